@@ -1,0 +1,47 @@
+# make run   — build and start tarvdesk on ./run-home (or $TARV_HOME)
+# make test  — install what is missing, build, run every test
+BUILD    ?= build
+JOBS     ?= $(shell nproc)
+SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+
+PACKAGES := cmake ninja-build ccache g++ pkg-config qt6-base-dev qt6-charts-dev qt6-serialport-dev \
+  qt6-multimedia-dev qt6-svg-dev qt6-tools-dev libqt6sql6-sqlite libgl-dev libsqlite3-dev sqlite3 \
+  libxlsxwriter-dev libfreexl-dev libzip-dev libzint-dev libcurl4-openssl-dev libsodium-dev \
+  libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk xvfb xauth
+
+export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
+export CCACHE_DIR ?= $(HOME)/.cache/ccache
+
+.PHONY: deps configure build test run bench clean
+
+deps:
+	@missing=$$(for p in $(PACKAGES); do \
+	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed$$' || echo $$p; \
+	  done); \
+	if [ -n "$$missing" ]; then \
+	  echo "installing:" $$missing; \
+	  $(SUDO) apt-get update -qq && \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
+	fi
+
+$(BUILD)/build.ninja:
+	cmake -S . -B $(BUILD) -G Ninja
+
+configure: deps $(BUILD)/build.ninja
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
+
+run: build
+	TARV_HOME="$${TARV_HOME:-$(CURDIR)/run-home}" $(BUILD)/apps/tarvdesk/tarvdesk
+
+bench: configure
+	cmake -S . -B $(BUILD) -DTARV_BENCH=ON
+	cmake --build $(BUILD) -j $(JOBS)
+	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done; true
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,87 @@
+#pragma once
+// One SQLite connection, the error every database routine raises, and the transaction guard.
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+#include <stdexcept>
+
+struct sqlite3;
+
+namespace tarv::foundation {
+
+// Raised by every database routine. Only errors that make the file itself unusable (not a
+// database, damaged, cannot be opened) name the file in their message: the application-wide
+// handler ends the program on exactly those.
+class DbError : public std::runtime_error {
+public:
+    DbError(const QString& message, const QString& sql = {}, int sqliteCode = 0);
+    QString message() const { return message_; }
+    QString sql() const { return sql_; }
+    int sqliteCode() const { return code_; }
+
+private:
+    QString message_;
+    QString sql_;
+    int code_;
+};
+
+// A named connection that keeps its identity across reconnects, so the queries and models bound
+// to it stay valid when the account set is switched.
+class Db {
+public:
+    explicit Db(const QString& name);
+    ~Db();
+    Db(const Db&) = delete;
+    Db& operator=(const Db&) = delete;
+
+    // Closes any open file, then opens this one, creating it owner-only when it is missing.
+    // Returns true when the file was created. Throws DbError naming the file when it is not a
+    // usable database.
+    bool connect(const QString& path);
+    void disconnect();
+    bool isConnected() const;
+
+    QString path() const { return path_; }
+    QString name() const { return name_; }
+    QSqlDatabase& sql();
+    sqlite3* handle();
+
+    // Functions the SQL of the program relies on (rounding, date differences) are installed on
+    // every connection by hooks registered once at start-up.
+    using ConnectionHook = void (*)(sqlite3*);
+    static void addConnectionHook(ConnectionHook hook);
+
+    // Turns the driver's last error of a failed statement into a DbError.
+    [[noreturn]] void raise(const class QSqlError& error, const QString& sql) const;
+
+private:
+    friend class Transaction;
+    QString name_;
+    QString path_;
+    QSqlDatabase sql_;
+    int depth_ = 0;
+    int savepoints_ = 0;
+};
+
+// Everything between construction and commit() is written, or nothing: the destructor rolls back.
+// The outermost guard takes the write lock at once (BEGIN IMMEDIATE), so a second writer waits
+// for the busy timeout instead of failing half-way; inner guards become savepoints.
+class Transaction {
+public:
+    explicit Transaction(Db& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void commit();
+
+private:
+    void run(const QString& statement);
+    Db& db_;
+    QString savepoint_;
+    bool open_ = true;
+};
+
+} // namespace tarv::foundation

@@ -1,0 +1,171 @@
+#include "foundation/db/dbo.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace tarv::foundation {
+
+QSqlQuery runSql(Db& db, const QString& sql, const SqlParams& params)
+{
+    QSqlQuery q(db.sql());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) db.raise(q.lastError(), sql);
+    for (const QVariant& v : params) q.addBindValue(v);
+    if (!q.exec()) db.raise(q.lastError(), sql);
+    return q;
+}
+
+QString getScalar(Db& db, const QString& sql, const SqlParams& params)
+{
+    QSqlQuery q = runSql(db, sql, params);
+    if (!q.next()) {
+        if (q.lastError().isValid()) db.raise(q.lastError(), sql);
+        return {};
+    }
+    const QVariant v = q.value(0);
+    return v.isNull() ? QString() : v.toString();
+}
+
+int execSql(Db& db, const QString& sql, const SqlParams& params)
+{
+    QSqlQuery q = runSql(db, sql, params);
+    return q.numRowsAffected();
+}
+
+namespace {
+bool isPlainName(const QString& name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re.match(name).hasMatch();
+}
+} // namespace
+
+bool tableExists(Db& db, const QString& table)
+{
+    return !getScalar(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"),
+                      {table})
+                .isEmpty();
+}
+
+void dropTableIfExists(Db& db, const QString& table)
+{
+    // A table name cannot be bound; anything but a plain name is not one of ours.
+    if (!isPlainName(table)) return;
+    try {
+        if (tableExists(db, table)) execSql(db, QStringLiteral("DROP TABLE ") + table);
+    } catch (const DbError&) {
+    }
+}
+
+RowSet::RowSet(QSqlQuery&& query)
+    : query_(std::move(query))
+{
+}
+
+bool RowSet::next()
+{
+    return query_.isActive() && query_.next();
+}
+
+int RowSet::columnCount() const
+{
+    return query_.record().count();
+}
+
+QString RowSet::fieldName(int column) const
+{
+    return query_.record().fieldName(column);
+}
+
+int RowSet::indexOf(const QString& field) const
+{
+    const int i = query_.record().indexOf(field);
+    if (i < 0) throw DbError(QStringLiteral("no such column: ") + field, query_.lastQuery());
+    return i;
+}
+
+QVariant RowSet::value(const QString& field) const
+{
+    return query_.value(indexOf(field));
+}
+
+QVariant RowSet::value(int column) const
+{
+    return query_.value(column);
+}
+
+QString RowSet::text(const QString& field) const
+{
+    const QVariant v = value(field);
+    return v.isNull() ? QString() : v.toString();
+}
+
+double RowSet::number(const QString& field) const
+{
+    return value(field).toDouble();
+}
+
+qint64 RowSet::integer(const QString& field) const
+{
+    return value(field).toLongLong();
+}
+
+bool RowSet::isNull(const QString& field) const
+{
+    return value(field).isNull();
+}
+
+void RowSet::close()
+{
+    query_.finish();
+}
+
+RowSet openSelect(Db& db, const QString& sql, const SqlParams& params)
+{
+    return RowSet(runSql(db, sql, params));
+}
+
+NamedQuery::NamedQuery(Db& db, const QString& name, QObject* parent)
+    : QSqlQueryModel(parent), db_(db)
+{
+    setObjectName(name);
+}
+
+void NamedQuery::setSql(const QString& sql, const SqlParams& params)
+{
+    close();
+    sql_ = sql;
+    params_ = params;
+}
+
+void NamedQuery::open()
+{
+    QSqlQuery q(db_.sql());
+    if (!q.prepare(sql_)) db_.raise(q.lastError(), sql_);
+    for (const QVariant& v : params_) q.addBindValue(v);
+    if (!q.exec()) db_.raise(q.lastError(), sql_);
+    setQuery(std::move(q));
+    if (lastError().isValid()) db_.raise(lastError(), sql_);
+    open_ = true;
+}
+
+void NamedQuery::close()
+{
+    if (!open_) return;
+    clear();
+    open_ = false;
+}
+
+void setQuerySql(NamedQuery& query, const QString& sql, const SqlParams& params)
+{
+    query.setSql(sql, params);
+}
+
+void openQuery(NamedQuery& query, const QString& sql, const SqlParams& params)
+{
+    query.setSql(sql, params);
+    query.open();
+}
+
+} // namespace tarv::foundation

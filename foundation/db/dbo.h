@@ -1,0 +1,83 @@
+#pragma once
+// The SQL helpers every form and routine goes through. Values are always bound ('?' in the text,
+// one entry of `params` each), never spliced into the statement.
+
+#include "foundation/db/connection.h"
+
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QVariantList>
+
+namespace tarv::foundation {
+
+using SqlParams = QVariantList;
+
+// Prepares and runs one statement; throws DbError on any failure.
+QSqlQuery runSql(Db& db, const QString& sql, const SqlParams& params = {});
+
+// The first column of the first row as text; empty when there is no row or the value is NULL.
+QString getScalar(Db& db, const QString& sql, const SqlParams& params = {});
+
+// Runs one statement and returns the number of rows it changed.
+int execSql(Db& db, const QString& sql, const SqlParams& params = {});
+
+// Drops the table when it exists; never fails (a table in use simply stays).
+void dropTableIfExists(Db& db, const QString& table);
+
+// Whether the table exists; the probe routines of the upgrade use this as well.
+bool tableExists(Db& db, const QString& table);
+
+// A forward-only row set. Each call of openSelect gives its own, so one may be walked while the
+// routines it calls open others.
+class RowSet {
+public:
+    explicit RowSet(QSqlQuery&& query);
+    bool next();
+    int columnCount() const;
+    QString fieldName(int column) const;
+    // Throws DbError for a field the statement does not return.
+    QVariant value(const QString& field) const;
+    QVariant value(int column) const;
+    // NULL reads as empty text, 0 and false.
+    QString text(const QString& field) const;
+    double number(const QString& field) const;
+    qint64 integer(const QString& field) const;
+    bool isNull(const QString& field) const;
+    void close();
+
+private:
+    int indexOf(const QString& field) const;
+    QSqlQuery query_;
+};
+
+RowSet openSelect(Db& db, const QString& sql, const SqlParams& params = {});
+
+// A list screen's query: its statement and values are kept, so the list can be rerun (another
+// sort order, a refresh) without its form building the text again.
+class NamedQuery : public QSqlQueryModel {
+    Q_OBJECT
+public:
+    NamedQuery(Db& db, const QString& name, QObject* parent = nullptr);
+
+    QString sqlText() const { return sql_; }
+    SqlParams params() const { return params_; }
+    Db& db() const { return db_; }
+
+    // Closes the query and sets the new text; does not run it.
+    void setSql(const QString& sql, const SqlParams& params = {});
+    // Runs the current text; rows are fetched as the view needs them.
+    void open();
+    void close();
+    bool isOpen() const { return open_; }
+
+private:
+    Db& db_;
+    QString sql_;
+    SqlParams params_;
+    bool open_ = false;
+};
+
+void setQuerySql(NamedQuery& query, const QString& sql, const SqlParams& params = {});
+void openQuery(NamedQuery& query, const QString& sql, const SqlParams& params = {});
+
+} // namespace tarv::foundation

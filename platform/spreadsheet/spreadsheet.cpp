@@ -1,0 +1,109 @@
+#include "platform/spreadsheet/spreadsheet.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarv::platform {
+
+SheetError::SheetError(const QString& message)
+    : std::runtime_error(message.toStdString()), message_(message) {}
+
+WorkbookFormat workbookFormatFor(const QString& path) {
+    return QFileInfo(path).suffix().compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0
+               ? WorkbookFormat::Xls
+               : WorkbookFormat::Xlsx;
+}
+
+std::unique_ptr<Workbook> openWorkbook(const QString& path) {
+    return workbookFormatFor(path) == WorkbookFormat::Xls ? openXlsWorkbook(path)
+                                                          : openXlsxWorkbook(path);
+}
+
+void ExcelConnection::connectExcel(const QString& path) {
+    workbook_.reset();
+    path_ = path;
+    format_ = workbookFormatFor(path);
+}
+
+void ExcelConnection::disconnectExcel(const QString& /*path*/) {
+    // Callers name the workbook they are done with, but only one is ever connected.
+    workbook_.reset();
+    path_.clear();
+    format_ = WorkbookFormat::Xlsx;
+}
+
+QStringList ExcelConnection::sheetNames() {
+    return open().sheetNames();
+}
+
+SheetTable ExcelConnection::readSheet(const QString& name) {
+    return open().readSheet(name);
+}
+
+Workbook& ExcelConnection::open() {
+    if (!workbook_) {
+        if (path_.isEmpty())
+            throw SheetError(QStringLiteral("没有连接Excel文件"));
+        workbook_ = format_ == WorkbookFormat::Xls ? openXlsWorkbook(path_) : openXlsxWorkbook(path_);
+    }
+    return *workbook_;
+}
+
+namespace detail {
+
+SheetError fileError(const QString& path, const QString& reason) {
+    return SheetError(QStringLiteral("无法读取Excel文件：") + path + QStringLiteral("（") + reason +
+                      QStringLiteral("）"));
+}
+
+QString numberText(double value) {
+    if (std::isfinite(value) && std::fabs(value) < 1e15 && value == std::trunc(value))
+        return QString::number(static_cast<qint64>(value));
+    return QString::number(value, 'g', 15);
+}
+
+SheetTable tableFromCells(const QString& path, const QString& name, std::vector<SheetCell> cells) {
+    // Rows and columns that only carry formatting do not count; imports stop at the last value.
+    int lastRow = -1;
+    int width = 0;
+    for (const SheetCell& cell : cells) {
+        if (cell.text.isEmpty())
+            continue;
+        lastRow = std::max(lastRow, cell.row);
+        width = std::max(width, cell.column + 1);
+    }
+
+    SheetTable table;
+    table.name = name;
+    if (lastRow < 0)
+        return table;
+
+    // A stray value far out in the sheet would otherwise ask for billions of empty texts.
+    constexpr qint64 kMaxCells = 25'000'000;
+    if (static_cast<qint64>(lastRow + 1) * width > kMaxCells)
+        throw fileError(path, QStringLiteral("工作表“%1”过大").arg(name));
+
+    QList<QStringList> grid(lastRow + 1);
+    for (QStringList& row : grid)
+        row.resize(width);
+    for (SheetCell& cell : cells) {
+        if (cell.row <= lastRow && cell.column < width)
+            grid[cell.row][cell.column] = std::move(cell.text);
+    }
+
+    // Import templates were made for a reader that named blank captions F1, F2 … by column.
+    table.captions = std::move(grid.front());
+    for (int column = 0; column < width; ++column) {
+        if (table.captions[column].isEmpty())
+            table.captions[column] = QStringLiteral("F%1").arg(column + 1);
+    }
+    grid.removeFirst();
+    table.rows = std::move(grid);
+    return table;
+}
+
+} // namespace detail
+
+} // namespace tarv::platform

@@ -1,0 +1,650 @@
+// Excel 2007+ workbooks: a zip package of SpreadsheetML parts, read with libzip and
+// QXmlStreamReader.
+
+#include "platform/spreadsheet/spreadsheet.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QTime>
+#include <QUrl>
+#include <QXmlStreamReader>
+
+#include <zip.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace tarv::platform {
+
+namespace {
+
+using detail::fileError;
+
+// What a number format shows of a date serial; None for plain numbers.
+enum class DateParts { None, Date, Time, DateTime };
+
+DateParts builtInFormatParts(int id) {
+    // Ids 18–21, 32–35, 45–47, 55 and 56 are clock formats ([h]:mm:ss among them), 22 is
+    // m/d/yyyy h:mm, and the rest of 14–58 are the Western and East Asian date formats.
+    if ((id >= 18 && id <= 21) || (id >= 32 && id <= 35) || (id >= 45 && id <= 47) || id == 55 ||
+        id == 56)
+        return DateParts::Time;
+    if (id == 22)
+        return DateParts::DateTime;
+    if ((id >= 14 && id <= 17) || (id >= 27 && id <= 31) || id == 36 || (id >= 50 && id <= 58))
+        return DateParts::Date;
+    return DateParts::None;
+}
+
+// Skips a quoted literal, a [...] section or an escaped/padding/fill character starting at i;
+// returns the index just past it, or i when code[i] starts none of these.
+qsizetype skipLiteral(QStringView code, qsizetype i) {
+    const QChar c = code[i];
+    if (c == u'"') {
+        const qsizetype end = code.indexOf(u'"', i + 1);
+        return end < 0 ? code.size() : end + 1;
+    }
+    if (c == u'[') {
+        const qsizetype end = code.indexOf(u']', i + 1);
+        return end < 0 ? code.size() : end + 1;
+    }
+    if (c == u'\\' || c == u'_' || c == u'*')
+        return std::min(i + 2, code.size());
+    return i;
+}
+
+// The next date/time letter after position i, skipping literals; 0 when there is none.
+char16_t nextDateLetter(QStringView code, qsizetype i) {
+    while (i < code.size()) {
+        const qsizetype skipped = skipLiteral(code, i);
+        if (skipped != i) {
+            i = skipped;
+            continue;
+        }
+        const char16_t c = code[i].toLower().unicode();
+        if (c == u'd' || c == u'm' || c == u'y' || c == u'h' || c == u's')
+            return c;
+        ++i;
+    }
+    return 0;
+}
+
+DateParts customFormatParts(QStringView code) {
+    bool date = false;
+    bool time = false;
+    char16_t previous = 0; // the last date/time letter, to tell minutes from months
+    qsizetype i = 0;
+    while (i < code.size()) {
+        const QChar c = code[i];
+        if (c == u'[') {
+            // Colours, locales and conditions are not dates; [h], [mm], [ss] are elapsed times.
+            const qsizetype end = skipLiteral(code, i);
+            const QString inner = code.mid(i + 1, std::max<qsizetype>(0, end - i - 2)).toString().toLower();
+            const bool elapsed = !inner.isEmpty() && QStringView(u"hms").contains(inner[0]) &&
+                                 inner.count(inner[0]) == inner.size();
+            if (elapsed) {
+                time = true;
+                previous = inner[0].unicode();
+            }
+            i = end;
+            continue;
+        }
+        if (const qsizetype skipped = skipLiteral(code, i); skipped != i) {
+            i = skipped;
+            continue;
+        }
+        // AM/PM and A/P mark a clock; their M and P are not months.
+        if (code.mid(i, 5).compare(u"am/pm", Qt::CaseInsensitive) == 0) {
+            time = true;
+            i += 5;
+            continue;
+        }
+        if (code.mid(i, 3).compare(u"a/p", Qt::CaseInsensitive) == 0) {
+            time = true;
+            i += 3;
+            continue;
+        }
+        const char16_t letter = c.toLower().unicode();
+        qsizetype runEnd = i + 1;
+        while (runEnd < code.size() && code[runEnd].toLower() == c.toLower())
+            ++runEnd;
+        switch (letter) {
+        case u'y':
+        case u'd':
+            date = true;
+            break;
+        case u'h':
+        case u's':
+            time = true;
+            break;
+        case u'm':
+            // Minutes follow hours or precede seconds (h:mm, mm:ss); otherwise it is a month.
+            if (previous == u'h' || nextDateLetter(code, runEnd) == u's')
+                time = true;
+            else
+                date = true;
+            break;
+        default:
+            break;
+        }
+        if (letter == u'y' || letter == u'd' || letter == u'h' || letter == u's' || letter == u'm')
+            previous = letter;
+        i = runEnd;
+    }
+    if (date && time)
+        return DateParts::DateTime;
+    if (date)
+        return DateParts::Date;
+    return time ? DateParts::Time : DateParts::None;
+}
+
+// Excel serials count days from 1899-12-30 (which absorbs Excel's phantom 1900-02-29 for every
+// date from March 1900 on) or, in 1904-based workbooks, from 1904-01-01.
+QString serialText(double serial, DateParts parts, bool date1904) {
+    // Below zero or past 9999-12-31 Excel itself shows no date.
+    if (!std::isfinite(serial) || serial < 0 || serial >= 2958466.0)
+        return detail::numberText(serial);
+    const qint64 seconds = std::llround(serial * 86400.0);
+    const QDate day = (date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30)).addDays(seconds / 86400);
+    const QTime clock = QTime(0, 0).addSecs(static_cast<int>(seconds % 86400));
+    switch (parts) {
+    case DateParts::Date:
+        return day.toString(QStringLiteral("yyyy-MM-dd"));
+    case DateParts::Time:
+        return clock.toString(QStringLiteral("HH:mm:ss"));
+    case DateParts::DateTime:
+        return day.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
+               clock.toString(QStringLiteral("HH:mm:ss"));
+    case DateParts::None:
+        break;
+    }
+    return detail::numberText(serial);
+}
+
+// Cells of type "d" carry an ISO 8601 text instead of a serial.
+QString isoDateText(const QString& value, DateParts parts) {
+    const QString trimmed = value.trimmed();
+    QDateTime stamp = QDateTime::fromString(trimmed, Qt::ISODateWithMs);
+    if (!stamp.isValid()) {
+        const QDate date = QDate::fromString(trimmed, Qt::ISODate);
+        if (!date.isValid())
+            return trimmed;
+        stamp = QDateTime(date, QTime(0, 0));
+    }
+    if (parts == DateParts::None)
+        parts = trimmed.contains(QLatin1Char('T')) ? DateParts::DateTime : DateParts::Date;
+    switch (parts) {
+    case DateParts::Date:
+        return stamp.date().toString(QStringLiteral("yyyy-MM-dd"));
+    case DateParts::Time:
+        return stamp.time().toString(QStringLiteral("HH:mm:ss"));
+    default:
+        return stamp.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+}
+
+// SpreadsheetML writes characters XML cannot hold as _xHHHH_ (and a literal "_x" as _x005F_x).
+QString decodeEscapes(const QString& text) {
+    if (!text.contains(QLatin1String("_x")))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && text[i + 6] == u'_') {
+            bool ok = false;
+            const ushort code = QStringView(text).mid(i + 2, 4).toUShort(&ok, 16);
+            if (ok) {
+                out += QChar(code);
+                i += 6;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+// The text of an <si> or <is> element, the reader standing on its start: the plain <t>, or the
+// <t> of every rich-text run. Phonetic guides (<rPh>) are not part of the value.
+QString readRichText(QXmlStreamReader& xml) {
+    QString text;
+    int depth = 0;
+    while (!xml.atEnd()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (xml.name() == u"rPh") {
+                xml.skipCurrentElement();
+            } else if (xml.name() == u"t") {
+                text += xml.readElementText();
+            } else {
+                ++depth;
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (depth == 0)
+                break;
+            --depth;
+        }
+    }
+    return decodeEscapes(text);
+}
+
+enum class RefParse { Ok, Malformed, OutOfRange };
+
+// "B3" → row 2, column 1.
+RefParse parseCellRef(QStringView ref, int& row, int& column) {
+    qsizetype i = 0;
+    int col = 0;
+    for (; i < ref.size() && ref[i].isLetter(); ++i) {
+        const char16_t c = ref[i].toUpper().unicode();
+        if (c < u'A' || c > u'Z')
+            return RefParse::Malformed;
+        col = col * 26 + (c - u'A' + 1);
+        if (col > detail::kMaxSheetColumns)
+            return RefParse::OutOfRange;
+    }
+    qint64 r = 0;
+    const qsizetype digitsStart = i;
+    for (; i < ref.size() && ref[i].isDigit(); ++i) {
+        r = r * 10 + ref[i].digitValue();
+        if (r > detail::kMaxSheetRows)
+            return RefParse::OutOfRange;
+    }
+    if (col == 0 || i == digitsStart || i != ref.size() || r == 0)
+        return RefParse::Malformed;
+    row = static_cast<int>(r - 1);
+    column = col - 1;
+    return RefParse::Ok;
+}
+
+struct ZipCloser {
+    void operator()(zip_t* zip) const { zip_discard(zip); }
+};
+using Zip = std::unique_ptr<zip_t, ZipCloser>;
+
+QString zipReason(int code) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const QString reason = QString::fromLocal8Bit(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    return reason;
+}
+
+// A damaged or hostile package may claim any size; no part of a real import comes near this.
+constexpr zip_uint64_t kMaxPartBytes = 512u * 1024u * 1024u;
+
+// The whole part, or nothing when the package has no such part.
+std::optional<QByteArray> readPart(zip_t* zip, const QString& path, const QString& part) {
+    const zip_int64_t index = zip_name_locate(zip, part.toUtf8().constData(), ZIP_FL_NOCASE);
+    if (index < 0)
+        return std::nullopt;
+
+    const auto failed = [&](const QString& why) {
+        return fileError(path, QStringLiteral("%1无法解压：%2").arg(part, why));
+    };
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(zip, static_cast<zip_uint64_t>(index), 0, &stat) != 0)
+        throw failed(QString::fromLocal8Bit(zip_strerror(zip)));
+    if ((stat.valid & ZIP_STAT_SIZE) && stat.size > kMaxPartBytes)
+        throw failed(QStringLiteral("内容过大"));
+
+    zip_file_t* file = zip_fopen_index(zip, static_cast<zip_uint64_t>(index), 0);
+    if (!file)
+        throw failed(QString::fromLocal8Bit(zip_strerror(zip)));
+    QByteArray data;
+    if (stat.valid & ZIP_STAT_SIZE)
+        data.reserve(static_cast<qsizetype>(stat.size));
+    char buffer[64 * 1024];
+    for (;;) {
+        const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
+        if (n < 0) {
+            const QString why = QString::fromLocal8Bit(zip_error_strerror(zip_file_get_error(file)));
+            zip_fclose(file);
+            throw failed(why);
+        }
+        if (n == 0)
+            break;
+        if (static_cast<zip_uint64_t>(data.size()) + static_cast<zip_uint64_t>(n) > kMaxPartBytes) {
+            zip_fclose(file);
+            throw failed(QStringLiteral("内容过大"));
+        }
+        data.append(buffer, static_cast<qsizetype>(n));
+    }
+    zip_fclose(file);
+    return data;
+}
+
+void throwIfBad(const QXmlStreamReader& xml, const QString& path, const QString& part) {
+    if (xml.hasError())
+        throw fileError(path, QStringLiteral("%1格式错误：%2（第%3行）")
+                                  .arg(part, xml.errorString())
+                                  .arg(xml.lineNumber()));
+}
+
+// Targets in the workbook's relationships are relative to xl/ unless they start with "/".
+QString resolveTarget(QString target) {
+    target = QUrl::fromPercentEncoding(target.toUtf8()).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QString part = target.startsWith(QLatin1Char('/')) ? target.mid(1) : QStringLiteral("xl/") + target;
+    part = QDir::cleanPath(part);
+    // A target climbing out of the package names nothing we can read.
+    if (part == QLatin1String("..") || part.startsWith(QLatin1String("../")) ||
+        part.startsWith(QLatin1Char('/')))
+        return {};
+    return part;
+}
+
+bool isTrue(QStringView value) {
+    return value == u"1" || value.compare(u"true", Qt::CaseInsensitive) == 0 ||
+           value.compare(u"on", Qt::CaseInsensitive) == 0;
+}
+
+struct SheetEntry {
+    QString name;
+    QString part; // empty when the workbook points at no part
+};
+
+class XlsxWorkbook final : public Workbook {
+public:
+    XlsxWorkbook(QString path, Zip zip) : path_(std::move(path)), zip_(std::move(zip)) {
+        readWorkbook();
+        readSharedStrings();
+        readStyles();
+    }
+
+    QStringList sheetNames() const override {
+        QStringList names;
+        for (const SheetEntry& sheet : sheets_)
+            names.append(sheet.name);
+        return names;
+    }
+
+    SheetTable readSheet(const QString& name) const override {
+        const SheetEntry* found = nullptr;
+        for (const SheetEntry& sheet : sheets_) {
+            if (sheet.name == name) {
+                found = &sheet;
+                break;
+            }
+        }
+        // Excel sheet names are unique regardless of letter case.
+        for (const SheetEntry& sheet : sheets_) {
+            if (!found && sheet.name.compare(name, Qt::CaseInsensitive) == 0)
+                found = &sheet;
+        }
+        if (!found)
+            throw fileError(path_, QStringLiteral("没有名为“%1”的工作表").arg(name));
+        if (found->part.isEmpty())
+            throw fileError(path_, QStringLiteral("工作表“%1”缺少内容").arg(name));
+        const std::optional<QByteArray> data = readPart(zip_.get(), path_, found->part);
+        if (!data)
+            throw fileError(path_, QStringLiteral("缺少%1").arg(found->part));
+        return detail::tableFromCells(path_, found->name, readCells(*data, found->part));
+    }
+
+private:
+    void readWorkbook() {
+        const QString part = QStringLiteral("xl/workbook.xml");
+        const std::optional<QByteArray> workbook = readPart(zip_.get(), path_, part);
+        if (!workbook)
+            throw fileError(path_, QStringLiteral("缺少xl/workbook.xml，不是xlsx工作簿"));
+
+        struct Declared {
+            QString name;
+            QString relationId;
+        };
+        QList<Declared> declared;
+        QXmlStreamReader xml(*workbook);
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == u"workbookPr") {
+                date1904_ = isTrue(xml.attributes().value(QLatin1String("date1904")));
+            } else if (xml.name() == u"sheet") {
+                Declared sheet{xml.attributes().value(QLatin1String("name")).toString(), {}};
+                for (const QXmlStreamAttribute& attribute : xml.attributes()) {
+                    if (attribute.name() == u"id" && !attribute.namespaceUri().isEmpty())
+                        sheet.relationId = attribute.value().toString();
+                }
+                declared.append(sheet);
+            }
+        }
+        throwIfBad(xml, path_, part);
+
+        struct Relation {
+            QString type;
+            QString target;
+        };
+        QHash<QString, Relation> relations;
+        const QString relsPart = QStringLiteral("xl/_rels/workbook.xml.rels");
+        if (const std::optional<QByteArray> rels = readPart(zip_.get(), path_, relsPart)) {
+            QXmlStreamReader relsXml(*rels);
+            while (!relsXml.atEnd()) {
+                if (relsXml.readNext() != QXmlStreamReader::StartElement ||
+                    relsXml.name() != u"Relationship")
+                    continue;
+                const QXmlStreamAttributes attributes = relsXml.attributes();
+                if (attributes.value(QLatin1String("TargetMode")) == u"External")
+                    continue;
+                relations.insert(attributes.value(QLatin1String("Id")).toString(),
+                                 {attributes.value(QLatin1String("Type")).toString(),
+                                  attributes.value(QLatin1String("Target")).toString()});
+            }
+            throwIfBad(relsXml, path_, relsPart);
+        }
+
+        for (const Declared& sheet : declared) {
+            const auto relation = relations.constFind(sheet.relationId);
+            if (relation == relations.cend()) {
+                sheets_.append({sheet.name, {}});
+                continue;
+            }
+            // Chart sheets and dialog sheets hold no cells to import.
+            if (!relation->type.isEmpty() && !relation->type.endsWith(QLatin1String("/worksheet")))
+                continue;
+            sheets_.append({sheet.name, resolveTarget(relation->target)});
+        }
+        if (sheets_.isEmpty())
+            throw fileError(path_, QStringLiteral("工作簿中没有工作表"));
+    }
+
+    void readSharedStrings() {
+        const QString part = QStringLiteral("xl/sharedStrings.xml");
+        const std::optional<QByteArray> data = readPart(zip_.get(), path_, part);
+        if (!data)
+            return;
+        QXmlStreamReader xml(*data);
+        while (!xml.atEnd()) {
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"si")
+                sharedStrings_.append(readRichText(xml));
+        }
+        throwIfBad(xml, path_, part);
+    }
+
+    void readStyles() {
+        const QString part = QStringLiteral("xl/styles.xml");
+        const std::optional<QByteArray> data = readPart(zip_.get(), path_, part);
+        if (!data)
+            return;
+        QHash<int, QString> customFormats;
+        QList<int> formatIds;
+        // numFmt also appears under dxfs and xf under cellStyleXfs; only these two lists count.
+        bool inNumFmts = false;
+        bool inCellXfs = false;
+        QXmlStreamReader xml(*data);
+        while (!xml.atEnd()) {
+            const auto token = xml.readNext();
+            if (token == QXmlStreamReader::StartElement) {
+                const QXmlStreamAttributes attributes = xml.attributes();
+                if (xml.name() == u"numFmts") {
+                    inNumFmts = true;
+                } else if (xml.name() == u"cellXfs") {
+                    inCellXfs = true;
+                } else if (xml.name() == u"numFmt" && inNumFmts) {
+                    customFormats.insert(attributes.value(QLatin1String("numFmtId")).toInt(),
+                                         attributes.value(QLatin1String("formatCode")).toString());
+                } else if (xml.name() == u"xf" && inCellXfs) {
+                    formatIds.append(attributes.value(QLatin1String("numFmtId")).toInt());
+                }
+            } else if (token == QXmlStreamReader::EndElement) {
+                if (xml.name() == u"numFmts")
+                    inNumFmts = false;
+                else if (xml.name() == u"cellXfs")
+                    inCellXfs = false;
+            }
+        }
+        throwIfBad(xml, path_, part);
+
+        styleParts_.reserve(formatIds.size());
+        for (int id : formatIds) {
+            const auto custom = customFormats.constFind(id);
+            styleParts_.push_back(custom != customFormats.cend() ? customFormatParts(*custom)
+                                                                 : builtInFormatParts(id));
+        }
+    }
+
+    std::vector<detail::SheetCell> readCells(const QByteArray& data, const QString& part) const {
+        std::vector<detail::SheetCell> cells;
+        QXmlStreamReader xml(data);
+        bool inSheetData = false;
+        int row = -1;
+        int nextColumn = 0;
+        const auto badRef = [&](RefParse result, QStringView ref) {
+            return fileError(path_, result == RefParse::OutOfRange
+                                        ? QStringLiteral("%1中的单元格位置%2超出Excel的范围").arg(part, ref)
+                                        : QStringLiteral("%1中的单元格位置%2无效").arg(part, ref));
+        };
+        while (!xml.atEnd()) {
+            const auto token = xml.readNext();
+            if (token == QXmlStreamReader::EndElement && xml.name() == u"sheetData")
+                inSheetData = false;
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == u"sheetData") {
+                inSheetData = true;
+                continue;
+            }
+            if (!inSheetData)
+                continue;
+
+            if (xml.name() == u"row") {
+                // Rows without a number follow the previous one.
+                const QStringView number = xml.attributes().value(QLatin1String("r"));
+                if (number.isEmpty()) {
+                    ++row;
+                } else {
+                    bool ok = false;
+                    const qint64 parsed = number.toLongLong(&ok);
+                    if (!ok || parsed < 1)
+                        throw badRef(RefParse::Malformed, number);
+                    if (parsed > detail::kMaxSheetRows)
+                        throw badRef(RefParse::OutOfRange, number);
+                    row = static_cast<int>(parsed - 1);
+                }
+                if (row >= detail::kMaxSheetRows)
+                    throw badRef(RefParse::OutOfRange, QString::number(row + 1));
+                nextColumn = 0;
+                continue;
+            }
+            if (xml.name() != u"c")
+                continue;
+
+            const QXmlStreamAttributes attributes = xml.attributes();
+            int cellRow = std::max(row, 0);
+            int column = nextColumn;
+            // Cells without a reference follow the previous cell of the row.
+            if (const QStringView ref = attributes.value(QLatin1String("r")); !ref.isEmpty()) {
+                if (const RefParse result = parseCellRef(ref, cellRow, column); result != RefParse::Ok)
+                    throw badRef(result, ref);
+            } else if (column >= detail::kMaxSheetColumns) {
+                throw badRef(RefParse::OutOfRange,
+                             QStringLiteral("第%1行第%2列").arg(cellRow + 1).arg(column + 1));
+            }
+            nextColumn = column + 1;
+            const QString type = attributes.value(QLatin1String("t")).toString();
+            bool styleOk = false;
+            const int style = attributes.value(QLatin1String("s")).toInt(&styleOk);
+
+            QString value;
+            std::optional<QString> inlineText;
+            while (xml.readNextStartElement()) {
+                if (xml.name() == u"v")
+                    value = xml.readElementText();
+                else if (xml.name() == u"is")
+                    inlineText = readRichText(xml);
+                else
+                    xml.skipCurrentElement();
+            }
+            if (xml.hasError())
+                break;
+
+            const DateParts parts = styleOk && style >= 0 && static_cast<size_t>(style) < styleParts_.size()
+                                        ? styleParts_[static_cast<size_t>(style)]
+                                        : DateParts::None;
+            QString text = cellText(type, value, inlineText, parts);
+            if (!text.isEmpty())
+                cells.push_back({cellRow, column, std::move(text)});
+        }
+        throwIfBad(xml, path_, part);
+        return cells;
+    }
+
+    QString cellText(const QString& type, const QString& value, const std::optional<QString>& inlineText,
+                     DateParts parts) const {
+        if (type == u"inlineStr" || (inlineText && value.isEmpty()))
+            return inlineText.value_or(decodeEscapes(value));
+        if (type == u"s") {
+            bool ok = false;
+            const qsizetype index = value.trimmed().toLongLong(&ok);
+            return ok && index >= 0 && index < sharedStrings_.size() ? sharedStrings_[index] : QString();
+        }
+        if (type == u"str")
+            return decodeEscapes(value);
+        if (type == u"b") {
+            const QString flag = value.trimmed();
+            if (flag.isEmpty())
+                return {};
+            return isTrue(flag) ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        }
+        if (type == u"e")
+            return {};
+        if (type == u"d")
+            return value.trimmed().isEmpty() ? QString() : isoDateText(value, parts);
+
+        const QString number = value.trimmed();
+        if (number.isEmpty())
+            return {};
+        bool ok = false;
+        const double parsed = number.toDouble(&ok);
+        if (!ok)
+            return number;
+        return parts == DateParts::None ? detail::numberText(parsed) : serialText(parsed, parts, date1904_);
+    }
+
+    QString path_;
+    Zip zip_;
+    bool date1904_ = false;
+    QList<SheetEntry> sheets_;
+    QStringList sharedStrings_;
+    std::vector<DateParts> styleParts_;
+};
+
+} // namespace
+
+std::unique_ptr<Workbook> openXlsxWorkbook(const QString& path) {
+    if (!QFileInfo(path).isFile())
+        throw fileError(path, QStringLiteral("文件不存在"));
+    int error = 0;
+    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!zip) {
+        throw fileError(path, error == ZIP_ER_NOZIP ? QStringLiteral("不是xlsx工作簿")
+                                                    : zipReason(error));
+    }
+    return std::make_unique<XlsxWorkbook>(path, Zip(zip));
+}
+
+} // namespace tarv::platform

@@ -1,0 +1,60 @@
+#pragma once
+// Stand-ins for the user: message boxes answered from a script, dialogs driven by a callback.
+
+#include "ui/messages.h"
+#include "ui/modal.h"
+
+#include <QDialog>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+
+namespace tarv::test {
+
+// Installs itself for its lifetime. Questions take their answers in order; a question without
+// an answer left fails the test and reads as No / Cancel.
+class ScriptedMessages : public ui::Messages {
+public:
+    ScriptedMessages();
+    ~ScriptedMessages() override;
+
+    ScriptedMessages& answer(ui::Answer a);
+    ScriptedMessages& yes() { return answer(ui::Answer::Yes); }
+    ScriptedMessages& no() { return answer(ui::Answer::No); }
+    ScriptedMessages& cancel() { return answer(ui::Answer::Cancel); }
+
+    void notice(const QString& text) override;
+    bool confirm(const QString& text) override;
+    ui::Answer confirm3(const QString& text) override;
+
+    // Every text shown, in order: notices and questions alike.
+    QStringList texts;
+    QStringList notices;
+    QStringList questions;
+
+private:
+    ui::Answer next(const QString& text);
+    std::deque<ui::Answer> answers_;
+    ui::Messages* previous_;
+};
+
+// Installs itself for its lifetime; each dialog shown modally is handed to the callback, whose
+// return value is the dialog's result. Without a callback a dialog is rejected.
+class ScriptedModal : public ui::ModalRunner {
+public:
+    using Driver = std::function<int(QDialog&)>;
+    explicit ScriptedModal(Driver driver = {});
+    ~ScriptedModal() override;
+
+    void drive(Driver driver) { driver_ = std::move(driver); }
+    int exec(QDialog& dialog) override;
+
+    QStringList shown; // the object names (or class names) of the dialogs, in order
+
+private:
+    Driver driver_;
+    ui::ModalRunner* previous_;
+};
+
+} // namespace tarv::test

@@ -1,0 +1,39 @@
+#pragma once
+// Message boxes: "系统提示" notices with OK, "信息提醒" questions. Every form goes through msg(),
+// so tests can answer in place of the user.
+
+#include <QString>
+
+class QWidget;
+
+namespace tarv::ui {
+
+enum class Answer { Yes, No, Cancel };
+
+class Messages {
+public:
+    virtual ~Messages() = default;
+    // "系统提示", information icon, OK.
+    virtual void notice(const QString& text) = 0;
+    // "信息提醒", Yes/No; true for Yes.
+    virtual bool confirm(const QString& text) = 0;
+    // "信息提醒", Yes/No/Cancel.
+    virtual Answer confirm3(const QString& text) = 0;
+};
+
+// The boxes the user sees.
+class BoxMessages : public Messages {
+public:
+    void notice(const QString& text) override;
+    bool confirm(const QString& text) override;
+    Answer confirm3(const QString& text) override;
+};
+
+Messages& msg();
+// Installs another implementation (nullptr restores the boxes); returns the one it replaced.
+Messages* setMessages(Messages* messages);
+
+inline constexpr auto noticeCaption = "系统提示";
+inline constexpr auto confirmCaption = "信息提醒";
+
+} // namespace tarv::ui
