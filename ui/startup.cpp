@@ -1,5 +1,6 @@
 #include "ui/startup.h"
 
+#include "foundation/schema/schema.h"
 #include "ui/application.h"
 
 #include <QMainWindow>
@@ -17,6 +18,7 @@ ProgramStart startProgram(Application& app)
         start.dataModule = std::make_unique<TF_DataModule>(folder);
         setDataModule(start.dataModule.get());
         start.dataModule->DataModuleCreate();
+        prepareDatabases(*start.dataModule);
     } catch (const std::exception& e) {
         start.ending = app.ApplicationEvents1Exception(QString::fromUtf8(e.what()));
     }

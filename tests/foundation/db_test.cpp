@@ -214,9 +214,10 @@ TEST_F(ProgramFixture, CatalogScalarsComeFromTheCatalogue)
 {
     EXPECT_THROW(dm->getCatalogScalar("SELECT 1"), DbError);
     dm->connectCatalogDb();
-    execSql(dm->ADOConnZT, "CREATE TABLE qvd_xtzt (id INTEGER PRIMARY KEY, zt_name TEXT)");
-    execSql(dm->ADOConnZT, "INSERT INTO qvd_xtzt (zt_name) VALUES (?)", {"总店"});
-    EXPECT_EQ(dm->getCatalogScalar("SELECT zt_name FROM qvd_xtzt WHERE id=?", {1}), "总店");
+    // A new program folder's catalogue holds the built-in set, the main database file.
+    EXPECT_EQ(dm->getCatalogScalar("SELECT zt_sn||'|'||zt_default||'|'||zt_forbid||'|'||zt_dbname FROM qvd_xtzt WHERE id=?", {1}),
+              "100001|1|0|qvd.db");
+    EXPECT_EQ(dm->getCatalogScalar("SELECT count(*) FROM qvd_xtzt"), "1");
     EXPECT_FALSE(tableExists(db(), "qvd_xtzt"));
     dm->disconnectCatalogDb();
     EXPECT_FALSE(dm->ADOConnZT.isConnected());

@@ -1,5 +1,7 @@
 #include "tests/support/program_fixture.h"
 
+#include "foundation/schema/schema.h"
+
 namespace tarv::test {
 
 void ProgramFixture::SetUp()
@@ -9,6 +11,7 @@ void ProgramFixture::SetUp()
     folder->prepare(foundation::defaultAssetsDir());
     dm = std::make_unique<foundation::TF_DataModule>(*folder);
     dm->DataModuleCreate();
+    foundation::prepareDatabases(*dm);
     foundation::setDataModule(dm.get());
 }
 

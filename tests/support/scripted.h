@@ -1,6 +1,7 @@
 #pragma once
 // Stand-ins for the user: message boxes answered from a script, dialogs driven by a callback.
 
+#include "tests/support/printers.h"
 #include "ui/messages.h"
 #include "ui/modal.h"
 
