@@ -1,5 +1,7 @@
 #include "foundation/db/datamodule.h"
 
+#include "foundation/services/rounding.h"
+
 namespace tarv::foundation {
 
 namespace {
@@ -9,6 +11,8 @@ TF_DataModule* current = nullptr;
 TF_DataModule::TF_DataModule(const ProgramFolder& folder)
     : folder_(folder)
 {
+    // Before any connection opens: the program's statements call these functions.
+    registerSqlFunctions();
 }
 
 void TF_DataModule::DataModuleCreate()

@@ -4,6 +4,8 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
+#include <stdexcept>
+
 namespace tarv::foundation {
 
 QSqlQuery runSql(Db& db, const QString& sql, const SqlParams& params)
@@ -33,13 +35,24 @@ int execSql(Db& db, const QString& sql, const SqlParams& params)
     return q.numRowsAffected();
 }
 
-namespace {
 bool isPlainName(const QString& name)
 {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     return re.match(name).hasMatch();
 }
-} // namespace
+
+QString plainName(const QString& name)
+{
+    if (!isPlainName(name)) throw std::invalid_argument("not a table or column name: " + name.toStdString());
+    return name;
+}
+
+QString sqlWithNames(const char* pattern, SqlNames names)
+{
+    QString sql = QString::fromLatin1(pattern);
+    for (const auto& [key, name] : names) sql.replace(QLatin1String(key), plainName(QString::fromLatin1(name)));
+    return sql;
+}
 
 bool tableExists(Db& db, const QString& table)
 {

@@ -8,6 +8,9 @@
 #include <QSqlQueryModel>
 #include <QVariantList>
 
+#include <initializer_list>
+#include <utility>
+
 namespace tarv::foundation {
 
 using SqlParams = QVariantList;
@@ -23,6 +26,18 @@ int execSql(Db& db, const QString& sql, const SqlParams& params = {});
 
 // Drops the table when it exists; never fails (a table in use simply stays).
 void dropTableIfExists(Db& db, const QString& table);
+
+// Whether the text may stand as a table or column name in a statement: letters, digits and
+// underscores, not beginning with a digit. Names cannot be bound, so routines that take them
+// refuse anything else.
+bool isPlainName(const QString& name);
+// The name itself when it is plain; std::invalid_argument otherwise.
+QString plainName(const QString& name);
+
+// A statement written once for several tables: every "{key}" of the pattern is replaced by the
+// table or column name given for it. The names come from the program's code and must be plain.
+using SqlNames = std::initializer_list<std::pair<const char*, const char*>>;
+QString sqlWithNames(const char* pattern, SqlNames names);
 
 // Whether the table exists; the probe routines of the upgrade use this as well.
 bool tableExists(Db& db, const QString& table);

@@ -1,0 +1,88 @@
+#include "foundation/posting/clash.h"
+
+#include "foundation/db/dbo.h"
+#include "foundation/services/serials.h"
+
+namespace tarv::foundation {
+
+namespace {
+
+struct DocTables {
+    const char* kind;
+    const char* header;
+    const char* number;
+    const char* status;
+    const char* date;
+    const char* lines;
+    const char* lineNumber;
+};
+
+const DocTables kinds[] = {
+    {"CJ", "qvd_jhd", "j_sn", "j_status", "j_jhrq", "qvd_jhsp", "j_sn"},
+    {"CT", "qvd_thd", "gl_djh", "th_status", "th_thrq", "qvd_thsp", "gl_djh"},
+    {"XS", "qvd_lsxsd", "gl_djh", "ls_status", "ls_xsrq", "qvd_lsxssp", "gl_djh"},
+    {"XT", "qvd_xsthd", "gl_djh", "th_status", "th_xsrq", "qvd_xsthsp", "gl_djh"},
+};
+
+QString fill(const char* pattern, const DocTables& t)
+{
+    return sqlWithNames(pattern, {{"{header}", t.header}, {"{number}", t.number}, {"{status}", t.status}, {"{date}", t.date},
+                                  {"{lines}", t.lines}, {"{linenumber}", t.lineNumber}});
+}
+
+} // namespace
+
+void resolveDocNoClash(Db& db, const QString& number, const QString& kind)
+{
+    const DocTables* t = nullptr;
+    for (const DocTables& k : kinds)
+        if (kind == QLatin1String(k.kind)) t = &k;
+    if (!t) return;
+
+    if (getScalar(db, fill("SELECT count(*) FROM {header} WHERE {number}=?", *t), {number}).toInt() == 1) return;
+
+    Transaction tx(db);
+    const QString auditor = getScalar(db, fill("SELECT a_name FROM {header} WHERE {number}=? AND {status}=1 ORDER BY id DESC LIMIT 1", *t), {number});
+    const bool audited = !getScalar(db, fill("SELECT id FROM {header} WHERE {number}=? AND {status}=1 LIMIT 1", *t), {number}).isEmpty();
+    if (audited) {
+        // The auditor's own pending copies go; their lines belong to the audited document.
+        execSql(db, fill("DELETE FROM {header} WHERE {number}=? AND {status}=0 AND a_name=?", *t), {number, auditor});
+        if (getScalar(db, fill("SELECT count(*) FROM {header} WHERE {number}=? AND {status}=0", *t), {number}).toInt() == 0) {
+            tx.commit();
+            return;
+        }
+    }
+
+    struct Pending {
+        QString name;
+        qint64 firstId;
+    };
+    std::vector<Pending> pending;
+    {
+        RowSet rs = openSelect(db, fill("SELECT a_name, min(id) AS first_id FROM {header} WHERE {number}=? AND {status}=0 "
+                                        "GROUP BY a_name ORDER BY a_name",
+                                        *t),
+                               {number});
+        while (rs.next()) pending.push_back({rs.text(QStringLiteral("a_name")), rs.integer(QStringLiteral("first_id"))});
+    }
+
+    bool first = true;
+    for (const Pending& p : pending) {
+        if (!audited && first) {
+            first = false;
+            continue;
+        }
+        first = false;
+        const QString date = getScalar(db, fill("SELECT {date} FROM {header} WHERE id=?", *t), {p.firstId}).left(10);
+        // Headers count as well: a pending document without lines must not get a number in use.
+        const QString byLines = getNextDocNo(db, QString::fromLatin1(t->lines), QString::fromLatin1(t->lineNumber), kind, date);
+        const QString byHeaders = getNextDocNo(db, QString::fromLatin1(t->header), QString::fromLatin1(t->number), kind, date);
+        const QString renumbered = std::max(byLines, byHeaders);
+        execSql(db, fill("UPDATE {header} SET {number}=? WHERE id=?", *t), {renumbered, p.firstId});
+        execSql(db, fill("UPDATE {lines} SET {linenumber}=? WHERE {linenumber}=? AND a_name=?", *t), {renumbered, number, p.name});
+        execSql(db, fill("DELETE FROM {header} WHERE {number}=? AND {status}=0 AND a_name=?", *t), {number, p.name});
+    }
+    tx.commit();
+}
+
+} // namespace tarv::foundation

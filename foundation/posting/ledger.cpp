@@ -1,0 +1,133 @@
+#include "foundation/posting/ledger.h"
+
+#include "foundation/db/dbo.h"
+#include "foundation/services/rounding.h"
+
+#include <QSqlError>
+
+#include <cmath>
+
+namespace tarv::foundation {
+
+namespace {
+
+bool oneOf(const QString& kind, std::initializer_list<const char*> kinds)
+{
+    for (const char* k : kinds)
+        if (kind == QLatin1String(k)) return true;
+    return false;
+}
+
+// Kinds whose entry row sets the warehouse's average cost; transfers and splits whatever their sign.
+bool setsStockCost(const QString& kind)
+{
+    return oneOf(kind, {"cj", "ct", "qc", "db", "cf", "kb", "pd"});
+}
+
+} // namespace
+
+bool isStockKind(const QString& kind)
+{
+    return oneOf(kind, {"qc", "cj", "ct", "db", "cf", "kb", "bs", "by", "pd", "hh"});
+}
+
+bool isIssueKind(const QString& kind)
+{
+    return oneOf(kind, {"xs", "xt", "dh", "jh"});
+}
+
+bool movesAverageCost(const QString& kind, double quantity)
+{
+    if (oneOf(kind, {"cj", "ct", "qc", "kb", "pd"})) return true;
+    return oneOf(kind, {"db", "cf"}) && quantity > 0;
+}
+
+void recomputeGoodsLedger(Db& db, const SystemParameters& s, qint64 entryId, const QString& mode)
+{
+    RowSet entry = openSelect(db, QStringLiteral("SELECT g_sn, ck_sn, gl_kdrq, gl_flag FROM qvd_goodslist WHERE id=?"), {entryId});
+    if (!entry.next()) return;
+    const QString goods = entry.text(QStringLiteral("g_sn"));
+    const QString warehouse = entry.text(QStringLiteral("ck_sn"));
+    const QString date = entry.text(QStringLiteral("gl_kdrq"));
+    const QString entryKind = entry.text(QStringLiteral("gl_flag"));
+    entry.close();
+
+    const int qd = s.quantityDecimals;
+    const int ad = s.amountDecimals;
+    const int vd = isOn(s.roundTotalsSeparately) ? s.totalDecimals.toInt() : ad;
+
+    // The state after the row just before the entry row; rows before it are never rewritten.
+    double Q = 0, V = 0, A = 0;
+    {
+        RowSet before = openSelect(db,
+                                   QStringLiteral("SELECT gl_kc, gl_pjjj, gl_kczje FROM qvd_goodslist WHERE g_sn=? AND ck_sn=? "
+                                                  "AND (gl_kdrq, id) < (?, ?) ORDER BY gl_kdrq DESC, id DESC LIMIT 1"),
+                                   {goods, warehouse, date, entryId});
+        if (before.next()) {
+            Q = before.number(QStringLiteral("gl_kc"));
+            A = before.number(QStringLiteral("gl_pjjj"));
+            V = before.number(QStringLiteral("gl_kczje"));
+        } else {
+            A = getScalar(db, QStringLiteral("SELECT g_pjjj FROM qvd_goods WHERE g_sn=?"), {goods}).toDouble();
+        }
+    }
+
+    const bool skipEntry = mode == QLatin1String("1");
+    RowSet rows = openSelect(db,
+                             QStringLiteral("SELECT id, gl_flag, gl_sl, gl_je, gl_dj FROM qvd_goodslist WHERE g_sn=? AND ck_sn=? "
+                                            "AND (gl_kdrq, id) %1 (?, ?) ORDER BY gl_kdrq, id")
+                                 .arg(skipEntry ? QStringLiteral(">") : QStringLiteral(">=")),
+                             {goods, warehouse, date, entryId});
+
+    QSqlQuery update(db.sql());
+    const QString updateSql = QStringLiteral(
+        "UPDATE qvd_goodslist SET gl_sqsl=?, gl_sqje=?, gl_pjjj=?, gl_kc=?, gl_kczje=? WHERE id=?");
+    if (!update.prepare(updateSql)) db.raise(update.lastError(), updateSql);
+
+    while (rows.next()) {
+        const QString kind = rows.text(QStringLiteral("gl_flag"));
+        const double q = rows.number(QStringLiteral("gl_sl"));
+        const double j = rows.number(QStringLiteral("gl_je"));
+        const double p = rows.number(QStringLiteral("gl_dj"));
+        const double beforeQ = Q, beforeV = V;
+
+        double BQ = 0, BV = 0;
+        if (isStockKind(kind)) {
+            // Into negative stock or out of positive stock the average is taken over both sides.
+            if ((q > 0 && Q < 0) || (q < 0 && Q > 0)) {
+                BQ = std::fabs(Q) + std::fabs(q);
+                BV = std::fabs(V) + std::fabs(j);
+            } else {
+                BQ = Q + q;
+                BV = V + j;
+            }
+            Q += q;
+        } else if (isIssueKind(kind)) {
+            Q -= q;
+        }
+        if (movesAverageCost(kind, q)) {
+            if (Q != 0 && BQ != 0) {
+                Q = roundTo(Q, qd);
+                if (Q != 0) A = std::fabs(BV / BQ);
+            }
+            // A receipt that brings the stock to exactly zero leaves its own price as the cost.
+            if (kind != QLatin1String("qc") && Q == 0 && BQ != 0) A = p;
+        }
+        A = roundTo(A, ad);
+        Q = roundTo(Q, qd);
+        V = Q == 0 ? 0 : roundTo(A * Q, vd);
+
+        update.addBindValue(beforeQ);
+        update.addBindValue(beforeV);
+        update.addBindValue(A);
+        update.addBindValue(Q);
+        update.addBindValue(V);
+        update.addBindValue(rows.value(0));
+        if (!update.exec()) db.raise(update.lastError(), updateSql);
+    }
+
+    if (!isOn(s.fixedCostPrice) && setsStockCost(entryKind))
+        execSql(db, QStringLiteral("UPDATE qvd_kcsp SET kc_cbj=? WHERE g_sn=? AND ck_sn=?"), {A, goods, warehouse});
+}
+
+} // namespace tarv::foundation

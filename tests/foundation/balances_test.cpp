@@ -1,0 +1,125 @@
+#include "foundation/posting/balances.h"
+#include "tests/support/shop_fixture.h"
+
+using namespace tarv::foundation;
+using tarv::test::ShopFixture;
+
+namespace {
+
+class BalanceTest : public ShopFixture {
+protected:
+    qint64 partnerRow(const char* date, double owed, double paid, double opening = 0, const char* party = "100001", const char* kind = "kh")
+    {
+        execSql(db(), "INSERT INTO qvd_ysyfk (k_type, k_ghskh, k_rq, k_qcje, k_yfje, k_sfje, k_ljje) VALUES (?, ?, ?, ?, ?, ?, -1)",
+                {kind, party, date, opening, owed, paid});
+        return scalar("SELECT last_insert_rowid()").toLongLong();
+    }
+    QString partnerBalances(const char* kind = "kh")
+    {
+        return scalar("SELECT group_concat(k_ljje, ' ') FROM (SELECT * FROM qvd_ysyfk WHERE k_type=? ORDER BY k_rq, id)", {kind});
+    }
+};
+
+TEST_F(BalanceTest, BackDatedPartnerRowRewritesLaterBalancesAndTheMasterRow)
+{
+    partnerRow("2026-12-01", 100, 0, 50);
+    partnerRow("2026-12-05", 30, 10);
+    recomputePartnerBalances(db(), "100001", "kh", "2026-12-01");
+    EXPECT_EQ(partnerBalances(), "150.0 170.0");
+    EXPECT_EQ(scalar("SELECT kh_lwje FROM qvd_khxx WHERE kh_sn='100001'"), "170");
+
+    const qint64 back = partnerRow("2026-12-03", 0, 70);
+    recomputePartnerBalances(db(), "100001", "kh", "2026-12-03", back);
+    EXPECT_EQ(partnerBalances(), "150.0 80.0 100.0");
+    EXPECT_EQ(scalar("SELECT kh_lwje FROM qvd_khxx WHERE kh_sn='100001'"), "100");
+
+    // Same date: id order; the row with the higher id is not part of a limited read.
+    const qint64 same = partnerRow("2026-12-03", 5, 0);
+    recomputePartnerBalances(db(), "100001", "kh", "2026-12-03");
+    EXPECT_EQ(partnerBalances(), "150.0 80.0 85.0 105.0");
+    EXPECT_EQ(getPartnerBalanceAt(db(), "100001", "kh", QString::number(same), "2026-12-03"), "80");
+    EXPECT_EQ(getPartnerBalanceAt(db(), "100001", "kh", "", "2026-12-03"), "85");
+    EXPECT_EQ(getPartnerBalanceAt(db(), "100001", "kh", "0", "2026-11-30"), "0");
+    EXPECT_EQ(getPartnerBalance(db(), s, "100001", "kh"), "105");
+    EXPECT_EQ(getPartnerBalance(db(), s, "999999", "kh"), "0");
+
+    // A supplier of the same number is a balance of its own; no rows at all still sets the master row.
+    recomputePartnerBalances(db(), "100001", "ghs", "2026-12-01");
+    EXPECT_EQ(scalar("SELECT ghs_lwje FROM qvd_ghsxx WHERE ghs_sn='100001'"), "0");
+}
+
+TEST_F(BalanceTest, UncountedCashRowsKeepTheirBalanceAndDoNotCount)
+{
+    execSql(db(), "DELETE FROM qvd_xjyh");
+    const char* rows[][3] = {{"2026-12-01", "100", "1"}, {"2026-12-02", "50", "0"}, {"2026-12-03", "-30", "1"}};
+    for (const auto& r : rows)
+        execSql(db(), "INSERT INTO qvd_xjyh (xj_kmmc, xj_rq, xj_je, xj_chk, xj_ljje) VALUES ('现金', ?, ?, ?, 7)", {r[0], r[1], r[2]});
+    recomputeCashBalances(db(), "现金", "2026-12-01");
+    EXPECT_EQ(scalar("SELECT group_concat(xj_ljje, ' ') FROM (SELECT * FROM qvd_xjyh ORDER BY id)"), "100.0 7.0 70.0");
+    EXPECT_EQ(getCashAccountBalance(db(), "现金"), "70");
+    EXPECT_EQ(getCashAccountBalance(db(), "建行帐号"), "0");
+}
+
+TEST_F(BalanceTest, InvoiceRegisterCountsAuditedRowsOnly)
+{
+    const char* rows[][4] = {{"2026-12-01", "100", "0", "1"}, {"2026-12-01", "40", "0", "0"}, {"2026-12-04", "0", "60", "1"}};
+    for (const auto& r : rows)
+        execSql(db(), "INSERT INTO qvd_fpdjb (fp_type, fp_ghskh, fp_rq, fp_yfje, fp_kpje, fp_check, fp_ljje) VALUES ('ghs', '100001', ?, ?, ?, ?, 9)",
+                {r[0], r[1], r[2], r[3]});
+    execSql(db(), "INSERT INTO qvd_fpdjb (fp_type, fp_ghskh, fp_rq, fp_yfje, fp_check) VALUES ('kh', '100001', '2026-12-02', 500, 1)");
+    recomputeInvoiceBalances(db(), "100001", "ghs", "2026-12-01");
+    EXPECT_EQ(scalar("SELECT group_concat(fp_ljje, ' ') FROM (SELECT * FROM qvd_fpdjb WHERE fp_type='ghs' ORDER BY id)"), "100.0 9.0 40.0");
+    EXPECT_EQ(getInvoiceBalanceAt(db(), "100001", "ghs", "0", "2026-12-03"), "100");
+    EXPECT_EQ(getInvoiceBalanceAt(db(), "100002", "ghs", "0", "2026-12-03"), "0");
+    EXPECT_EQ(scalar("SELECT fp_ljje FROM qvd_fpdjb WHERE fp_type='kh'"), "");
+}
+
+struct CostCase {
+    const char* name;
+    std::vector<const char*> setup;
+    const char* date;
+    double expected;
+};
+
+class CostLookupTest : public ShopFixture, public ::testing::WithParamInterface<CostCase> {
+protected:
+    void SetUp() override
+    {
+        ShopFixture::SetUp();
+        execSql(db(), "INSERT INTO qvd_goods (g_sn, g_name, g_jj, g_pjjj, g_gdcbj) VALUES ('G1', '苹果', 8, 9.125, 0)");
+        execSql(db(), "INSERT INTO qvd_goodslist (g_sn, ck_sn, gl_flag, gl_kdrq, gl_pjjj) VALUES ('G1', '100001', 'cj', '2026-12-05', 11)");
+        execSql(db(), "INSERT INTO qvd_goodslist (g_sn, ck_sn, gl_flag, gl_kdrq, gl_pjjj) VALUES ('G1', '100001', 'cj', '2026-12-10', 12)");
+    }
+};
+
+TEST_P(CostLookupTest, CostProposedForALine)
+{
+    for (const char* sql : GetParam().setup) execSql(db(), sql);
+    reloadSettings();
+    EXPECT_DOUBLE_EQ(getCostPriceAt(db(), s, "G1", "100001", GetParam().date), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Costs, CostLookupTest, ::testing::Values(
+    CostCase{"latest_row_up_to_the_date", {}, "2026-12-07", 11},
+    CostCase{"row_of_the_date_itself", {}, "2026-12-10", 12},
+    CostCase{"before_the_first_row_takes_the_first_after", {}, "2026-12-01", 11},
+    CostCase{"fixed_goods_cost_wins", {"UPDATE qvd_goods SET g_gdcbj=1"}, "2026-12-07", 8},
+    CostCase{"zero_average_falls_to_the_stock_cost", {"UPDATE qvd_goodslist SET gl_pjjj=0", "INSERT INTO qvd_kcsp (g_sn, ck_sn, kc_cbj) VALUES ('G1', '100001', 10.5)"}, "2026-12-07", 10.5},
+    CostCase{"fixed_cost_setting_skips_the_ledger", {"UPDATE qvd_xtcs SET cs_cs009=1", "INSERT INTO qvd_kcsp (g_sn, ck_sn, kc_cbj) VALUES ('G1', '100001', 10.5)"}, "2026-12-07", 10.5},
+    CostCase{"nothing_but_the_goods_average", {"DELETE FROM qvd_goodslist"}, "2026-12-07", 9.13}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CostLookupTest, LedgerAverageAndExchangeCost)
+{
+    execSql(db(), "INSERT INTO qvd_goodslist (g_sn, ck_sn, gl_flag, gl_kdrq, gl_pjjj) VALUES ('G1', '100001', 'qc', '2026-12-10', 99)");
+    const QString qcId = scalar("SELECT max(id) FROM qvd_goodslist");
+    // A row of the same date with a smaller id, not an opening row.
+    EXPECT_DOUBLE_EQ(getLedgerAverageCost(db(), s, "G1", "100001", "2026-12-10", qcId), 12);
+    EXPECT_DOUBLE_EQ(getLedgerAverageCost(db(), s, "G1", "100001", "2026-12-10", "1"), 11);
+    EXPECT_DOUBLE_EQ(getLedgerAverageCost(db(), s, "G1", "100001", "2026-12-01", "0"), 11);
+    EXPECT_DOUBLE_EQ(getExchangeCostPrice(db(), s, "G1", "100001"), 9.13);
+    execSql(db(), "INSERT INTO qvd_kcsp (g_sn, ck_sn, kc_cbj) VALUES ('G1', '100001', 10.5)");
+    EXPECT_DOUBLE_EQ(getExchangeCostPrice(db(), s, "G1", "100001"), 10.5);
+}
+
+} // namespace
