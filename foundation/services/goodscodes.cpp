@@ -1,6 +1,7 @@
 #include "foundation/services/goodscodes.h"
 
 #include "foundation/db/dbo.h"
+#include "foundation/services/pinyin.h"
 #include "foundation/services/serials.h"
 
 namespace tarv::foundation {
@@ -93,6 +94,18 @@ void updateGoodsAuxUnit(Db& db, const QString& goodsNo)
         execSql(db, QStringLiteral("UPDATE qvd_goods SET dw_name2=?, g_zhxs=? WHERE g_sn=?"), {name, factor, goodsNo});
     else
         execSql(db, QStringLiteral("UPDATE qvd_goods SET dw_name2=dw_name, g_zhxs=1 WHERE g_sn=?"), {goodsNo});
+}
+
+void assignGoodsClassCodes(Db& db, int classKey)
+{
+    const QString name = getScalar(db, QStringLiteral("SELECT gc_name FROM qvd_goodsclass WHERE gc_key=?"), {classKey});
+    execSql(db, QStringLiteral("UPDATE qvd_goodsclass SET gc_sn=?, gc_jm=?, gc_cid=? WHERE gc_key=?"),
+            {getNextGoodsClassCode(db, classKey), getPinyinInitialsAnsi(name), classKey, classKey});
+}
+
+void renameGoodsClass(Db& db, int classKey, const QString& name)
+{
+    execSql(db, QStringLiteral("UPDATE qvd_goodsclass SET gc_name=?, gc_jm=? WHERE gc_key=?"), {name, getPinyinInitialsAnsi(name), classKey});
 }
 
 } // namespace tarv::foundation

@@ -12,6 +12,11 @@ namespace tarv::foundation {
 // DbError.
 QString getNextGoodsClassCode(Db& db, int classKey);
 
+// A new class row: its code, its short code from its name, and its number prefix (its key).
+void assignGoodsClassCodes(Db& db, int classKey);
+// Renames the class and refreshes its short code.
+void renameGoodsClass(Db& db, int classKey, const QString& name);
+
 // The next 8-digit goods number beginning with `prefix` (the class's `gc_cid`).
 QString getNextGoodsNo(Db& db, const QString& prefix);
 

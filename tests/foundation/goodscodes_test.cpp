@@ -131,3 +131,16 @@ TEST_F(UnitsTest, AuxUnitOfTheGoodsIsItsFirstWithAFactor)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ProgramFixture, NewClassGetsItsCodesAndARenameItsShortCode)
+{
+    execSql(db(), "INSERT INTO qvd_goodsclass (gc_key, gc_pid, gc_name) VALUES (3, 2, '饮料')");
+    assignGoodsClassCodes(db(), 3);
+    EXPECT_EQ(getScalar(db(), "SELECT gc_sn||'/'||gc_jm||'/'||gc_cid FROM qvd_goodsclass WHERE gc_key=3"), "1000100/YL/3");
+    renameGoodsClass(db(), 3, "果汁");
+    EXPECT_EQ(getScalar(db(), "SELECT gc_name||'/'||gc_jm FROM qvd_goodsclass WHERE gc_key=3"), "果汁/GZ");
+}
+
+} // namespace
