@@ -72,7 +72,7 @@ void dropTableIfExists(Db& db, const QString& table)
 }
 
 RowSet::RowSet(QSqlQuery&& query)
-    : query_(std::move(query))
+    : query_(std::move(query)), record_(query_.record())
 {
 }
 
@@ -83,17 +83,17 @@ bool RowSet::next()
 
 int RowSet::columnCount() const
 {
-    return query_.record().count();
+    return record_.count();
 }
 
 QString RowSet::fieldName(int column) const
 {
-    return query_.record().fieldName(column);
+    return record_.fieldName(column);
 }
 
 int RowSet::indexOf(const QString& field) const
 {
-    const int i = query_.record().indexOf(field);
+    const int i = record_.indexOf(field);
     if (i < 0) throw DbError(QStringLiteral("no such column: ") + field, query_.lastQuery());
     return i;
 }

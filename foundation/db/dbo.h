@@ -6,6 +6,7 @@
 
 #include <QSqlQuery>
 #include <QSqlQueryModel>
+#include <QSqlRecord>
 #include <QVariantList>
 
 #include <initializer_list>
@@ -63,6 +64,7 @@ public:
 private:
     int indexOf(const QString& field) const;
     QSqlQuery query_;
+    QSqlRecord record_; // the columns, read once: asking the query builds a new record each time
 };
 
 RowSet openSelect(Db& db, const QString& sql, const SqlParams& params = {});

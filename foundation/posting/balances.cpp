@@ -1,6 +1,7 @@
 #include "foundation/posting/balances.h"
 
 #include "foundation/db/dbo.h"
+#include "foundation/posting/walk.h"
 #include "foundation/services/rounding.h"
 
 #include <QSqlError>
@@ -50,22 +51,21 @@ QString balanceAt(Db& db, const Ledger& l, const SqlParams& keys, const QString&
 
 double recompute(Db& db, const Ledger& l, const SqlParams& keys, const QString& fromDate, qint64 fromId)
 {
-    const QString date = QLatin1String(l.dateColumn);
-    double balance = latest(db, l, keys, QStringLiteral("(%1, id) < (?, ?)").arg(date), {fromDate, fromId}).toDouble();
+    const OrderedLedger walk{l.table, l.dateColumn, QLatin1String(l.where), keys};
+    const QString table = QLatin1String(l.table), column = QLatin1String(l.balanceColumn);
+    double balance = 0;
+    if (const qint64 before = rowBefore(db, walk, fromDate, fromId))
+        balance = getScalar(db, QStringLiteral("SELECT %1 FROM %2 WHERE id=?").arg(column, table), {before}).toDouble();
 
-    RowSet rows = openSelect(db,
-                             QStringLiteral("SELECT id, %1 AS delta FROM %2 WHERE %3 AND (%4, id) >= (?, ?) ORDER BY %4, id")
-                                 .arg(QLatin1String(l.delta), QLatin1String(l.table), QLatin1String(l.where), date),
-                             keys + SqlParams{fromDate, fromId});
     QSqlQuery update(db.sql());
-    const QString sql = QStringLiteral("UPDATE %1 SET %2=? WHERE id=?").arg(QLatin1String(l.table), QLatin1String(l.balanceColumn));
+    const QString sql = QStringLiteral("UPDATE %1 SET %2=? WHERE id=?").arg(table, column);
     if (!update.prepare(sql)) db.raise(update.lastError(), sql);
-    while (rows.next()) {
+    forEachRowFrom(db, walk, QStringLiteral("id, %1 AS delta").arg(QLatin1String(l.delta)), fromDate, fromId, true, [&](RowSet& rows) {
         balance += rows.value(1).toDouble();
         update.addBindValue(balance);
         update.addBindValue(rows.value(0));
         if (!update.exec()) db.raise(update.lastError(), sql);
-    }
+    });
     return balance;
 }
 

@@ -1,6 +1,7 @@
 #include "foundation/posting/ledger.h"
 
 #include "foundation/db/dbo.h"
+#include "foundation/posting/walk.h"
 #include "foundation/services/rounding.h"
 
 #include <QSqlError>
@@ -57,34 +58,25 @@ void recomputeGoodsLedger(Db& db, const SystemParameters& s, qint64 entryId, con
     const int vd = isOn(s.roundTotalsSeparately) ? s.totalDecimals.toInt() : ad;
 
     // The state after the row just before the entry row; rows before it are never rewritten.
+    const OrderedLedger ledger{"qvd_goodslist", "gl_kdrq", QStringLiteral("g_sn=? AND ck_sn=?"), {goods, warehouse}};
     double Q = 0, V = 0, A = 0;
-    {
-        RowSet before = openSelect(db,
-                                   QStringLiteral("SELECT gl_kc, gl_pjjj, gl_kczje FROM qvd_goodslist WHERE g_sn=? AND ck_sn=? "
-                                                  "AND (gl_kdrq, id) < (?, ?) ORDER BY gl_kdrq DESC, id DESC LIMIT 1"),
-                                   {goods, warehouse, date, entryId});
-        if (before.next()) {
-            Q = before.number(QStringLiteral("gl_kc"));
-            A = before.number(QStringLiteral("gl_pjjj"));
-            V = before.number(QStringLiteral("gl_kczje"));
-        } else {
-            A = getScalar(db, QStringLiteral("SELECT g_pjjj FROM qvd_goods WHERE g_sn=?"), {goods}).toDouble();
-        }
+    if (const qint64 before = rowBefore(db, ledger, date, entryId)) {
+        RowSet r = openSelect(db, QStringLiteral("SELECT gl_kc, gl_pjjj, gl_kczje FROM qvd_goodslist WHERE id=?"), {before});
+        r.next();
+        Q = r.number(QStringLiteral("gl_kc"));
+        A = r.number(QStringLiteral("gl_pjjj"));
+        V = r.number(QStringLiteral("gl_kczje"));
+    } else {
+        A = getScalar(db, QStringLiteral("SELECT g_pjjj FROM qvd_goods WHERE g_sn=?"), {goods}).toDouble();
     }
-
-    const bool skipEntry = mode == QLatin1String("1");
-    RowSet rows = openSelect(db,
-                             QStringLiteral("SELECT id, gl_flag, gl_sl, gl_je, gl_dj FROM qvd_goodslist WHERE g_sn=? AND ck_sn=? "
-                                            "AND (gl_kdrq, id) %1 (?, ?) ORDER BY gl_kdrq, id")
-                                 .arg(skipEntry ? QStringLiteral(">") : QStringLiteral(">=")),
-                             {goods, warehouse, date, entryId});
 
     QSqlQuery update(db.sql());
     const QString updateSql = QStringLiteral(
         "UPDATE qvd_goodslist SET gl_sqsl=?, gl_sqje=?, gl_pjjj=?, gl_kc=?, gl_kczje=? WHERE id=?");
     if (!update.prepare(updateSql)) db.raise(update.lastError(), updateSql);
 
-    while (rows.next()) {
+    const bool includeEntry = mode != QLatin1String("1");
+    forEachRowFrom(db, ledger, QStringLiteral("id, gl_flag, gl_sl, gl_je, gl_dj"), date, entryId, includeEntry, [&](RowSet& rows) {
         const QString kind = rows.text(QStringLiteral("gl_flag"));
         const double q = rows.number(QStringLiteral("gl_sl"));
         const double j = rows.number(QStringLiteral("gl_je"));
@@ -124,7 +116,7 @@ void recomputeGoodsLedger(Db& db, const SystemParameters& s, qint64 entryId, con
         update.addBindValue(V);
         update.addBindValue(rows.value(0));
         if (!update.exec()) db.raise(update.lastError(), updateSql);
-    }
+    });
 
     if (!isOn(s.fixedCostPrice) && setsStockCost(entryKind))
         execSql(db, QStringLiteral("UPDATE qvd_kcsp SET kc_cbj=? WHERE g_sn=? AND ck_sn=?"), {A, goods, warehouse});

@@ -37,7 +37,7 @@ const std::vector<TableDef>& tableDefinitions()
              {{"gc_name", "所有类别"}, {"gc_pid", SeedValue(0)}, {"gc_cid", SeedValue(1)}, {"gc_sn", ""}, {"gc_jm", "SYLB"}, {"gc_key", SeedValue(1)}},
              {{"gc_name", "默认类别"}, {"gc_pid", SeedValue(1)}, {"gc_cid", SeedValue(2)}, {"gc_sn", "1000"}, {"gc_jm", "MRLB"}, {"gc_key", SeedValue(2)}},
          },
-         {},
+         {{"gc_key"}},
          true},
         {"qvd_goods",
          {
@@ -167,7 +167,7 @@ const std::vector<TableDef>& tableDefinitions()
          {
              {{"ck_sn", "100001"}, {"ck_name", "主仓库"}, {"ck_jm", "ZCK"}, {"ck_fzr", "小李"}, {"ck_aname", "admin,"}, {"ck_asn", "100001,"}, {"ck_default", SeedValue(1)}, {"ck_pos", SeedValue(1)}, {"ck_note", "各种商品"}},
          },
-         {},
+         {{"ck_sn"}},
          true},
         {"qvd_kcsp",
          {
@@ -215,7 +215,7 @@ const std::vector<TableDef>& tableDefinitions()
          {
              {{"ghs_sn", "100001"}, {"ghs_name", "普通供货商"}, {"ghs_jm", "PTGHS"}, {"ghs_lxr", ""}, {"ghs_tele", ""}, {"ghs_address", ""}, {"ghs_note", "普通供货商为一些零碎的,不固定的商品供货商"}, {"ghs_lwje", SeedValue(0)}, {"ghs_default", SeedValue(1)}, {"ghs_pl", SeedValue(0)}, {"ghs_forbid", SeedValue(0)}, {"gt_name", ""}, {"z_name", ""}, {"ck_sn", "-1"}, {"ck_name", "所有仓库"}},
          },
-         {},
+         {{"ghs_sn"}},
          true},
         {"qvd_goodsprice",
          {
@@ -403,7 +403,7 @@ const std::vector<TableDef>& tableDefinitions()
          {
              {{"kh_sn", "100001"}, {"kh_name", "普通客户"}, {"kh_jm", "PTKH"}, {"kh_lxr", ""}, {"kh_tele", ""}, {"kh_address", ""}, {"kh_note", ""}, {"kh_lwje", SeedValue(0)}, {"kh_default", SeedValue(1)}, {"kh_pl", SeedValue(0)}, {"kh_forbid", SeedValue(0)}, {"kt_name", "零售客户"}, {"z_name", ""}, {"kh_uname", "默认员工,"}, {"kh_usn", "100001,"}, {"kt_sn", "1000"}, {"ck_sn", "-1"}, {"ck_name", "所有仓库"}},
          },
-         {},
+         {{"kh_sn"}},
          true},
         {"qvd_khtype",
          {
@@ -467,7 +467,7 @@ const std::vector<TableDef>& tableDefinitions()
          {
              {{"u_sn", "100001"}, {"u_name", "默认员工"}, {"u_jm", "MRYG"}, {"u_duty", ""}, {"u_tele", ""}, {"u_address", ""}, {"u_tc", SeedValue(0)}, {"u_cgpl", SeedValue(0)}, {"u_xspl", SeedValue(0)}, {"u_cg", SeedValue(1)}, {"u_xs", SeedValue(1)}, {"u_kc", SeedValue(1)}, {"ck_sn", "-1"}, {"ck_name", "所有仓库"}, {"u_jy", SeedValue(0)}, {"u_tcfs", SeedValue(0)}, {"u_zdlr", SeedValue(0)}, {"u_tctxt", "按销售额提成"}},
          },
-         {},
+         {{"u_sn"}},
          true},
         {"qvd_admin",
          {
@@ -488,7 +488,7 @@ const std::vector<TableDef>& tableDefinitions()
          {
              {{"a_sn", "100001"}, {"a_name", "admin"}, {"r_sn", "100001"}, {"a_pwd", ""}, {"a_zreoje", SeedValue(0)}, {"a_pos", SeedValue(1)}, {"a_jy", SeedValue(0)}, {"a_jyt", SeedValue(0)}},
          },
-         {},
+         {{"a_name"}, {"a_sn"}},
          true},
         {"qvd_company",
          {

@@ -1,0 +1,60 @@
+// Runs the benchmarks, then prints the figures each program derives from them: one line
+// "RATIO <name> <value>" (our time / the floor's time) or "GROWTH <name> <value>" (time at the
+// large size / time at a size ten times smaller) per comparison registered with `compare`.
+#include "bench/bench_main.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tarv::bench {
+
+namespace {
+
+struct Comparison {
+    std::string kind, name, ours, reference;
+};
+
+std::vector<Comparison>& comparisons()
+{
+    static std::vector<Comparison> list;
+    return list;
+}
+
+class Collector : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& r : runs)
+            if (!r.error_occurred) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+void compare(const char* kind, const char* name, const char* ours, const char* reference)
+{
+    comparisons().push_back({kind, name, ours, reference});
+}
+
+} // namespace tarv::bench
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    tarv::bench::Collector reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const auto& c : tarv::bench::comparisons()) {
+        const auto a = reporter.times.find(c.ours), b = reporter.times.find(c.reference);
+        if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0) continue;
+        std::printf("%s %s %.2f\n", c.kind.c_str(), c.name.c_str(), a->second / b->second);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
