@@ -6,57 +6,26 @@ namespace tarv::foundation {
 
 namespace {
 
-// The first row (lowest id) meeting `preferred`, else the first meeting `otherwise`.
-QString firstOf(Db& db, const char* column, const char* table, const char* preferred, const char* otherwise)
+// `column` of the first row (lowest id) of `rows`, the rows meeting `preferred` before all others.
+QString firstRow(Db& db, const char* column, const char* rows, const char* preferred)
 {
-    const QString pattern = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY id LIMIT 1");
-    const QString c = QLatin1String(column), t = QLatin1String(table);
-    const QString found = getScalar(db, pattern.arg(c, t, QLatin1String(preferred)));
-    if (!found.isEmpty() || !getScalar(db, QStringLiteral("SELECT id FROM %1 WHERE %2 ORDER BY id LIMIT 1").arg(t, QLatin1String(preferred))).isEmpty())
-        return found;
-    return getScalar(db, pattern.arg(c, t, QLatin1String(otherwise)));
+    return getScalar(db, QStringLiteral("SELECT %1 FROM %2 ORDER BY CASE WHEN %3 THEN 0 ELSE 1 END, id LIMIT 1")
+                             .arg(QLatin1String(column), QLatin1String(rows), QLatin1String(preferred)));
 }
+
+const char* const staffFirst = "coalesce(u_name,'')=''";
+const char* const suppliers = "qvd_ghsxx WHERE ghs_forbid=0";
+const char* const customers = "qvd_khxx WHERE kh_forbid=0";
 
 } // namespace
 
-QString getDefaultStaffNo(Db& db)
-{
-    return firstOf(db, "u_sn", "qvd_user", "coalesce(u_name,'')=''", "1=1");
-}
-
-QString getDefaultStaffName(Db& db)
-{
-    return firstOf(db, "u_name", "qvd_user", "coalesce(u_name,'')=''", "1=1");
-}
-
-QString getDefaultSupplierNo(Db& db)
-{
-    return firstOf(db, "ghs_sn", "qvd_ghsxx", "ghs_default<>0 AND ghs_forbid=0", "ghs_forbid=0");
-}
-
-QString getDefaultSupplierName(Db& db)
-{
-    return firstOf(db, "ghs_name", "qvd_ghsxx", "ghs_default<>0 AND ghs_forbid=0", "ghs_forbid=0");
-}
-
-QString getDefaultCustomerNo(Db& db)
-{
-    return firstOf(db, "kh_sn", "qvd_khxx", "kh_default<>0 AND kh_forbid=0", "kh_forbid=0");
-}
-
-QString getDefaultCustomerName(Db& db)
-{
-    return firstOf(db, "kh_name", "qvd_khxx", "kh_default<>0 AND kh_forbid=0", "kh_forbid=0");
-}
-
-QString getDefaultWarehouseNo(Db& db)
-{
-    return firstOf(db, "ck_sn", "qvd_ckxx", "ck_default<>0", "1=1");
-}
-
-QString getDefaultWarehouseName(Db& db)
-{
-    return firstOf(db, "ck_name", "qvd_ckxx", "ck_default<>0", "1=1");
-}
+QString getDefaultStaffNo(Db& db) { return firstRow(db, "u_sn", "qvd_user", staffFirst); }
+QString getDefaultStaffName(Db& db) { return firstRow(db, "u_name", "qvd_user", staffFirst); }
+QString getDefaultSupplierNo(Db& db) { return firstRow(db, "ghs_sn", suppliers, "ghs_default<>0"); }
+QString getDefaultSupplierName(Db& db) { return firstRow(db, "ghs_name", suppliers, "ghs_default<>0"); }
+QString getDefaultCustomerNo(Db& db) { return firstRow(db, "kh_sn", customers, "kh_default<>0"); }
+QString getDefaultCustomerName(Db& db) { return firstRow(db, "kh_name", customers, "kh_default<>0"); }
+QString getDefaultWarehouseNo(Db& db) { return firstRow(db, "ck_sn", "qvd_ckxx", "ck_default<>0"); }
+QString getDefaultWarehouseName(Db& db) { return firstRow(db, "ck_name", "qvd_ckxx", "ck_default<>0"); }
 
 } // namespace tarv::foundation

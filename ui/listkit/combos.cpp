@@ -1,0 +1,273 @@
+#include "ui/listkit/combos.h"
+
+#include <QComboBox>
+
+#include <stdexcept>
+
+namespace tarv::ui {
+
+namespace {
+
+const auto administratorRole = QStringLiteral("100001");
+
+const QString& checkedName(const QString& name)
+{
+    if (!foundation::isPlainName(name))
+        throw std::invalid_argument("not a table or column name: " + name.toStdString());
+    return name;
+}
+
+QString orderClause(const QString& order)
+{
+    return order.trimmed().isEmpty() ? QString() : QStringLiteral(" order by ") + order;
+}
+
+ComboItem allItem(const QString& caption)
+{
+    return {caption, QString::fromLatin1(allItemKey)};
+}
+
+QString text(const QVariant& v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+// Name and key of every row the statement returns, in its order.
+ComboItems keyedRows(Db& db, const QString& sql, const SqlParams& params = {})
+{
+    ComboItems items;
+    foundation::RowSet rs = foundation::openSelect(db, sql, params);
+    while (rs.next()) items.append({text(rs.value(0)), text(rs.value(1))});
+    return items;
+}
+
+ComboItems keyedRowsWhere(Db& db, const QString& table, const QString& nameColumn, const QString& keyColumn,
+                          const QString& order, const QString& where, const SqlParams& params)
+{
+    return keyedRows(db,
+                     QStringLiteral("select %1, %2 from %3 %4%5")
+                         .arg(checkedName(nameColumn), checkedName(keyColumn), checkedName(table), where,
+                              orderClause(order)),
+                     params);
+}
+
+ComboItems plainRows(Db& db, const QString& table, const QString& column, const QString& order)
+{
+    ComboItems items;
+    foundation::RowSet rs = foundation::openSelect(
+        db, QStringLiteral("select %1 from %2%3").arg(checkedName(column), checkedName(table), orderClause(order)));
+    while (rs.next()) items.append({text(rs.value(0)), std::nullopt});
+    return items;
+}
+
+} // namespace
+
+bool limitedToOperatorWarehouses(const Session& s)
+{
+    return foundation::isOn(s.partnersWarehouseBound) && s.operatorRoleNo != administratorRole;
+}
+
+QString listHoldsCondition(const QString& list, const QString& item)
+{
+    // ",<item>," found in the list with a comma put in front matches whole items only.
+    return QStringLiteral("instr(',' || %1, ',' || %2 || ',') > 0").arg(list, item);
+}
+
+QString operatorWarehousesCondition(const QString& column)
+{
+    return QStringLiteral("(%1 = '-1' or %1 in (select ck_sn from qvd_ckxx where %2))")
+        .arg(column, listHoldsCondition(QStringLiteral("ck_asn")));
+}
+
+ComboItems textComboItems(Db& db, const QString& table, const QString& column, const QString& order, bool blank,
+                          const QString& firstItem)
+{
+    ComboItems items;
+    if (blank) items.append({QString(), std::nullopt});
+    if (!firstItem.isEmpty()) items.append({firstItem, std::nullopt});
+    return items + plainRows(db, table, column, order);
+}
+
+ComboItems cxTextComboItems(Db& db, const QString& table, const QString& column, const QString& order, bool blank,
+                            const QString& firstItem)
+{
+    ComboItems items;
+    if (!firstItem.isEmpty()) items.append({firstItem, std::nullopt});
+    if (blank) items.append({QString(), std::nullopt});
+    return items + plainRows(db, table, column, order);
+}
+
+ComboItems codeComboItems(Db& db, const QString& table, const QString& nameColumn, const QString& keyColumn,
+                          const QString& order, const QString& allCaption)
+{
+    return codeComboWhereAllItems(db, table, nameColumn, keyColumn, order, {}, allCaption);
+}
+
+ComboItems codeComboWhereItems(Db& db, const QString& table, const QString& nameColumn, const QString& keyColumn,
+                               const QString& order, const QString& where, const QString& allCaption,
+                               const SqlParams& params)
+{
+    ComboItems items = keyedRowsWhere(db, table, nameColumn, keyColumn, order, where, params);
+    if (!where.trimmed().isEmpty() && !allCaption.isEmpty()) items.append(allItem(allCaption));
+    return items;
+}
+
+ComboItems codeComboWhereAllItems(Db& db, const QString& table, const QString& nameColumn, const QString& keyColumn,
+                                  const QString& order, const QString& where, const QString& allCaption,
+                                  const SqlParams& params)
+{
+    ComboItems items;
+    if (!allCaption.isEmpty()) items.append(allItem(allCaption));
+    return items + keyedRowsWhere(db, table, nameColumn, keyColumn, order, where, params);
+}
+
+ComboItems warehouseComboItems(Db& db, const QString& table, const QString& nameColumn, const QString& keyColumn,
+                               const QString& order, const QString& where, const QString& allCaption,
+                               const SqlParams& params)
+{
+    const bool withAll = allCaption == QString::fromUtf8(allWarehousesCaption);
+    return codeComboWhereAllItems(db, table, nameColumn, keyColumn, order, where, withAll ? allCaption : QString(),
+                                  params);
+}
+
+ComboItems operatorComboItems(Db& db, const Session& s, const QString& allCaption)
+{
+    ComboItems items;
+    if (s.operatorRoleNo == administratorRole && !allCaption.isEmpty()) items.append(allItem(allCaption));
+    if (limitedToOperatorWarehouses(s))
+        return items + keyedRows(db, QStringLiteral("select a_name, a_sn from qvd_admin where a_jyt = 0 and a_sn = ? order by id"),
+                                 {s.operatorNo});
+    return items + keyedRows(db, QStringLiteral("select a_name, a_sn from qvd_admin where a_jyt = 0 order by id"));
+}
+
+ComboItems staffComboItems(Db& db, const Session& s, const QString& flagColumn, const QString& allCaption)
+{
+    const bool limited = limitedToOperatorWarehouses(s);
+    QString sql = QStringLiteral("select u_name, u_sn from qvd_user where u_jy = 0");
+    SqlParams params;
+    if (!flagColumn.isEmpty()) sql += QStringLiteral(" and %1 <> 0").arg(checkedName(flagColumn));
+    if (limited) {
+        sql += QStringLiteral(" and ") + operatorWarehousesCondition(QStringLiteral("ck_sn"));
+        params << s.operatorNo;
+    }
+    ComboItems items;
+    if (!allCaption.isEmpty() && !limited) items.append(allItem(allCaption));
+    return items + keyedRows(db, sql + QStringLiteral(" order by id"), params);
+}
+
+ComboItems salesmanComboItems(Db& db, const Session& s, const QString& nameColumn, const QString& keyColumn,
+                              const QString& allCaption)
+{
+    const QString listed = foundation::getScalar(
+        db, QStringLiteral("select kh_usn from qvd_khxx where kh_sn = ? order by id limit 1"), {s.formCustomerNo});
+    QString sql = QStringLiteral("select %1, %2 from qvd_user where u_jy = 0 and u_xs <> 0")
+                      .arg(checkedName(nameColumn), checkedName(keyColumn));
+    SqlParams params;
+    if (limitedToOperatorWarehouses(s)) {
+        sql += QStringLiteral(" and ") + operatorWarehousesCondition(QStringLiteral("ck_sn"));
+        params << s.operatorNo;
+    }
+    // The customer's own salesmen (listed in kh_usn) first.
+    sql += QStringLiteral(" order by case when %1 then 1 else 2 end, u_sn")
+               .arg(listHoldsCondition(QStringLiteral("?"), QStringLiteral("u_sn")));
+    params << listed;
+    ComboItems items = keyedRows(db, sql, params);
+    if (!allCaption.isEmpty()) items.append(allItem(allCaption));
+    return items;
+}
+
+ComboItems settlementComboItems(const QString& kind)
+{
+    ComboItems items{{QStringLiteral("按实付款结算"), QStringLiteral("1")}};
+    if (kind == QLatin1String("cg")) items.append({QStringLiteral("余款记入应付帐"), QStringLiteral("2")});
+    if (kind == QLatin1String("xs")) items.append({QStringLiteral("余款记入应收帐"), QStringLiteral("2")});
+    return items;
+}
+
+void setComboItems(QComboBox& box, const ComboItems& items)
+{
+    box.clear();
+    for (const ComboItem& item : items) box.addItem(item.text, item.key ? QVariant(*item.key) : QVariant());
+}
+
+void fillTextCombo(QComboBox& box, Db& db, const QString& table, const QString& column, const QString& order,
+                   bool blank, const QString& firstItem)
+{
+    setComboItems(box, textComboItems(db, table, column, order, blank, firstItem));
+}
+
+void fillCxTextCombo(QComboBox& box, Db& db, const QString& table, const QString& column, const QString& order,
+                     bool blank, const QString& firstItem)
+{
+    setComboItems(box, cxTextComboItems(db, table, column, order, blank, firstItem));
+}
+
+void fillCodeCombo(QComboBox& box, Db& db, const QString& table, const QString& nameColumn, const QString& keyColumn,
+                   const QString& order, const QString& allCaption)
+{
+    setComboItems(box, codeComboItems(db, table, nameColumn, keyColumn, order, allCaption));
+}
+
+void fillCodeComboWhere(QComboBox& box, Db& db, const QString& table, const QString& nameColumn,
+                        const QString& keyColumn, const QString& order, const QString& where,
+                        const QString& allCaption, const SqlParams& params)
+{
+    setComboItems(box, codeComboWhereItems(db, table, nameColumn, keyColumn, order, where, allCaption, params));
+}
+
+void fillCodeComboWhereAll(QComboBox& box, Db& db, const QString& table, const QString& nameColumn,
+                           const QString& keyColumn, const QString& order, const QString& where,
+                           const QString& allCaption, const SqlParams& params)
+{
+    setComboItems(box, codeComboWhereAllItems(db, table, nameColumn, keyColumn, order, where, allCaption, params));
+}
+
+void fillTextComboCodes(QComboBox& box, Db& db, const QString& table, const QString& nameColumn,
+                        const QString& keyColumn, const QString& order)
+{
+    setComboItems(box, codeComboItems(db, table, nameColumn, keyColumn, order, {}));
+}
+
+void fillWarehouseCombo(QComboBox& box, Db& db, const QString& table, const QString& nameColumn,
+                        const QString& keyColumn, const QString& order, const QString& where,
+                        const QString& allCaption, const SqlParams& params)
+{
+    setComboItems(box, warehouseComboItems(db, table, nameColumn, keyColumn, order, where, allCaption, params));
+}
+
+void fillOperatorCombo(QComboBox& box, Db& db, const Session& s, const QString& allCaption)
+{
+    setComboItems(box, operatorComboItems(db, s, allCaption));
+}
+
+void fillStaffCombo(QComboBox& box, Db& db, const Session& s, const QString& flagColumn, const QString& allCaption)
+{
+    setComboItems(box, staffComboItems(db, s, flagColumn, allCaption));
+}
+
+void fillSalesmanCombo(QComboBox& box, Db& db, const Session& s, const QString& nameColumn,
+                       const QString& keyColumn, const QString& allCaption)
+{
+    setComboItems(box, salesmanComboItems(db, s, nameColumn, keyColumn, allCaption));
+    box.setCurrentIndex(box.count() > 0 ? 0 : -1);
+}
+
+void fillSettlementCombo(QComboBox& box, const QString& kind)
+{
+    setComboItems(box, settlementComboItems(kind));
+}
+
+QString getComboCode(const QComboBox& box, int index)
+{
+    if (index < 0 || index >= box.count()) throw std::invalid_argument("no item chosen");
+    const QVariant key = box.itemData(index);
+    if (!key.isValid()) throw std::invalid_argument("the item has no key");
+    return key.toString();
+}
+
+QString getCxComboCode(const QComboBox& box, int index)
+{
+    return getComboCode(box, index);
+}
+
+} // namespace tarv::ui

@@ -1,0 +1,49 @@
+#pragma once
+// The goods class tree of the goods lists and pickers, shown by key and parent key.
+
+#include "foundation/db/connection.h"
+
+#include <QList>
+#include <QTreeWidget>
+
+namespace tarv::ui {
+
+struct GoodsClassNode {
+    int key = 0; // gc_key
+    int pid = 0; // gc_pid; 0 for the root "所有类别"
+    QString name; // gc_name
+    QString sn;   // gc_sn, the hierarchical code; empty for the root
+    int cid = 0;  // gc_cid
+};
+
+// Every row of qvd_goodsclass, by gc_key.
+QList<GoodsClassNode> loadGoodsClasses(foundation::Db& db);
+
+// One column, all nodes expanded. A node whose parent is missing is shown at the top, beside
+// the root; rows whose parents only lead round in a circle are left out.
+class GoodsClassTree : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit GoodsClassTree(QWidget* parent = nullptr);
+
+    // Fills the tree from the database and selects the root.
+    void load(foundation::Db& db);
+    // Reads the classes again from the database of the last load, keeping the selected class
+    // selected when it is still there.
+    void reload();
+
+    // The selected class; empty, -1 and 0 when nothing is selected.
+    QString selectedSn() const;
+    int selectedKey() const;
+    int selectedCid() const;
+    QString selectedName() const;
+
+    // Selects the class of that key; false when the tree has none.
+    bool selectKey(int key);
+
+private:
+    void fill(const QList<GoodsClassNode>& nodes);
+    foundation::Db* db_ = nullptr;
+};
+
+} // namespace tarv::ui
