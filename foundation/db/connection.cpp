@@ -114,6 +114,7 @@ bool Db::connect(const QString& path)
 
 void Db::disconnect()
 {
+    statements_.clear();
     if (sql_.isValid() && sql_.isOpen()) sql_.close();
     depth_ = 0;
 }
@@ -134,6 +135,18 @@ sqlite3* Db::handle()
     const QVariant v = sql().driver()->handle();
     if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0) return *static_cast<sqlite3* const*>(v.constData());
     return nullptr;
+}
+
+QSqlQuery& Db::cached(const QString& sql)
+{
+    auto it = statements_.find(sql);
+    if (it != statements_.end()) return *it;
+    // Statements built from varying text would pile up; a cache that only grows is not one.
+    if (statements_.size() > 500) statements_.clear();
+    QSqlQuery q(this->sql());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) raise(q.lastError(), sql);
+    return *statements_.insert(sql, std::move(q));
 }
 
 void Db::raise(const QSqlError& error, const QString& sql) const

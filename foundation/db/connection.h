@@ -1,7 +1,9 @@
 #pragma once
 // One SQLite connection, the error every database routine raises, and the transaction guard.
 
+#include <QHash>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 
@@ -56,6 +58,11 @@ public:
     // Turns the driver's last error of a failed statement into a DbError.
     [[noreturn]] void raise(const class QSqlError& error, const QString& sql) const;
 
+    // A prepared statement kept for reuse: postings run the same few statements for every line.
+    // Only for statements that are run and finished before the caller returns (never for a row
+    // set that lives on), so one text is never in use twice at once.
+    QSqlQuery& cached(const QString& sql);
+
 private:
     friend class Transaction;
     QString name_;
@@ -63,6 +70,7 @@ private:
     QSqlDatabase sql_;
     int depth_ = 0;
     int savepoints_ = 0;
+    QHash<QString, QSqlQuery> statements_;
 };
 
 // Everything between construction and commit() is written, or nothing: the destructor rolls back.

@@ -18,21 +18,40 @@ QSqlQuery runSql(Db& db, const QString& sql, const SqlParams& params)
     return q;
 }
 
+namespace {
+
+// Runs a statement from the connection's cache; the caller finishes it before returning.
+QSqlQuery& runCached(Db& db, const QString& sql, const SqlParams& params)
+{
+    QSqlQuery& q = db.cached(sql);
+    for (int i = 0; i < params.size(); ++i) q.bindValue(i, params.at(i));
+    if (!q.exec()) {
+        const QSqlError e = q.lastError();
+        q.finish();
+        db.raise(e, sql);
+    }
+    return q;
+}
+
+} // namespace
+
 QString getScalar(Db& db, const QString& sql, const SqlParams& params)
 {
-    QSqlQuery q = runSql(db, sql, params);
-    if (!q.next()) {
-        if (q.lastError().isValid()) db.raise(q.lastError(), sql);
-        return {};
-    }
-    const QVariant v = q.value(0);
+    QSqlQuery& q = runCached(db, sql, params);
+    const bool hasRow = q.next();
+    const QVariant v = hasRow ? q.value(0) : QVariant();
+    const QSqlError e = q.lastError();
+    q.finish();
+    if (!hasRow && e.isValid()) db.raise(e, sql);
     return v.isNull() ? QString() : v.toString();
 }
 
 int execSql(Db& db, const QString& sql, const SqlParams& params)
 {
-    QSqlQuery q = runSql(db, sql, params);
-    return q.numRowsAffected();
+    QSqlQuery& q = runCached(db, sql, params);
+    const int changed = q.numRowsAffected();
+    q.finish();
+    return changed;
 }
 
 bool isPlainName(const QString& name)

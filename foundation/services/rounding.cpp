@@ -38,13 +38,16 @@ QString decimalPart(int decimals)
 
 } // namespace
 
+double roundScaled(double x, int decimals)
+{
+    const double scaled = (x + 0.000000001) * std::pow(10.0, decimals);
+    return std::trunc(scaled >= 0 ? scaled + 0.5 : scaled - 0.5);
+}
+
 double roundTo(double x, int decimals)
 {
     if (!decimalsInRange(decimals)) decimals = 2;
-    const double scale = std::pow(10.0, decimals);
-    const double scaled = (x + 0.000000001) * scale;
-    const double rounded = std::trunc(scaled >= 0 ? scaled + 0.5 : scaled - 0.5) / scale;
-    return rounded + 0.0; // -0.0 becomes 0
+    return roundScaled(x, decimals) / std::pow(10.0, decimals) + 0.0; // -0.0 becomes 0
 }
 
 QString roundedText(double x, int decimals)

@@ -4,6 +4,7 @@
 #include "foundation/schema/schema.h"
 #include "foundation/services/defaults.h"
 #include "ui/application.h"
+#include "ui/grid/grid.h"
 #include "ui/listkit/combos.h"
 #include "ui/listkit/goodsclasstree.h"
 #include "ui/listkit/keybox.h"
@@ -113,7 +114,20 @@ int main(int argc, char** argv)
 
     auto* right = new QVBoxLayout;
     right->addWidget(filters);
-    // The grid panel goes here, under the filters.
+    // The list grid over the import field catalogue, filtered by the key box.
+    auto* query = new foundation::NamedQuery(db, QStringLiteral("Q_Import"), &window);
+    foundation::openQuery(*query, QStringLiteral("SELECT i_fieldid, i_fieldname, i_tablename, id FROM qvd_import ORDER BY id"));
+    auto* grid = new ui::Grid(&window);
+    grid->setColumns({{QStringLiteral("i_fieldid"), QStringLiteral("字段")},
+                      {QStringLiteral("i_fieldname"), QStringLiteral("字段名称"), {}, 120},
+                      {QStringLiteral("i_tablename"), QStringLiteral("表")},
+                      {QStringLiteral("id"), QStringLiteral("序号"), QStringLiteral("#,0"), 60}});
+    grid->setFooters({ui::GridFooter::count(QStringLiteral("i_fieldid")), ui::GridFooter::sum(QStringLiteral("id"), QStringLiteral("#,0"))});
+    grid->setModel(query);
+    right->addWidget(grid, 1);
+    QObject::connect(tKey, &QLineEdit::textChanged, grid, [grid](const QString& text) {
+        grid->setFilter(text, {QStringLiteral("i_fieldid"), QStringLiteral("i_fieldname")});
+    });
     right->addStretch();
 
     auto* layout = new QHBoxLayout(&window);

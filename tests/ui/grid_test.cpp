@@ -1,0 +1,400 @@
+#include "ui/grid/grid.h"
+#include "foundation/db/dbo.h"
+#include "platform/spreadsheet/spreadsheet.h"
+#include "tests/support/program_fixture.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QRegularExpression>
+#include <QTableView>
+
+#include <zip.h>
+
+using namespace tarv;
+using foundation::NamedQuery;
+using ui::Grid;
+using ui::GridColumn;
+using ui::GridFooter;
+using ui::PriceRight;
+
+namespace {
+
+const QString amount = QStringLiteral("￥,0.00;-￥,0.00");
+const QString quantity = QStringLiteral("#0.00;-#.00");
+const QString listSql = QStringLiteral("select a.* from t_goods a order by a.id");
+
+class GridTest : public test::ProgramFixture {
+protected:
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        query.emplace(db(), QStringLiteral("Q_Goods"));
+        foundation::execSql(db(), "create table t_goods (id INTEGER PRIMARY KEY, g_sn TEXT, g_name TEXT, "
+                                  "g_jj REAL, g_sj REAL, g_sl REAL)");
+        struct Row { const char* sn; const char* name; QVariant jj, sj, sl; };
+        for (const Row& r : {Row{"1001", "苹果Ab", 1234.5, 10, 10},
+                             Row{"1002", "香蕉", -3, 20, 9},
+                             Row{"1003", "ab梨", 0.5, 30, 100},
+                             Row{"1004", "Zed", QVariant(), 40, 0}})
+            foundation::execSql(db(), "insert into t_goods (g_sn, g_name, g_jj, g_sj, g_sl) values (?,?,?,?,?)",
+                                {QString::fromUtf8(r.sn), QString::fromUtf8(r.name), r.jj, r.sj, r.sl});
+        grid.setColumns(columns());
+        grid.setPriceRights(true, true);
+    }
+
+    void TearDown() override
+    {
+        grid.setModel(nullptr);
+        query.reset();
+        ProgramFixture::TearDown();
+    }
+
+    static std::vector<GridColumn> columns()
+    {
+        return {{"g_sn", "商品编号"},
+                {"g_name", "商品名称", {}, 120},
+                {"g_jj", "预设进价", amount, 90, PriceRight::CostPrice},
+                {"g_sj", "预设售价", amount, 90, PriceRight::SalesPrice},
+                {"g_sl", "数量", quantity}};
+    }
+
+    // A list longer than one fetch of the query.
+    void openBigList(int rows)
+    {
+        foundation::execSql(db(), "create table t_big (id INTEGER PRIMARY KEY, g_sn TEXT, g_name TEXT, g_jj REAL)");
+        foundation::execSql(db(), "with recursive n(i) as (select 1 union all select i + 1 from n where i < ?) "
+                                  "insert into t_big (g_sn, g_name, g_jj) select printf('%05d', i), '商品' || i, i * 0.5 from n",
+                            {rows});
+        foundation::openQuery(*query, "select a.* from t_big a order by a.id");
+        grid.setModel(&*query);
+    }
+
+    void open(const QString& sql = listSql)
+    {
+        foundation::openQuery(*query, sql);
+        grid.setModel(&*query);
+    }
+
+    QStringList shown(const QString& field) const
+    {
+        QStringList values;
+        for (int r = 0; r < grid.rowCount(); ++r) values << grid.row(r).text(field);
+        return values;
+    }
+
+    QString cell(int row, const QString& field) const
+    {
+        const int column = grid.columnOrder().indexOf(field);
+        return grid.view()->model()->index(row, column).data().toString();
+    }
+
+    std::optional<NamedQuery> query; // made once the fixture's database is there
+    Grid grid;
+};
+
+struct FilterCase {
+    const char* name;
+    const char* text;
+    QStringList fields;
+    QStringList numbers;
+};
+
+class GridFilterTest : public GridTest, public ::testing::WithParamInterface<FilterCase> {};
+
+TEST_P(GridFilterTest, KeepsRowsWhereAnyColumnContainsTheText)
+{
+    const FilterCase& c = GetParam();
+    open();
+    grid.setFilter(QString::fromUtf8(c.text), c.fields);
+    EXPECT_EQ(shown("g_sn"), c.numbers);
+}
+
+INSTANTIATE_TEST_SUITE_P(Grid, GridFilterTest, ::testing::Values(
+    FilterCase{"ignores_case", "AB", {"g_name"}, {"1001", "1003"}},
+    FilterCase{"any_column", "100", {"g_sn", "g_name"}, {"1001", "1002", "1003", "1004"}},
+    FilterCase{"cjk_text", "香", {"g_sn", "g_name"}, {"1002"}},
+    FilterCase{"only_listed_columns", "Zed", {"g_sn"}, {}},
+    FilterCase{"empty_text_shows_all", "", {"g_name"}, {"1001", "1002", "1003", "1004"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GridTest, FilterReachesRowsNotFetchedYet)
+{
+    openBigList(1000);
+    ASSERT_LT(grid.rowCount(), 1000);
+    grid.setFilter("00999", {"g_sn"});
+    EXPECT_EQ(shown("g_name"), QStringList{"商品999"});
+    grid.clearFilter();
+    EXPECT_EQ(grid.rowCount(), 1000);
+}
+
+TEST_F(GridTest, FootersCountAndSumWithTheirPatterns)
+{
+    grid.setFooters({GridFooter::text("g_sn", "商品合计:"), GridFooter::count("g_name"),
+                     GridFooter::sum("g_jj", amount), GridFooter::sum("g_sl", quantity)});
+    open();
+    EXPECT_EQ(grid.footerText("g_sn"), "商品合计:");
+    EXPECT_EQ(grid.footerText("g_name"), "记录数：4");
+    EXPECT_EQ(grid.footerText("g_jj"), "￥1,232.00");
+    EXPECT_EQ(grid.footerText("g_sl"), "119.00");
+    EXPECT_EQ(cell(0, "g_jj"), "￥1,234.50");
+    EXPECT_EQ(cell(3, "g_jj"), "");
+
+    grid.setFilter("ab", {"g_name"});
+    EXPECT_EQ(grid.footerText("g_name"), "记录数：2");
+    EXPECT_EQ(grid.footerText("g_jj"), "￥1,235.00");
+}
+
+TEST_F(GridTest, FootersOfALongListCountEveryRowWithoutFetchingThem)
+{
+    grid.setFooters({GridFooter::count("g_sn", "共"), GridFooter::sum("g_jj", "#,0.00;-#,0.00")});
+    openBigList(1000);
+    EXPECT_LT(grid.rowCount(), 1000);
+    EXPECT_EQ(grid.footerText("g_sn"), "共1000");
+    EXPECT_EQ(grid.footerText("g_jj"), "250,250.00");
+    query->open(); // the list refreshed
+    EXPECT_LT(grid.rowCount(), 1000);
+    EXPECT_EQ(grid.footerText("g_sn"), "共1000");
+}
+
+TEST_F(GridTest, SortsInMemoryNumbersAsNumbersAndTextIgnoringCase)
+{
+    open();
+    grid.sortBy("g_sl", Qt::AscendingOrder);
+    EXPECT_EQ(shown("g_sn"), QStringList({"1004", "1002", "1001", "1003"}));
+    grid.sortBy("g_name", Qt::AscendingOrder);
+    EXPECT_EQ(shown("g_name"), QStringList({"ab梨", "Zed", "苹果Ab", "香蕉"}));
+    grid.sortBy("g_jj", Qt::DescendingOrder);
+    EXPECT_EQ(shown("g_sn"), QStringList({"1001", "1003", "1002", "1004"}));
+    EXPECT_EQ(query->sqlText(), listSql);
+}
+
+TEST_F(GridTest, HeaderClicksCycleAscendingDescendingUnsortedAndKeepTheCurrentRecord)
+{
+    open();
+    grid.setCurrentRow(0); // 1001
+    QHeaderView* header = grid.view()->horizontalHeader();
+    const int quantityColumn = grid.columnOrder().indexOf("g_sl");
+    emit header->sectionClicked(quantityColumn);
+    EXPECT_EQ(shown("g_sn"), QStringList({"1004", "1002", "1001", "1003"}));
+    EXPECT_EQ(grid.current().text("g_sn"), "1001");
+    emit header->sectionClicked(quantityColumn);
+    EXPECT_EQ(shown("g_sn"), QStringList({"1003", "1001", "1002", "1004"}));
+    emit header->sectionClicked(quantityColumn);
+    EXPECT_EQ(shown("g_sn"), QStringList({"1001", "1002", "1003", "1004"}));
+    EXPECT_TRUE(grid.sortedField().isEmpty());
+}
+
+struct ServerSortCase {
+    const char* name;
+    const char* statement;
+    GridColumn column;
+    Qt::SortOrder order;
+    const char* rerun; // nullptr: the column cannot be sorted on the server
+};
+
+class GridServerSortTest : public GridTest, public ::testing::WithParamInterface<ServerSortCase> {};
+
+TEST_P(GridServerSortTest, RerunsTheStatementWithTheColumnsOrder)
+{
+    const ServerSortCase& c = GetParam();
+    const QString statement = QString::fromUtf8(c.statement);
+    grid.setColumns({{"g_sn", "商品编号"}, c.column});
+    grid.setServerSort(true);
+    open(statement);
+    grid.sortBy(c.column.field, c.order);
+    EXPECT_EQ(query->sqlText(), c.rerun ? QString::fromUtf8(c.rerun) : statement);
+    grid.clearSort();
+    EXPECT_EQ(query->sqlText(), statement);
+}
+
+INSTANTIATE_TEST_SUITE_P(Grid, GridServerSortTest, ::testing::Values(
+    ServerSortCase{"replaces_order", "select a.* from t_goods a order by a.id", {"g_sl", "数量"},
+                   Qt::DescendingOrder, "select a.* from t_goods a order by a.g_sl desc"},
+    ServerSortCase{"adds_order", "select a.* from t_goods a where a.g_sj > 0", {"g_name", "商品名称"},
+                   Qt::AscendingOrder, "select a.* from t_goods a where a.g_sj > 0 order by a.g_name"},
+    ServerSortCase{"keeps_inner_order_and_limit",
+                   "select a.* from t_goods a where a.id in (select id from t_goods order by g_sj) order by a.id limit 3",
+                   {"g_sj", "售价", {}, 80, PriceRight::None, true, {}, "g_sj"}, Qt::AscendingOrder,
+                   "select a.* from t_goods a where a.id in (select id from t_goods order by g_sj) order by g_sj limit 3"},
+    ServerSortCase{"refuses_a_sort_field_that_is_no_column", "select a.* from t_goods a order by a.id",
+                   {"g_sl", "数量", {}, 80, PriceRight::None, true, {}, "g_sl; drop table t_goods"},
+                   Qt::AscendingOrder, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GridTest, ServerSortShowsTheRowsInTheDatabasesOrder)
+{
+    grid.setServerSort(true);
+    open();
+    grid.sortBy("g_sl", Qt::AscendingOrder);
+    EXPECT_EQ(shown("g_sn"), QStringList({"1004", "1002", "1001", "1003"}));
+    // A new statement of the form's own ends the grid's sort.
+    foundation::openQuery(*query, "select a.* from t_goods a order by a.g_sn desc");
+    EXPECT_TRUE(grid.sortedField().isEmpty());
+    EXPECT_EQ(shown("g_sn"), QStringList({"1004", "1003", "1002", "1001"}));
+}
+
+struct RightsCase {
+    const char* name;
+    bool cost, sales;
+    QStringList columns;
+};
+
+class GridRightsTest : public GridTest, public ::testing::WithParamInterface<RightsCase> {};
+
+TEST_P(GridRightsTest, GuardedColumnsAreAbsentFromViewFooterAndExport)
+{
+    const RightsCase& c = GetParam();
+    std::vector<GridColumn> specs = columns();
+    specs.push_back({"margin", "毛利", amount, 80, PriceRight::Both});
+    grid.setColumns(specs);
+    grid.setPriceRights(c.cost, c.sales);
+    grid.setFooters({GridFooter::sum("g_jj", amount)});
+    open("select a.*, a.g_sj - a.g_jj as margin from t_goods a order by a.id");
+    EXPECT_EQ(grid.columnOrder(), c.columns);
+    EXPECT_EQ(grid.footerText("g_jj").isEmpty(), !c.cost);
+
+    const QString file = home() + "/rights.xlsx";
+    grid.exportXlsx(file);
+    QStringList captions;
+    for (const QString& f : c.columns) captions << grid.view()->model()->headerData(grid.columnOrder().indexOf(f), Qt::Horizontal).toString();
+    EXPECT_EQ(platform::openXlsxWorkbook(file)->readSheet("Sheet1").captions, captions);
+}
+
+INSTANTIATE_TEST_SUITE_P(Grid, GridRightsTest, ::testing::Values(
+    RightsCase{"neither", false, false, {"g_sn", "g_name", "g_sl"}},
+    RightsCase{"cost_only", true, false, {"g_sn", "g_name", "g_jj", "g_sl"}},
+    RightsCase{"sales_only", false, true, {"g_sn", "g_name", "g_sj", "g_sl"}},
+    RightsCase{"both", true, true, {"g_sn", "g_name", "g_jj", "g_sj", "g_sl", "margin"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+QString sheetXml(const QString& file)
+{
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(file).constData(), ZIP_RDONLY, &error);
+    if (!archive) return {};
+    QByteArray xml;
+    zip_file_t* part = zip_fopen(archive, "xl/worksheets/sheet1.xml", 0);
+    char buffer[4096];
+    for (zip_int64_t n; part && (n = zip_fread(part, buffer, sizeof buffer)) > 0;) xml.append(buffer, n);
+    if (part) zip_fclose(part);
+    zip_close(archive);
+    return QString::fromUtf8(xml);
+}
+
+TEST_F(GridTest, ExportWritesTheVisibleColumnsOfEveryRowAsShown)
+{
+    grid.setColumns({{"g_sn", "商品编号"}, {"g_name", "商品名称"}, {"g_jj", "进价", "#,0.00;-#,0.00"},
+                     {"id", "id", {}, 80, PriceRight::None, false}});
+    openBigList(300);
+    grid.moveColumn("g_name", 0);
+    grid.setFilter("商品1", {"g_name"}); // 商品1, 商品10…19, 商品100…199
+    const QString file = home() + "/list.xlsx";
+    grid.exportXlsx(file);
+
+    const platform::SheetTable sheet = platform::openXlsxWorkbook(file)->readSheet("Sheet1");
+    EXPECT_EQ(sheet.captions, QStringList({"商品名称", "商品编号", "进价"}));
+    ASSERT_EQ(sheet.rows.size(), 111);
+    EXPECT_EQ(sheet.rows[0], QStringList({"商品1", "00001", "0.5"}));
+    EXPECT_EQ(sheet.rows[110], QStringList({"商品199", "00199", "99.5"}));
+    // The number is a number cell in the column's format, the code a text cell.
+    const QString xml = sheetXml(file);
+    const auto numberCell = QRegularExpression("<c r=\"C3\"([^>]*)>").match(xml);
+    ASSERT_TRUE(numberCell.hasMatch());
+    EXPECT_FALSE(numberCell.captured(1).contains("t=\"s\""));
+    EXPECT_TRUE(QRegularExpression("<c r=\"B3\"[^>]*t=\"s\"").match(xml).hasMatch());
+}
+
+TEST_F(GridTest, ExportAsksForTheFileAndSkipsAnEmptyList)
+{
+    const QString file = home() + "/chosen.xlsx";
+    dialogs.drive([&](QDialog& d) {
+        auto& chooser = dynamic_cast<QFileDialog&>(d);
+        EXPECT_EQ(chooser.nameFilters(), QStringList{"(*.xlsx)"});
+        chooser.selectFile(file);
+        return int(QDialog::Accepted);
+    });
+    open("select a.* from t_goods a where a.id < 0");
+    grid.exportToExcel();
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+
+    open();
+    grid.exportToExcel();
+    EXPECT_EQ(dialogs.shown, QStringList{"exportDialog"});
+    EXPECT_EQ(platform::openXlsxWorkbook(file)->readSheet("Sheet1").rows.size(), 4);
+}
+
+TEST_F(GridTest, PrintHandsTheShownTableToTheReportLayer)
+{
+    ui::GridTable printed;
+    ui::setGridPrintHook([&](const ui::GridTable& t) { printed = t; });
+    grid.setFooters({GridFooter::count("g_sn")});
+    open();
+    grid.setColumnHidden("g_sj", true);
+    grid.print();
+    ui::setGridPrintHook({});
+    ASSERT_EQ(printed.columns.size(), 4u);
+    EXPECT_EQ(printed.columns[2].caption, "预设进价");
+    EXPECT_EQ(printed.text(1, 2), "-￥3.00");
+    EXPECT_EQ(printed.text(2, 3), "100.00");
+    EXPECT_EQ(printed.footer[0], "记录数：4");
+}
+
+TEST_F(GridTest, SelectedRowsComeInTheOrderTheyWereSelected)
+{
+    grid.setMultiSelect(true);
+    open();
+    auto* selection = grid.view()->selectionModel();
+    selection->clearSelection();
+    for (int r : {2, 0, 3})
+        selection->select(grid.view()->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_EQ(grid.selectedValues("g_sn"), QVariantList({"1003", "1001", "1004"}));
+    // Any field of the query, not only the grid's columns.
+    EXPECT_EQ(grid.selectedRows()[1].value("id").toInt(), 1);
+
+    grid.setMultiSelect(false);
+    grid.setCurrentRow(1);
+    EXPECT_EQ(grid.selectedValues("g_sn"), QVariantList({"1002"}));
+}
+
+void press(QWidget* w, int key)
+{
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &event);
+}
+
+TEST_F(GridTest, KeysMoveThroughEveryRowAndEnterActivates)
+{
+    openBigList(600);
+    std::vector<int> activated;
+    QObject::connect(&grid, &Grid::activated, [&](int row) { activated.push_back(row); });
+    EXPECT_EQ(grid.currentRow(), 0);
+    press(grid.view(), Qt::Key_End);
+    EXPECT_EQ(grid.currentValue("g_sn"), "00600");
+    press(grid.view(), Qt::Key_Up);
+    press(grid.view(), Qt::Key_Return);
+    press(grid.view(), Qt::Key_Home);
+    press(grid.view(), Qt::Key_Down);
+    press(grid.view(), Qt::Key_Enter);
+    EXPECT_EQ(activated, std::vector<int>({598, 1}));
+}
+
+TEST_F(GridTest, ColouringRulesPaintRowsAndCells)
+{
+    open();
+    grid.setRowColour([](const ui::GridRow& r) { return r.number("g_sl") >= 100 ? QColor(Qt::blue) : QColor(); });
+    grid.setCellColour([](const ui::GridRow& r, const QString& field) {
+        return field == "g_jj" && r.number("g_jj") < 0 ? ui::cxStyleRed() : QColor();
+    });
+    auto colour = [&](int row, const QString& field) {
+        const int column = grid.columnOrder().indexOf(field);
+        return grid.view()->model()->index(row, column).data(Qt::ForegroundRole).value<QColor>();
+    };
+    EXPECT_EQ(colour(1, "g_jj"), QColor(Qt::red));
+    EXPECT_FALSE(colour(1, "g_sn").isValid());
+    EXPECT_EQ(colour(2, "g_sn"), QColor(Qt::blue));
+    EXPECT_EQ(colour(2, "g_jj"), QColor(Qt::blue));
+}
+
+} // namespace

@@ -1,0 +1,672 @@
+#include "ui/grid/grid.h"
+
+#include "foundation/db/dbo.h"
+#include "ui/grid/displayformat.h"
+#include "ui/grid/gridmodel.h"
+#include "ui/grid/xlsxexport.h"
+#include "ui/modal.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QScrollBar>
+#include <QSqlRecord>
+#include <QSettings>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace tarv::ui {
+
+namespace {
+
+GridPrintHook& printHook()
+{
+    static GridPrintHook hook;
+    return hook;
+}
+
+bool allowed(PriceRight need, bool cost, bool sales)
+{
+    switch (need) {
+    case PriceRight::None: return true;
+    case PriceRight::CostPrice: return cost;
+    case PriceRight::SalesPrice: return sales;
+    case PriceRight::Both: return cost && sales;
+    }
+    return false;
+}
+
+// Sort fields and summed fields reach SQL text, so only column names pass.
+bool isColumnName(const QString& name, bool qualified)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    static const QRegularExpression dotted(QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*\\.)?[A-Za-z_][A-Za-z0-9_]*$"));
+    return (qualified ? dotted : plain).match(name).hasMatch();
+}
+
+bool isWordAt(const QString& sql, qsizetype i, QLatin1StringView word)
+{
+    auto isName = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
+    if (i > 0 && isName(sql[i - 1])) return false;
+    if (QStringView(sql).mid(i, word.size()).compare(word, Qt::CaseInsensitive) != 0) return false;
+    const qsizetype end = i + word.size();
+    return end >= sql.size() || !isName(sql[end]);
+}
+
+// The statement with its own order clause (the last one outside brackets and quotes) replaced by
+// `order`; a trailing limit stays at the end.
+QString withOrder(const QString& sql, const QString& order)
+{
+    qsizetype orderAt = -1;
+    qsizetype limitAt = -1;
+    int depth = 0;
+    QChar quote;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+        } else if (c == u'\'' || c == u'"' || c == u'`') {
+            quote = c;
+        } else if (c == u'[') {
+            quote = u']';
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            --depth;
+        } else if (depth == 0 && isWordAt(sql, i, QLatin1StringView("order"))) {
+            qsizetype j = i + 5;
+            while (j < sql.size() && sql[j].isSpace()) ++j;
+            if (isWordAt(sql, j, QLatin1StringView("by"))) {
+                orderAt = i;
+                limitAt = -1;
+            }
+        } else if (depth == 0 && isWordAt(sql, i, QLatin1StringView("limit"))) {
+            limitAt = i;
+        }
+    }
+    const qsizetype cut = orderAt >= 0 ? orderAt : limitAt >= 0 ? limitAt : sql.size();
+    QString head = sql.left(cut);
+    QString tail = limitAt >= 0 ? sql.mid(limitAt).trimmed() : QString();
+    while (!head.isEmpty() && (head.back().isSpace() || head.back() == u';')) head.chop(1);
+    while (tail.endsWith(u';')) tail.chop(1);
+    return head + u' ' + order + (tail.isEmpty() ? QString() : u' ' + tail);
+}
+
+} // namespace
+
+GridFooter GridFooter::count(const QString& field, const QString& caption)
+{
+    return {field, Kind::Count, caption, {}};
+}
+
+GridFooter GridFooter::sum(const QString& field, const QString& pattern)
+{
+    return {field, Kind::Sum, {}, pattern};
+}
+
+GridFooter GridFooter::text(const QString& field, const QString& text)
+{
+    return {field, Kind::Text, text, {}};
+}
+
+GridRow::GridRow(const QAbstractItemModel* model, std::shared_ptr<const FieldMap> fields, int sourceRow)
+    : model_(model), fields_(std::move(fields)), row_(sourceRow)
+{
+}
+
+QVariant GridRow::value(const QString& field) const
+{
+    if (!isValid()) return {};
+    const int column = fields_->value(field.toLower(), -1);
+    return column < 0 ? QVariant() : model_->data(model_->index(row_, column));
+}
+
+QString displayText(const QVariant& value, const QString& pattern)
+{
+    if (value.isNull()) return {};
+    if (!pattern.isEmpty()) {
+        bool ok = false;
+        const double d = value.toDouble(&ok);
+        if (ok) return formatByPattern(d, pattern);
+    }
+    return value.toString();
+}
+
+QString GridTable::text(int row, int column) const
+{
+    return displayText(values[row][column], columns[column].pattern);
+}
+
+void setGridPrintHook(GridPrintHook hook)
+{
+    printHook() = std::move(hook);
+}
+
+QColor cxStyleRed()
+{
+    return QColor(Qt::red);
+}
+
+// The footer row under the view, its cells kept under their columns as they are sized, moved
+// and scrolled.
+class GridFooterBar : public QWidget {
+public:
+    GridFooterBar(QTableView* view, const GridModel* model, QStringList* texts, QWidget* parent)
+        : QWidget(parent), view_(view), model_(model), texts_(texts)
+    {
+        setFixedHeight(fontMetrics().height() + 8);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().window());
+        p.setPen(palette().mid().color());
+        p.drawLine(0, 0, width(), 0);
+        p.setPen(palette().windowText().color());
+        const QHeaderView* header = view_->horizontalHeader();
+        const int left = view_->viewport()->mapTo(parentWidget(), QPoint(0, 0)).x() - x();
+        for (int c = 0; c < header->count() && c < texts_->size(); ++c) {
+            if (header->isSectionHidden(c) || (*texts_)[c].isEmpty()) continue;
+            const QRect cell(left + header->sectionViewportPosition(c) + 3, 0, header->sectionSize(c) - 6, height());
+            const Qt::Alignment align = (model_->alignment(c) & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
+            p.drawText(cell, int(align), (*texts_)[c]);
+        }
+    }
+
+private:
+    QTableView* view_;
+    const GridModel* model_;
+    QStringList* texts_;
+};
+
+Grid::Grid(QWidget* parent)
+    : QWidget(parent), view_(new QTableView(this)), model_(new GridModel(this))
+{
+    footerBar_ = new GridFooterBar(view_, model_, &footerTexts_, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(view_);
+    layout->addWidget(footerBar_);
+    footerBar_->hide();
+
+    view_->setModel(model_);
+    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view_->setWordWrap(false);
+    view_->verticalHeader()->hide();
+    view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 6);
+    view_->installEventFilter(this);
+
+    QHeaderView* header = view_->horizontalHeader();
+    header->setSectionsMovable(true);
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    header->setHighlightSections(false);
+
+    connect(header, &QHeaderView::sectionClicked, this, &Grid::headerClicked);
+    auto repaintFooter = [this] { footerBar_->update(); };
+    connect(header, &QHeaderView::sectionResized, this, repaintFooter);
+    connect(header, &QHeaderView::sectionMoved, this, repaintFooter);
+    connect(header, &QHeaderView::geometriesChanged, this, repaintFooter);
+    connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, this, repaintFooter);
+    connect(view_, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { emit activated(i.row()); });
+    connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& i) { emit currentRowChanged(i.isValid() ? i.row() : -1); });
+    connect(model_, &GridModel::rowsRenewed, this, &Grid::rowsRenewed);
+}
+
+Grid::~Grid() = default;
+
+void Grid::setColumns(std::vector<GridColumn> columns)
+{
+    columns_ = std::move(columns);
+    rebuildColumns();
+}
+
+void Grid::setPriceRights(bool canSeeCostPrice, bool canSeeSalesPrice)
+{
+    costRight_ = canSeeCostPrice;
+    salesRight_ = canSeeSalesPrice;
+    rebuildColumns();
+}
+
+void Grid::setFooters(std::vector<GridFooter> footers)
+{
+    footers_ = std::move(footers);
+    footerBar_->setVisible(!footers_.empty());
+    updateFooters();
+}
+
+void Grid::rebuildColumns()
+{
+    std::vector<GridColumn> shown;
+    for (const GridColumn& c : columns_)
+        if (allowed(c.priceRight, costRight_, salesRight_)) shown.push_back(c);
+    sortField_.clear();
+    view_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    model_->setColumns(shown);
+    applyColumnLook();
+}
+
+void Grid::applyColumnLook()
+{
+    QHeaderView* header = view_->horizontalHeader();
+    // The designed order again, then the designed widths and visibility.
+    for (int logical = 0; logical < header->count(); ++logical)
+        header->moveSection(header->visualIndex(logical), logical);
+    const auto& columns = model_->columns();
+    for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
+        view_->setColumnWidth(c, columns[c].spec.width);
+        view_->setColumnHidden(c, !columns[c].spec.visible);
+    }
+    setAutoColumnWidth(autoWidth_);
+}
+
+void Grid::setModel(QAbstractItemModel* model)
+{
+    serverBaseSql_.clear();
+    serverSetSql_.clear();
+    model_->setSource(model);
+}
+
+QAbstractItemModel* Grid::model() const
+{
+    return model_->source();
+}
+
+void Grid::rowsRenewed()
+{
+    // The form set a statement of its own: its order is the one shown now.
+    if (serverSort_ && !sortField_.isEmpty() && !rerunning_) {
+        const auto* query = qobject_cast<const foundation::NamedQuery*>(model_->source());
+        if (query && query->sqlText() != serverSetSql_) {
+            sortField_.clear();
+            view_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+        }
+    }
+    if (model_->rowCount() > 0 && !view_->currentIndex().isValid()) setCurrentRow(0);
+    updateFooters();
+}
+
+void Grid::setFilter(const QString& text, const QStringList& fields)
+{
+    // A guarded column the operator may not see does not filter either.
+    QStringList usable;
+    for (const QString& f : fields) {
+        const auto guarded = std::find_if(columns_.begin(), columns_.end(), [&](const GridColumn& c) {
+            return c.field.compare(f, Qt::CaseInsensitive) == 0 && !allowed(c.priceRight, costRight_, salesRight_);
+        });
+        if (guarded == columns_.end()) usable << f;
+    }
+    model_->setFilter(text, usable);
+}
+
+void Grid::setServerSort(bool on)
+{
+    serverSort_ = on;
+}
+
+QString Grid::sortedField() const
+{
+    return sortField_;
+}
+
+void Grid::headerClicked(int section)
+{
+    const QString field = model_->columns()[section].spec.field;
+    if (sortField_ != field) sortBy(field, Qt::AscendingOrder);
+    else if (sortOrder_ == Qt::AscendingOrder) sortBy(field, Qt::DescendingOrder);
+    else clearSort();
+}
+
+void Grid::sortBy(const QString& field, Qt::SortOrder order)
+{
+    const int column = columnOf(field);
+    if (column < 0) return;
+    auto* query = qobject_cast<foundation::NamedQuery*>(model_->source());
+    const bool onServer = serverSort_ && query;
+    if (onServer) {
+        const GridColumn& spec = model_->columns()[column].spec;
+        const QString expression = spec.sortField.isEmpty() ? QStringLiteral("a.") + spec.field : spec.sortField;
+        if (!isColumnName(expression, true)) {
+            view_->horizontalHeader()->setSortIndicator(columnOf(sortField_), sortOrder_);
+            return;
+        }
+    }
+    sortField_ = field;
+    sortOrder_ = order;
+    view_->horizontalHeader()->setSortIndicator(column, order);
+    if (onServer) rerunServerSort();
+    else model_->setSort(column, order);
+}
+
+void Grid::clearSort()
+{
+    sortField_.clear();
+    view_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    if (serverSort_ && qobject_cast<foundation::NamedQuery*>(model_->source())) rerunServerSort();
+    else model_->setSort(-1, Qt::AscendingOrder);
+}
+
+void Grid::rerunServerSort()
+{
+    auto* query = qobject_cast<foundation::NamedQuery*>(model_->source());
+    if (query->sqlText() != serverSetSql_) serverBaseSql_ = query->sqlText();
+    QString sql = serverBaseSql_;
+    const int column = columnOf(sortField_);
+    if (column >= 0) {
+        const GridColumn& spec = model_->columns()[column].spec;
+        const QString expression = spec.sortField.isEmpty() ? QStringLiteral("a.") + spec.field : spec.sortField;
+        sql = withOrder(serverBaseSql_, QStringLiteral("order by ") + expression +
+                                            (sortOrder_ == Qt::DescendingOrder ? QStringLiteral(" desc") : QString()));
+    }
+    serverSetSql_ = sql;
+    // The same rows in another order: the footers stand as they are.
+    rerunning_ = true;
+    const auto done = qScopeGuard([this] { rerunning_ = false; });
+    query->setSql(sql, query->params());
+    query->open();
+}
+
+int Grid::columnOf(const QString& field) const
+{
+    const auto& columns = model_->columns();
+    for (int c = 0; c < static_cast<int>(columns.size()); ++c)
+        if (columns[c].spec.field.compare(field, Qt::CaseInsensitive) == 0) return c;
+    return -1;
+}
+
+void Grid::setMultiSelect(bool on)
+{
+    view_->setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+int Grid::rowCount() const
+{
+    return model_->rowCount();
+}
+
+GridRow Grid::row(int viewRow) const
+{
+    return model_->row(viewRow);
+}
+
+int Grid::currentRow() const
+{
+    const QModelIndex i = view_->currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+void Grid::setCurrentRow(int viewRow)
+{
+    if (viewRow < 0 || viewRow >= model_->rowCount() || model_->columnCount() == 0) return;
+    int column = view_->currentIndex().isValid() ? view_->currentIndex().column() : 0;
+    const QModelIndex i = model_->index(viewRow, column);
+    view_->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view_->scrollTo(i);
+}
+
+std::vector<GridRow> Grid::selectedRows() const
+{
+    std::vector<GridRow> rows;
+    for (const QModelIndex& i : view_->selectionModel()->selectedRows()) rows.push_back(model_->row(i.row()));
+    if (rows.empty() && currentRow() >= 0) rows.push_back(current());
+    return rows;
+}
+
+QVariantList Grid::selectedValues(const QString& field) const
+{
+    QVariantList values;
+    for (const GridRow& r : selectedRows()) values << r.value(field);
+    return values;
+}
+
+void Grid::setRowColour(std::function<QColor(const GridRow&)> rule)
+{
+    model_->rowColour = std::move(rule);
+    view_->viewport()->update();
+}
+
+void Grid::setCellColour(std::function<QColor(const GridRow&, const QString&)> rule)
+{
+    model_->cellColour = std::move(rule);
+    view_->viewport()->update();
+}
+
+void Grid::updateFooters()
+{
+    if (rerunning_) return;
+    const int columnCount = model_->columnCount();
+    footerTexts_ = QStringList(columnCount);
+    if (footers_.empty()) return;
+
+    std::vector<int> sumColumns; // source columns summed
+    for (const GridFooter& f : footers_) {
+        const int c = columnOf(f.field);
+        if (f.kind == GridFooter::Kind::Sum && c >= 0) sumColumns.push_back(model_->columns()[c].source);
+    }
+    qint64 count = 0;
+    std::vector<double> sums(sumColumns.size(), 0.0);
+
+    // Unfiltered rows of a query not fetched yet are counted and summed by the database, so a
+    // long list opens without reading every row.
+    bool done = false;
+    auto* query = qobject_cast<foundation::NamedQuery*>(model_->source());
+    // Not isOpen(): it reads false while the query reopens.
+    if (query && model_->isPassThrough() && query->canFetchMore()) {
+        QStringList parts{QStringLiteral("count(*)")};
+        for (int c : sumColumns) {
+            const QString name = query->record().fieldName(c);
+            if (c >= 0 && !isColumnName(name, false)) break;
+            parts << (c < 0 ? QStringLiteral("0") : QStringLiteral("total(\"%1\")").arg(name));
+        }
+        if (parts.size() == static_cast<qsizetype>(sumColumns.size()) + 1) {
+            QString inner = query->sqlText().trimmed();
+            while (inner.endsWith(u';')) inner.chop(1);
+            try {
+                foundation::RowSet totals = foundation::openSelect(
+                    query->db(), QStringLiteral("select %1 from (%2)").arg(parts.join(u','), inner), query->params());
+                if (totals.next()) {
+                    count = totals.value(0).toLongLong();
+                    for (size_t k = 0; k < sums.size(); ++k) sums[k] = totals.value(static_cast<int>(k) + 1).toDouble();
+                    done = true;
+                }
+            } catch (const foundation::DbError&) {
+                // A statement that cannot be wrapped is totalled row by row below.
+            }
+        }
+    }
+    if (!done) {
+        model_->fetchAll();
+        count = model_->rowCount();
+        for (int r = 0; r < count; ++r) {
+            const int source = model_->sourceRow(r);
+            for (size_t k = 0; k < sums.size(); ++k) sums[k] += model_->sourceValue(source, sumColumns[k]).toDouble();
+        }
+    }
+
+    size_t sumIndex = 0;
+    for (const GridFooter& f : footers_) {
+        const int c = columnOf(f.field);
+        if (c < 0) continue;
+        switch (f.kind) {
+        case GridFooter::Kind::Count:
+            footerTexts_[c] = f.caption + QString::number(count);
+            break;
+        case GridFooter::Kind::Sum:
+            footerTexts_[c] = formatByPattern(sums[sumIndex++], f.pattern);
+            break;
+        case GridFooter::Kind::Text:
+            footerTexts_[c] = f.caption;
+            break;
+        }
+    }
+    footerBar_->update();
+}
+
+QString Grid::footerText(const QString& field) const
+{
+    const int c = columnOf(field);
+    return c >= 0 && c < footerTexts_.size() ? footerTexts_[c] : QString();
+}
+
+void Grid::setAutoColumnWidth(bool on)
+{
+    autoWidth_ = on;
+    view_->horizontalHeader()->setSectionResizeMode(on ? QHeaderView::Stretch : QHeaderView::Interactive);
+}
+
+QStringList Grid::columnOrder() const
+{
+    const QHeaderView* header = view_->horizontalHeader();
+    QStringList fields;
+    for (int v = 0; v < header->count(); ++v) fields << model_->columns()[header->logicalIndex(v)].spec.field;
+    return fields;
+}
+
+bool Grid::isColumnHidden(const QString& field) const
+{
+    const int c = columnOf(field);
+    return c < 0 || view_->isColumnHidden(c);
+}
+
+void Grid::setColumnHidden(const QString& field, bool hidden)
+{
+    const int c = columnOf(field);
+    if (c >= 0) view_->setColumnHidden(c, hidden);
+}
+
+int Grid::columnWidth(const QString& field) const
+{
+    const int c = columnOf(field);
+    return c < 0 ? 0 : view_->horizontalHeader()->sectionSize(c);
+}
+
+void Grid::setColumnWidth(const QString& field, int width)
+{
+    const int c = columnOf(field);
+    if (c >= 0) view_->horizontalHeader()->resizeSection(c, width);
+}
+
+void Grid::moveColumn(const QString& field, int visualIndex)
+{
+    const int c = columnOf(field);
+    QHeaderView* header = view_->horizontalHeader();
+    if (c >= 0 && visualIndex >= 0 && visualIndex < header->count()) header->moveSection(header->visualIndex(c), visualIndex);
+}
+
+void Grid::saveLayout(const QString& path) const
+{
+    QSettings ini(path, QSettings::IniFormat);
+    ini.clear();
+    QStringList hidden;
+    ini.beginGroup(QStringLiteral("Widths"));
+    for (const QString& field : columnOrder()) {
+        ini.setValue(field, columnWidth(field));
+        if (isColumnHidden(field)) hidden << field;
+    }
+    ini.endGroup();
+    ini.setValue(QStringLiteral("Columns/order"), columnOrder());
+    ini.setValue(QStringLiteral("Columns/hidden"), hidden);
+    ini.sync();
+    if (ini.status() != QSettings::NoError)
+        throw std::runtime_error(QStringLiteral("无法保存列表布局：%1").arg(path).toStdString());
+}
+
+void Grid::restoreLayout(const QString& path)
+{
+    if (!QFile::exists(path)) return;
+    QSettings ini(path, QSettings::IniFormat);
+    const QStringList order = ini.value(QStringLiteral("Columns/order")).toStringList();
+    const QStringList hidden = ini.value(QStringLiteral("Columns/hidden")).toStringList();
+    int next = 0;
+    for (const QString& field : order) {
+        if (columnOf(field) < 0) continue;
+        moveColumn(field, next++);
+        setColumnHidden(field, hidden.contains(field));
+        const int width = ini.value(QStringLiteral("Widths/") + field).toInt();
+        if (width > 0) setColumnWidth(field, width);
+    }
+}
+
+GridTable Grid::table()
+{
+    model_->fetchAll();
+    GridTable t;
+    std::vector<int> shown; // grid columns in the order shown
+    const QHeaderView* header = view_->horizontalHeader();
+    for (int v = 0; v < header->count(); ++v) {
+        const int c = header->logicalIndex(v);
+        if (view_->isColumnHidden(c)) continue;
+        shown.push_back(c);
+        const GridColumn& spec = model_->columns()[c].spec;
+        t.columns.push_back({spec.field, spec.caption, spec.pattern, model_->alignment(c), header->sectionSize(c)});
+        t.footer << (c < footerTexts_.size() ? footerTexts_[c] : QString());
+    }
+    const int rows = model_->rowCount();
+    t.values.reserve(rows);
+    for (int r = 0; r < rows; ++r) {
+        const int source = model_->sourceRow(r);
+        QVariantList values;
+        values.reserve(static_cast<qsizetype>(shown.size()));
+        for (int c : shown) values << model_->sourceValue(source, model_->columns()[c].source);
+        t.values << values;
+    }
+    return t;
+}
+
+void Grid::exportXlsx(const QString& path)
+{
+    writeXlsx(table(), path);
+}
+
+void Grid::exportToExcel()
+{
+    if (rowCount() == 0) return;
+    QFileDialog dialog(window());
+    dialog.setObjectName(QStringLiteral("exportDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(QStringLiteral("(*.xlsx)"));
+    dialog.setDefaultSuffix(QStringLiteral("xlsx"));
+    if (execModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    exportXlsx(dialog.selectedFiles().constFirst());
+}
+
+void Grid::print()
+{
+    if (printHook()) printHook()(table());
+}
+
+bool Grid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == view_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (currentRow() >= 0) emit activated(currentRow());
+            return true;
+        case Qt::Key_Home:
+            setCurrentRow(0);
+            return true;
+        case Qt::Key_End:
+            model_->fetchAll();
+            setCurrentRow(model_->rowCount() - 1);
+            return true;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace tarv::ui

@@ -1,0 +1,12 @@
+#pragma once
+// Writing a grid's table as an .xlsx workbook.
+
+#include "ui/grid/grid.h"
+
+namespace tarv::ui {
+
+// Captions in the first row, then every row; numbers as numbers in the column's display
+// pattern, everything else as text. Throws std::runtime_error when the file cannot be written.
+void writeXlsx(const GridTable& table, const QString& path);
+
+} // namespace tarv::ui
