@@ -258,7 +258,12 @@ void GridModel::fetchAll()
 {
     if (!source_ || !source_->canFetchMore({})) return;
     fetching_ = true;
-    while (source_->canFetchMore({})) source_->fetchMore({});
+    // A query model that was never opened still says it can fetch more; stop when nothing comes.
+    while (source_->canFetchMore({})) {
+        const int before = source_->rowCount();
+        source_->fetchMore({});
+        if (source_->rowCount() == before) break;
+    }
     fetching_ = false;
     if (mapped_ || renewing_) return;
     const int n = source_->rowCount();

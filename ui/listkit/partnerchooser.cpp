@@ -1,0 +1,128 @@
+#include "ui/listkit/partnerchooser.h"
+
+#include "ui/listkit/records.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tarv::ui {
+
+namespace {
+
+struct Fields {
+    const char* prefix;      // column prefix of the partner table
+    const char* searchLabel;
+    const char* nameCaption;
+    const char* typeField;
+    const char* typeCaption;
+};
+
+const Fields supplierFields{"ghs", "查找供货商(F2)：", "供货商名称", "gt_name", "供货商类型"};
+const Fields customerFields{"kh", "查找客户(F2)：", "客户名称", "ktname", "客户类型"};
+
+QString field(const Fields& f, const char* suffix)
+{
+    return QLatin1String(f.prefix) + QLatin1Char('_') + QLatin1String(suffix);
+}
+
+} // namespace
+
+PartnerChooser::PartnerChooser(foundation::Db& db, Kind kind, QWidget* parent)
+    : QFrame(parent), kind_(kind),
+      query_(db, kind == Kind::Supplier ? QStringLiteral("Q_Ghsxx") : QStringLiteral("Q_Khxx"), this)
+{
+    const Fields& f = kind == Kind::Supplier ? supplierFields : customerFields;
+    setObjectName(kind == Kind::Supplier ? QStringLiteral("RzPanelGhs") : QStringLiteral("RzPanelKh"));
+    setFrameShape(QFrame::StyledPanel);
+
+    auto* label = new QLabel(QString::fromUtf8(f.searchLabel), this);
+    tKey_ = new KeyBox(this);
+    tKey_->setObjectName(QStringLiteral("tkey"));
+    label->setBuddy(tKey_);
+    grid_ = new Grid(this);
+    grid_->setObjectName(kind == Kind::Supplier ? QStringLiteral("cxGridGhs") : QStringLiteral("cxGridKh"));
+    grid_->setColumns({{field(f, "sn"), QStringLiteral("编号"), {}, 70},
+                       {field(f, "name"), QString::fromUtf8(f.nameCaption), {}, 160},
+                       {field(f, "lxr"), QStringLiteral("联系人")},
+                       {field(f, "tele"), QStringLiteral("联系电话"), {}, 100},
+                       {field(f, "address"), QStringLiteral("联系地址"), {}, 160},
+                       {QLatin1String(f.typeField), QString::fromUtf8(f.typeCaption)}});
+    grid_->setFooters({GridFooter::count(field(f, "name"))});
+    grid_->setModel(&query_);
+
+    btnOK_ = new QPushButton(QStringLiteral("确定(F5)"), this);
+    btnOK_->setObjectName(QStringLiteral("btnOK"));
+    btnModi_ = new QPushButton(QStringLiteral("修改(F9)"), this);
+    btnModi_->setObjectName(QStringLiteral("btnModi"));
+    btnExit_ = new QPushButton(QStringLiteral("退出(Esc)"), this);
+    btnExit_->setObjectName(QStringLiteral("btnExit"));
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(label);
+    top->addWidget(tKey_, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnOK_);
+    buttons->addWidget(btnModi_);
+    buttons->addWidget(btnExit_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(grid_, 1);
+    layout->addLayout(buttons);
+
+    connect(tKey_, &QLineEdit::textChanged, this, &PartnerChooser::filter);
+    connect(grid_, &Grid::activated, this, [this] { choose(); });
+    connect(btnOK_, &QPushButton::clicked, this, &PartnerChooser::choose);
+    connect(btnModi_, &QPushButton::clicked, this, [this, f] {
+        const QString number = grid_->currentValue(field(f, "sn")).toString();
+        if (!number.isEmpty()) emit modifyRequested(number);
+    });
+    connect(btnExit_, &QPushButton::clicked, this, [this] {
+        hide();
+        emit closed();
+    });
+}
+
+void PartnerChooser::open(const foundation::Session& s, const QString& orderFlag)
+{
+    if (kind_ == Kind::Supplier) openSupplierListOrdered(query_, s, orderFlag);
+    else openCustomerListOrdered(query_, s, orderFlag);
+}
+
+void PartnerChooser::filter(const QString& text)
+{
+    const Fields& f = kind_ == Kind::Supplier ? supplierFields : customerFields;
+    grid_->setFilter(text.trimmed(), {field(f, "name"), field(f, "jm"), field(f, "sn"), field(f, "tele"), field(f, "address")});
+}
+
+void PartnerChooser::setModifyAllowed(bool allowed)
+{
+    btnModi_->setVisible(allowed);
+}
+
+void PartnerChooser::choose()
+{
+    const Fields& f = kind_ == Kind::Supplier ? supplierFields : customerFields;
+    const GridRow row = grid_->current();
+    if (!row.isValid()) return;
+    emit chosen(row.text(field(f, "sn")), row.text(field(f, "name")));
+    hide();
+}
+
+void PartnerChooser::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_F5: choose(); return;
+    case Qt::Key_F9:
+        if (btnModi_->isVisible()) btnModi_->click();
+        return;
+    case Qt::Key_F2: tKey_->setFocus(); return;
+    case Qt::Key_Escape: btnExit_->click(); return;
+    default: QFrame::keyPressEvent(event);
+    }
+}
+
+} // namespace tarv::ui

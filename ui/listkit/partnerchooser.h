@@ -1,0 +1,52 @@
+#pragma once
+// The supplier or customer panel that document forms pop up beside their partner box: a search
+// box, the partner list and 确定(F5) / 修改(F9) / 退出(Esc).
+
+#include "foundation/db/dbo.h"
+#include "foundation/services/session.h"
+#include "ui/grid/grid.h"
+#include "ui/listkit/keybox.h"
+
+#include <QFrame>
+
+class QPushButton;
+
+namespace tarv::ui {
+
+class PartnerChooser : public QFrame {
+    Q_OBJECT
+public:
+    enum class Kind { Supplier, Customer };
+
+    PartnerChooser(foundation::Db& db, Kind kind, QWidget* parent = nullptr);
+
+    // Opens the list (not forbidden partners by id; bound operators see their warehouses' only).
+    void open(const foundation::Session& s, const QString& orderFlag = {});
+    // Rows where number, name, short code, phone or address contains the trimmed text.
+    void filter(const QString& text);
+    Grid& grid() { return *grid_; }
+    KeyBox& searchBox() { return *tKey_; }
+    // Whether 修改(F9) is offered (the partner settings right).
+    void setModifyAllowed(bool allowed);
+
+signals:
+    void chosen(const QString& number, const QString& name);
+    void modifyRequested(const QString& number);
+    void closed();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void choose();
+
+    Kind kind_;
+    foundation::NamedQuery query_;
+    KeyBox* tKey_;
+    Grid* grid_;
+    QPushButton* btnOK_;
+    QPushButton* btnModi_;
+    QPushButton* btnExit_;
+};
+
+} // namespace tarv::ui
