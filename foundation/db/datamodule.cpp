@@ -1,6 +1,6 @@
 #include "foundation/db/datamodule.h"
 
-#include "foundation/services/rounding.h"
+#include "foundation/services/sqlfunctions.h"
 
 namespace tarv::foundation {
 

@@ -1,9 +1,5 @@
 #include "foundation/services/rounding.h"
 
-#include "foundation/db/connection.h"
-
-#include <sqlite3.h>
-
 #include <cmath>
 
 namespace tarv::foundation {
@@ -13,21 +9,6 @@ namespace {
 bool decimalsInRange(int decimals)
 {
     return decimals >= 0 && decimals <= 6;
-}
-
-void sqlRound(sqlite3_context* context, int, sqlite3_value** args)
-{
-    if (sqlite3_value_type(args[0]) == SQLITE_NULL || sqlite3_value_type(args[1]) == SQLITE_NULL) {
-        sqlite3_result_null(context);
-        return;
-    }
-    sqlite3_result_double(context, roundTo(sqlite3_value_double(args[0]), sqlite3_value_int(args[1])));
-}
-
-void installSqlFunctions(sqlite3* connection)
-{
-    sqlite3_create_function_v2(connection, "tarv_round", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlRound,
-                               nullptr, nullptr, nullptr);
 }
 
 // "." and n zeros; nothing for n = 0.
@@ -59,11 +40,6 @@ QString roundedText(double x, int decimals)
         if (text.endsWith(QLatin1Char('.'))) text.chop(1);
     }
     return text;
-}
-
-void registerSqlFunctions()
-{
-    Db::addConnectionHook(&installSqlFunctions);
 }
 
 QString amountDisplayPattern(int decimals, const QString& currencySymbol)

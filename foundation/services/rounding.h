@@ -1,6 +1,6 @@
 #pragma once
 // The one rounding rule of amounts, prices and quantities, the same rule as the SQL function
-// `tarv_round(x, d)`, and the display patterns of amount and quantity controls.
+// `tarv_round(x, d)` (see sqlfunctions.h), and the display patterns of amount and quantity controls.
 
 #include <QString>
 
@@ -16,10 +16,6 @@ double roundScaled(double x, int decimals);
 
 // roundTo as text: no trailing zeros, no point for a whole number ("2.5", "3").
 QString roundedText(double x, int decimals);
-
-// Installs `tarv_round(x, d)` (NULL in, NULL out) on every connection opened from now on. The
-// data module calls it before it opens any; calling it again changes nothing.
-void registerSqlFunctions();
 
 // Display patterns ("positive;negative") for `decimals` places; the empty text for decimals
 // outside 0 to 6, where a control keeps the pattern it was designed with. An empty currency
