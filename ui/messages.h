@@ -2,6 +2,8 @@
 // Message boxes: "系统提示" notices with OK, "信息提醒" questions. Every form goes through msg(),
 // so tests can answer in place of the user.
 
+#include "foundation/posting/audit.h"
+
 #include <QString>
 
 class QWidget;
@@ -30,6 +32,14 @@ public:
 };
 
 Messages& msg();
+
+// The questions of the postings asked through the message boxes.
+class MessagePrompter : public foundation::Prompter {
+public:
+    void notice(const QString& text) override { msg().notice(text); }
+    bool confirm(const QString& text) override { return msg().confirm(text); }
+};
+
 // Installs another implementation (nullptr restores the boxes); returns the one it replaced.
 Messages* setMessages(Messages* messages);
 

@@ -1,0 +1,93 @@
+#pragma once
+// Steps the audits and cancels share.
+
+#include "foundation/db/connection.h"
+#include "foundation/services/session.h"
+
+namespace tarv::foundation::steps {
+
+// A document header as the postings read it, with the names of its party, warehouse and
+// handling employee. `found` is false when the header or one of those rows is missing.
+struct Header {
+    bool found = false;
+    qint64 id = 0;
+    QString number, date, party, partyName, warehouse, warehouseName, staff, staffName;
+    QString account, note, settlement, freightPayer, invoiceNo, linkedDoc;
+    double payable = 0, paid = 0, invoiced = 0, freight = 0, packing = 0;
+};
+
+enum class DocKind { CJ, CT, XS, XT };
+
+Header readHeader(Db& db, DocKind kind, const QString& number);
+
+// The inserted row's id.
+qint64 lastId(Db& db);
+
+struct CashRow {
+    QString date, number, kind, staffName, partyNo, partyName, warehouseName, account, note, operatorName;
+    double amount = 0;
+};
+qint64 insertCashRow(Db& db, const CashRow& r);
+
+struct PartnerRow {
+    QString party, partyKind, operatorName, staff, account, docKind, docText, note, date, number, linkedDoc;
+    double owed = 0, paid = 0, discount = 0, opening = 0;
+    int flag = 1;
+};
+// Inserted with the provisional balance, then the party's balances recomputed from it.
+void bookPartnerRow(Db& db, const PartnerRow& r);
+
+struct InvoiceRow {
+    QString party, partyKind, operatorName, staff, docKind, docText, note, date, number, invoiceNo, checkDate;
+    double payable = 0, paid = 0, invoiced = 0;
+    bool settledByPaid = false;
+};
+void bookInvoiceRow(Db& db, const InvoiceRow& r);
+
+// The header of a document about to be booked; DbError when it cannot be read with its names.
+Header requireHeader(Db& db, DocKind kind, const QString& number);
+QString today();
+
+// The money side of a purchase or sales document: its cash row, its receivable or payable row
+// and, with invoices on, its invoice register row, each followed by its balances.
+struct MoneySide {
+    const char* cashKind;
+    const char* docKind;
+    const char* docText;
+    const char* partyKind;
+    double cashSign;  // purchases pay out, sales take in
+    double owed;
+    QString invoiceCheckDate;
+};
+void bookMoneySide(Db& db, const Session& s, const Header& h, const MoneySide& m);
+
+// Freight and packaging this shop pays: an expense row and a cash row each.
+void bookFreight(Db& db, const Session& s, const Header& h, const QString& docName);
+
+// |Σ(kc_cbj·kc_zsl) / Σkc_zsl| over the goods' stock rows, rounded; -1 when the book stock is 0.
+double goodsAverage(Db& db, const SystemParameters& s, const QString& goods);
+
+// The order lines a receipt or sale was taken from (order line id2 = document line id3).
+struct OrderLink {
+    const char* orders;      // qvd_cgsp / qvd_xssp
+    const char* lines;       // qvd_jhsp / qvd_lsxssp
+    const char* lineNumber;  // the lines' number column
+    const char* ordered;     // jh_sl / ls_sl, on both
+    const char* delivered;   // jh_rksl / ls_cksl, on the order line
+    const char* completed;   // jh_qxsl / ls_dhbz, 1 once delivered in full
+};
+extern const OrderLink purchaseOrderLink;
+extern const OrderLink salesOrderLink;
+// The audit adds the document's quantities to its order lines and marks those delivered in full;
+// the cancel takes them back.
+void advanceOrderLines(Db& db, const OrderLink& link, const QString& number);
+void retreatOrderLines(Db& db, const OrderLink& link, const QString& number);
+
+// g_pjjj after a movement: the goods average, or the row's own price when the book stock came
+// to 0; never below 0.
+void updateGoodsCost(Db& db, const SystemParameters& s, const QString& goods, double price);
+
+// Adds to the stock row of the goods and warehouse, or creates it with `cost`.
+void addStock(Db& db, const QString& goods, const QString& warehouse, double physical, double book, double sold, double cost);
+
+} // namespace tarv::foundation::steps
