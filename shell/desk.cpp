@@ -1,0 +1,83 @@
+#include "shell/desk.h"
+
+#include "foundation/db/datamodule.h"
+#include "shell/formregistry.h"
+#include "shell/loading.h"
+#include "shell/login.h"
+#include "shell/mainform.h"
+#include "shell/pwdmodi.h"
+#include "shell/skin.h"
+#include "shell/xtsd.h"
+#include "ui/application.h"
+#include "ui/modal.h"
+#include "ui/startup.h"
+
+#include <QDir>
+#include <QLockFile>
+#include <QStandardPaths>
+
+namespace tarv::shell {
+
+QString SingleInstance::lockFilePath(const QString& name)
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty()) folder = QDir::tempPath();
+    return QDir(folder).filePath(name + QStringLiteral(".lock"));
+}
+
+SingleInstance::SingleInstance(const QString& name)
+    : lock_(std::make_unique<QLockFile>(lockFilePath(name)))
+{
+    // A running first instance holds its lock however long it runs.
+    lock_->setStaleLockTime(0);
+    first_ = lock_->tryLock(0);
+}
+
+SingleInstance::~SingleInstance() = default;
+
+namespace {
+
+template <class Form>
+void addForm(const char* formClass)
+{
+    FormRegistry::add(QString::fromLatin1(formClass), [](const FormContext& c) -> QDialog* { return new Form(c); });
+}
+
+} // namespace
+
+void registerShellForms()
+{
+    addForm<TF_Login>("TF_Login");
+    addForm<TF_Xtsd>("TF_Xtsd");
+    addForm<TF_PwdModi>("TF_PwdModi");
+    addForm<TF_Skin>("TF_Skin");
+}
+
+int backOfficeMain(int argc, char** argv)
+{
+    // Named before the lock, which records the owner by it.
+    QCoreApplication::setApplicationName(QStringLiteral("tarvdesk"));
+    const SingleInstance instance(QStringLiteral("qmtarvdesk"));
+    if (!instance.isFirst()) return 0;
+
+    ui::Application app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    {
+        TF_Loading splash;
+        ui::execModal(splash);
+    }
+    ui::ProgramStart start = ui::startProgram(app);
+    if (start.ending) return 1;
+    registerShellForms();
+
+    int code = 0;
+    {
+        TF_MainForm mainForm(*start.dataModule, foundation::session());
+        if (mainForm.FormShow() && !app.isEnding()) code = app.exec();
+        if (app.isEnding()) code = 1;
+    }
+    foundation::setDataModule(nullptr);
+    return code;
+}
+
+} // namespace tarv::shell

@@ -1,0 +1,121 @@
+#include "shell/pwdmodi.h"
+
+#include "shell/passwords.h"
+#include "ui/keypreview.h"
+#include "ui/listkit/keybox.h"
+#include "ui/messages.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tarv::shell {
+
+namespace {
+
+// The characters a new password may not hold are those code boxes refuse.
+QLineEdit* passwordBox(const char* name, bool newPassword, QWidget* parent)
+{
+    QLineEdit* box = newPassword ? new ui::KeyBox(parent) : new QLineEdit(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setEchoMode(QLineEdit::Password);
+    return box;
+}
+
+} // namespace
+
+TF_PwdModi::TF_PwdModi(const FormContext& context)
+    : QDialog(context.parent), db_(context.db), s_(context.session)
+{
+    setObjectName(QStringLiteral("TF_PwdModi"));
+    setWindowTitle(QStringLiteral("修改密码"));
+    aname = new QLabel(this);
+    aname->setObjectName(QStringLiteral("aname"));
+    tOldPwd = passwordBox("tOldPwd", false, this);
+    tnewpwd = passwordBox("tnewpwd", true, this);
+    tnewpwd2 = passwordBox("tnewpwd2", true, this);
+    btnOK = new QPushButton(QStringLiteral("修改(F5)"), this);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK->setAutoDefault(false);
+    btnExit = new QPushButton(QStringLiteral("退出(Esc)"), this);
+    btnExit->setObjectName(QStringLiteral("btnExit"));
+    btnExit->setAutoDefault(false);
+
+    auto* fields = new QFormLayout;
+    fields->addRow(QStringLiteral("操作员："), aname);
+    fields->addRow(QStringLiteral("当前密码："), tOldPwd);
+    fields->addRow(QStringLiteral("新密码："), tnewpwd);
+    fields->addRow(QStringLiteral("确认新密码："), tnewpwd2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnExit);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
+    resize(340, 190);
+
+    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+    connect(btnExit, &QPushButton::clicked, this, [this] { btnExitClick(); });
+    new ui::KeyPreview(this, [this](QKeyEvent& key) { return FormKeyDown(key); });
+}
+
+void TF_PwdModi::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormActivate();
+}
+
+void TF_PwdModi::FormActivate()
+{
+    aname->setText(operatorOverride_.isEmpty() ? s_.operatorName : operatorOverride_);
+    tOldPwd->clear();
+    tnewpwd->clear();
+    tnewpwd2->clear();
+    tOldPwd->setFocus();
+}
+
+void TF_PwdModi::btnOKClick()
+{
+    switch (changeOperatorPassword(db_, aname->text(), tOldPwd->text(), tnewpwd->text(), tnewpwd2->text())) {
+    case PasswordChange::NewPasswordsDiffer:
+        ui::msg().notice(QStringLiteral("两次密码输入不一致，不能修改密码！"));
+        return;
+    case PasswordChange::WrongCurrentPassword:
+        ui::msg().notice(QStringLiteral("当前密码错误，不能修改密码！"));
+        return;
+    case PasswordChange::Changed:
+        ui::msg().notice(QStringLiteral("密码修改成功！"));
+        accept();
+        return;
+    }
+}
+
+void TF_PwdModi::btnExitClick()
+{
+    reject();
+}
+
+bool TF_PwdModi::FormKeyDown(QKeyEvent& key)
+{
+    switch (key.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        focusNextChild();
+        return true;
+    case Qt::Key_F5:
+        btnOKClick();
+        return true;
+    case Qt::Key_Escape:
+        btnExitClick();
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace tarv::shell
