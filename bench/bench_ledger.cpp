@@ -16,98 +16,15 @@
 using namespace tarv::foundation;
 using tarv::bench::dayOfYear;
 using tarv::bench::Shop;
+using tarv::bench::today;
 
 namespace {
 
-constexpr int goodsCount = 20000;
-constexpr int fastGoods = 200;       // 2,500 rows per warehouse each
-constexpr int mediumGoods = 20;      // 250 rows per warehouse each: the tenfold smaller history
-constexpr int fastRows = 2500;
-constexpr int mediumRows = 250;
-constexpr int slowRows = 25;
-constexpr int customers = 5000;
-constexpr int lastDay = 363;         // rows run up to 2026-12-30; "today" is 2026-12-31
-const QString today = QStringLiteral("2026-12-31");
-
-QString goodsNo(int i)
-{
-    return QStringLiteral("1%1").arg(i, 7, 10, QLatin1Char('0'));
-}
-
-void prepare(QSqlQuery& q, Db& db, const QString& sql)
-{
-    if (!q.prepare(sql)) db.raise(q.lastError(), sql);
-}
-
-void run(QSqlQuery& q, Db& db, const QVariantList& values)
-{
-    for (const QVariant& v : values) q.addBindValue(v);
-    if (!q.exec()) db.raise(q.lastError(), q.lastQuery());
-}
-
-void generateLedger(Shop& shop)
-{
-    Db& db = shop.db();
-    Transaction t(db);
-    execSql(db, "INSERT INTO qvd_ckxx (ck_sn, ck_name) VALUES ('100002', '二号库')");
-    QSqlQuery goods(db.sql()), stock(db.sql()), row(db.sql());
-    prepare(goods, db, "INSERT INTO qvd_goods (g_sn, g_name, g_pjjj, g_kc) VALUES (?, ?, 10, 0)");
-    prepare(stock, db, "INSERT INTO qvd_kcsp (g_sn, ck_sn, kc_sl, kc_cbj) VALUES (?, ?, 0, 10)");
-    prepare(row, db, "INSERT INTO qvd_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_je, gl_dj, gl_sqsl, gl_sqje, "
-                     "gl_pjjj, gl_kc, gl_kczje) VALUES (?, 'BENCH', ?, ?, ?, ?, ?, 10, ?, ?, 10, ?, ?)");
-    for (int g = 0; g < goodsCount; ++g) {
-        const QString sn = goodsNo(g);
-        run(goods, db, {sn, QStringLiteral("商品%1").arg(g)});
-        const int rows = g < fastGoods ? fastRows : g < fastGoods + mediumGoods ? mediumRows : slowRows;
-        for (const char* warehouse : {"100001", "100002"}) {
-            run(stock, db, {sn, warehouse});
-            double qty = 0;
-            for (int i = 0; i < rows; ++i) {
-                const bool receipt = i % 3 == 0;
-                const double q = receipt ? 10 : 3;
-                const double before = qty;
-                qty += receipt ? q : -q;
-                run(row, db, {receipt ? "cj" : "xs", dayOfYear(i * lastDay / rows), sn, warehouse, q, q * 10, before, before * 10, qty, qty * 10});
-            }
-        }
-    }
-    t.commit();
-}
-
-void generateBalances(Shop& shop)
-{
-    Db& db = shop.db();
-    Transaction t(db);
-    QSqlQuery customer(db.sql()), owed(db.sql()), cash(db.sql());
-    prepare(customer, db, "INSERT INTO qvd_khxx (kh_sn, kh_name) VALUES (?, ?)");
-    prepare(owed, db, "INSERT INTO qvd_ysyfk (k_type, k_ghskh, k_rq, k_yfje, k_sfje, k_ljje) VALUES ('kh', ?, ?, ?, ?, 0)");
-    prepare(cash, db, "INSERT INTO qvd_xjyh (xj_kmmc, xj_rq, xj_je, xj_chk, xj_ljje) VALUES ('现金', ?, ?, '1', 0)");
-    for (int c = 0; c < customers; ++c) {
-        const QString sn = QString::number(200000 + c);
-        run(customer, db, {sn, QStringLiteral("客户%1").arg(c)});
-        for (int i = 0; i < 20; ++i) run(owed, db, {sn, dayOfYear(i * 18), 100, 80});
-    }
-    // A year of till sales to the walk-in customer, paid in cash.
-    for (int day = 0; day <= lastDay; ++day)
-        for (int i = 0; i < 50; ++i) {
-            run(owed, db, {"100001", dayOfYear(day), 12.5, 12.5});
-            run(cash, db, {dayOfYear(day), 12.5});
-        }
-    t.commit();
-}
-
-Shop& shop()
-{
-    static Shop* instance = [] {
-        auto* s = new Shop;
-        std::fprintf(stderr, "generating the shop ...\n");
-        generateLedger(*s);
-        generateBalances(*s);
-        execSql(s->db(), "ANALYZE");
-        return s;
-    }();
-    return *instance;
-}
+using tarv::bench::busyShop;
+using tarv::bench::goodsNo;
+using tarv::bench::prepare;
+using tarv::bench::run;
+using namespace tarv::bench::sizes;
 
 qint64 insertLedgerRow(Db& db, const QString& goods, const QString& date)
 {
@@ -119,7 +36,7 @@ qint64 insertLedgerRow(Db& db, const QString& goods, const QString& date)
 
 void recomputeLoop(benchmark::State& state, const QString& goods, const QString& date)
 {
-    Shop& s = shop();
+    Shop& s = busyShop();
     const qint64 id = insertLedgerRow(s.db(), goods, date);
     const int rows = getScalar(s.db(), "SELECT count(*) FROM qvd_goodslist WHERE g_sn=? AND ck_sn='100001' AND (gl_kdrq, id) >= (?, ?)",
                                {goods, date, id}).toInt();
@@ -141,7 +58,7 @@ void BM_RecomputeBack300DaysMediumGoods(benchmark::State& state) { recomputeLoop
 // The floor: a prepared UPDATE of the same rows' running columns in one transaction.
 void BM_FloorUpdateBack30DaysFastGoods(benchmark::State& state)
 {
-    Shop& s = shop();
+    Shop& s = busyShop();
     const QString goods = goodsNo(2);
     const qint64 id = insertLedgerRow(s.db(), goods, dayOfYear(lastDay - 30));
     std::vector<qint64> ids;
@@ -164,7 +81,7 @@ void BM_FloorUpdateBack30DaysFastGoods(benchmark::State& state)
 // Till sales of one day, each booking a receivable and a cash row and updating both balances.
 void tillBalances(benchmark::State& state, int salesOfDay, const QString& day)
 {
-    Shop& s = shop();
+    Shop& s = busyShop();
     for (int i = 1; i < salesOfDay; ++i) {
         execSql(s.db(), "INSERT INTO qvd_ysyfk (k_type, k_ghskh, k_rq, k_yfje, k_sfje) VALUES ('kh', '100001', ?, 9, 9)", {day});
         execSql(s.db(), "INSERT INTO qvd_xjyh (xj_kmmc, xj_rq, xj_je, xj_chk) VALUES ('现金', ?, 9, '1')", {day});

@@ -5,6 +5,7 @@
 #include "foundation/db/datamodule.h"
 #include "foundation/services/session.h"
 
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -27,5 +28,27 @@ public:
 
 // The date of the n-th day of 2026 (0-based) as yyyy-MM-dd.
 QString dayOfYear(int n);
+
+// The busy shop every posting benchmark runs in, generated once per program: 20,000 goods in two
+// warehouses with about 2,000,000 ledger rows over 2026 (the first `fastGoods` goods hold half of
+// them), 5,000 customers with their receivable rows and a year of till sales paid in cash.
+namespace sizes {
+inline constexpr int goodsCount = 20000;
+inline constexpr int fastGoods = 200;   // 2,500 rows per warehouse each
+inline constexpr int mediumGoods = 20;  // 250 rows per warehouse each: the tenfold smaller history
+inline constexpr int fastRows = 2500;
+inline constexpr int mediumRows = 250;
+inline constexpr int slowRows = 25;
+inline constexpr int customers = 5000;
+inline constexpr int lastDay = 363;     // rows run up to 2026-12-30; "today" is 2026-12-31
+} // namespace sizes
+inline const QString today = QStringLiteral("2026-12-31");
+
+Shop& busyShop();
+QString goodsNo(int i);
+
+// Prepared statements for bulk writing.
+void prepare(QSqlQuery& q, foundation::Db& db, const QString& sql);
+void run(QSqlQuery& q, foundation::Db& db, const QVariantList& values);
 
 } // namespace tarv::bench

@@ -92,6 +92,10 @@ bool Db::connect(const QString& path)
         "PRAGMA journal_mode=WAL",
         "PRAGMA synchronous=NORMAL",
         "PRAGMA foreign_keys=OFF",
+        // A year of ledger rows is far larger than SQLite's default page cache: postings would
+        // otherwise read the same index pages from the file again and again.
+        "PRAGMA cache_size=-65536",
+        "PRAGMA mmap_size=268435456",
         "SELECT count(*) FROM sqlite_master",
     };
     for (const char* statement : setup) {

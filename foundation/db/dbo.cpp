@@ -95,6 +95,12 @@ RowSet::RowSet(QSqlQuery&& query)
 {
 }
 
+RowSet::~RowSet()
+{
+    // Frees the statement for the next caller of the same text.
+    query_.finish();
+}
+
 bool RowSet::next()
 {
     return query_.isActive() && query_.next();
@@ -155,7 +161,12 @@ void RowSet::close()
 
 RowSet openSelect(Db& db, const QString& sql, const SqlParams& params)
 {
-    return RowSet(runSql(db, sql, params));
+    // The prepared statement of this text, unless a row set still walks it (a routine that
+    // opens the same select while its caller iterates one).
+    QSqlQuery& cached = db.cached(sql);
+    if (cached.isActive()) return RowSet(runSql(db, sql, params));
+    QSqlQuery& q = runCached(db, sql, params);
+    return RowSet(QSqlQuery(q));
 }
 
 NamedQuery::NamedQuery(Db& db, const QString& name, QObject* parent)

@@ -48,6 +48,11 @@ bool tableExists(Db& db, const QString& table);
 class RowSet {
 public:
     explicit RowSet(QSqlQuery&& query);
+    ~RowSet();
+    RowSet(RowSet&&) = default;
+    RowSet& operator=(RowSet&&) = default;
+    RowSet(const RowSet&) = delete;
+    RowSet& operator=(const RowSet&) = delete;
     bool next();
     int columnCount() const;
     QString fieldName(int column) const;

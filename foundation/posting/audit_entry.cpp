@@ -175,11 +175,12 @@ QString checkStockShortage(Db& db, const SystemParameters& s, const QString& num
 {
     for (const ShortageKind& k : shortageKinds) {
         if (kind != QLatin1String(k.kind)) continue;
+        // Goods that never had a stock row in the warehouse compare with nothing and are left out.
         const QString goods = getScalar(
             db,
-            sqlWithNames("SELECT l.g_sn FROM (SELECT g_sn, sum({qty}) AS need FROM {lines} WHERE {number}=? AND g_sn<>'00000000' "
-                         "GROUP BY g_sn) l JOIN qvd_kcsp k ON k.g_sn=l.g_sn AND k.ck_sn=? WHERE l.need>coalesce(k.{stock},0) "
-                         "ORDER BY l.g_sn LIMIT 1",
+            sqlWithNames("SELECT g_sn FROM {lines} l WHERE {number}=? AND g_sn<>'00000000' GROUP BY g_sn "
+                         "HAVING sum({qty}) > (SELECT coalesce(k.{stock},0) FROM qvd_kcsp k WHERE k.g_sn=l.g_sn AND k.ck_sn=? LIMIT 1) "
+                         "ORDER BY g_sn LIMIT 1",
                          {{"{qty}", k.quantity}, {"{lines}", k.lines}, {"{number}", k.number}, {"{stock}", k.stock}}),
             {number, warehouse});
         if (goods.isEmpty()) return {};

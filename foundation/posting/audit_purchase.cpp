@@ -44,7 +44,7 @@ void auditPurchaseReceipt(Db& db, const Session& s, const QString& number)
     RowSet rows = openSelect(db,
                              QStringLiteral("SELECT a.id, a.g_sn, a.gl_sl, a.gl_dj, a.t_scrq, CASE WHEN coalesce(b.jh_rksl,0)=0 THEN 0 "
                                             "ELSE b.jh_zsl END AS received FROM qvd_goodslist a JOIN qvd_jhsp b ON b.j_sn=a.gl_djh "
-                                            "AND b.id2=a.id2 AND b.g_sn=a.g_sn WHERE a.gl_djh=? AND a.gl_flag='cj' "
+                                            "AND b.id2=a.id2 AND b.g_sn=a.g_sn WHERE a.gl_djh=? AND +a.gl_flag='cj' "
                                             "AND a.g_sn<>'00000000' ORDER BY a.id"),
                              {number});
     while (rows.next()) {
@@ -91,7 +91,7 @@ void auditPurchaseReturn(Db& db, const Session& s, const QString& number)
             {s.operatorName, today(), h.id, number});
 
     int lines = 0;
-    RowSet rows = openSelect(db, QStringLiteral("SELECT id, g_sn, gl_sl, gl_dj, t_scrq FROM qvd_goodslist WHERE gl_djh=? AND gl_flag='ct' ORDER BY id"),
+    RowSet rows = openSelect(db, QStringLiteral("SELECT id, g_sn, gl_sl, gl_dj, t_scrq FROM qvd_goodslist WHERE gl_djh=? AND +gl_flag='ct' ORDER BY id"),
                              {number});
     while (rows.next()) {
         ++lines;

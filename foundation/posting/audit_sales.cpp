@@ -40,13 +40,13 @@ void auditSalesDoc(Db& db, const Session& s, const QString& number)
                 "JOIN qvd_ckxx w ON w.ck_sn=c.ck_sn JOIN qvd_khxx k ON k.kh_sn=c.kh_sn WHERE b.gl_djh=? ORDER BY b.id"),
             {s.operatorName, today(), h.id, number});
     // A discount is booked as a profit or loss of its own amount.
-    execSql(db, QStringLiteral("UPDATE qvd_goodslist SET gl_lr=gl_je WHERE gl_djh=? AND gl_flag='xs' AND g_sn='00000000'"), {number});
+    execSql(db, QStringLiteral("UPDATE qvd_goodslist SET gl_lr=gl_je WHERE gl_djh=? AND +gl_flag='xs' AND g_sn='00000000'"), {number});
 
     int lines = 0;
     RowSet rows = openSelect(db,
                              QStringLiteral("SELECT a.id, a.g_sn, a.gl_sl, a.gl_cbj, a.t_scrq, CASE WHEN coalesce(b.ls_cksl,0)=0 THEN 0 "
                                             "ELSE b.ls_zsl END AS issued FROM qvd_goodslist a JOIN qvd_lsxssp b ON b.gl_djh=a.gl_djh "
-                                            "AND b.id2=a.id2 AND b.g_sn=a.g_sn WHERE a.gl_djh=? AND a.gl_flag='xs' "
+                                            "AND b.id2=a.id2 AND b.g_sn=a.g_sn WHERE a.gl_djh=? AND +a.gl_flag='xs' "
                                             "AND a.g_sn<>'00000000' ORDER BY a.id"),
                              {number});
     while (rows.next()) {
@@ -90,7 +90,7 @@ void auditSalesReturn(Db& db, const Session& s, const QString& number)
             {s.operatorName, today(), h.id, number});
 
     int lines = 0;
-    RowSet rows = openSelect(db, QStringLiteral("SELECT id, g_sn, gl_sl, gl_cbj, t_scrq FROM qvd_goodslist WHERE gl_djh=? AND gl_flag='xt' ORDER BY id"),
+    RowSet rows = openSelect(db, QStringLiteral("SELECT id, g_sn, gl_sl, gl_cbj, t_scrq FROM qvd_goodslist WHERE gl_djh=? AND +gl_flag='xt' ORDER BY id"),
                              {number});
     while (rows.next()) {
         ++lines;

@@ -50,20 +50,19 @@ void ensureMonthlyStockRows(Db& db, const QString& month)
                                                    "(SELECT 1 FROM qvd_kcjs j WHERE j.js_rq=? AND j.ck_sn=c.ck_sn) ORDER BY ck_sn"),
                                 {month, month});
     if (created == 0) return;
-    execSql(db, QStringLiteral("UPDATE qvd_kcjs SET "
-                               "js_sl=(SELECT sum(kc_sl) FROM qvd_kcsp k WHERE k.ck_sn=qvd_kcjs.ck_sn), "
-                               "js_zje=(SELECT sum(kc_sl*kc_cbj) FROM qvd_kcsp k WHERE k.ck_sn=qvd_kcjs.ck_sn) "
+    execSql(db, QStringLiteral("UPDATE qvd_kcjs SET (js_sl, js_zje)="
+                               "(SELECT sum(kc_sl), sum(kc_sl*kc_cbj) FROM qvd_kcsp k WHERE k.ck_sn=qvd_kcjs.ck_sn) "
                                "WHERE js_rq=? AND EXISTS (SELECT 1 FROM qvd_kcsp k WHERE k.ck_sn=qvd_kcjs.ck_sn)"),
             {month});
 }
 
 void updateMonthlyStockTotals(Db& db, const QString& warehouse, const QString& month)
 {
-    execSql(db, QStringLiteral("UPDATE qvd_kcjs SET "
-                               "js_sl=coalesce((SELECT sum(kc_sl) FROM qvd_kcsp WHERE ck_sn=?), 0), "
-                               "js_zje=coalesce((SELECT sum(kc_sl*kc_cbj) FROM qvd_kcsp WHERE ck_sn=?), 0) "
+    // Both totals in one pass over the warehouse's stock rows.
+    execSql(db, QStringLiteral("UPDATE qvd_kcjs SET (js_sl, js_zje)="
+                               "(SELECT coalesce(sum(kc_sl),0), coalesce(sum(kc_sl*kc_cbj),0) FROM qvd_kcsp WHERE ck_sn=?) "
                                "WHERE ck_sn=? AND js_rq=?"),
-            {warehouse, warehouse, warehouse, month});
+            {warehouse, warehouse, month});
 }
 
 } // namespace tarv::foundation

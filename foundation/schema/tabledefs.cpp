@@ -180,7 +180,7 @@ const std::vector<TableDef>& tableDefinitions()
              {"ck_sn", T::Varchar, 8},
          },
          {},
-         {{"g_sn", "ck_sn"}},
+         {{"g_sn", "ck_sn"}, {"ck_sn", "kc_sl", "kc_cbj"}},
          true},
         {"qvd_goodstmp",
          {
@@ -554,7 +554,7 @@ const std::vector<TableDef>& tableDefinitions()
              {"t_scrq", T::Varchar, 16},
          },
          {},
-         {{"g_sn", "ck_sn", "gl_kdrq", "id"}, {"gl_djh"}, {"gl_flag", "gl_kdrq"}},
+         {{"g_sn", "ck_sn", "gl_kdrq", "id"}, {"gl_djh"}, {"gl_flag", "gl_kdrq"}, {"gl_djh2"}},
          false},
         {"qvd_djbz",
          {
@@ -2433,7 +2433,7 @@ const std::vector<TableDef>& tableDefinitions()
              {"k_ghskh", T::Varchar, 8},
          },
          {},
-         {{"k_type", "k_ghskh", "k_rq", "id"}, {"gl_djh"}},
+         {{"k_type", "k_ghskh", "k_rq", "id"}, {"gl_djh"}, {"gl_djh2"}},
          false},
         {"qvd_qvdhz",
          {
@@ -2584,7 +2584,7 @@ const std::vector<TableDef>& tableDefinitions()
              {"k_ghskh", T::Varchar, 8},
          },
          {},
-         {{"gl_djh", "a_name"}},
+         {{"gl_djh", "a_name"}, {"gl_djh2"}},
          false},
         {"qvd_fpdjb",
          {
