@@ -5,6 +5,7 @@
 #include "foundation/posting/balances.h"
 #include "foundation/posting/clash.h"
 #include "foundation/posting/postingsteps.h"
+#include "foundation/services/rounding.h"
 
 #include <QDate>
 
@@ -106,8 +107,10 @@ bool auditPending(Db& db, Session& s, const QString& number, const PendingKind& 
     const char* lineNumber = k.kind == DocKind::CJ ? "j_sn" : "gl_djh";
     const QString prefix = QString::fromLatin1(k.prefix);
     // Several operators' pending copies under one number are sorted out first; that repair
-    // stands on its own, whatever the user answers below.
-    if (!getScalar(db, sqlWithNames("SELECT id FROM {lines} WHERE {n}=? LIMIT 1", {{"{lines}", lines}, {"{n}", lineNumber}}), {number}).isEmpty())
+    // stands on its own, whatever the user answers below. A purchase without lines has nothing
+    // to sort out; a sale is sorted out in any case.
+    const bool sale = k.kind == DocKind::XS || k.kind == DocKind::XT;
+    if (sale || !getScalar(db, sqlWithNames("SELECT id FROM {lines} WHERE {n}=? LIMIT 1", {{"{lines}", lines}, {"{n}", lineNumber}}), {number}).isEmpty())
         resolveDocNoClash(db, number, prefix);
 
     if (getScalar(db, fill("SELECT count(*) FROM {header} WHERE {number}=? AND {status}=1", k), {number}).toInt() > 0) {
@@ -128,7 +131,7 @@ bool auditPending(Db& db, Session& s, const QString& number, const PendingKind& 
         const double prepaid = -getPartnerBalanceAt(db, pending.party, QString::fromLatin1(customerParty), QStringLiteral("0"),
                                                     QStringLiteral("9999-12-31")).toDouble();
         if (prepaid < pending.payable - pending.paid
-            && !ask.confirm(QStringLiteral("该客户当前的预付款余额为：") + QString::number(prepaid) + QStringLiteral("，")
+            && !ask.confirm(QStringLiteral("该客户当前的预付款余额为：") + roundedText(prepaid, s.totalDecimals.toInt()) + QStringLiteral("，")
                             + QStringLiteral("\r\n\r\n") + QStringLiteral("不足以支付本单的金额。") + QStringLiteral("\r\n\r\n")
                             + QStringLiteral("继续保存吗？")))
             return false;

@@ -99,14 +99,14 @@ void recomputeGoodsLedger(Db& db, const SystemParameters& s, qint64 entryId, con
         }
         if (movesAverageCost(kind, q)) {
             if (Q != 0 && BQ != 0) {
-                Q = roundTo(Q, qd);
+                Q = roundQuantity(Q, qd);
                 if (Q != 0) A = std::fabs(BV / BQ);
             }
             // A receipt that brings the stock to exactly zero leaves its own price as the cost.
             if (kind != QLatin1String("qc") && Q == 0 && BQ != 0) A = p;
         }
         A = roundTo(A, ad);
-        Q = roundTo(Q, qd);
+        Q = roundQuantity(Q, qd);
         V = Q == 0 ? 0 : roundTo(A * Q, vd);
 
         update.addBindValue(beforeQ);

@@ -148,6 +148,14 @@ void finishCancel(Db& db, Session& s, const Audited& a, const QString& account, 
     s.cancelAuditResult = QStringLiteral("ok");
 }
 
+// Recomputes as if the row were deleted, and deletes it at once: a second line of the same goods
+// must not count it again when its own recompute follows.
+void recomputeLeavingOut(Db& db, const SystemParameters& s, qint64 row)
+{
+    recomputeGoodsLedger(db, s, row, QStringLiteral("1"));
+    execSql(db, QStringLiteral("DELETE FROM qvd_goodslist WHERE id=?"), {row});
+}
+
 struct LedgerLine {
     qint64 id;
     QString goods, batch;
@@ -226,10 +234,10 @@ void unauditPurchaseReceipt(Db& db, Session& s, const QString& number, Prompter&
     for (const LedgerLine& l : lines) {
         execSql(db, QStringLiteral("UPDATE qvd_kcsp SET kc_sl=coalesce(kc_sl,0)-?, kc_zsl=coalesce(kc_zsl,0)-? WHERE g_sn=? AND ck_sn=?"),
                 {l.moved, l.quantity, l.goods, a.warehouse});
-        recomputeGoodsLedger(db, s, l.id, QStringLiteral("1"));
+        recomputeLeavingOut(db, s, l.id);
         execSql(db, QStringLiteral("UPDATE qvd_goods SET g_kc=coalesce(g_kc,0)-?, g_cgpl=coalesce(g_cgpl,0)-1 WHERE g_sn=?"), {l.moved, l.goods});
         updateGoodsCost(db, s, l.goods, l.price);
-        batchStockOut(db, l.goods, a.warehouse, l.moved, l.batch);
+        if (l.moved > 0) batchStockOut(db, l.goods, a.warehouse, l.moved, l.batch);
     }
     resetHeader(db, number, receiptKind);
     removeMoneyRows(db, number, a, QString::fromLatin1(supplierParty), true, false);
@@ -258,7 +266,7 @@ void unauditPurchaseReturn(Db& db, Session& s, const QString& number, Prompter& 
         }
         execSql(db, QStringLiteral("UPDATE qvd_kcsp SET kc_sl=coalesce(kc_sl,0)-?, kc_zsl=coalesce(kc_zsl,0)-? WHERE g_sn=? AND ck_sn=?"),
                 {l.quantity, l.quantity, l.goods, a.warehouse});
-        recomputeGoodsLedger(db, s, l.id, QStringLiteral("1"));
+        recomputeLeavingOut(db, s, l.id);
         execSql(db, QStringLiteral("UPDATE qvd_goods SET g_kc=coalesce(g_kc,0)-?, g_cgpl=coalesce(g_cgpl,0)+1 WHERE g_sn=?"), {l.quantity, l.goods});
         updateGoodsCost(db, s, l.goods, l.price);
         if (l.link == 0) batchStockOut(db, l.goods, a.warehouse, l.quantity, l.batch);
@@ -287,8 +295,8 @@ void unauditSalesDoc(Db& db, Session& s, const QString& number, Prompter& ask)
         execSql(db, QStringLiteral("UPDATE qvd_kcsp SET kc_sl=coalesce(kc_sl,0)+?, kc_zsl=coalesce(kc_zsl,0)+?, kc_xssl=coalesce(kc_xssl,0)-? "
                                    "WHERE g_sn=? AND ck_sn=?"),
                 {l.moved, l.quantity, l.quantity, l.goods, a.warehouse});
-        recomputeGoodsLedger(db, s, l.id, QStringLiteral("1"));
-        batchStockIn(db, l.goods, a.warehouse, l.moved, l.batch);
+        recomputeLeavingOut(db, s, l.id);
+        if (l.moved > 0) batchStockIn(db, l.goods, a.warehouse, l.moved, l.batch);
     }
     if (getScalar(db, QStringLiteral("SELECT coalesce(ls_dhbz,0) FROM qvd_lsxsd WHERE gl_djh=? ORDER BY id LIMIT 1"), {number}) == QLatin1String("1"))
         leaveTill(db, s, number, getScalar(db, QStringLiteral("SELECT hy_sn FROM qvd_lsxsd WHERE gl_djh=? ORDER BY id LIMIT 1"), {number}),
@@ -322,7 +330,7 @@ void unauditSalesReturn(Db& db, Session& s, const QString& number, Prompter& ask
         execSql(db, QStringLiteral("UPDATE qvd_kcsp SET kc_sl=coalesce(kc_sl,0)+?, kc_zsl=coalesce(kc_zsl,0)+?, kc_xssl=coalesce(kc_xssl,0)-? "
                                    "WHERE g_sn=? AND ck_sn=?"),
                 {l.quantity, l.quantity, l.quantity, l.goods, a.warehouse});
-        recomputeGoodsLedger(db, s, l.id, QStringLiteral("1"));
+        recomputeLeavingOut(db, s, l.id);
         if (l.link == 0) batchStockIn(db, l.goods, a.warehouse, l.quantity, l.batch);
         lastLink = l.link;
     }
@@ -343,17 +351,24 @@ void unauditSalesExchange(Db& db, Session& s, const QString& number, Prompter& a
     if (!mayCancel(db, s, number, exchangeKind, ask, a)) return;
     Transaction t(db);
     const QString account = beginCancel(db, s, number, exchangeKind);
-    RowSet rows = openSelect(db, QStringLiteral("SELECT id, g_sn, ck_sn, gl_sl FROM qvd_goodslist WHERE gl_djh=? AND g_sn<>'00000000' ORDER BY id"), {number});
-    while (rows.next()) {
-        const QString goods = rows.text(QStringLiteral("g_sn"));
-        const double q = rows.number(QStringLiteral("gl_sl"));
-        execSql(db, QStringLiteral("UPDATE qvd_goods SET g_kc=coalesce(g_kc,0)+?, g_xspl=coalesce(g_xspl,0)-1 WHERE g_sn=?"), {q, goods});
+    struct ExchangeRow {
+        qint64 id;
+        QString goods, warehouse;
+        double quantity;
+    };
+    std::vector<ExchangeRow> rows;
+    {
+        RowSet rs = openSelect(db, QStringLiteral("SELECT id, g_sn, ck_sn, gl_sl FROM qvd_goodslist WHERE gl_djh=? AND g_sn<>'00000000' ORDER BY id"), {number});
+        while (rs.next())
+            rows.push_back({rs.integer(QStringLiteral("id")), rs.text(QStringLiteral("g_sn")), rs.text(QStringLiteral("ck_sn")), rs.number(QStringLiteral("gl_sl"))});
+    }
+    for (const ExchangeRow& r : rows) {
+        execSql(db, QStringLiteral("UPDATE qvd_goods SET g_kc=coalesce(g_kc,0)+?, g_xspl=coalesce(g_xspl,0)-1 WHERE g_sn=?"), {r.quantity, r.goods});
         execSql(db, QStringLiteral("UPDATE qvd_kcsp SET kc_sl=coalesce(kc_sl,0)+?, kc_zsl=coalesce(kc_zsl,0)+?, kc_xssl=coalesce(kc_xssl,0)-? "
                                    "WHERE g_sn=? AND ck_sn=?"),
-                {q, q, q, goods, rows.text(QStringLiteral("ck_sn"))});
-        recomputeGoodsLedger(db, s, rows.integer(QStringLiteral("id")), QStringLiteral("1"));
+                {r.quantity, r.quantity, r.quantity, r.goods, r.warehouse});
+        recomputeLeavingOut(db, s, r.id);
     }
-    rows.close();
     resetHeader(db, number, exchangeKind);
     execSql(db, QStringLiteral("DELETE FROM qvd_goodslist WHERE gl_djh=?"), {number});
     execSql(db, QStringLiteral("DELETE FROM qvd_lsxsd WHERE gl_djh=?"), {number});

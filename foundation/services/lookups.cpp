@@ -129,9 +129,9 @@ void deleteContract(Db& db, const QString& contract, const QString& programRoot)
 {
     QString attachment;
     {
-        RowSet rs = openSelect(db, QStringLiteral("SELECT ht_path, ht_fjname FROM qvd_htgl WHERE ht_sn=? ORDER BY id LIMIT 1"), {contract});
+        RowSet rs = openSelect(db, QStringLiteral("SELECT ht_path, ht_fujian FROM qvd_htgl WHERE ht_sn=? ORDER BY id LIMIT 1"), {contract});
         if (rs.next() && rs.text(QStringLiteral("ht_path")) != QStringLiteral("远程FTP服务器"))
-            attachment = rs.text(QStringLiteral("ht_path")) + rs.text(QStringLiteral("ht_fjname"));
+            attachment = rs.text(QStringLiteral("ht_path")) + rs.text(QStringLiteral("ht_fujian"));
     }
     execSql(db, QStringLiteral("DELETE FROM qvd_htgl WHERE ht_sn=?"), {contract});
     if (attachment.isEmpty()) return;

@@ -29,7 +29,8 @@ void ensureZone(Db& db, const QString& zoneName);
 // Removes the operator's scratch lines of a document form closed without saving.
 void clearTempLines(Db& db, const Session& s);
 
-// Deletes the contract's rows and its local attachment file (one on the FTP server stays). Only
+// Deletes the contract's rows and the stored copy of its attachment (ht_path + ht_fujian; one on
+// the FTP server stays). Only
 // a file inside the program folder is ever deleted: the stored path is data, not an order.
 void deleteContract(Db& db, const QString& contract, const QString& programRoot);
 void linkContractToDoc(Db& db, const QString& contract, const QString& partner, const QString& docNo);

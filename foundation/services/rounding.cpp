@@ -1,5 +1,6 @@
 #include "foundation/services/rounding.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tarv::foundation {
@@ -23,6 +24,13 @@ double roundScaled(double x, int decimals)
 {
     const double scaled = (x + 0.000000001) * std::pow(10.0, decimals);
     return std::trunc(scaled >= 0 ? scaled + 0.5 : scaled - 0.5);
+}
+
+double roundQuantity(double x, int decimals)
+{
+    // Beyond 15 places a double has no digits left to round.
+    decimals = std::clamp(decimals, 0, 15);
+    return roundScaled(x, decimals) / std::pow(10.0, decimals) + 0.0;
 }
 
 double roundTo(double x, int decimals)

@@ -10,6 +10,9 @@ namespace tarv::foundation {
 // a half), then halves round away from zero. Decimals outside 0 to 6 count as 2.
 double roundTo(double x, int decimals);
 
+// The same rule for quantities, whose decimals setting is taken as stored (8 stays 8).
+double roundQuantity(double x, int decimals);
+
 // (x + 0.000000001)·10^decimals rounded half away from zero: the same rule for any number of
 // places, still scaled (display patterns may carry more places than a setting allows).
 double roundScaled(double x, int decimals);

@@ -2,7 +2,6 @@
 
 #include "foundation/db/dbo.h"
 #include "foundation/product.h"
-#include "foundation/schema/schema.h"
 #include "foundation/services/rights.h"
 #include "platform/secrets/secrets.h"
 
@@ -20,9 +19,10 @@ QString textOf(const QVariant& v)
 struct Copy {
     const char* column;
     QString SystemParameters::*global;
+    int SystemParameters::*number = nullptr; // the two settings held as numbers
 };
 
-// Settings columns and their globals; they are read in the table's column order.
+// Settings columns and their globals, in the order they are read.
 const Copy xtcsCopies[] = {
     {"cs_cgdj", &SystemParameters::purchasePriceSource},
     {"cs_xsdj", &SystemParameters::salesPriceSource},
@@ -35,6 +35,7 @@ const Copy xtcsCopies[] = {
     {"cs_xt", &SystemParameters::returnOnlySoldGoods},
     {"cs_shdj", &SystemParameters::auditOnSave},
     {"cs_xjyh", &SystemParameters::cashBankEnabled},
+    {"cs_cbjs", nullptr, &SystemParameters::quantityDecimals},
     {"cs_posdj", &SystemParameters::tillPriceEditAllowed},
     {"cs_djrq", &SystemParameters::docDateDefault},
     {"cs_dysx", &SystemParameters::printLineOrder},
@@ -61,6 +62,7 @@ const Copy xtcsCopies[] = {
     {"cs_poshooktoday", &SystemParameters::tillKeepTodaysHeldSales},
     {"cs_zjews", &SystemParameters::roundTotalsSeparately},
     {"cs_jews", &SystemParameters::totalDecimals},
+    {"cs_xsws", nullptr, &SystemParameters::amountDecimals},
     {"cs_kp", &SystemParameters::invoiceEnabled},
     {"cs_hs", &SystemParameters::taxIncludedEnabled},
     {"cs_spck", &SystemParameters::stockOutEnabled},
@@ -108,28 +110,20 @@ const Copy jfszCopies[] = {
     {"jf_hyrzk", &SystemParameters::memberDayDiscount},
 };
 
-// Reads the settings row column by column in the table's order; a column the row lacks (an old
-// database) ends the reading, and what was not read yet keeps its previous value.
+// Reads the settings row setting by setting; a column the row lacks (an old database the till
+// opened without upgrading it) ends the reading, and what was not read yet keeps its value.
 void readSystemSettings(Db& db, Session& s)
 {
     RowSet rs = openSelect(db, QStringLiteral("SELECT * FROM qvd_xtcs"));
     const bool hasRow = rs.next();
     auto value = [&](const char* column) { return hasRow ? textOf(rs.value(QString::fromLatin1(column))) : QString(); };
-    for (const schema::ColumnDef& c : findTable(QStringLiteral("qvd_xtcs"))->columns) {
-        const QString name = QString::fromLatin1(c.name);
-        if (name == QLatin1String("cs_xsws")) {
-            s.amountDecimals = static_cast<int>(value(c.name).toDouble());
-            continue;
-        }
-        if (name == QLatin1String("cs_cbjs")) {
-            s.quantityDecimals = static_cast<int>(value(c.name).toDouble());
-            continue;
-        }
-        for (const Copy& copy : xtcsCopies)
-            if (name == QLatin1String(copy.column)) s.*copy.global = value(c.name);
+    const platform::SecretBox secrets(secretKeyFileFor(db));
+    for (const Copy& copy : xtcsCopies) {
+        const QString text = value(copy.column);
+        if (copy.number) s.*copy.number = static_cast<int>(text.toDouble());
+        else if (copy.global == &SystemParameters::payApiKey) s.payApiKey = secrets.reveal(text);
+        else s.*copy.global = text;
     }
-    platform::SecretBox secrets(secretKeyFileFor(db));
-    s.payApiKey = secrets.reveal(s.payApiKey);
 }
 
 void applyFallbacks(SystemParameters& s)

@@ -344,3 +344,38 @@ TEST_F(AuditTest, CancelCheckingStockAsksOrRefuses)
 }
 
 } // namespace
+
+namespace {
+
+// Two lines of one goods, a later sale of it already booked, goods-in still to come: the cancel
+// must still give back exactly what the audit took.
+struct LaterCase {
+    const char* name;
+    const char* settings;
+    bool notReceived;
+};
+
+class CancelBeforeLaterSaleTest : public AuditTest, public ::testing::WithParamInterface<LaterCase> {};
+
+TEST_P(CancelBeforeLaterSaleTest, LeavesTheLaterRowsAsBefore)
+{
+    if (*GetParam().settings) setSetting(GetParam().settings);
+    purchaseReceipt("CJ26121010001", {{"G1", 2, 12, "2026-12-05"}, {"G1", 3, 12, "2026-12-05"}});
+    if (GetParam().notReceived) execSql(db(), "UPDATE qvd_jhsp SET jh_rksl=0");
+    DocOptions later;
+    later.date = "2026-12-20";
+    salesDoc("XS26122010001", {{"G1", 1, 15}}, later);
+    ASSERT_TRUE(audit("XS26122010001"));
+    const QString before = snapshot();
+    ASSERT_TRUE(audit("CJ26121010001"));
+    cancelConfirmed("CJ26121010001");
+    EXPECT_EQ(s.cancelAuditResult, "ok");
+    EXPECT_EQ(changedLines(before, snapshot()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Audit, CancelBeforeLaterSaleTest, ::testing::Values(
+    LaterCase{"received", "", false},
+    LaterCase{"goods_in_still_to_come", "cs_sprk=1", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -85,12 +85,12 @@ TEST_F(ShopFixture, DefaultsAndContracts)
     EXPECT_EQ(getDefaultCustomerNo(db()), "");
     EXPECT_EQ(getDefaultStaffName(db()), "默认员工");
 
-    const QString attachment = home() + "/khht/合同.txt";
+    const QString attachment = home() + "/khht/20261215103000123.txt";
     QDir().mkpath(home() + "/khht");
     QFile(attachment).open(QIODevice::WriteOnly);
-    execSql(db(), "INSERT INTO qvd_htgl (ht_sn, ht_path, ht_fjname) VALUES ('100001', ?, '合同.txt')", {home() + "/khht/"});
-    execSql(db(), "INSERT INTO qvd_htgl (ht_sn, ht_path, ht_fjname) VALUES ('100002', '远程FTP服务器', 'a.doc')");
-    execSql(db(), "INSERT INTO qvd_htgl (ht_sn, ht_path, ht_fjname) VALUES ('100003', '/etc/', 'passwd')");
+    execSql(db(), "INSERT INTO qvd_htgl (ht_sn, ht_path, ht_fjname, ht_fujian) VALUES ('100001', ?, '合同.txt', '20261215103000123.txt')", {home() + "/khht/"});
+    execSql(db(), "INSERT INTO qvd_htgl (ht_sn, ht_path, ht_fjname, ht_fujian) VALUES ('100002', '远程FTP服务器', 'a.doc', '20261215103000124.doc')");
+    execSql(db(), "INSERT INTO qvd_htgl (ht_sn, ht_path, ht_fjname, ht_fujian) VALUES ('100003', '/etc/', 'passwd', 'passwd')");
     linkContractToDoc(db(), "100002", "100009", "XS26121510001");
     EXPECT_EQ(scalar("SELECT ghs_sn||gl_djh FROM qvd_htgl WHERE ht_sn='100002'"), "100009XS26121510001");
     deleteContract(db(), "100001", home());

@@ -83,3 +83,14 @@ INSTANTIATE_TEST_SUITE_P(Rounding, DisplayPatternTest,
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+TEST(Rounding, QuantitiesKeepTheirOwnDecimals)
+{
+    EXPECT_DOUBLE_EQ(tarv::foundation::roundQuantity(1.234567891, 8), 1.23456789);
+    EXPECT_DOUBLE_EQ(tarv::foundation::roundQuantity(2.5, 0), 3);
+    EXPECT_DOUBLE_EQ(tarv::foundation::roundQuantity(-2.5, 0), -2);
+}
+
+} // namespace

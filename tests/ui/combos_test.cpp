@@ -149,6 +149,7 @@ TEST_F(CombosTest, ChosenItemGivesItsKey)
 {
     QComboBox box;
     ui::fillWarehouseCombo(box, db(), "qvd_ckxx", "ck_name", "ck_sn", "id", "", "所有仓库");
+    EXPECT_EQ(box.currentIndex(), -1); // nothing chosen until the form chooses
     box.setCurrentIndex(2);
     EXPECT_EQ(ui::getCxComboCode(box, box.currentIndex()), "100002");
     EXPECT_EQ(ui::getComboCode(box, 0), "-1");
@@ -161,6 +162,21 @@ TEST_F(CombosTest, SalesmanBoxStartsOnTheCustomersFirstSalesman)
     ui::fillSalesmanCombo(box, db(), admin());
     EXPECT_EQ(box.currentText(), "默认员工");
     EXPECT_EQ(ui::getCxComboCode(box, box.currentIndex()), "100001");
+}
+
+TEST_F(CombosTest, GoodsUnitsFollowTheMultipleUnitSetting)
+{
+    foundation::execSql(db(), "INSERT INTO qvd_goods (g_sn, g_name, dw_name) VALUES ('G1', '苹果', '个')");
+    foundation::execSql(db(), "INSERT INTO qvd_goodsdw (g_sn, dw_name, g_zhxs) VALUES ('G1', '箱', 12), ('G1', '箱', 12), ('G1', '盒', 6)");
+    foundation::Session s = admin();
+    QComboBox box;
+    ui::fillGoodsUnitCombo(box, db(), s, "G1");
+    EXPECT_EQ(box.count(), 1);
+    s.multiUnitEnabled = "1";
+    ui::fillGoodsUnitCombo(box, db(), s, "G1");
+    QStringList units;
+    for (int i = 0; i < box.count(); ++i) units << box.itemText(i);
+    EXPECT_EQ(units, QStringList({"个", "箱", "盒"}));
 }
 
 TEST_F(CombosTest, ReadingAKeyThatIsNotThereThrows)

@@ -1,5 +1,7 @@
 #include "ui/listkit/combos.h"
 
+#include "foundation/services/goodscodes.h"
+
 #include <QComboBox>
 
 #include <stdexcept>
@@ -188,6 +190,8 @@ void setComboItems(QComboBox& box, const ComboItems& items)
 {
     box.clear();
     for (const ComboItem& item : items) box.addItem(item.text, item.key ? QVariant(*item.key) : QVariant());
+    // A refilled box has nothing chosen; the forms that want the first entry choose it.
+    box.setCurrentIndex(-1);
 }
 
 void fillTextCombo(QComboBox& box, Db& db, const QString& table, const QString& column, const QString& order,
@@ -268,6 +272,13 @@ QString getComboCode(const QComboBox& box, int index)
 QString getCxComboCode(const QComboBox& box, int index)
 {
     return getComboCode(box, index);
+}
+
+void fillGoodsUnitCombo(QComboBox& box, Db& db, const foundation::Session& s, const QString& goodsNo)
+{
+    ComboItems items;
+    for (const QString& unit : foundation::goodsUnitNames(db, goodsNo, foundation::isOn(s.multiUnitEnabled))) items.append({unit, std::nullopt});
+    setComboItems(box, items);
 }
 
 } // namespace tarv::ui

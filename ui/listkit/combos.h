@@ -103,6 +103,8 @@ void fillStaffCombo(QComboBox& box, Db& db, const Session& s, const QString& fla
 void fillSalesmanCombo(QComboBox& box, Db& db, const Session& s, const QString& nameColumn = QStringLiteral("u_name"),
                        const QString& keyColumn = QStringLiteral("u_sn"), const QString& allCaption = {});
 void fillSettlementCombo(QComboBox& box, const QString& kind);
+// The units a line of the goods may take: its base unit, then (multiple units on) its auxiliary units.
+void fillGoodsUnitCombo(QComboBox& box, foundation::Db& db, const foundation::Session& s, const QString& goodsNo);
 
 // The key of the item at `index`. Throws std::invalid_argument for index -1 (nothing chosen),
 // an index past the end, or an item without a key.
