@@ -4,7 +4,8 @@
 #include "bench/shop_data.h"
 
 #include "foundation/db/dbo.h"
-#include "foundation/posting/audit.h"
+#include "foundation/documents/protocol.h"
+#include "foundation/documents/writer.h"
 
 using namespace tarv::foundation;
 using tarv::bench::busyShop;
@@ -22,46 +23,36 @@ public:
     bool confirm(const QString&) override { return true; }
 };
 
-int serial = 10000;
+DocumentHeader headerOf(const QString& date)
+{
+    DocumentHeader h;
+    h.date = date;
+    h.party = h.warehouse = h.staff = QStringLiteral("100001");
+    return h;
+}
 
 QString writeReceipt(Shop& shop, int lines)
 {
-    const QString number = QStringLiteral("CJ261231%1").arg(++serial);
-    Db& db = shop.db();
-    Transaction t(db);
-    execSql(db, "INSERT INTO qvd_jhd (j_sn, ghs_sn, ck_sn, j_jhrq, j_yfje, j_sfje, u_sn, j_note, a_name, j_status, j_jsfs, j_kmmc) "
-                "VALUES (?, '100001', '100001', ?, ?, ?, '100001', '', 'admin', 0, 1, '现金')",
-            {number, today, lines * 120.0, lines * 120.0});
-    QSqlQuery line(db.sql());
-    prepare(line, db, "INSERT INTO qvd_jhsp (j_sn, g_sn, jh_sl, jh_zsl, jh_dj, jh_zje, jh_je, jh_dzl, jh_tax, jh_taxje, jh_rksl, jh_qxsl, "
-                      "dw_name, a_name, t_scrq) VALUES (?, ?, 10, 10, 12, 120, 120, 1, 0, 0, 10, 0, '个', 'admin', '')");
-    for (int i = 0; i < lines; ++i) run(line, db, {number, goodsNo(i)});
-    t.commit();
-    return number;
+    std::vector<DocumentLine> values;
+    for (int i = 0; i < lines; ++i) values.push_back({.goods = goodsNo(i), .quantity = 10, .price = 12});
+    return saveDocument(shop.db(), shop.s, *findKind(QStringLiteral("CJ")), headerOf(today), values).number;
 }
 
-// As the till writes it: the sales document already audited, then posted at once.
+// As the till saves it: a sale to the walk-in customer, marked as the till's.
 QString writeTillSale(Shop& shop, int lines)
 {
-    const QString number = QStringLiteral("XS261231%1").arg(++serial);
-    Db& db = shop.db();
-    Transaction t(db);
-    execSql(db, "INSERT INTO qvd_lsxsd (gl_djh, kh_sn, ck_sn, ls_xsrq, ls_yfje, ls_sfje, u_sn, ls_note, a_name, ls_status, ls_checker, "
-                "ls_chkrq, ls_jsfs, ls_kmmc, ls_dhbz) VALUES (?, '100001', '100001', ?, ?, ?, '100001', '', 'admin', 1, 'admin', ?, 1, '现金', 1)",
-            {number, today + " 10:00:00", lines * 15.0, lines * 15.0, today});
-    QSqlQuery line(db.sql());
-    prepare(line, db, "INSERT INTO qvd_lsxssp (gl_djh, g_sn, ls_sl, ls_zsl, g_zhxs, ls_dj, ls_zje, ls_je, ls_zcb, ls_cbj, ls_lsj, ls_taxdj, "
-                      "ls_tax, ls_taxje, ls_dzl, ls_cksl, ls_qxsl, t_zp, dw_name, a_name, t_scrq) "
-                      "VALUES (?, ?, 1, 1, 1, 15, 15, 15, 10, 10, 0, 15, 0, 0, 1, 1, 0, '', '个', 'admin', '')");
-    for (int i = 0; i < lines; ++i) run(line, db, {number, goodsNo(100 + i)});
-    t.commit();
+    std::vector<DocumentLine> values;
+    for (int i = 0; i < lines; ++i) values.push_back({.goods = goodsNo(100 + i), .quantity = 1, .price = 15, .cost = 10});
+    const QString number = saveDocument(shop.db(), shop.s, *findKind(QStringLiteral("XS")), headerOf(today + " 10:00:00"), values).number;
+    execSql(shop.db(), "UPDATE qvd_lsxsd SET ls_dhbz=1 WHERE gl_djh=?", {number});
     return number;
 }
 
-void postTillSale(Shop& shop, const QString& number)
+// The till books its sale and marks the ledger rows as its own in one transaction.
+void postTillSale(Shop& shop, const QString& number, Prompter& ask)
 {
     Transaction t(shop.db());
-    auditSalesDoc(shop.db(), shop.s, number);
+    auditDocument(shop.db(), shop.s, number, ask);
     execSql(shop.db(), "UPDATE qvd_goodslist SET gl_fdmc='99' WHERE gl_djh=?", {number});
     t.commit();
 }
@@ -88,7 +79,7 @@ void BM_CancelReceipt100Lines(benchmark::State& state)
         const QString number = writeReceipt(shop, 100);
         auditDocument(shop.db(), shop.s, number, yes);
         state.ResumeTiming();
-        unauditPurchaseReceipt(shop.db(), shop.s, number, yes);
+        cancelAudit(shop.db(), shop.s, number, yes);
     }
     shop.s.formContext.clear();
 }
@@ -96,11 +87,12 @@ void BM_CancelReceipt100Lines(benchmark::State& state)
 void BM_PostTillSale10Lines(benchmark::State& state)
 {
     Shop& shop = busyShop();
+    Yes yes;
     for (auto _ : state) {
         state.PauseTiming();
         const QString number = writeTillSale(shop, 10);
         state.ResumeTiming();
-        postTillSale(shop, number);
+        postTillSale(shop, number, yes);
     }
 }
 
@@ -112,12 +104,14 @@ void BM_CancelTillSale10Lines(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         const QString number = writeTillSale(shop, 10);
-        postTillSale(shop, number);
+        postTillSale(shop, number, yes);
         state.ResumeTiming();
-        unauditSalesDoc(shop.db(), shop.s, number, yes);
+        cancelAudit(shop.db(), shop.s, number, yes);
     }
     shop.s.formContext.clear();
 }
+
+int serial = 10000;
 
 // The rows an audit of `lines` lines leaves, written without any reading or computing: the
 // header switch, one cash, one payable and one log row, and per line a ledger row, a stock

@@ -57,7 +57,7 @@ void generateLedger(Shop& shop)
     execSql(db, "INSERT INTO qvd_ckxx (ck_sn, ck_name) VALUES ('100002', '二号库')");
     QSqlQuery goods(db.sql()), stock(db.sql()), row(db.sql());
     prepare(goods, db, "INSERT INTO qvd_goods (g_sn, g_name, g_pjjj, g_kc) VALUES (?, ?, 10, 0)");
-    prepare(stock, db, "INSERT INTO qvd_kcsp (g_sn, ck_sn, kc_sl, kc_cbj) VALUES (?, ?, 0, 10)");
+    prepare(stock, db, "INSERT INTO qvd_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_xssl, kc_cbj) VALUES (?, ?, ?, ?, 0, 10)");
     prepare(row, db, "INSERT INTO qvd_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_je, gl_dj, gl_sqsl, gl_sqje, "
                      "gl_pjjj, gl_kc, gl_kczje) VALUES (?, ?, ?, ?, ?, ?, ?, 10, ?, ?, 10, ?, ?)");
     qint64 rowsWritten = 0;
@@ -66,7 +66,6 @@ void generateLedger(Shop& shop)
         run(goods, db, {sn, QStringLiteral("商品%1").arg(g)});
         const int rows = g < fastGoods ? fastRows : g < fastGoods + mediumGoods ? mediumRows : slowRows;
         for (const char* warehouse : {"100001", "100002"}) {
-            run(stock, db, {sn, warehouse});
             double qty = 0;
             for (int i = 0; i < rows; ++i) {
                 const bool receipt = i % 3 == 0;
@@ -77,6 +76,8 @@ void generateLedger(Shop& shop)
                 const QString number = QStringLiteral("H%1").arg(++rowsWritten / 10);
                 run(row, db, {receipt ? "cj" : "xs", number, dayOfYear(i * lastDay / rows), sn, warehouse, q, q * 10, before, before * 10, qty, qty * 10});
             }
+            // The stock row holds what its ledger says is on hand.
+            run(stock, db, {sn, warehouse, qty, qty});
         }
     }
     t.commit();

@@ -44,6 +44,7 @@ std::optional<OperatorMatch> matchOperator(Db& db, const QString& name, const QS
 void rewriteLegacyPassword(Db& db, const OperatorMatch& match, const QString& typed)
 {
     execSql(db, QStringLiteral("UPDATE qvd_admin SET a_pwd=? WHERE id=?"), {storedPassword(typed), match.row.id});
+    db.forgetReplacedSecrets();
 }
 
 PasswordChange changeOperatorPassword(Db& db, const QString& name, const QString& current, const QString& newPassword,
@@ -52,6 +53,7 @@ PasswordChange changeOperatorPassword(Db& db, const QString& name, const QString
     if (newPassword.trimmed() != repeated.trimmed()) return PasswordChange::NewPasswordsDiffer;
     if (!matchOperator(db, name, current)) return PasswordChange::WrongCurrentPassword;
     execSql(db, QStringLiteral("UPDATE qvd_admin SET a_pwd=? WHERE a_name=?"), {storedPassword(newPassword), name});
+    db.forgetReplacedSecrets();
     return PasswordChange::Changed;
 }
 

@@ -12,6 +12,8 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace tarv::foundation {
@@ -46,7 +48,7 @@ DbError::DbError(const QString& message, const QString& sql, int sqliteCode)
 }
 
 Db::Db(const QString& name)
-    : name_(QStringLiteral("%1#%2").arg(name).arg(++connectionSerial))
+    : name_(name + QLatin1Char('#') + QString::number(++connectionSerial))
 {
 }
 
@@ -92,6 +94,8 @@ bool Db::connect(const QString& path)
         "PRAGMA journal_mode=WAL",
         "PRAGMA synchronous=NORMAL",
         "PRAGMA foreign_keys=OFF",
+        // Deleted and overwritten values (a replaced password) are zeroed, not left in free space.
+        "PRAGMA secure_delete=ON",
         // A year of ledger rows is far larger than SQLite's default page cache: postings would
         // otherwise read the same index pages from the file again and again.
         "PRAGMA cache_size=-65536",
@@ -119,6 +123,8 @@ bool Db::connect(const QString& path)
 void Db::disconnect()
 {
     statements_.clear();
+    statementCount_ = 0;
+    checkpointAfterTransaction_ = false;
     if (sql_.isValid() && sql_.isOpen()) sql_.close();
     depth_ = 0;
 }
@@ -144,13 +150,52 @@ sqlite3* Db::handle()
 QSqlQuery& Db::cached(const QString& sql)
 {
     auto it = statements_.find(sql);
-    if (it != statements_.end()) return *it;
+    if (it != statements_.end())
+        for (const auto& q : it->second)
+            if (!q->isActive()) return *q;
     // Statements built from varying text would pile up; a cache that only grows is not one.
-    if (statements_.size() > 500) statements_.clear();
-    QSqlQuery q(this->sql());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) raise(q.lastError(), sql);
-    return *statements_.insert(sql, std::move(q));
+    if (statementCount_ > 500) {
+        for (auto entry = statements_.begin(); entry != statements_.end();) {
+            auto& list = entry->second;
+            const auto idle = std::remove_if(list.begin(), list.end(), [](const auto& q) { return !q->isActive(); });
+            statementCount_ -= static_cast<std::size_t>(list.end() - idle);
+            list.erase(idle, list.end());
+            entry = list.empty() ? statements_.erase(entry) : std::next(entry);
+        }
+        it = statements_.find(sql);
+    }
+    auto q = std::make_unique<QSqlQuery>(this->sql());
+    q->setForwardOnly(true);
+    if (!q->prepare(sql)) raise(q->lastError(), sql);
+    if (it == statements_.end()) it = statements_.emplace(sql, std::vector<std::unique_ptr<QSqlQuery>>{}).first;
+    it->second.push_back(std::move(q));
+    ++statementCount_;
+    return *it->second.back();
+}
+
+void Db::resetCachedStatements()
+{
+    for (auto& [sql, list] : statements_)
+        for (const auto& q : list) q->finish();
+}
+
+bool Db::forgetReplacedSecrets()
+{
+    if (inTransaction()) {
+        checkpointAfterTransaction_ = true;
+        return false;
+    }
+    return checkpointWal();
+}
+
+bool Db::checkpointWal()
+{
+    checkpointAfterTransaction_ = false;
+    QSqlQuery q(sql());
+    // The first column is 1 when a reader or writer of another program kept the log from being
+    // copied whole; the log is then left as it is.
+    if (!q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")) || !q.next()) return false;
+    return q.value(0).toInt() == 0;
 }
 
 void Db::raise(const QSqlError& error, const QString& sql) const
@@ -166,9 +211,9 @@ Transaction::Transaction(Db& db)
     : db_(db)
 {
     if (db_.depth_ == 0) {
-        run(QStringLiteral("BEGIN IMMEDIATE"));
+        begin();
     } else {
-        savepoint_ = QStringLiteral("tarv_sp%1").arg(++db_.savepoints_);
+        savepoint_ = QStringLiteral("tarv_sp") + QString::number(++db_.savepoints_);
         run(QStringLiteral("SAVEPOINT ") + savepoint_);
     }
     ++db_.depth_;
@@ -189,6 +234,10 @@ Transaction::~Transaction()
         // Nothing more can be done here; SQLite rolls back an unfinished transaction when the
         // connection closes.
     }
+    try {
+        ended();
+    } catch (...) {
+    }
 }
 
 void Transaction::commit()
@@ -197,6 +246,31 @@ void Transaction::commit()
     run(savepoint_.isEmpty() ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + savepoint_);
     open_ = false;
     --db_.depth_;
+    ended();
+}
+
+void Transaction::begin()
+{
+    const QString statement = QStringLiteral("BEGIN IMMEDIATE");
+    // A statement of this connection that was read from and not reset still reads the file as it
+    // was; once another program has committed, the write lock cannot be had over that old
+    // snapshot (SQLITE_BUSY_SNAPSHOT) and waiting does not help. Finishing our kept statements
+    // lets go of it.
+    for (int attempt = 1;; ++attempt) {
+        QSqlQuery q(db_.sql());
+        if (q.exec(statement)) return;
+        const QSqlError e = q.lastError();
+        sqlite3* h = db_.handle();
+        const bool staleSnapshot = h && sqlite3_extended_errcode(h) == SQLITE_BUSY_SNAPSHOT;
+        q.finish();
+        if (!staleSnapshot || attempt == 3) db_.raise(e, statement);
+        db_.resetCachedStatements();
+    }
+}
+
+void Transaction::ended()
+{
+    if (db_.depth_ == 0 && db_.checkpointAfterTransaction_) db_.checkpointWal();
 }
 
 void Transaction::run(const QString& statement)

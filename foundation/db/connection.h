@@ -7,7 +7,10 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
 #include <stdexcept>
+#include <unordered_map>
+#include <vector>
 
 struct sqlite3;
 
@@ -59,18 +62,33 @@ public:
     [[noreturn]] void raise(const class QSqlError& error, const QString& sql) const;
 
     // A prepared statement kept for reuse: postings run the same few statements for every line.
-    // Only for statements that are run and finished before the caller returns (never for a row
-    // set that lives on), so one text is never in use twice at once.
+    // Only for statements that are run and finished before the caller returns. A text whose
+    // statement is still running (a helper called from within another) gets a second one.
     QSqlQuery& cached(const QString& sql);
+    // Finishes every kept statement. Between the helpers' calls none is in use, so none may hold
+    // the snapshot it read from.
+    void resetCachedStatements();
+
+    bool inTransaction() const { return depth_ > 0; }
+
+    // Replaced values (a clear password rewritten as a hash, a new merchant key) linger in the
+    // write-ahead log until it is checkpointed; freed space in the file is zeroed anyway
+    // (secure_delete). Copies the log into the file and empties it, once the outermost
+    // transaction has ended when one is open. Returns false when another program's reading kept
+    // the log from being emptied now; the next checkpoint overwrites it.
+    bool forgetReplacedSecrets();
 
 private:
     friend class Transaction;
+    bool checkpointWal();
     QString name_;
     QString path_;
     QSqlDatabase sql_;
     int depth_ = 0;
     int savepoints_ = 0;
-    QHash<QString, QSqlQuery> statements_;
+    bool checkpointAfterTransaction_ = false;
+    std::unordered_map<QString, std::vector<std::unique_ptr<QSqlQuery>>> statements_;
+    std::size_t statementCount_ = 0;
 };
 
 // Everything between construction and commit() is written, or nothing: the destructor rolls back.
@@ -86,7 +104,9 @@ public:
     void commit();
 
 private:
+    void begin();
     void run(const QString& statement);
+    void ended();
     Db& db_;
     QString savepoint_;
     bool open_ = true;

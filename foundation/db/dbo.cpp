@@ -3,28 +3,64 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QSqlResult>
+
+#include <sqlite3.h>
 
 #include <stdexcept>
 
 namespace tarv::foundation {
 
-QSqlQuery runSql(Db& db, const QString& sql, const SqlParams& params)
+namespace {
+
+// A lone surrogate would reach SQLite's UTF-16 conversion, which takes the next character with
+// it: the stored key is no longer the one typed or imported.
+QString validUtf16(const QString& text)
 {
-    QSqlQuery q(db.sql());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) db.raise(q.lastError(), sql);
-    for (const QVariant& v : params) q.addBindValue(v);
-    if (!q.exec()) db.raise(q.lastError(), sql);
-    return q;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && !text.at(i).isSurrogate()) ++i;
+    if (i == n) return text;
+    QString fixed = text;
+    for (; i < n; ++i) {
+        const QChar c = fixed.at(i);
+        if (c.isHighSurrogate() && i + 1 < n && fixed.at(i + 1).isLowSurrogate()) ++i;
+        else if (c.isSurrogate()) fixed[i] = QChar::ReplacementCharacter;
+    }
+    return fixed;
 }
 
-namespace {
+QVariant bindable(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QString) return validUtf16(value.toString());
+    return value;
+}
+
+int placeholderCount(const QSqlQuery& q)
+{
+    const QVariant h = q.result() ? q.result()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0) return -1;
+    sqlite3_stmt* stmt = *static_cast<sqlite3_stmt* const*>(h.constData());
+    return stmt ? sqlite3_bind_parameter_count(stmt) : 0;
+}
+
+// Binds every value of a prepared statement. A count that does not fit the statement is a fault
+// of the caller: bound by position, the statement would run with a value left from its last run.
+void bindAll(QSqlQuery& q, const QString& sql, const SqlParams& params)
+{
+    const int expected = placeholderCount(q);
+    if (expected >= 0 && expected != params.size())
+        throw DbError(QStringLiteral("语句需要 %1 个参数，给了 %2 个：%3")
+                          .arg(QString::number(expected), QString::number(params.size()), sql),
+                      sql);
+    for (int i = 0; i < params.size(); ++i) q.bindValue(i, bindable(params.at(i)));
+}
 
 // Runs a statement from the connection's cache; the caller finishes it before returning.
 QSqlQuery& runCached(Db& db, const QString& sql, const SqlParams& params)
 {
     QSqlQuery& q = db.cached(sql);
-    for (int i = 0; i < params.size(); ++i) q.bindValue(i, params.at(i));
+    bindAll(q, sql, params);
     if (!q.exec()) {
         const QSqlError e = q.lastError();
         q.finish();
@@ -34,6 +70,16 @@ QSqlQuery& runCached(Db& db, const QString& sql, const SqlParams& params)
 }
 
 } // namespace
+
+QSqlQuery runSql(Db& db, const QString& sql, const SqlParams& params)
+{
+    QSqlQuery q(db.sql());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) db.raise(q.lastError(), sql);
+    bindAll(q, sql, params);
+    if (!q.exec()) db.raise(q.lastError(), sql);
+    return q;
+}
 
 QString getScalar(Db& db, const QString& sql, const SqlParams& params)
 {
@@ -90,20 +136,10 @@ void dropTableIfExists(Db& db, const QString& table)
     }
 }
 
-RowSet::RowSet(QSqlQuery&& query)
-    : query_(std::move(query)), record_(query_.record())
-{
-}
-
-RowSet::~RowSet()
-{
-    // Frees the statement for the next caller of the same text.
-    query_.finish();
-}
-
 bool RowSet::next()
 {
-    return query_.isActive() && query_.next();
+    if (current_ >= rows_) return false;
+    return ++current_ < rows_;
 }
 
 int RowSet::columnCount() const
@@ -119,18 +155,20 @@ QString RowSet::fieldName(int column) const
 int RowSet::indexOf(const QString& field) const
 {
     const int i = record_.indexOf(field);
-    if (i < 0) throw DbError(QStringLiteral("no such column: ") + field, query_.lastQuery());
+    if (i < 0) throw DbError(QStringLiteral("no such column: ") + field, sql_);
     return i;
 }
 
 QVariant RowSet::value(const QString& field) const
 {
-    return query_.value(indexOf(field));
+    return value(indexOf(field));
 }
 
 QVariant RowSet::value(int column) const
 {
-    return query_.value(column);
+    // Like a query off its rows or out of its columns: an invalid value.
+    if (current_ < 0 || current_ >= rows_ || column < 0 || column >= record_.count()) return {};
+    return values_.at(current_ * record_.count() + column);
 }
 
 QString RowSet::text(const QString& field) const
@@ -156,17 +194,25 @@ bool RowSet::isNull(const QString& field) const
 
 void RowSet::close()
 {
-    query_.finish();
+    values_.clear();
+    current_ = rows_;
 }
 
 RowSet openSelect(Db& db, const QString& sql, const SqlParams& params)
 {
-    // The prepared statement of this text, unless a row set still walks it (a routine that
-    // opens the same select while its caller iterates one).
-    QSqlQuery& cached = db.cached(sql);
-    if (cached.isActive()) return RowSet(runSql(db, sql, params));
     QSqlQuery& q = runCached(db, sql, params);
-    return RowSet(QSqlQuery(q));
+    RowSet rs;
+    rs.sql_ = sql;
+    rs.record_ = q.record();
+    const int columns = rs.record_.count();
+    while (q.next()) {
+        for (int c = 0; c < columns; ++c) rs.values_.append(q.value(c));
+        ++rs.rows_;
+    }
+    const QSqlError e = q.lastError();
+    q.finish();
+    if (e.isValid()) db.raise(e, sql);
+    return rs;
 }
 
 NamedQuery::NamedQuery(Db& db, const QString& name, QObject* parent)
@@ -186,10 +232,15 @@ void NamedQuery::open()
 {
     QSqlQuery q(db_.sql());
     if (!q.prepare(sql_)) db_.raise(q.lastError(), sql_);
-    for (const QVariant& v : params_) q.addBindValue(v);
+    bindAll(q, sql_, params_);
     if (!q.exec()) db_.raise(q.lastError(), sql_);
     setQuery(std::move(q));
-    if (lastError().isValid()) db_.raise(lastError(), sql_);
+    while (canFetchMore()) fetchMore();
+    if (lastError().isValid()) {
+        const QSqlError e = lastError();
+        clear();
+        db_.raise(e, sql_);
+    }
     open_ = true;
 }
 

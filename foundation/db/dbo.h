@@ -1,6 +1,6 @@
 #pragma once
 // The SQL helpers every form and routine goes through. Values are always bound ('?' in the text,
-// one entry of `params` each), never spliced into the statement.
+// one entry of `params` each, no more and no fewer), never spliced into the statement.
 
 #include "foundation/db/connection.h"
 
@@ -43,16 +43,12 @@ QString sqlWithNames(const char* pattern, SqlNames names);
 // Whether the table exists; the probe routines of the upgrade use this as well.
 bool tableExists(Db& db, const QString& table);
 
-// A forward-only row set. Each call of openSelect gives its own, so one may be walked while the
-// routines it calls open others.
+// The rows of one select, read whole when it ran: the statement is finished before openSelect
+// returns, so walking the rows may run any other statement (the same text included), and no read
+// snapshot is held while the caller writes.
 class RowSet {
 public:
-    explicit RowSet(QSqlQuery&& query);
-    ~RowSet();
-    RowSet(RowSet&&) = default;
-    RowSet& operator=(RowSet&&) = default;
-    RowSet(const RowSet&) = delete;
-    RowSet& operator=(const RowSet&) = delete;
+    RowSet() = default;
     bool next();
     int columnCount() const;
     QString fieldName(int column) const;
@@ -64,12 +60,17 @@ public:
     double number(const QString& field) const;
     qint64 integer(const QString& field) const;
     bool isNull(const QString& field) const;
+    // Ends the walk: next() is false from now on.
     void close();
 
 private:
+    friend RowSet openSelect(Db& db, const QString& sql, const SqlParams& params);
     int indexOf(const QString& field) const;
-    QSqlQuery query_;
-    QSqlRecord record_; // the columns, read once: asking the query builds a new record each time
+    QString sql_;
+    QSqlRecord record_;
+    QVariantList values_; // row after row, columnCount() values each
+    qsizetype rows_ = 0;
+    qsizetype current_ = -1;
 };
 
 RowSet openSelect(Db& db, const QString& sql, const SqlParams& params = {});
@@ -87,7 +88,8 @@ public:
 
     // Closes the query and sets the new text; does not run it.
     void setSql(const QString& sql, const SqlParams& params = {});
-    // Runs the current text; rows are fetched as the view needs them.
+    // Runs the current text and fetches every row: a statement left unfinished would hold its read
+    // snapshot, and this connection could write no more once another program has committed.
     void open();
     void close();
     bool isOpen() const { return open_; }

@@ -1,25 +1,17 @@
-// Booking receipts (SK) from customers and payments (FK) to suppliers.
-#include "foundation/posting/audit.h"
+// Booking receipts (SK) from customers and payments (FK) to suppliers, and their cancels.
+#include "foundation/posting/rules_p.h"
 
 #include "foundation/db/dbo.h"
 #include "foundation/posting/balances.h"
 #include "foundation/posting/postingsteps.h"
 #include "foundation/services/defaults.h"
-#include "foundation/services/oplog.h"
 #include "foundation/services/serials.h"
 
-#include <QDate>
-
-namespace tarv::foundation {
-
-using namespace steps;
+namespace tarv::foundation::posting {
 
 namespace {
 
 struct PartyKind {
-    const char* partyTable;
-    const char* partyKey;
-    const char* partyName;
     const char* kind;       // kh / ghs
     const char* writeOff;   // YS / YF
     const char* writeOffAccount;
@@ -29,34 +21,43 @@ struct PartyKind {
     bool writeOffIsProfit;
     const char* cashKind;
     double cashSign;
-    const char* logText;
+    const char* logHead;
+    const char* cancelLogHead;
 };
 
-const PartyKind customerReceipt{"qvd_khxx", "kh_sn", "kh_name", "kh", "YS", "应收款", "增加应收款(抹零)", "收款单抹零登记：",
-                                "xs", true, "收款单", 1, "审核收款，客户：%1，金额：%2"};
-const PartyKind supplierPayment{"qvd_ghsxx", "ghs_sn", "ghs_name", "ghs", "YF", "应付款", "增加应付款(抹零)", "付款单抹零登记：",
-                                "cj", false, "付款单", -1, "审核付款，供货商：%1，金额：%2"};
+const PartyKind customerReceipt{"kh", "YS", "应收款", "增加应收款(抹零)", "收款单抹零登记：", "xs", true, "收款单", 1,
+                                "审核收款，客户：", "取消审核收款，单据号："};
+const PartyKind supplierPayment{"ghs", "YF", "应付款", "增加应付款(抹零)", "付款单抹零登记：", "cj", false, "付款单", -1,
+                                "审核付款，供货商：", "取消审核付款，供货商："};
 
-void auditAccountDoc(Db& db, const Session& s, const QString& number, const PartyKind& p)
+const PartyKind& partyKindOf(const DocumentKind& k)
 {
-    RowSet doc = openSelect(db,
-                            QStringLiteral("SELECT a.*, u.u_name AS staff_name, c.%1 AS party_name FROM qvd_ysyfk_dj a "
-                                           "LEFT JOIN qvd_user u ON u.u_sn=a.u_sn LEFT JOIN %2 c ON c.%3=a.k_ghskh "
-                                           "WHERE a.gl_djh=? ORDER BY a.id LIMIT 1")
-                                .arg(QLatin1String(p.partyName), QLatin1String(p.partyTable), QLatin1String(p.partyKey)),
-                            {number});
-    if (!doc.next()) throw DbError(QStringLiteral("单据%1不存在，不能审核！").arg(number));
+    return k.side == PartySide::Customer ? customerReceipt : supplierPayment;
+}
+
+QString partyName(Db& db, const DocumentKind& k, const QString& party)
+{
+    const PartyTable t = partyTable(k.side);
+    return getScalar(db, sqlWithNames("SELECT {name} FROM {table} WHERE {key}=? LIMIT 1", {{"{name}", t.name}, {"{table}", t.table}, {"{key}", t.key}}),
+                     {party});
+}
+
+void bookAccountDoc(AuditContext& c)
+{
+    Db& db = c.db;
+    const Session& s = c.s;
+    const PartyKind& p = partyKindOf(c.kind);
+    const Record& doc = c.header;
     const QString party = doc.text(QStringLiteral("k_ghskh"));
     const QString date = doc.text(QStringLiteral("k_rq"));
     const QString author = doc.text(QStringLiteral("a_name"));
     const QString staff = doc.text(QStringLiteral("u_sn"));
     const QString account = doc.text(QStringLiteral("k_fkfs"));
     const QString note = doc.text(QStringLiteral("k_note"));
-    const QString partyName = doc.text(QStringLiteral("party_name"));
-    const QString staffName = doc.text(QStringLiteral("staff_name"));
+    const QString name = partyName(db, c.kind, party);
+    const QString staffName = getScalar(db, QStringLiteral("SELECT u_name FROM qvd_user WHERE u_sn=? LIMIT 1"), {staff});
     const double paid = doc.number(QStringLiteral("k_sfje"));
     const double roundedOff = doc.number(QStringLiteral("k_mlje"));
-    const QString paidText = doc.text(QStringLiteral("k_sfje"));
     const QString kind = QLatin1String(p.kind);
 
     const double provisional = getPartnerBalanceAt(db, party, kind, QStringLiteral("0"), date).toDouble() - paid;
@@ -66,7 +67,7 @@ void auditAccountDoc(Db& db, const Session& s, const QString& number, const Part
             {party, author, staff, account, paid, doc.value(QStringLiteral("k_yhje")), doc.value(QStringLiteral("k_qcje")),
              doc.value(QStringLiteral("k_yfje")), doc.value(QStringLiteral("k_type")), doc.value(QStringLiteral("k_djlx")),
              doc.value(QStringLiteral("k_djtxt")), note, doc.value(QStringLiteral("k_flag")), doc.value(QStringLiteral("gl_djh2")),
-             provisional, date, number});
+             provisional, date, c.number});
     const qint64 copyRow = lastId(db);
 
     if (roundedOff != 0) {
@@ -76,42 +77,42 @@ void auditAccountDoc(Db& db, const Session& s, const QString& number, const Part
                                "k_djlx, k_djtxt, k_note, k_flag, gl_djh2, k_rq, gl_djh) VALUES (?, ?, ?, ?, 0, 0, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?)"),
                 {party, author, staff, QString::fromUtf8(p.writeOffAccount), doc.value(QStringLiteral("k_qcje")), provisional,
                  -roundedOff, kind, QLatin1String(p.writeOff), QString::fromUtf8(p.writeOffText),
-                 QString::fromUtf8(p.writeOffNote) + number, number, date, writeOffNo});
+                 QString::fromUtf8(p.writeOffNote) + c.number, c.number, date, writeOffNo});
         // The write-off also stands in the stock ledger, as the balancing goods with no quantity.
         execSql(db,
                 QStringLiteral(
                     "INSERT INTO qvd_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, dw_name, gg_name, color_name, gl_fdmc, gl_bz, "
                     "gl_dj, gl_sl, gl_sysl, gl_dqkc, gl_kc, gl_pjjj, gl_kczje, gl_sqsl, gl_sqje, gl_tax, gl_taxdj, gl_taxje, gl_lsj, gl_cbj, "
                     "gl_zcb, gl_qxsl, gl_zje, gl_je, gl_lr, gl_dzl, u_name, a_name, gl_checker, ck_sn, ck_name, ghs_sn, ghs_name, gl_chkrq, "
-                    "gl_note, id2, gl_djh2) "
+                    "gl_note, id2, gl_djh2, gl_phys_delta, gl_book_delta, gl_sold_delta) "
                     "SELECT ?, k.gl_djh, k.k_rq, '00000000', '优惠商品', 'YHSP', '', '', '', '', '', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "
-                    "0, 0, 0, k.k_yfje, k.k_yfje, %1, 1, ?, k.a_name, k.a_name, ?, ?, k.k_ghskh, ?, ?, k.k_note, k.id, k.gl_djh2 "
-                    "FROM qvd_ysyfk k WHERE k.gl_djh2=? AND k.k_djlx=? ORDER BY k.id")
-                    .arg(p.writeOffIsProfit ? QStringLiteral("k.k_yfje") : QStringLiteral("0")),
-                {QLatin1String(p.ledgerKind), staffName, getDefaultWarehouseNo(db), getDefaultWarehouseName(db), partyName,
-                 QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")), number, QLatin1String(p.writeOff)});
+                    "0, 0, 0, k.k_yfje, k.k_yfje, ") + (p.writeOffIsProfit ? QStringLiteral("k.k_yfje") : QStringLiteral("0"))
+                    + QStringLiteral(", 1, ?, k.a_name, k.a_name, ?, ?, k.k_ghskh, ?, ?, k.k_note, k.id, k.gl_djh2, 0, 0, 0 "
+                                     "FROM qvd_ysyfk k WHERE k.gl_djh2=? AND k.k_djlx=? ORDER BY k.id"),
+                {QLatin1String(p.ledgerKind), staffName, getDefaultWarehouseNo(db), getDefaultWarehouseName(db), name, s.clock.today(),
+                 c.number, QLatin1String(p.writeOff)});
     }
-    doc.close();
 
     recomputePartnerBalances(db, party, kind, date, copyRow);
-    execSql(db, QStringLiteral("UPDATE qvd_ysyfk_dj SET k_check=1, k_checker=?, k_chkrq=? WHERE gl_djh=?"),
-            {s.operatorName, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")), number});
-    const qint64 cash = insertCashRow(db, {date, number, QString::fromUtf8(p.cashKind), staffName, party, partyName, QString(""),
+    const qint64 cash = insertCashRow(db, {date, c.number, QString::fromUtf8(p.cashKind), staffName, party, name, QString(""),
                                            account, note, author, p.cashSign * paid});
-    writeLog(db, s, QString::fromUtf8(p.logText).arg(partyName, paidText));
+    logPosting(db, s, QString::fromUtf8(p.logHead) + name + QStringLiteral("，金额：") + doc.text(QStringLiteral("k_sfje")));
     recomputeCashBalances(db, account, date, cash);
+}
+
+void unbookAccount(CancelContext& c)
+{
+    const PartyKind& p = partyKindOf(c.kind);
+    unbookAccountDoc(c.db, c.s, c.number, c.touched);
+    const QString party = c.header.text(QStringLiteral("k_ghskh"));
+    // A receipt is named by its number, a payment by its supplier.
+    const QString who = c.kind.side == PartySide::Customer ? c.number : partyName(c.db, c.kind, party);
+    logPosting(c.db, c.s, QString::fromUtf8(p.cancelLogHead) + who + QStringLiteral("，金额：") + c.header.text(QStringLiteral("k_sfje")));
 }
 
 } // namespace
 
-void auditCustomerAccountDoc(Db& db, const Session& s, const QString& number)
-{
-    auditAccountDoc(db, s, number, customerReceipt);
-}
+const PostingRule customerReceiptRule{bookAccountDoc, unbookAccount, true};
+const PostingRule supplierPaymentRule{bookAccountDoc, unbookAccount, true};
 
-void auditSupplierAccountDoc(Db& db, const Session& s, const QString& number)
-{
-    auditAccountDoc(db, s, number, supplierPayment);
-}
-
-} // namespace tarv::foundation
+} // namespace tarv::foundation::posting

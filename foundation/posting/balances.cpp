@@ -53,18 +53,14 @@ double recompute(Db& db, const Ledger& l, const SqlParams& keys, const QString& 
 {
     const OrderedLedger walk{l.table, l.dateColumn, QLatin1String(l.where), keys};
     const QString table = QLatin1String(l.table), column = QLatin1String(l.balanceColumn);
-    double balance = 0;
-    if (const qint64 before = rowBefore(db, walk, fromDate, fromId))
-        balance = getScalar(db, QStringLiteral("SELECT %1 FROM %2 WHERE id=?").arg(column, table), {before}).toDouble();
+    const Record before = rowBeforeWith(db, walk, column, fromDate, fromId);
+    double balance = before.isEmpty() ? 0 : before.number(column);
 
-    QSqlQuery update(db.sql());
     const QString sql = QStringLiteral("UPDATE %1 SET %2=? WHERE id=?").arg(table, column);
-    if (!update.prepare(sql)) db.raise(update.lastError(), sql);
     forEachRowFrom(db, walk, QStringLiteral("id, %1 AS delta").arg(QLatin1String(l.delta)), fromDate, fromId, true, [&](RowSet& rows) {
-        balance += rows.value(1).toDouble();
-        update.addBindValue(balance);
-        update.addBindValue(rows.value(0));
-        if (!update.exec()) db.raise(update.lastError(), sql);
+        // Kept to the stored six places, so a long run of rows cannot drift.
+        balance = roundTo(balance + rows.value(1).toDouble(), 6);
+        execSql(db, sql, {balance, rows.value(0)});
     });
     return balance;
 }

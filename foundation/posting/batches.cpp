@@ -1,6 +1,7 @@
 #include "foundation/posting/batches.h"
 
 #include "foundation/db/dbo.h"
+#include "foundation/schema/derived.h"
 
 namespace tarv::foundation {
 
@@ -23,9 +24,9 @@ void moveBatch(Db& db, const QString& goods, const QString& warehouse, double de
                 {goods, productionDate, productionDate, delta, warehouse});
         return;
     }
-    execSql(db, QStringLiteral("UPDATE qvd_tkc SET t_sl=t_sl+? WHERE id=?"), {delta, id});
+    execSql(db, QStringLiteral("UPDATE qvd_tkc SET t_sl=tarv_round(coalesce(t_sl,0)+?,6) WHERE id=?"), {delta, id});
     // Only the row just moved can have come to zero.
-    execSql(db, QStringLiteral("DELETE FROM qvd_tkc WHERE id=? AND t_sl=0"), {id});
+    execSql(db, QStringLiteral("DELETE FROM qvd_tkc WHERE id=? AND abs(t_sl)<1e-9"), {id});
 }
 
 } // namespace
@@ -50,17 +51,20 @@ void ensureMonthlyStockRows(Db& db, const QString& month)
                                                    "(SELECT 1 FROM qvd_kcjs j WHERE j.js_rq=? AND j.ck_sn=c.ck_sn) ORDER BY ck_sn"),
                                 {month, month});
     if (created == 0) return;
+    // Once a month every warehouse is summed in full; the running totals start again from there.
+    rebuildStockTotals(db);
     execSql(db, QStringLiteral("UPDATE qvd_kcjs SET (js_sl, js_zje)="
-                               "(SELECT sum(kc_sl), sum(kc_sl*kc_cbj) FROM qvd_kcsp k WHERE k.ck_sn=qvd_kcjs.ck_sn) "
+                               "(SELECT tarv_round(st_sl,6), tarv_round(st_zje,6) FROM qvd_stock_totals t WHERE t.ck_sn=qvd_kcjs.ck_sn) "
                                "WHERE js_rq=? AND EXISTS (SELECT 1 FROM qvd_kcsp k WHERE k.ck_sn=qvd_kcjs.ck_sn)"),
             {month});
 }
 
 void updateMonthlyStockTotals(Db& db, const QString& warehouse, const QString& month)
 {
-    // Both totals in one pass over the warehouse's stock rows.
+    // The totals the stock rows keep of themselves: a posting costs what it moved, not the
+    // warehouse's every row.
     execSql(db, QStringLiteral("UPDATE qvd_kcjs SET (js_sl, js_zje)="
-                               "(SELECT coalesce(sum(kc_sl),0), coalesce(sum(kc_sl*kc_cbj),0) FROM qvd_kcsp WHERE ck_sn=?) "
+                               "(SELECT tarv_round(coalesce(max(st_sl),0),6), tarv_round(coalesce(max(st_zje),0),6) FROM qvd_stock_totals WHERE ck_sn=?) "
                                "WHERE ck_sn=? AND js_rq=?"),
             {warehouse, warehouse, month});
 }

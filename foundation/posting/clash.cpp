@@ -1,30 +1,14 @@
 #include "foundation/posting/clash.h"
 
 #include "foundation/db/dbo.h"
+#include "foundation/documents/kinds.h"
 #include "foundation/services/serials.h"
 
 namespace tarv::foundation {
 
 namespace {
 
-struct DocTables {
-    const char* kind;
-    const char* header;
-    const char* number;
-    const char* status;
-    const char* date;
-    const char* lines;
-    const char* lineNumber;
-};
-
-const DocTables kinds[] = {
-    {"CJ", "qvd_jhd", "j_sn", "j_status", "j_jhrq", "qvd_jhsp", "j_sn"},
-    {"CT", "qvd_thd", "gl_djh", "th_status", "th_thrq", "qvd_thsp", "gl_djh"},
-    {"XS", "qvd_lsxsd", "gl_djh", "ls_status", "ls_xsrq", "qvd_lsxssp", "gl_djh"},
-    {"XT", "qvd_xsthd", "gl_djh", "th_status", "th_xsrq", "qvd_xsthsp", "gl_djh"},
-};
-
-QString fill(const char* pattern, const DocTables& t)
+QString fill(const char* pattern, const DocumentKind& t)
 {
     return sqlWithNames(pattern, {{"{header}", t.header}, {"{number}", t.number}, {"{status}", t.status}, {"{date}", t.date},
                                   {"{lines}", t.lines}, {"{linenumber}", t.lineNumber}});
@@ -34,10 +18,8 @@ QString fill(const char* pattern, const DocTables& t)
 
 void resolveDocNoClash(Db& db, const QString& number, const QString& kind)
 {
-    const DocTables* t = nullptr;
-    for (const DocTables& k : kinds)
-        if (kind == QLatin1String(k.kind)) t = &k;
-    if (!t) return;
+    const DocumentKind* t = findKind(kind);
+    if (!t || !t->resolvesClashes) return;
 
     if (getScalar(db, fill("SELECT count(*) FROM {header} WHERE {number}=?", *t), {number}).toInt() == 1) return;
 

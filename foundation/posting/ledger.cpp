@@ -4,8 +4,6 @@
 #include "foundation/posting/walk.h"
 #include "foundation/services/rounding.h"
 
-#include <QSqlError>
-
 #include <cmath>
 
 namespace tarv::foundation {
@@ -45,13 +43,21 @@ bool movesAverageCost(const QString& kind, double quantity)
 
 void recomputeGoodsLedger(Db& db, const SystemParameters& s, qint64 entryId, const QString& mode)
 {
-    RowSet entry = openSelect(db, QStringLiteral("SELECT g_sn, ck_sn, gl_kdrq, gl_flag FROM qvd_goodslist WHERE id=?"), {entryId});
-    if (!entry.next()) return;
-    const QString goods = entry.text(QStringLiteral("g_sn"));
-    const QString warehouse = entry.text(QStringLiteral("ck_sn"));
-    const QString date = entry.text(QStringLiteral("gl_kdrq"));
-    const QString entryKind = entry.text(QStringLiteral("gl_flag"));
-    entry.close();
+    const Record entry = readRecord(db, QStringLiteral("SELECT g_sn, ck_sn, gl_kdrq, gl_flag FROM qvd_goodslist WHERE id=?"), {entryId});
+    if (entry.isEmpty()) return;
+    recomputeGoodsLedger(db, s,
+                         {entryId, entry.text(QStringLiteral("g_sn")), entry.text(QStringLiteral("ck_sn")), entry.text(QStringLiteral("gl_kdrq")),
+                          entry.text(QStringLiteral("gl_flag"))},
+                         mode == QLatin1String("1"));
+}
+
+void recomputeGoodsLedger(Db& db, const SystemParameters& s, const LedgerEntry& e, bool leaveOut)
+{
+    const qint64 entryId = e.id;
+    const QString& goods = e.goods;
+    const QString& warehouse = e.warehouse;
+    const QString& date = e.date;
+    const QString& entryKind = e.kind;
 
     const int qd = s.quantityDecimals;
     const int ad = s.amountDecimals;
@@ -60,9 +66,7 @@ void recomputeGoodsLedger(Db& db, const SystemParameters& s, qint64 entryId, con
     // The state after the row just before the entry row; rows before it are never rewritten.
     const OrderedLedger ledger{"qvd_goodslist", "gl_kdrq", QStringLiteral("g_sn=? AND ck_sn=?"), {goods, warehouse}};
     double Q = 0, V = 0, A = 0;
-    if (const qint64 before = rowBefore(db, ledger, date, entryId)) {
-        RowSet r = openSelect(db, QStringLiteral("SELECT gl_kc, gl_pjjj, gl_kczje FROM qvd_goodslist WHERE id=?"), {before});
-        r.next();
+    if (const Record r = rowBeforeWith(db, ledger, QStringLiteral("gl_kc, gl_pjjj, gl_kczje"), date, entryId); !r.isEmpty()) {
         Q = r.number(QStringLiteral("gl_kc"));
         A = r.number(QStringLiteral("gl_pjjj"));
         V = r.number(QStringLiteral("gl_kczje"));
@@ -70,12 +74,9 @@ void recomputeGoodsLedger(Db& db, const SystemParameters& s, qint64 entryId, con
         A = getScalar(db, QStringLiteral("SELECT g_pjjj FROM qvd_goods WHERE g_sn=?"), {goods}).toDouble();
     }
 
-    QSqlQuery update(db.sql());
-    const QString updateSql = QStringLiteral(
-        "UPDATE qvd_goodslist SET gl_sqsl=?, gl_sqje=?, gl_pjjj=?, gl_kc=?, gl_kczje=? WHERE id=?");
-    if (!update.prepare(updateSql)) db.raise(update.lastError(), updateSql);
+    const QString updateSql = QStringLiteral("UPDATE qvd_goodslist SET gl_sqsl=?, gl_sqje=?, gl_pjjj=?, gl_kc=?, gl_kczje=? WHERE id=?");
 
-    const bool includeEntry = mode != QLatin1String("1");
+    const bool includeEntry = !leaveOut;
     forEachRowFrom(db, ledger, QStringLiteral("id, gl_flag, gl_sl, gl_je, gl_dj"), date, entryId, includeEntry, [&](RowSet& rows) {
         const QString kind = rows.text(QStringLiteral("gl_flag"));
         const double q = rows.number(QStringLiteral("gl_sl"));
@@ -109,13 +110,7 @@ void recomputeGoodsLedger(Db& db, const SystemParameters& s, qint64 entryId, con
         Q = roundQuantity(Q, qd);
         V = Q == 0 ? 0 : roundTo(A * Q, vd);
 
-        update.addBindValue(beforeQ);
-        update.addBindValue(beforeV);
-        update.addBindValue(A);
-        update.addBindValue(Q);
-        update.addBindValue(V);
-        update.addBindValue(rows.value(0));
-        if (!update.exec()) db.raise(update.lastError(), updateSql);
+        execSql(db, updateSql, {beforeQ, beforeV, A, Q, V, rows.value(0)});
     });
 
     if (!isOn(s.fixedCostPrice) && setsStockCost(entryKind))

@@ -13,6 +13,13 @@ namespace tarv::foundation {
 // transaction.
 void recomputeGoodsLedger(Db& db, const SystemParameters& s, qint64 entryId, const QString& mode = QStringLiteral("0"));
 
+// The same, for a caller that read the entry row already.
+struct LedgerEntry {
+    qint64 id = 0;
+    QString goods, warehouse, date, kind;
+};
+void recomputeGoodsLedger(Db& db, const SystemParameters& s, const LedgerEntry& entry, bool leaveOut);
+
 // Stock kinds add gl_sl to the running stock, issue kinds subtract it.
 bool isStockKind(const QString& kind);
 bool isIssueKind(const QString& kind);

@@ -2,55 +2,38 @@
 
 #include "foundation/db/dbo.h"
 #include "foundation/posting/balances.h"
+#include "foundation/services/oplog.h"
 #include "foundation/services/rounding.h"
 
-#include <QDate>
 
-namespace tarv::foundation::steps {
+namespace tarv::foundation::posting {
 
 namespace {
 
-struct HeaderSpec {
-    const char *table, *number, *date, *status, *party, *partyTable, *partyKey, *partyName;
-    const char *payable, *paid, *invoiced, *invoiceNo, *account, *note, *settlement;
-    const char *freight, *packing, *freightPayer, *linked; // NULL where the kind has none
-};
-
-const HeaderSpec specs[] = {
-    {"qvd_jhd", "j_sn", "j_jhrq", "j_status", "ghs_sn", "qvd_ghsxx", "ghs_sn", "ghs_name", "j_yfje", "j_sfje", "j_fpje",
-     "j_fpno", "j_kmmc", "j_note", "j_jsfs", "j_yf", "j_bzf", "j_yffs", "j_sn2"},
-    {"qvd_thd", "gl_djh", "th_thrq", "th_status", "ghs_sn", "qvd_ghsxx", "ghs_sn", "ghs_name", "th_yfje", "th_sfje", "th_fpje",
-     "th_fpno", "th_kmmc", "th_note", "th_jsfs", "NULL", "NULL", "NULL", "NULL"},
-    {"qvd_lsxsd", "gl_djh", "ls_xsrq", "ls_status", "kh_sn", "qvd_khxx", "kh_sn", "kh_name", "ls_yfje", "ls_sfje", "ls_fpje",
-     "ls_fpno", "ls_kmmc", "ls_note", "ls_jsfs", "ls_yf", "ls_bzf", "ls_yffs", "gl_djh2"},
-    {"qvd_xsthd", "gl_djh", "th_xsrq", "th_status", "kh_sn", "qvd_khxx", "kh_sn", "kh_name", "th_yfje", "th_sfje", "th_fpje",
-     "th_fpno", "th_kmmc", "th_note", "th_jsfs", "NULL", "NULL", "NULL", "NULL"},
-};
-
+// A header column of the kind, or NULL where the kind has none.
 QString column(const char* name)
 {
-    return QString::fromLatin1(name) == QLatin1String("NULL") ? QStringLiteral("NULL") : QStringLiteral("c.") + QLatin1String(name);
+    return name ? QStringLiteral("c.") + plainName(QLatin1String(name)) : QStringLiteral("NULL");
 }
 
 } // namespace
 
-Header readHeader(Db& db, DocKind kind, const QString& number)
+Header readHeader(Db& db, const DocumentKind& k, qint64 id)
 {
-    const HeaderSpec& k = specs[static_cast<int>(kind)];
-    const QString sql =
-        QStringLiteral("SELECT c.id, c.%1 AS number, c.%2 AS date, c.%3 AS party, p.%4 AS party_name, c.ck_sn, w.ck_name, "
-                       "c.u_sn, u.u_name, %5 AS payable, %6 AS paid, %7 AS invoiced, %8 AS invoice_no, %9 AS account, "
-                       "%10 AS note, %11 AS settlement, %12 AS freight, %13 AS packing, %14 AS freight_payer, %15 AS linked "
-                       "FROM %16 c JOIN %17 p ON p.%18=c.%3 JOIN qvd_ckxx w ON w.ck_sn=c.ck_sn JOIN qvd_user u ON u.u_sn=c.u_sn "
-                       "WHERE c.%1=? ORDER BY c.%19 DESC, c.id LIMIT 1")
-            .arg(plainName(QLatin1String(k.number)), plainName(QLatin1String(k.date)), plainName(QLatin1String(k.party)),
-                 plainName(QLatin1String(k.partyName)), column(k.payable), column(k.paid), column(k.invoiced),
-                 column(k.invoiceNo), column(k.account))
-            .arg(column(k.note), column(k.settlement), column(k.freight), column(k.packing), column(k.freightPayer),
-                 column(k.linked), plainName(QLatin1String(k.table)), plainName(QLatin1String(k.partyTable)),
-                 plainName(QLatin1String(k.partyKey)))
-            .arg(plainName(QLatin1String(k.status)));
-    RowSet rs = openSelect(db, sql, {number});
+    const PartyTable p = partyTable(k.side);
+    const QString sql = QStringLiteral("SELECT c.id, c.") + plainName(QLatin1String(k.number)) + QStringLiteral(" AS number, c.")
+                        + plainName(QLatin1String(k.date)) + QStringLiteral(" AS date, c.") + plainName(QLatin1String(k.party))
+                        + QStringLiteral(" AS party, p.") + plainName(QLatin1String(p.name)) + QStringLiteral(" AS party_name, c.ck_sn, w.ck_name, c.u_sn, u.u_name, ")
+                        + column(k.payable) + QStringLiteral(" AS payable, ") + column(k.paid) + QStringLiteral(" AS paid, ")
+                        + column(k.invoiced) + QStringLiteral(" AS invoiced, ") + column(k.invoiceNo) + QStringLiteral(" AS invoice_no, ")
+                        + column(k.account) + QStringLiteral(" AS account, ") + column(k.note) + QStringLiteral(" AS note, ")
+                        + column(k.settlement) + QStringLiteral(" AS settlement, ") + column(k.freight) + QStringLiteral(" AS freight, ")
+                        + column(k.packing) + QStringLiteral(" AS packing, ") + column(k.freightPayer) + QStringLiteral(" AS freight_payer, ")
+                        + column(k.sourceNo) + QStringLiteral(" AS linked FROM ") + plainName(QLatin1String(k.header))
+                        + QStringLiteral(" c JOIN ") + plainName(QLatin1String(p.table)) + QStringLiteral(" p ON p.")
+                        + plainName(QLatin1String(p.key)) + QStringLiteral("=c.") + plainName(QLatin1String(k.party))
+                        + QStringLiteral(" JOIN qvd_ckxx w ON w.ck_sn=c.ck_sn JOIN qvd_user u ON u.u_sn=c.u_sn WHERE c.id=?");
+    RowSet rs = openSelect(db, sql, {id});
     Header h;
     if (!rs.next()) return h;
     h.found = true;
@@ -58,7 +41,7 @@ Header readHeader(Db& db, DocKind kind, const QString& number)
     h.number = rs.text(QStringLiteral("number"));
     h.date = rs.text(QStringLiteral("date"));
     // A purchase return is booked on its day alone, whatever time the form stored.
-    if (kind == DocKind::CT) h.date = h.date.left(10);
+    if (k.negated && k.side == PartySide::Supplier) h.date = h.date.left(10);
     h.party = rs.text(QStringLiteral("party"));
     h.partyName = rs.text(QStringLiteral("party_name"));
     h.warehouse = rs.text(QStringLiteral("ck_sn"));
@@ -79,17 +62,16 @@ Header readHeader(Db& db, DocKind kind, const QString& number)
     return h;
 }
 
-Header requireHeader(Db& db, DocKind kind, const QString& number)
+Header bookedHeader(AuditContext& c)
 {
-    Header h = readHeader(db, kind, number);
-    if (!h.found)
-        throw DbError(QStringLiteral("单据%1不存在，或它的经办人、往来单位、仓库已不存在，不能审核！").arg(number));
+    const Header h = readHeader(c.db, c.kind, c.header.integer(QStringLiteral("id")));
+    if (!h.found) throw DbError(QStringLiteral("单据") + c.number + QStringLiteral("不存在，或它的经办人、往来单位、仓库已不存在，不能审核！"));
     return h;
 }
 
-QString today()
+void logPosting(Db& db, const Session& s, const QString& note)
 {
-    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    writeLog(db, s, note, s.clock.now());
 }
 
 void bookMoneySide(Db& db, const Session& s, const Header& h, const MoneySide& m)
@@ -228,7 +210,7 @@ void advanceOrderLines(Db& db, const OrderLink& link, const QString& number)
                                          "WHERE b.{number}=? ORDER BY o.id", link),
                              {number});
     while (rows.next()) {
-        execSql(db, linkSql("UPDATE {orders} SET {delivered}=coalesce({delivered},0)+? WHERE id2=?", link), {rows.value(1), rows.value(0)});
+        execSql(db, linkSql("UPDATE {orders} SET {delivered}=tarv_round(coalesce({delivered},0)+?,6) WHERE id2=?", link), {rows.value(1), rows.value(0)});
         execSql(db, linkSql("UPDATE {orders} SET {completed}=1 WHERE id=? AND {delivered}>={ordered}", link), {rows.value(0)});
     }
 }
@@ -239,7 +221,7 @@ void retreatOrderLines(Db& db, const OrderLink& link, const QString& number)
                                          "WHERE b.{number}=? ORDER BY o.id", link),
                              {number});
     while (rows.next()) {
-        execSql(db, linkSql("UPDATE {orders} SET {delivered}=coalesce({delivered},0)-?, {completed}=0 WHERE id=?", link), {rows.value(1), rows.value(0)});
+        execSql(db, linkSql("UPDATE {orders} SET {delivered}=tarv_round(coalesce({delivered},0)-?,6), {completed}=0 WHERE id=?", link), {rows.value(1), rows.value(0)});
         execSql(db, linkSql("UPDATE {orders} SET {delivered}=0 WHERE id=? AND {delivered}<=0", link), {rows.value(0)});
     }
 }
@@ -247,12 +229,49 @@ void retreatOrderLines(Db& db, const OrderLink& link, const QString& number)
 void addStock(Db& db, const QString& goods, const QString& warehouse, double physical, double book, double sold, double cost)
 {
     const int changed = execSql(db,
-                                QStringLiteral("UPDATE qvd_kcsp SET kc_sl=coalesce(kc_sl,0)+?, kc_zsl=coalesce(kc_zsl,0)+?, "
-                                               "kc_xssl=coalesce(kc_xssl,0)+? WHERE g_sn=? AND ck_sn=?"),
+                                QStringLiteral("UPDATE qvd_kcsp SET kc_sl=tarv_round(coalesce(kc_sl,0)+?,6), "
+                                               "kc_zsl=tarv_round(coalesce(kc_zsl,0)+?,6), kc_xssl=tarv_round(coalesce(kc_xssl,0)+?,6) "
+                                               "WHERE g_sn=? AND ck_sn=?"),
                                 {physical, book, sold, goods, warehouse});
     if (changed == 0)
         execSql(db, QStringLiteral("INSERT INTO qvd_kcsp (g_sn, ck_sn, kc_sl, kc_cbj, kc_xssl, kc_zsl) VALUES (?, ?, ?, ?, ?, ?)"),
                 {goods, warehouse, physical, cost, sold, book});
 }
 
-} // namespace tarv::foundation::steps
+const RestSource receiptRest{"qvd_thsp", "qvd_thd", "qvd_jhsp", "qvd_jhd", "j_sn", "jh_sl", "jh_rksl", "jh_qxsl", "j_crk"};
+const RestSource salesRest{"qvd_xsthsp", "qvd_xsthd", "qvd_lsxssp", "qvd_lsxsd", "gl_djh", "ls_sl", "ls_cksl", "ls_qxsl", "ls_crk"};
+
+namespace {
+
+QString restSql(const char* pattern, const RestSource& r)
+{
+    return sqlWithNames(pattern, {{"{returnlines}", r.returnLines}, {"{returnheader}", r.returnHeader}, {"{lines}", r.lines},
+                                  {"{header}", r.header}, {"{number}", r.number}, {"{qty}", r.quantity}, {"{moved}", r.moved},
+                                  {"{cancelled}", r.cancelled}, {"{open}", r.open}});
+}
+
+} // namespace
+
+qint64 releaseRestLines(CancelContext& c, const RestSource& r)
+{
+    qint64 last = 0;
+    RowSet rows = openSelect(c.db, QStringLiteral("SELECT coalesce(id2,0) FROM qvd_goodslist WHERE gl_djh=? AND g_sn<>'00000000' ORDER BY id"),
+                             {c.number});
+    while (rows.next()) {
+        last = rows.value(0).toLongLong();
+        if (last != 0) execSql(c.db, restSql("UPDATE {lines} SET {cancelled}=0 WHERE id2=?", r), {last});
+    }
+    return last;
+}
+
+void reopenRestSource(Db& db, const RestSource& r, const QString& number, qint64 lastLink)
+{
+    execSql(db, restSql("UPDATE {returnlines} SET id2=0 WHERE gl_djh=?", r), {number});
+    execSql(db, restSql("UPDATE {returnheader} SET th_note='' WHERE gl_djh=?", r), {number});
+    execSql(db, restSql("UPDATE {header} SET {open}=0 WHERE {number}=(SELECT {number} FROM {lines} WHERE id2=? LIMIT 1) AND EXISTS "
+                        "(SELECT 1 FROM {lines} l WHERE l.{number}={header}.{number} AND coalesce(l.{qty},0)>coalesce(l.{moved},0)+coalesce(l.{cancelled},0))",
+                        r),
+            {lastLink});
+}
+
+} // namespace tarv::foundation::posting

@@ -1,24 +1,13 @@
 #pragma once
 // Steps the audits and cancels share.
 
-#include "foundation/db/connection.h"
-#include "foundation/services/session.h"
+#include "foundation/posting/rules_p.h"
 
-namespace tarv::foundation::steps {
+namespace tarv::foundation::posting {
 
-// A document header as the postings read it, with the names of its party, warehouse and
-// handling employee. `found` is false when the header or one of those rows is missing.
-struct Header {
-    bool found = false;
-    qint64 id = 0;
-    QString number, date, party, partyName, warehouse, warehouseName, staff, staffName;
-    QString account, note, settlement, freightPayer, invoiceNo, linkedDoc;
-    double payable = 0, paid = 0, invoiced = 0, freight = 0, packing = 0;
-};
-
-enum class DocKind { CJ, CT, XS, XT };
-
-Header readHeader(Db& db, DocKind kind, const QString& number);
+// The header of the document being booked, with its names. The plan refused a document
+// without them; DbError should one go missing inside the transaction.
+Header bookedHeader(AuditContext& c);
 
 // The inserted row's id.
 qint64 lastId(Db& db);
@@ -43,10 +32,6 @@ struct InvoiceRow {
     bool settledByPaid = false;
 };
 void bookInvoiceRow(Db& db, const InvoiceRow& r);
-
-// The header of a document about to be booked; DbError when it cannot be read with its names.
-Header requireHeader(Db& db, DocKind kind, const QString& number);
-QString today();
 
 // The money side of a purchase or sales document: its cash row, its receivable or payable row
 // and, with invoices on, its invoice register row, each followed by its balances.
@@ -90,4 +75,29 @@ void updateGoodsCost(Db& db, const SystemParameters& s, const QString& goods, do
 // Adds to the stock row of the goods and warehouse, or creates it with `cost`.
 void addStock(Db& db, const QString& goods, const QString& warehouse, double physical, double book, double sold, double cost);
 
-} // namespace tarv::foundation::steps
+// A return made by cancelling the rest of a receipt or sale points, through the id2 of its
+// ledger rows, at the lines it closed; its cancel opens them, and that document, again.
+struct RestSource {
+    const char* returnLines;  // qvd_thsp / qvd_xsthsp
+    const char* returnHeader; // qvd_thd / qvd_xsthd
+    const char* lines;        // qvd_jhsp / qvd_lsxssp
+    const char* header;       // qvd_jhd / qvd_lsxsd
+    const char* number;       // j_sn / gl_djh
+    const char* quantity;     // jh_sl / ls_sl
+    const char* moved;        // jh_rksl / ls_cksl
+    const char* cancelled;    // jh_qxsl / ls_qxsl
+    const char* open;         // j_crk / ls_crk
+};
+extern const RestSource receiptRest;
+extern const RestSource salesRest;
+// Clears the cancelled quantity of every line the return closed; the link of its last ledger
+// row, 0 when the return is an ordinary one. Call before the reversal deletes the rows.
+qint64 releaseRestLines(CancelContext& c, const RestSource& r);
+// The return's lines lose their link and its note, and the source document is open again when
+// one of its lines is neither fully moved nor cancelled.
+void reopenRestSource(Db& db, const RestSource& r, const QString& number, qint64 lastLink);
+
+// The operator log row of a posting, at the session's clock.
+void logPosting(Db& db, const Session& s, const QString& note);
+
+} // namespace tarv::foundation::posting

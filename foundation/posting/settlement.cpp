@@ -1,6 +1,7 @@
 #include "foundation/posting/settlement.h"
 
 #include "foundation/db/dbo.h"
+#include "foundation/documents/kinds.h"
 #include "foundation/services/defaults.h"
 #include "foundation/services/rounding.h"
 
@@ -10,43 +11,40 @@ namespace tarv::foundation {
 
 namespace {
 
-// The two document kinds differ in their tables and columns, and in which lines take a share.
+// The two kinds differ in their tables and columns, and in which lines take a share.
 struct LineTables {
-    const char* lines;
-    const char* number;
-    const char* quantity;
-    const char* total;
-    const char* amount;
-    const char* unitPrice;
-    const char* taxRate;
-    const char* taxPrice;
-    const char* taxAmount;
-    const char* header;
-    const char* headerNumber;
-    const char* headerPayable;
-    const char* headerPaid;
+    const DocumentKind& kind;
     const char* sharing;       // lines that give up a share of the difference
     const char* taxPriceRatio; // what the line total is divided by for the unit price with tax
 };
 
-const LineTables purchase{"qvd_jhsp", "j_sn", "jh_sl", "jh_zje", "jh_je", "jh_dj", "jh_tax", "jh_taxdj", "jh_taxje",
-                          "qvd_jhd", "j_sn", "j_yfje", "j_sfje", "jh_sl>0", "jh_sl"};
-const LineTables sales{"qvd_lsxssp", "gl_djh", "ls_sl", "ls_zje", "ls_je", "ls_dj", "ls_tax", "ls_taxdj", "ls_taxje",
-                       "qvd_lsxsd", "gl_djh", "ls_yfje", "ls_sfje", "coalesce(t_zp,'')='' AND ls_sl>0", "(ls_dzl*ls_sl)"};
+const LineTables& purchase()
+{
+    static const LineTables t{*findKind(QStringLiteral("CJ")), "jh_sl>0", "jh_sl"};
+    return t;
+}
+
+const LineTables& sales()
+{
+    static const LineTables t{*findKind(QStringLiteral("XS")), "coalesce(t_zp,'')='' AND ls_sl>0", "(ls_dzl*ls_sl)"};
+    return t;
+}
 
 QString sql(const char* pattern, const LineTables& t)
 {
-    QString s = sqlWithNames(pattern, {{"{lines}", t.lines}, {"{number}", t.number}, {"{qty}", t.quantity}, {"{total}", t.total},
-                                       {"{amount}", t.amount}, {"{price}", t.unitPrice}, {"{tax}", t.taxRate},
-                                       {"{taxprice}", t.taxPrice}, {"{taxamount}", t.taxAmount}, {"{header}", t.header},
-                                       {"{headernumber}", t.headerNumber}, {"{payable}", t.headerPayable}, {"{paid}", t.headerPaid}});
+    const DocumentKind& k = t.kind;
+    const LineColumns& l = k.line;
+    QString s = sqlWithNames(pattern, {{"{lines}", k.lines}, {"{number}", k.lineNumber}, {"{qty}", l.quantity}, {"{total}", l.total},
+                                       {"{amount}", l.amount}, {"{price}", l.price}, {"{tax}", l.taxRate},
+                                       {"{taxprice}", l.taxPrice}, {"{taxamount}", l.taxAmount}, {"{header}", k.header},
+                                       {"{headernumber}", k.number}, {"{payable}", k.payable}, {"{paid}", k.paid}});
     // The two conditions are expressions, not names.
     return s.replace(QLatin1String("{sharing}"), QLatin1String(t.sharing)).replace(QLatin1String("{ratio}"), QLatin1String(t.taxPriceRatio));
 }
 
 void insertBalancingLine(Db& db, const Session& s, const LineTables& t, const QString& number, double d)
 {
-    if (&t == &purchase) {
+    if (&t == &purchase()) {
         execSql(db, QStringLiteral("INSERT INTO qvd_jhsp (j_sn, jh_dj, jh_sl, jh_zje, g_sn, a_name, jh_je, jh_tax, jh_taxdj, jh_taxje, "
                                    "jh_rksl, jh_zsl, jh_dzl, dw_name, g_sptm, g_tmbz) "
                                    "VALUES (?, 0, 0, ?, '00000000', ?, ?, 0, 0, 0, 0, 0, 1, '', '', '')"),
@@ -73,12 +71,12 @@ void spread(Db& db, const Session& s, const LineTables& t, const DocDiscount& do
     const int n = getScalar(db, sql("SELECT count(*) FROM {lines} WHERE {number}=? AND {sharing}", t), {doc.number}).toInt();
     if (n == 0) return;
     const int ad = s.amountDecimals;
-    const QString takeShare = sql("UPDATE {lines} SET {total}={total}-? WHERE {number}=? AND {sharing} AND {total}>=?", t);
+    const QString takeShare = sql("UPDATE {lines} SET {total}=tarv_round({total}-?,6) WHERE {number}=? AND {sharing} AND {total}>=?", t);
     const QString reprice = sql("UPDATE {lines} SET {taxprice}=tarv_round({total}/{ratio}, ?), "
                                 "{price}=tarv_round(tarv_round({total}/{ratio}, ?)/(1+coalesce({tax},0)/100.0), ?) "
                                 "WHERE {number}=? AND {sharing}",
                                 t);
-    const QString amounts = sql("UPDATE {lines} SET {amount}={price}*{qty}, {taxamount}={total}-{price}*{qty} "
+    const QString amounts = sql("UPDATE {lines} SET {amount}=tarv_round({price}*{qty},6), {taxamount}=tarv_round({total}-{price}*{qty},6) "
                                 "WHERE {number}=? AND {qty}>0",
                                 t);
     const QString sum = sql("SELECT coalesce(sum({total}),0) FROM {lines} WHERE {number}=?", t);
@@ -95,7 +93,8 @@ void spread(Db& db, const Session& s, const LineTables& t, const DocDiscount& do
         // A round that moves nothing would repeat for ever: what was reached stands.
         if (changed == 0) break;
     }
-    execSql(db, sql("UPDATE {header} SET {payable}=?, {paid}=? WHERE {headernumber}=?", t), {S, S, doc.number});
+    // What was paid stays what was paid: the rest left in the lines is written off at audit.
+    execSql(db, sql("UPDATE {header} SET {payable}=?, {paid}=? WHERE {headernumber}=?", t), {S, doc.paid, doc.number});
 }
 
 void apply(Db& db, const Session& s, const LineTables& t, const DocDiscount& doc)
@@ -111,12 +110,12 @@ void apply(Db& db, const Session& s, const LineTables& t, const DocDiscount& doc
 
 void applyPurchaseDocDiscount(Db& db, const Session& s, const DocDiscount& d)
 {
-    apply(db, s, purchase, d);
+    apply(db, s, purchase(), d);
 }
 
 void applySalesDocDiscount(Db& db, const Session& s, const DocDiscount& d)
 {
-    apply(db, s, sales, d);
+    apply(db, s, sales(), d);
 }
 
 } // namespace tarv::foundation

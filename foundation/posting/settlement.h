@@ -14,7 +14,8 @@ struct DocDiscount {
 };
 
 // differenceBalanceMode "1": one line of the pseudo goods 00000000 carries the difference.
-// Otherwise the difference is spread over the goods lines and the header records the new sum.
+// Otherwise the difference is spread over the goods lines and the header's payable becomes the
+// new sum; the amount paid stays as it was paid.
 void applyPurchaseDocDiscount(Db& db, const Session& s, const DocDiscount& d);
 void applySalesDocDiscount(Db& db, const Session& s, const DocDiscount& d);
 

@@ -4,6 +4,7 @@
 // never that of the history before them or of the other rows of the same day.
 
 #include "foundation/db/dbo.h"
+#include "foundation/db/record.h"
 
 #include <functional>
 
@@ -18,6 +19,8 @@ struct OrderedLedger {
 
 // The id of the last row before (date, id) in (date, id) order; 0 when there is none.
 qint64 rowBefore(Db& db, const OrderedLedger& l, const QString& date, qint64 id);
+// The same row's `columns`; an empty record when there is none.
+Record rowBeforeWith(Db& db, const OrderedLedger& l, const QString& columns, const QString& date, qint64 id);
 
 // Every row from (date, id) on — that row itself only when `inclusive` — in (date, id) order,
 // `columns` selected.

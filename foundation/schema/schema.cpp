@@ -3,6 +3,7 @@
 #include "foundation/db/datamodule.h"
 #include "foundation/db/dbo.h"
 #include "foundation/product.h"
+#include "foundation/schema/derived.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -77,6 +78,8 @@ void recreate(Db& db, const TableDef& t)
     dropTableIfExists(db, QString::fromLatin1(t.name));
     for (const QString& statement : createStatements(t)) execSql(db, statement);
     seed(db, t);
+    // The stock totals' triggers went with the old table.
+    if (QLatin1String(t.name) == QLatin1String("qvd_kcsp")) ensureDerivedStores(db);
 }
 
 } // namespace
@@ -206,6 +209,7 @@ void prepareDatabases(TF_DataModule& dm)
 {
     if (getScalar(dm.ADOConn, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table'")) == QLatin1String("0"))
         createAllTables(dm.ADOConn);
+    ensureDerivedStores(dm.ADOConn);
 
     const bool hadCatalog = QFileInfo::exists(dm.folder().dataDir() + QLatin1Char('/') + QLatin1String(catalogDbFile));
     if (hadCatalog) return;

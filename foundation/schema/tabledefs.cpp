@@ -552,6 +552,10 @@ const std::vector<TableDef>& tableDefinitions()
              {"gl_dqkc", T::Numeric, 0},
              {"t_ph", T::Varchar, 64},
              {"t_scrq", T::Varchar, 16},
+             // What the row did to stock, so that its cancel takes back exactly that.
+             {"gl_phys_delta", T::Numeric, 0},
+             {"gl_book_delta", T::Numeric, 0},
+             {"gl_sold_delta", T::Numeric, 0},
          },
          {},
          {{"g_sn", "ck_sn", "gl_kdrq", "id"}, {"gl_djh"}, {"gl_flag", "gl_kdrq"}, {"gl_djh2"}},

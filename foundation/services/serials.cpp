@@ -88,8 +88,7 @@ QString getNextDocNo(Db& db, const QString& table, const QString& column, const 
     const qint64 counter = std::max<qint64>(serialToInteger(greatest.mid(8, 5)), firstCounter - 1);
     if (counter >= lastCounter)
         throw DbError(QStringLiteral("单据编号已用完：%1 当天的流水号已到 %2，无法再新建单据。")
-                          .arg(base)
-                          .arg(lastCounter));
+                          .arg(base, QString::number(lastCounter)));
     return base + QString::number(counter + 1);
 }
 

@@ -2,6 +2,7 @@
 // What the whole program shares at run time: who is logged in, the values a form hands to the
 // dialog it opens, and the settings as they were at their last load.
 
+#include <QDateTime>
 #include <QString>
 
 namespace tarv::foundation {
@@ -90,7 +91,17 @@ struct SystemParameters {
     QString emailReportDue;
 };
 
-struct Session : OperatorGlobals, HandOverValues, SystemParameters {};
+// What the engine takes for "now": the real date and time, unless a test fixed them.
+struct Clock {
+    QDateTime fixed;
+    QDateTime now() const { return fixed.isValid() ? fixed : QDateTime::currentDateTime(); }
+    QDate date() const { return now().date(); }
+    QString today() const { return date().toString(QStringLiteral("yyyy-MM-dd")); }
+};
+
+struct Session : OperatorGlobals, HandOverValues, SystemParameters {
+    Clock clock;
+};
 
 // The program's session; tests make their own and pass it.
 Session& session();

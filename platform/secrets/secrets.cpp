@@ -4,8 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <fcntl.h>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <sodium.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <optional>
@@ -26,29 +29,56 @@ std::optional<QByteArray> readKey(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray key = f.readAll();
+    const QByteArray key = f.read(crypto_secretbox_KEYBYTES + 1);
     if (key.size() != crypto_secretbox_KEYBYTES) return std::nullopt;
     return key;
 }
 
+std::runtime_error damaged(const QString& path)
+{
+    return std::runtime_error((QStringLiteral("密钥文件已损坏：") + path).toStdString());
+}
+
+std::runtime_error cannotCreate(const QString& path, int error)
+{
+    return std::runtime_error(
+        QStringLiteral("无法创建密钥文件：%1（%2）").arg(path, QString::fromLocal8Bit(strerror(error))).toStdString());
+}
+
+QByteArray existingKey(const QString& path)
+{
+    if (auto key = readKey(path)) return *key;
+    throw damaged(path);
+}
+
+// Several programs of one folder may protect their first secret at the same moment. The key is
+// written whole under a name of its own and only then given the final name, by a link that fails
+// when the name is taken: nobody ever reads a half-written key, and whoever comes second takes
+// the winner's key instead of its own.
 QByteArray keyForWriting(const QString& path)
 {
-    if (QFileInfo::exists(path)) {
-        if (auto key = readKey(path)) return *key;
-        throw std::runtime_error("secret key file is damaged: " + path.toStdString());
-    }
+    if (QFileInfo::exists(path)) return existingKey(path);
+
     QByteArray key(crypto_secretbox_KEYBYTES, '\0');
     randombytes_buf(key.data(), static_cast<size_t>(key.size()));
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-    if (fd < 0) {
-        // Another program of this folder may have made it a moment ago.
-        if (auto existing = readKey(path)) return *existing;
-        throw std::runtime_error("cannot create secret key file: " + path.toStdString());
-    }
-    const bool written = ::write(fd, key.constData(), static_cast<size_t>(key.size())) == key.size();
+    QByteArray temporary = QFile::encodeName(path) + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data()); // owner-only
+    if (fd < 0) throw cannotCreate(path, errno);
+    const bool written = ::fchmod(fd, 0600) == 0
+                         && ::write(fd, key.constData(), static_cast<size_t>(key.size())) == key.size()
+                         && ::fsync(fd) == 0;
+    const int writeError = errno;
     ::close(fd);
-    if (!written) throw std::runtime_error("cannot write secret key file: " + path.toStdString());
-    return key;
+    if (!written) {
+        ::unlink(temporary.constData());
+        throw cannotCreate(path, writeError);
+    }
+    const bool published = ::link(temporary.constData(), QFile::encodeName(path).constData()) == 0;
+    const int linkError = errno;
+    ::unlink(temporary.constData());
+    if (published) return key;
+    if (linkError == EEXIST) return existingKey(path);
+    throw cannotCreate(path, linkError);
 }
 
 } // namespace

@@ -11,8 +11,10 @@ class SecretBox {
 public:
     explicit SecretBox(const QString& keyFile);
 
-    // The value to store. Creates the key file (owner-only) on first use; an empty value stays
-    // empty. Throws std::runtime_error when the key file exists but is damaged.
+    // The value to store. Creates the key file (owner-only) on first use, also when several
+    // programs do so at once; an empty value stays empty. Throws std::runtime_error naming the
+    // file when it exists but holds no key (empty, cut short, too long): it is never replaced,
+    // since the secrets stored under it would be lost.
     QString protect(const QString& plain) const;
 
     // The clear value. A value stored in the clear by an older version is returned as it is; a

@@ -322,8 +322,7 @@ std::optional<QByteArray> readPart(zip_t* zip, const QString& path, const QStrin
 void throwIfBad(const QXmlStreamReader& xml, const QString& path, const QString& part) {
     if (xml.hasError())
         throw fileError(path, QStringLiteral("%1格式错误：%2（第%3行）")
-                                  .arg(part, xml.errorString())
-                                  .arg(xml.lineNumber()));
+                                  .arg(part, xml.errorString(), QString::number(xml.lineNumber())));
 }
 
 // Targets in the workbook's relationships are relative to xl/ unless they start with "/".

@@ -1,7 +1,8 @@
 #include "foundation/db/dbo.h"
-#include "foundation/posting/audit.h"
+#include "foundation/documents/protocol.h"
 #include "tests/support/document_builders.h"
 #include "ui/messages.h"
+#include "tests/support/named.h"
 
 using namespace tarv::foundation;
 using tarv::test::DocOptions;
@@ -24,7 +25,7 @@ QString changedLines(const QString& before, const QString& after)
 
 class AuditTest : public DocumentFixture {
 protected:
-    bool audit(const QString& number) { return auditDocument(db(), s, number, ask); }
+    bool audit(const QString& number) { return bool(auditDocument(db(), s, number, ask)); }
     void cancel(const QString& number)
     {
         s.cancelAuditResult.clear();
@@ -63,6 +64,7 @@ struct SettlementCase {
     const char* partnerRow;
     const char* balance;
 };
+TARV_PRINTS_AS_NAME(SettlementCase)
 
 class SettlementAuditTest : public AuditTest, public ::testing::WithParamInterface<SettlementCase> {};
 
@@ -75,7 +77,7 @@ TEST_P(SettlementAuditTest, PaidLessThanPayable)
     ASSERT_TRUE(audit("CJ26121010001"));
     EXPECT_EQ(row("SELECT k_yfje||'/'||k_sfje FROM qvd_ysyfk"), GetParam().partnerRow);
     EXPECT_EQ(row("SELECT ghs_lwje FROM qvd_ghsxx WHERE ghs_sn='100001'"), GetParam().balance);
-    EXPECT_EQ(row("SELECT coalesce(j_yhje,'') FROM qvd_jhd"), GetParam().settlement == 0 ? "10" : "");
+    EXPECT_EQ(row("SELECT j_yhje FROM qvd_jhd"), GetParam().settlement == 0 ? "10" : "0");
 }
 
 INSTANTIATE_TEST_SUITE_P(Audit, SettlementAuditTest, ::testing::Values(
@@ -148,7 +150,10 @@ TEST_F(AuditTest, SaleIntoAWarehouseWithoutStockAndADiscountLine)
     o.warehouse = "100002";
     salesDoc("XS26121010001", {{"G1", 2, 15}, {"00000000", 0, 0}}, o);
     execSql(db(), "UPDATE qvd_lsxssp SET ls_zje=-5, ls_je=-5, ls_zcb=0, ls_sl=0, ls_zsl=0 WHERE g_sn='00000000'");
+    // The warehouse never held the goods: that is a shortage like any other.
+    messages.yes();
     ASSERT_TRUE(audit("XS26121010001"));
+    EXPECT_EQ(messages.questions.last(), "该单据中至少一种商品库存不足，\r\n\r\n“G1”：销售将会出现负库存，是否继续？");
     EXPECT_EQ(row("SELECT kc_sl||'/'||kc_zsl||'/'||kc_xssl||'/'||kc_cbj FROM qvd_kcsp WHERE g_sn='G1' AND ck_sn='100002'"), "-2.0/-2.0/2.0/10.0");
     EXPECT_EQ(row("SELECT gl_lr||'/'||gl_sl FROM qvd_goodslist WHERE g_sn='00000000'"), "-5.0/0.0");
     EXPECT_EQ(row("SELECT count(*) FROM qvd_kcsp WHERE g_sn='00000000' AND kc_xssl<>0"), "0");
@@ -192,6 +197,7 @@ struct KindCase {
     const char* name;
     const char* number;
 };
+TARV_PRINTS_AS_NAME(KindCase)
 
 class RoundTripTest : public AuditTest, public ::testing::WithParamInterface<KindCase> {};
 
@@ -276,6 +282,7 @@ struct ProtocolCase {
     const char* shown;          // the last text shown
     bool cancelled;
 };
+TARV_PRINTS_AS_NAME(ProtocolCase)
 
 class CancelProtocolTest : public AuditTest, public ::testing::WithParamInterface<ProtocolCase> {};
 
@@ -354,6 +361,7 @@ struct LaterCase {
     const char* settings;
     bool notReceived;
 };
+TARV_PRINTS_AS_NAME(LaterCase)
 
 class CancelBeforeLaterSaleTest : public AuditTest, public ::testing::WithParamInterface<LaterCase> {};
 

@@ -1,5 +1,6 @@
 #include "foundation/posting/balances.h"
 #include "tests/support/shop_fixture.h"
+#include "tests/support/named.h"
 
 using namespace tarv::foundation;
 using tarv::test::ShopFixture;
@@ -80,6 +81,7 @@ struct CostCase {
     const char* date;
     double expected;
 };
+TARV_PRINTS_AS_NAME(CostCase)
 
 class CostLookupTest : public ShopFixture, public ::testing::WithParamInterface<CostCase> {
 protected:

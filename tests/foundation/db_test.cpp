@@ -1,10 +1,14 @@
 #include "foundation/db/dbo.h"
 #include "tests/support/program_fixture.h"
+#include "tests/support/named.h"
 
 #include <QFile>
 
 #include <atomic>
+#include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace tarv::foundation;
 using tarv::test::ProgramFixture;
@@ -28,6 +32,7 @@ struct ScalarCase {
     const char* sql;
     const char* expected;
 };
+TARV_PRINTS_AS_NAME(ScalarCase)
 
 class GetScalarTest : public DboTest, public ::testing::WithParamInterface<ScalarCase> {};
 
@@ -105,6 +110,161 @@ TEST_F(DboTest, RowSetWalksRowsByFieldName)
     EXPECT_THROW(again.value("nosuch"), DbError);
 }
 
+TEST_F(DboTest, RowSetsMoveWithTheirRows)
+{
+    auto open = [this] { return openSelect(db(), "SELECT name FROM t ORDER BY id"); };
+    RowSet moved(open());
+    ASSERT_TRUE(moved.next());
+    RowSet taken(std::move(moved));
+    EXPECT_EQ(taken.text("name"), "苹果");
+    ASSERT_TRUE(taken.next());
+    EXPECT_EQ(taken.text("name"), "pear");
+
+    RowSet assigned = open();
+    assigned = open();
+    assigned = std::move(taken);
+    EXPECT_FALSE(assigned.next());
+
+    std::vector<RowSet> kept;
+    for (int i = 0; i < 3; ++i) kept.push_back(open());
+    QStringList first;
+    for (RowSet& rs : kept)
+        if (rs.next()) first << rs.text("name");
+    EXPECT_EQ(first, QStringList({"苹果", "苹果", "苹果"}));
+}
+
+// A routine the loop calls may run the very statement the loop walks.
+struct InnerCase {
+    const char* name;
+    std::function<void(Db&, const QString&)> run;
+};
+TARV_PRINTS_AS_NAME(InnerCase)
+
+class SameTextInsideTheLoopTest : public DboTest, public ::testing::WithParamInterface<InnerCase> {};
+
+TEST_P(SameTextInsideTheLoopTest, OuterLoopStillReadsEveryRow)
+{
+    const QString sql = "SELECT id FROM t ORDER BY id";
+    RowSet rs = openSelect(db(), sql);
+    QStringList ids;
+    while (rs.next()) {
+        ids << rs.text("id");
+        GetParam().run(db(), sql);
+    }
+    EXPECT_EQ(ids, QStringList({"1", "2"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Dbo, SameTextInsideTheLoopTest,
+    ::testing::Values(
+        InnerCase{"get_scalar", [](Db& db, const QString& sql) { getScalar(db, sql); }},
+        InnerCase{"exec_sql", [](Db& db, const QString& sql) { execSql(db, sql); }},
+        InnerCase{"open_select_walked", [](Db& db, const QString& sql) {
+            RowSet inner = openSelect(db, sql);
+            while (inner.next()) {}
+        }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct BindPath {
+    const char* name;
+    std::function<void(Db&, const QString&, const SqlParams&)> run;
+};
+TARV_PRINTS_AS_NAME(BindPath)
+
+struct BindCount {
+    const char* name;
+    SqlParams params;
+};
+TARV_PRINTS_AS_NAME(BindCount)
+
+class BindCountTest : public DboTest, public ::testing::WithParamInterface<std::tuple<BindPath, BindCount>> {};
+
+TEST_P(BindCountTest, ValuesMustMatchThePlaceholders)
+{
+    const auto& [path, count] = GetParam();
+    const QString sql = "SELECT count(*) FROM t WHERE qty>? AND name<>?";
+    // A run with the right values first: a kept statement must not lend them to the next run.
+    path.run(db(), sql, {1, "x"});
+    try {
+        path.run(db(), sql, count.params);
+        FAIL() << "no error";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains(sql)) << e.message().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dbo, BindCountTest,
+    ::testing::Combine(
+        ::testing::Values(
+            BindPath{"run_sql", [](Db& db, const QString& sql, const SqlParams& p) { runSql(db, sql, p); }},
+            BindPath{"exec_sql", [](Db& db, const QString& sql, const SqlParams& p) { execSql(db, sql, p); }},
+            BindPath{"get_scalar", [](Db& db, const QString& sql, const SqlParams& p) { getScalar(db, sql, p); }},
+            BindPath{"open_select", [](Db& db, const QString& sql, const SqlParams& p) { openSelect(db, sql, p); }},
+            BindPath{"named_query", [](Db& db, const QString& sql, const SqlParams& p) {
+                NamedQuery q(db, "Q_Bind");
+                openQuery(q, sql, p);
+            }}),
+        ::testing::Values(BindCount{"fewer", {1}}, BindCount{"none", {}}, BindCount{"more", {1, "x", 3}})),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
+
+TEST_F(DboTest, KeptStatementStillRunningIsNotHandedOutAgain)
+{
+    const QString sql = "SELECT id FROM t ORDER BY id";
+    QSqlQuery& walking = db().cached(sql);
+    ASSERT_TRUE(walking.exec());
+    ASSERT_TRUE(walking.next());
+    EXPECT_EQ(getScalar(db(), sql), "1");
+    execSql(db(), sql);
+    ASSERT_TRUE(walking.next());
+    EXPECT_EQ(walking.value(0).toString(), "2");
+    walking.finish();
+}
+
+TEST_F(DboTest, TooFewValuesWriteNothing)
+{
+    const QString sql = "INSERT INTO t (name, qty) VALUES (?, ?)";
+    execSql(db(), sql, {"plum", 7});
+    EXPECT_THROW(execSql(db(), sql, {"fig"}), DbError);
+    EXPECT_EQ(count(), "3");
+}
+
+// Texts as an .xlsx escape or a damaged file may give them; a surrogate is only valid in a pair.
+struct SurrogateCase {
+    const char* name;
+    std::u16string bound;
+    std::u16string stored;
+};
+TARV_PRINTS_AS_NAME(SurrogateCase)
+
+class SurrogateTest : public DboTest, public ::testing::WithParamInterface<SurrogateCase> {};
+
+TEST_P(SurrogateTest, EveryBoundTextIsValidUtf16)
+{
+    const QString key = QString::fromStdU16String(GetParam().bound);
+    execSql(db(), "INSERT INTO t (name, qty) VALUES (?, 1)", {key});
+    EXPECT_EQ(getScalar(db(), "SELECT name FROM t WHERE id=3").toStdU16String(), GetParam().stored);
+
+    // The key, as typed or imported again, still finds its own row and no other.
+    EXPECT_EQ(getScalar(db(), "SELECT group_concat(id) FROM t WHERE name=?", {key}), "3");
+    RowSet rs = openSelect(db(), "SELECT id FROM t WHERE name=?", {QVariant(key)});
+    ASSERT_TRUE(rs.next());
+    EXPECT_EQ(rs.text("id"), "3");
+    NamedQuery q(db(), "Q_Key");
+    openQuery(q, "SELECT id FROM t WHERE name=?", {key});
+    EXPECT_EQ(q.rowCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dbo, SurrogateTest,
+    ::testing::Values(
+        SurrogateCase{"lone_high_before_letter", {0xD800, u'A'}, {0xFFFD, u'A'}},
+        SurrogateCase{"lone_high_at_the_end", {u'G', 0xDBFF}, {u'G', 0xFFFD}},
+        SurrogateCase{"lone_low", {0xDC00, u'B'}, {0xFFFD, u'B'}},
+        SurrogateCase{"pair_the_wrong_way_round", {0xDE00, 0xD83D, u'C'}, {0xFFFD, 0xFFFD, u'C'}},
+        SurrogateCase{"high_before_a_pair", {0xD800, 0xD83D, 0xDE00}, {0xFFFD, 0xD83D, 0xDE00}},
+        SurrogateCase{"pair_kept", {u'商', 0xD83D, 0xDE00, u'品'}, {u'商', 0xD83D, 0xDE00, u'品'}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(DboTest, NamedQueryKeepsItsTextForReruns)
 {
     NamedQuery q(db(), "Q_Test");
@@ -178,6 +338,86 @@ TEST_F(DboTest, SecondWriterWaitsForTheFirstAndSucceeds)
 
     EXPECT_FALSE(secondFailed);
     EXPECT_TRUE(sawCommit);
+    EXPECT_EQ(count(), "4");
+}
+
+// The back office keeps a list open while a till on the same file sells: the back office must
+// still be able to save.
+struct HeldList {
+    const char* name;
+    // Opens the list on the connection; the returned reader tells what the list still shows:
+    // its rows, its first and its last value.
+    std::function<std::function<QStringList()>(Db&)> open;
+};
+TARV_PRINTS_AS_NAME(HeldList)
+
+class ListHeldWhileAnotherProgramWritesTest : public DboTest, public ::testing::WithParamInterface<HeldList> {
+protected:
+    void SetUp() override
+    {
+        DboTest::SetUp();
+        execSql(db(), "CREATE TABLE big (id INTEGER PRIMARY KEY, v TEXT)");
+        execSql(db(), "INSERT INTO big (v) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<601) "
+                      "SELECT i FROM n");
+    }
+};
+
+TEST_P(ListHeldWhileAnotherProgramWritesTest, NextTransactionOfTheFirstProgramSucceeds)
+{
+    const auto shown = GetParam().open(db());
+
+    Db till("till");
+    till.connect(db().path());
+    execSql(till, "INSERT INTO t (name) VALUES ('till')");
+
+    {
+        Transaction t(db());
+        execSql(db(), "INSERT INTO t (name) VALUES ('desk')");
+        t.commit();
+    }
+    EXPECT_EQ(getScalar(till, "SELECT group_concat(name) FROM t WHERE id>2 ORDER BY id"), "till,desk");
+    EXPECT_EQ(shown(), QStringList({"601", "1", "601"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Dbo, ListHeldWhileAnotherProgramWritesTest,
+    ::testing::Values(
+        HeldList{"named_query", [](Db& db) -> std::function<QStringList()> {
+            auto q = std::make_shared<NamedQuery>(db, "Q_Big");
+            openQuery(*q, "SELECT v FROM big ORDER BY id");
+            return [q] {
+                return QStringList{QString::number(q->rowCount()), q->data(q->index(0, 0)).toString(),
+                                   q->data(q->index(q->rowCount() - 1, 0)).toString()};
+            };
+        }},
+        HeldList{"row_set", [](Db& db) -> std::function<QStringList()> {
+            auto rs = std::make_shared<RowSet>(openSelect(db, "SELECT v FROM big ORDER BY id"));
+            return [rs] {
+                QStringList values;
+                while (rs->next()) values << rs->text("v");
+                return QStringList{QString::number(values.size()), values.value(0), values.value(values.size() - 1)};
+            };
+        }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DboTest, TransactionStartsAgainOverAKeptStatementLeftMidRead)
+{
+    // A kept statement stepped once and never finished, as a routine that threw half-way leaves it.
+    QSqlQuery& left = db().cached("SELECT id FROM t ORDER BY id");
+    ASSERT_TRUE(left.exec());
+    ASSERT_TRUE(left.next());
+
+    Db till("till");
+    till.connect(db().path());
+    execSql(till, "INSERT INTO t (name) VALUES ('till')");
+
+    EXPECT_FALSE(db().inTransaction());
+    {
+        Transaction t(db());
+        EXPECT_TRUE(db().inTransaction());
+        execSql(db(), "INSERT INTO t (name) VALUES ('desk')");
+        t.commit();
+    }
+    EXPECT_FALSE(db().inTransaction());
     EXPECT_EQ(count(), "4");
 }
 

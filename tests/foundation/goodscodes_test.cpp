@@ -2,6 +2,7 @@
 #include "foundation/db/dbo.h"
 #include "tests/support/printers.h"
 #include "tests/support/program_fixture.h"
+#include "tests/support/named.h"
 
 using namespace tarv::foundation;
 using tarv::test::ProgramFixture;
@@ -20,6 +21,7 @@ struct ClassCodeCase {
     int key;
     const char* expected;
 };
+TARV_PRINTS_AS_NAME(ClassCodeCase)
 
 class ClassCodeTest : public ProgramFixture, public ::testing::WithParamInterface<ClassCodeCase> {};
 
@@ -51,6 +53,7 @@ struct GoodsNoCase {
     const char* prefix;
     const char* expected;
 };
+TARV_PRINTS_AS_NAME(GoodsNoCase)
 
 class GoodsNoTest : public ProgramFixture, public ::testing::WithParamInterface<GoodsNoCase> {};
 

@@ -1,6 +1,7 @@
 #include "foundation/posting/batches.h"
 #include "foundation/posting/ledger.h"
 #include "tests/support/shop_fixture.h"
+#include "tests/support/named.h"
 
 using namespace tarv::foundation;
 using tarv::test::LedgerMove;
@@ -81,6 +82,7 @@ struct NegativeCase {
     LedgerMove receipt;
     double avg, stock, value;
 };
+TARV_PRINTS_AS_NAME(NegativeCase)
 
 class NegativeStockTest : public LedgerTest, public ::testing::WithParamInterface<NegativeCase> {};
 

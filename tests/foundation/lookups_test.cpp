@@ -1,6 +1,7 @@
 #include "foundation/services/defaults.h"
 #include "foundation/services/lookups.h"
 #include "tests/support/shop_fixture.h"
+#include "tests/support/named.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,7 @@ struct PriceCase {
     const char* unit; // empty: the base unit
     const char* expected;
 };
+TARV_PRINTS_AS_NAME(PriceCase)
 
 class PriceProposalTest : public ShopFixture, public ::testing::WithParamInterface<PriceCase> {
 protected:

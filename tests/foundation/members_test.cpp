@@ -2,6 +2,7 @@
 #include "foundation/services/datediff.h"
 #include "tests/support/printers.h"
 #include "tests/support/shop_fixture.h"
+#include "tests/support/named.h"
 
 #include <atomic>
 #include <thread>
@@ -109,6 +110,7 @@ struct PointsCase {
     double storedValue;
     double carried;
 };
+TARV_PRINTS_AS_NAME(PointsCase)
 
 const PointsCase pointsCases[] = {
     {"remainder_carried_to_the_sale", "jf_mfje=10, jf_yelj=1", "hy_ye=7", "", {{"G1", 1, 15}}, 0, 2, "100002", 100, 5},
@@ -175,6 +177,7 @@ struct UndoCase {
     double paidFromCard;
     Mode undo; // XT: a return of the same goods; unXS: the sale's audit cancelled
 };
+TARV_PRINTS_AS_NAME(UndoCase)
 
 const UndoCase undoCases[] = {
     {"return_with_remainder", "jf_mfje=10, jf_yelj=1", "", {{"G1", 1, 15}}, 0, Mode::XT},
@@ -254,6 +257,7 @@ struct SaleGiftCase {
     const char* note;
     const char* status;
 };
+TARV_PRINTS_AS_NAME(SaleGiftCase)
 
 const SaleGiftCase saleGiftCases[] = {
     {"monthly_from_31_january", 2, "2026-01-31", "2025-12-20", "2026-02-01", "2026-02-27", "该单据充值按月消费赠送，本次消费赠送：1个月",
@@ -343,6 +347,7 @@ struct LoginCase {
     const char* after;    // hs_zsje and xf_zsrq of the top-up
     const char* noteEnd = "";
 };
+TARV_PRINTS_AS_NAME(LoginCase)
 
 const LoginCase loginCases[] = {
     {"monthly_from_31_january", 1, 100, 300, "2026-01-31", "2026-02-10", "1 100.0", "200.0 2026-02-10", "本次赠送：1个月"},
@@ -459,6 +464,7 @@ struct DiffCase {
     const char* b;
     int expected;
 };
+TARV_PRINTS_AS_NAME(DiffCase)
 
 const DiffCase diffCases[] = {
     {"month_boundary_of_one_day", "m", "2026-01-31", "2026-02-01", 1},

@@ -1,6 +1,7 @@
 #include "foundation/services/rounding.h"
 #include "tests/support/printers.h"
 #include "tests/support/program_fixture.h"
+#include "tests/support/named.h"
 
 using namespace tarv::foundation;
 using tarv::test::ProgramFixture;
@@ -14,6 +15,7 @@ struct RoundCase {
     double expected;
     const char* text;
 };
+TARV_PRINTS_AS_NAME(RoundCase)
 
 const RoundCase roundCases[] = {
     {"half_stored_just_below", 2.675, 2, 2.68, "2.68"},

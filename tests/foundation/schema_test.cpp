@@ -32,6 +32,8 @@ TEST_F(SchemaTest, NewDatabaseHasEveryTableWithItsColumnsInOrder)
     ASSERT_EQ(defs.size(), 154u);
     QStringList expected;
     for (const auto& t : defs) expected << QString::fromLatin1(t.name);
+    // Kept beside the tables, derived from qvd_kcsp.
+    expected << "qvd_stock_totals";
     expected.sort();
     EXPECT_EQ(userTables(db()), expected);
 

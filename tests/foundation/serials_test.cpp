@@ -1,6 +1,7 @@
 #include "foundation/services/serials.h"
 #include "tests/support/printers.h"
 #include "tests/support/program_fixture.h"
+#include "tests/support/named.h"
 
 #include <atomic>
 #include <functional>
@@ -32,6 +33,7 @@ struct DocNoCase {
     const char* prefix;
     const char* expected;
 };
+TARV_PRINTS_AS_NAME(DocNoCase)
 
 class GetNextDocNoTest : public ProgramFixture, public ::testing::WithParamInterface<DocNoCase> {};
 
@@ -153,6 +155,7 @@ struct TakenCase {
     const char* number;
     bool taken;
 };
+TARV_PRINTS_AS_NAME(TakenCase)
 
 class IsDocNoTakenTest : public ProgramFixture, public ::testing::WithParamInterface<TakenCase> {};
 

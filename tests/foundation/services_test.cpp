@@ -4,6 +4,7 @@
 #include "foundation/services/settings.h"
 #include "platform/secrets/secrets.h"
 #include "tests/support/program_fixture.h"
+#include "tests/support/named.h"
 
 #include <functional>
 
@@ -54,6 +55,7 @@ struct LoaderCase {
     std::function<QString(const Session&)> global;
     const char* expected;
 };
+TARV_PRINTS_AS_NAME(LoaderCase)
 
 class LoaderTest : public ServicesTest, public ::testing::WithParamInterface<LoaderCase> {};
 

@@ -1,6 +1,7 @@
 #include "foundation/posting/clash.h"
 #include "foundation/posting/settlement.h"
 #include "tests/support/shop_fixture.h"
+#include "tests/support/named.h"
 
 using namespace tarv::foundation;
 using tarv::test::ShopFixture;
@@ -53,6 +54,7 @@ struct SpreadCase {
     const char* lineTotals;
     const char* header;
 };
+TARV_PRINTS_AS_NAME(SpreadCase)
 
 class SpreadTest : public SettlementTest, public ::testing::WithParamInterface<SpreadCase> {};
 
@@ -67,12 +69,13 @@ TEST_P(SpreadTest, DifferenceSpreadOverTheLines)
 
 INSTANTIATE_TEST_SUITE_P(Settlement, SpreadTest, ::testing::Values(
     SpreadCase{"one_round_takes_equal_shares", "", {{6, 60}, {4, 40}}, 100, 95, "57.5 37.5", "95.0/95.0"},
-    SpreadCase{"difference_within_0_4_stays", "", {{6, 60}, {4, 40}}, 100, 99.7, "60.0 40.0", "100.0/100.0"},
-    SpreadCase{"overpaid_keeps_the_total", "", {{6, 60}, {4, 40}}, 100, 105, "60.0 40.0", "100.0/100.0"},
+    // What was paid stays recorded as paid: the cash journal must show 99.70, not 100.
+    SpreadCase{"difference_within_0_4_stays", "", {{6, 60}, {4, 40}}, 100, 99.7, "60.0 40.0", "100.0/99.7"},
+    SpreadCase{"overpaid_keeps_the_total", "", {{6, 60}, {4, 40}}, 100, 105, "60.0 40.0", "100.0/105.0"},
     // A line smaller than the share gives nothing that round; the others go on.
-    SpreadCase{"small_line_skipped", "", {{1, 1}, {9, 99}}, 100, 90, "0.37 89.62", "89.99/89.99"},
+    SpreadCase{"small_line_skipped", "", {{1, 1}, {9, 99}}, 100, 90, "0.37 89.62", "89.99/90.0"},
     // Without decimals a share of 0.45 rounds to nothing: the rounds end and the sum stands.
-    SpreadCase{"share_rounding_to_zero_ends", ", cs_xsws=0", {{6, 60}, {4, 40}}, 100, 99.1, "60.0 40.0", "100.0/100.0"}),
+    SpreadCase{"share_rounding_to_zero_ends", ", cs_xsws=0", {{6, 60}, {4, 40}}, 100, 99.1, "60.0 40.0", "100.0/99.1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettlementTest, SpreadRepricesLinesAndLeavesGiftsOfASale)

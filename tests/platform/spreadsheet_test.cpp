@@ -436,6 +436,25 @@ TEST(DamagedWorkbook, IsASheetErrorNamingTheFile) {
     }
 }
 
+TEST(DamagedWorkbook, MessageShowsNamesFromTheFileAsTheyAre) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("100%1.xlsx"));
+    writeZip(path, {{"xl/workbook.xml", oneSheetWorkbook()},
+                    {"xl/_rels/workbook.xml.rels",
+                     R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+                     R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/s%251.xml"/>)"
+                     "</Relationships>"},
+                    {"xl/worksheets/s%1.xml", "<worksheet " + kMain + "><sheetData><row>"}});
+    try {
+        readEverything(path);
+        ADD_FAILURE() << "no SheetError";
+    } catch (const SheetError& error) {
+        EXPECT_TRUE(error.message().contains(path)) << error.message().toStdString();
+        EXPECT_TRUE(error.message().contains(QStringLiteral("xl/worksheets/s%1.xml格式错误："))) << error.message().toStdString();
+        EXPECT_FALSE(error.message().contains(QStringLiteral("%3"))) << error.message().toStdString();
+    }
+}
+
 // --- the import connection -------------------------------------------------------------------
 
 TEST(ExcelConnection, ConnectingOnlyRecordsTheWorkbook) {

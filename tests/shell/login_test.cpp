@@ -7,14 +7,20 @@
 #include "shell/xtsd.h"
 #include "platform/secrets/passwordhash.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/named.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <tuple>
 
 using namespace tarv;
 using shell::PasswordMatch;
@@ -263,6 +269,68 @@ TEST_F(LoginTest, PasswordChangeRefusesDifferentNewPasswordsAndAWrongCurrentOne)
               PasswordChange::Changed);
     EXPECT_TRUE(shell::matchOperator(db(), admin, QStringLiteral("a$")));
 }
+
+// ---- What a replaced password leaves behind ----
+
+struct Replacement {
+    const char* name;
+    std::function<void(foundation::Db&, const QString& clear)> replace;
+};
+TARV_PRINTS_AS_NAME(Replacement)
+
+struct OldCopy {
+    const char* name;
+    bool inDatabaseFile; // checkpointed before it was replaced, or still in the write-ahead log only
+};
+TARV_PRINTS_AS_NAME(OldCopy)
+
+class ReplacedPasswordTest : public LoginTest, public ::testing::WithParamInterface<std::tuple<Replacement, OldCopy>> {
+protected:
+    bool filesHold(const QByteArray& bytes)
+    {
+        for (const QString& path : {db().path(), db().path() + QStringLiteral("-wal")}) {
+            QFile f(path);
+            if (f.open(QIODevice::ReadOnly) && f.readAll().contains(bytes)) return true;
+        }
+        return false;
+    }
+};
+
+TEST_P(ReplacedPasswordTest, OldClearTextIsInNeitherFile)
+{
+    const auto& [replacement, copy] = GetParam();
+    const QString clear = QStringLiteral("Clear-Old-Pw-31415");
+    setClearPassword(QStringLiteral("admin"), clear);
+    // Rows stored after it keep the old value's place from being reused at once.
+    addOperator(QStringLiteral("100002"), QStringLiteral("li"), QStringLiteral("100001"), QStringLiteral("x"));
+    if (copy.inDatabaseFile) foundation::getScalar(db(), QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    ASSERT_TRUE(filesHold(clear.toUtf8()));
+
+    replacement.replace(db(), clear);
+
+    EXPECT_NE(scalar(QStringLiteral("SELECT a_pwd FROM qvd_admin WHERE a_name='admin'")), clear);
+    EXPECT_FALSE(filesHold(clear.toUtf8()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Login, ReplacedPasswordTest,
+    ::testing::Combine(
+        ::testing::Values(
+            Replacement{"login", [](foundation::Db& db, const QString& clear) {
+                const auto match = shell::matchOperator(db, QStringLiteral("admin"), clear);
+                ASSERT_TRUE(match && match->legacy);
+                shell::rewriteLegacyPassword(db, *match, clear);
+            }},
+            Replacement{"password_change", [](foundation::Db& db, const QString& clear) {
+                ASSERT_EQ(shell::changeOperatorPassword(db, QStringLiteral("admin"), clear, QStringLiteral("new"),
+                                                        QStringLiteral("new")),
+                          shell::PasswordChange::Changed);
+            }},
+            Replacement{"password_cleared", [](foundation::Db& db, const QString& clear) {
+                ASSERT_EQ(shell::changeOperatorPassword(db, QStringLiteral("admin"), clear, {}, {}),
+                          shell::PasswordChange::Changed);
+            }}),
+        ::testing::Values(OldCopy{"in_database_file", true}, OldCopy{"in_wal_only", false})),
+    [](const auto& info) { return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name; });
 
 // ---- The screen lock ----
 

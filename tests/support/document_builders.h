@@ -1,6 +1,6 @@
 #pragma once
-// A small shop with opening stock, and documents written into their tables the way the forms
-// save them (pending, lines carrying the editing operator).
+// A small shop with opening stock, and pending documents saved through the document writer, as
+// the forms save them.
 
 #include "tests/support/shop_fixture.h"
 
@@ -40,6 +40,8 @@ protected:
     void salesDoc(const QString& number, const std::vector<Line>& lines, const DocOptions& o = {});
     void salesReturn(const QString& number, const std::vector<Line>& lines, const DocOptions& o = {});
     void accountDoc(const QString& number, double amount, double roundedOff = 0, const DocOptions& o = {});
+    // Saved through the document writer under `number` (or the next free one); the number used.
+    QString save(const QString& number, const std::vector<Line>& lines, const DocOptions& o = {});
 
     // Every table's rows as text (the log left out), to compare before and after.
     QString snapshot();

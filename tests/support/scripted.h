@@ -40,6 +40,14 @@ private:
     ui::Messages* previous_;
 };
 
+// Answers Yes to every question of a posting and keeps the notices it was shown.
+class YesToAll : public foundation::Prompter {
+public:
+    void notice(const QString& text) override { notices << text; }
+    bool confirm(const QString&) override { return true; }
+    QStringList notices;
+};
+
 // Installs itself for its lifetime; each dialog shown modally is handed to the callback, whose
 // return value is the dialog's result. Without a callback a dialog is rejected.
 class ScriptedModal : public ui::ModalRunner {

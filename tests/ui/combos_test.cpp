@@ -2,6 +2,7 @@
 #include "foundation/services/defaults.h"
 #include "ui/listkit/records.h"
 #include "tests/support/program_fixture.h"
+#include "tests/support/named.h"
 
 #include <QComboBox>
 #include <QSqlRecord>
@@ -72,6 +73,7 @@ struct FillCase {
     std::function<ComboItems(foundation::Db&)> items;
     QStringList expected;
 };
+TARV_PRINTS_AS_NAME(FillCase)
 
 class ComboItemsTest : public CombosTest, public ::testing::WithParamInterface<FillCase> {};
 
@@ -201,6 +203,7 @@ struct DefaultCase {
     QString (*routine)(foundation::Db&);
     const char* expected;
 };
+TARV_PRINTS_AS_NAME(DefaultCase)
 
 class DefaultRecordTest : public CombosTest, public ::testing::WithParamInterface<DefaultCase> {};
 

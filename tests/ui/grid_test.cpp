@@ -2,6 +2,7 @@
 #include "foundation/db/dbo.h"
 #include "platform/spreadsheet/spreadsheet.h"
 #include "tests/support/program_fixture.h"
+#include "tests/support/named.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -100,6 +101,7 @@ struct FilterCase {
     QStringList fields;
     QStringList numbers;
 };
+TARV_PRINTS_AS_NAME(FilterCase)
 
 class GridFilterTest : public GridTest, public ::testing::WithParamInterface<FilterCase> {};
 
@@ -119,10 +121,9 @@ INSTANTIATE_TEST_SUITE_P(Grid, GridFilterTest, ::testing::Values(
     FilterCase{"empty_text_shows_all", "", {"g_name"}, {"1001", "1002", "1003", "1004"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(GridTest, FilterReachesRowsNotFetchedYet)
+TEST_F(GridTest, FilterReachesEveryRowOfALongList)
 {
     openBigList(1000);
-    ASSERT_LT(grid.rowCount(), 1000);
     grid.setFilter("00999", {"g_sn"});
     EXPECT_EQ(shown("g_name"), QStringList{"商品999"});
     grid.clearFilter();
@@ -146,15 +147,13 @@ TEST_F(GridTest, FootersCountAndSumWithTheirPatterns)
     EXPECT_EQ(grid.footerText("g_jj"), "￥1,235.00");
 }
 
-TEST_F(GridTest, FootersOfALongListCountEveryRowWithoutFetchingThem)
+TEST_F(GridTest, FootersOfALongListCountEveryRow)
 {
     grid.setFooters({GridFooter::count("g_sn", "共"), GridFooter::sum("g_jj", "#,0.00;-#,0.00")});
     openBigList(1000);
-    EXPECT_LT(grid.rowCount(), 1000);
     EXPECT_EQ(grid.footerText("g_sn"), "共1000");
     EXPECT_EQ(grid.footerText("g_jj"), "250,250.00");
     query->open(); // the list refreshed
-    EXPECT_LT(grid.rowCount(), 1000);
     EXPECT_EQ(grid.footerText("g_sn"), "共1000");
 }
 
@@ -193,6 +192,7 @@ struct ServerSortCase {
     Qt::SortOrder order;
     const char* rerun; // nullptr: the column cannot be sorted on the server
 };
+TARV_PRINTS_AS_NAME(ServerSortCase)
 
 class GridServerSortTest : public GridTest, public ::testing::WithParamInterface<ServerSortCase> {};
 
@@ -240,6 +240,7 @@ struct RightsCase {
     bool cost, sales;
     QStringList columns;
 };
+TARV_PRINTS_AS_NAME(RightsCase)
 
 class GridRightsTest : public GridTest, public ::testing::WithParamInterface<RightsCase> {};
 

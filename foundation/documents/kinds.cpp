@@ -1,0 +1,149 @@
+#include "foundation/documents/kinds.h"
+
+#include "foundation/posting/rules_p.h"
+#include "foundation/services/session.h"
+
+namespace tarv::foundation {
+
+namespace {
+
+using posting::purchaseReceiptRule;
+using posting::purchaseReturnRule;
+using posting::salesDocRule;
+using posting::salesReturnRule;
+using posting::salesExchangeRule;
+using posting::customerReceiptRule;
+using posting::supplierPaymentRule;
+
+const LineColumns purchaseLines{.quantity = "jh_sl", .baseQuantity = "jh_zsl", .price = "jh_dj", .taxRate = "jh_tax",
+                                .taxPrice = "jh_taxdj", .discount = "jh_dzl", .amount = "jh_je", .taxAmount = "jh_taxje",
+                                .total = "jh_zje", .remark = "jh_bz", .moved = "jh_rksl", .cancelled = "jh_qxsl"};
+const LineColumns purchaseReturnLines{.quantity = "th_sl", .baseQuantity = "th_zsl", .price = "th_dj", .taxRate = "th_tax",
+                                      .taxPrice = "th_taxdj", .discount = "th_dzl", .amount = "th_je", .taxAmount = "th_taxje",
+                                      .total = "th_zje", .remark = "th_bz"};
+const LineColumns salesLines{.quantity = "ls_sl", .baseQuantity = "ls_zsl", .price = "ls_dj", .taxRate = "ls_tax",
+                             .taxPrice = "ls_taxdj", .discount = "ls_dzl", .amount = "ls_je", .taxAmount = "ls_taxje",
+                             .total = "ls_zje", .remark = "ls_bz", .moved = "ls_cksl", .cancelled = "ls_qxsl",
+                             .unitCost = "ls_cbj", .baseCost = "ls_cbj2", .totalCost = "ls_zcb", .retailPrice = "ls_lsj",
+                             .factor = "g_zhxs", .gift = "t_zp"};
+const LineColumns salesReturnLines{.quantity = "th_sl", .baseQuantity = "th_zsl", .price = "th_dj", .taxRate = "th_tax",
+                                   .taxPrice = "th_taxdj", .discount = "th_dzl", .amount = "th_je", .taxAmount = "th_taxje",
+                                   .total = "th_zje", .remark = "th_bz", .unitCost = "th_cbj", .totalCost = "th_zcb",
+                                   .retailPrice = "th_lsj", .factor = "g_zhxs"};
+
+const char* const outShort = "”：出库将会出现负库存，是否继续？";
+const char* const outRefused = "”：不能出库！";
+
+const std::vector<DocumentKind> kinds = {
+    {.prefix = "CJ", .name = "采购进货单",
+     .header = "qvd_jhd", .number = "j_sn", .date = "j_jhrq", .status = "j_status", .checker = "j_checker", .checkDate = "j_chkrq",
+     .party = "ghs_sn", .side = PartySide::Supplier,
+     .payable = "j_yfje", .paid = "j_sfje", .invoiced = "j_fpje", .invoiceNo = "j_fpno", .account = "j_kmmc", .note = "j_note",
+     .settlement = "j_jsfs", .discount = "j_yhje", .freight = "j_yf", .packing = "j_bzf", .freightPayer = "j_yffs",
+     .sourceNo = "j_sn2", .settledLater = "j_hkje", .allMoved = "j_crk", .separateMove = &SystemParameters::stockInEnabled,
+     .lines = "qvd_jhsp", .lineNumber = "j_sn", .line = purchaseLines,
+     .ledgerKind = "cj", .goodsCounter = "g_cgpl", .counterStep = 1, .movesGoodsCost = true, .monthlyTotals = true,
+     .resolvesClashes = true, .clashesOnlyWithLines = true,
+     .stockCheck = {.stock = "kc_zsl", .asked = outShort, .refused = outRefused, .onCancel = true},
+     .cancelRight = {"cggl", 10, "您没有取消审核采购进货单的权限！"},
+     .laterStep = {"qvd_rksp", "j_sn", "已有入库信息，不能取消审核！", "请在商品入库单中删除该单据的所有信息，"},
+     .rule = &purchaseReceiptRule},
+    {.prefix = "CT", .name = "采购退货单",
+     .header = "qvd_thd", .number = "gl_djh", .date = "th_thrq", .status = "th_status", .checker = "th_checker", .checkDate = "th_chkrq",
+     .party = "ghs_sn", .side = PartySide::Supplier,
+     .payable = "th_yfje", .paid = "th_sfje", .invoiced = "th_fpje", .invoiceNo = "th_fpno", .account = "th_kmmc", .note = "th_note",
+     .settlement = "th_jsfs", .settledLater = "th_hkje", .negated = true,
+     .lines = "qvd_thsp", .lineNumber = "gl_djh", .line = purchaseReturnLines,
+     .ledgerKind = "ct", .goodsCounter = "g_cgpl", .counterStep = -1, .movesGoodsCost = true, .monthlyTotals = true,
+     .resolvesClashes = true, .clashesOnlyWithLines = true,
+     .stockCheck = {.stock = "kc_zsl", .asked = "”：退货将会出现负库存，是否继续？", .refused = "”：不能退货！", .onAudit = true},
+     .cancelRight = {"cggl", 11, "您没有取消审核采购退货单的权限！"},
+     .rule = &purchaseReturnRule},
+    {.prefix = "XS", .name = "商品销售单",
+     .header = "qvd_lsxsd", .number = "gl_djh", .date = "ls_xsrq", .status = "ls_status", .checker = "ls_checker", .checkDate = "ls_chkrq",
+     .party = "kh_sn", .side = PartySide::Customer,
+     .payable = "ls_yfje", .paid = "ls_sfje", .invoiced = "ls_fpje", .invoiceNo = "ls_fpno", .account = "ls_kmmc", .note = "ls_note",
+     .settlement = "ls_jsfs", .discount = "ls_yhje", .freight = "ls_yf", .packing = "ls_bzf", .freightPayer = "ls_yffs",
+     .sourceNo = "gl_djh2", .settledLater = "ls_hkje", .clearedOnCancel = "ls_dhbz", .allMoved = "ls_crk",
+     .separateMove = &SystemParameters::stockOutEnabled,
+     .lines = "qvd_lsxssp", .lineNumber = "gl_djh", .line = salesLines,
+     .ledgerKind = "xs", .goodsCounter = "g_xspl", .counterStep = 1, .monthlyTotals = true,
+     .resolvesClashes = true, .warnsPrepayment = true,
+     .stockCheck = {.stock = "kc_zsl", .asked = "”：销售将会出现负库存，是否继续？", .refused = "”：不能销售！", .onAudit = true},
+     .cancelRight = {"xsgl", 11, "您没有取消审核商品销售单的权限！"},
+     .laterStep = {"qvd_cksp", "gl_djh2", "已有出库信息，不能取消审核！", "请在商品出库单中删除该单据的所有信息，"},
+     .rule = &salesDocRule},
+    {.prefix = "XT", .name = "顾客退货单",
+     .header = "qvd_xsthd", .number = "gl_djh", .date = "th_xsrq", .status = "th_status", .checker = "th_checker", .checkDate = "th_chkrq",
+     .party = "kh_sn", .side = PartySide::Customer,
+     .payable = "th_yfje", .paid = "th_sfje", .invoiced = "th_fpje", .invoiceNo = "th_fpno", .account = "th_kmmc", .note = "th_note",
+     .settlement = "th_jsfs", .settledLater = "th_hkje", .clearedOnCancel = "th_qk", .negated = true,
+     .lines = "qvd_xsthsp", .lineNumber = "gl_djh", .line = salesReturnLines,
+     .ledgerKind = "xt", .goodsCounter = "g_xspl", .counterStep = 1, .monthlyTotals = true,
+     .resolvesClashes = true,
+     .stockCheck = {.stock = "kc_zsl", .asked = outShort, .refused = outRefused, .onCancel = true},
+     .cancelRight = {"xsgl", 12, "您没有取消审核顾客退货单的权限！"},
+     .rule = &salesReturnRule},
+    // The exchange form books its own audit; the engine cancels it.
+    {.prefix = "XH", .name = "商品换货单",
+     .header = "qvd_xshhd", .number = "gl_djh", .date = "ls_xsrq", .status = "ls_status", .checker = "ls_checker", .checkDate = "ls_chkrq",
+     .party = "kh_sn", .side = PartySide::Customer,
+     .payable = "ls_yfje", .paid = "ls_sfje", .account = "ls_kmmc", .note = "ls_note", .settlement = "ls_jsfs",
+     .lines = "qvd_xshhsp", .lineNumber = "gl_djh",
+     .goodsCounter = "g_xspl", .counterStep = 1,
+     .cancelRight = {"xsgl", 16, "您没有取消审核商品换货单的权限！"},
+     .rule = &salesExchangeRule},
+    {.prefix = "SK", .name = "收款单",
+     .header = "qvd_ysyfk_dj", .number = "gl_djh", .date = "k_rq", .status = "k_check", .checker = "k_checker", .checkDate = "k_chkrq",
+     .warehouse = nullptr, .party = "k_ghskh", .side = PartySide::Customer,
+     .paid = "k_sfje", .account = "k_fkfs", .note = "k_note", .sourceNo = "gl_djh2",
+     .rule = &customerReceiptRule},
+    {.prefix = "FK", .name = "付款单",
+     .header = "qvd_ysyfk_dj", .number = "gl_djh", .date = "k_rq", .status = "k_check", .checker = "k_checker", .checkDate = "k_chkrq",
+     .warehouse = nullptr, .party = "k_ghskh", .side = PartySide::Supplier,
+     .paid = "k_sfje", .account = "k_fkfs", .note = "k_note", .sourceNo = "gl_djh2",
+     .rule = &supplierPaymentRule},
+    // Audited by their own forms; the engine checks their stock.
+    {.prefix = "DB", .name = "库存调拨单",
+     .header = "qvd_kcdbd", .number = "gl_djh", .date = "db_dbrq", .status = "db_status", .checker = "db_checker", .checkDate = "db_chkrq",
+     .warehouse = "ck_in", .lines = "qvd_dbsp", .lineNumber = "gl_djh", .line = {.quantity = "db_sl", .baseQuantity = "db_zsl"},
+     .ledgerKind = "db", .stockCheck = {.stock = "kc_zsl", .asked = outShort, .refused = outRefused, .onCancel = true},
+     .cancelRight = {"kcgl", 12, "您没有取消审核库存调拨单的权限！"}},
+    {.prefix = "JH", .name = "客户借货单",
+     .header = "qvd_khjh", .number = "gl_djh", .date = "jh_rq", .status = "jh_status", .checker = "jh_checker", .checkDate = "jh_chkrq",
+     .party = "kh_sn", .side = PartySide::Customer, .note = "jh_note",
+     .lines = "qvd_khjhsp", .lineNumber = "gl_djh", .line = {.quantity = "jh_sl", .baseQuantity = "jh_sl"},
+     .ledgerKind = "jh", .stockCheck = {.stock = "kc_sl", .asked = "”：借货将会出现负库存，是否继续？", .refused = "”：不能借货！", .onAudit = true},
+     .cancelRight = {"rcgl", 4, "您没有取消审核客户借货单的权限！"}},
+};
+
+} // namespace
+
+const std::vector<DocumentKind>& documentKinds()
+{
+    return kinds;
+}
+
+const DocumentKind* findKind(const QString& prefix)
+{
+    for (const DocumentKind& k : kinds)
+        if (prefix == QLatin1String(k.prefix)) return &k;
+    return nullptr;
+}
+
+const DocumentKind* kindOfNumber(const QString& number)
+{
+    return findKind(number.left(2));
+}
+
+PartyTable partyTable(PartySide side)
+{
+    switch (side) {
+    case PartySide::Supplier: return {"qvd_ghsxx", "ghs_sn", "ghs_name", "ghs"};
+    case PartySide::Customer: return {"qvd_khxx", "kh_sn", "kh_name", "kh"};
+    case PartySide::None: break;
+    }
+    return {nullptr, nullptr, nullptr, nullptr};
+}
+
+} // namespace tarv::foundation

@@ -1,0 +1,152 @@
+#pragma once
+// One descriptor per document kind: its header and line tables and their columns, its status
+// and audit columns, its party side, its ledger kind, the right that cancels it, its texts and
+// flags. Clash handling, the stock-shortage check, the audit and cancel protocol, settlement,
+// numbering and the document writer read these; nothing else describes a kind again.
+//
+// Adding a kind is one entry in kinds.cpp and, when the engine books it, a PostingRule in
+// foundation/posting (its book() and what its cancel adds to the common reversal):
+//
+//     {.prefix = "BS", .name = "商品报损单",
+//      .header = "qvd_bsd", .number = "gl_djh", .date = "bs_rq", .status = "bs_status",
+//      .checker = "bs_checker", .checkDate = "bs_chkrq",
+//      .lines = "qvd_bssp", .lineNumber = "gl_djh", .line = {.baseQuantity = "bs_zsl"},
+//      .ledgerKind = "bs", .cancelRight = {"kcgl", 14, "您没有取消审核商品报损单的权限！"},
+//      .rule = &damageRule},
+//
+// Columns a kind does not have stay nullptr; whoever reads one checks it.
+
+#include "foundation/services/session.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace tarv::foundation {
+
+namespace posting {
+struct PostingRule;
+}
+
+enum class PartySide { None, Supplier, Customer };
+
+// The columns of a line table the shared machinery reads or the writer fills.
+struct LineColumns {
+    const char* quantity = nullptr;     // in the line's unit
+    const char* baseQuantity = nullptr; // in the goods' main unit
+    const char* price = nullptr;        // without tax
+    const char* taxRate = nullptr;      // percent
+    const char* taxPrice = nullptr;     // with tax
+    const char* discount = nullptr;     // factor, 1 = none
+    const char* amount = nullptr;       // without tax
+    const char* taxAmount = nullptr;
+    const char* total = nullptr;        // with tax
+    const char* remark = nullptr;
+    const char* moved = nullptr;        // received or issued so far
+    const char* cancelled = nullptr;    // whose receipt or issue was cancelled
+    const char* unitCost = nullptr;     // cost of the line's unit
+    const char* baseCost = nullptr;     // cost of the main unit
+    const char* totalCost = nullptr;
+    const char* retailPrice = nullptr;
+    const char* factor = nullptr;       // units of the main unit per line unit
+    const char* gift = nullptr;         // "(赠品)" on gift lines
+};
+
+struct CancelRight {
+    const char* module = nullptr; // rights column of qvd_role; nullptr: the lists gate it
+    int position = 0;
+    const char* refusal = nullptr;
+};
+
+// A cancel is refused while rows of a later step point at the document (goods-in, goods-out).
+struct LaterStep {
+    const char* table = nullptr;
+    const char* column = nullptr;
+    const char* found = nullptr; // "已有入库信息，不能取消审核！"
+    const char* remedy = nullptr; // "请在商品入库单中删除该单据的所有信息，"
+};
+
+struct StockCheck {
+    const char* stock = nullptr; // kc_zsl or kc_sl; nullptr: the kind is never checked
+    const char* asked = nullptr; // the ending when negative stock is allowed
+    const char* refused = nullptr;
+    bool onAudit = false;
+    bool onCancel = false;
+};
+
+struct DocumentKind {
+    const char* prefix;
+    const char* name; // in log rows and questions: "采购进货单"
+
+    const char* header;
+    const char* number;
+    const char* date;
+    const char* status;
+    const char* checker;
+    const char* checkDate;
+    const char* warehouse = "ck_sn";
+    const char* staff = "u_sn";
+    const char* party = nullptr;
+    PartySide side = PartySide::None;
+
+    // Money columns of the header.
+    const char* payable = nullptr;
+    const char* paid = nullptr;
+    const char* invoiced = nullptr;
+    const char* invoiceNo = nullptr;
+    const char* account = nullptr;
+    const char* note = nullptr;
+    const char* settlement = nullptr;   // '0' settled by the amount paid
+    const char* discount = nullptr;     // the written-off rest, set at audit
+    const char* freight = nullptr;
+    const char* packing = nullptr;
+    const char* freightPayer = nullptr;
+    const char* sourceNo = nullptr;     // the supplier's paper number or the order it came from
+    const char* settledLater = nullptr; // paid or received against it afterwards; 0 after a cancel
+    const char* clearedOnCancel = nullptr; // one more flag a cancel sets back to 0
+    const char* allMoved = nullptr;     // 1 once every line counts as received or issued
+    // The setting that makes goods-in or goods-out a document of its own.
+    QString SystemParameters::*separateMove = nullptr;
+    bool negated = false;               // a return stores its header amounts negated
+
+    const char* lines = nullptr;
+    const char* lineNumber = nullptr;
+    LineColumns line{};
+
+    const char* ledgerKind = nullptr;   // gl_flag of its stock ledger rows
+    const char* goodsCounter = nullptr; // g_cgpl / g_xspl, moved once per goods line
+    int counterStep = 0;                // what the audit adds to it
+    bool movesGoodsCost = false;        // g_pjjj follows the stock rows after each line
+    bool monthlyTotals = false;         // the monthly stock rows follow the document's month
+
+    // Audit
+    bool resolvesClashes = false;
+    bool clashesOnlyWithLines = false;  // a document without lines has no copies to sort out
+    bool warnsPrepayment = false;
+    StockCheck stockCheck{};
+
+    // Cancel
+    CancelRight cancelRight{};
+    LaterStep laterStep{};
+
+    const posting::PostingRule* rule = nullptr; // nullptr: the engine does not book this kind
+};
+
+// Every kind, in the order of their prefixes' listing.
+const std::vector<DocumentKind>& documentKinds();
+// nullptr for an unknown prefix.
+const DocumentKind* findKind(const QString& prefix);
+// The kind a document number belongs to by its first two characters; nullptr when none does.
+const DocumentKind* kindOfNumber(const QString& number);
+
+// The party table, its key and name columns of a side (empty for PartySide::None), and the
+// party kind of the receivable and invoice registers ("ghs" or "kh").
+struct PartyTable {
+    const char* table;
+    const char* key;
+    const char* name;
+    const char* kind;
+};
+PartyTable partyTable(PartySide side);
+
+} // namespace tarv::foundation

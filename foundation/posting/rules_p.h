@@ -1,0 +1,116 @@
+#pragma once
+// Inside the engine: how each kind is booked, and what its cancel adds to the common reversal.
+// Only the audit and cancel protocol (foundation/documents/protocol.h) calls these, right after
+// its guarded status switch and inside its transaction; a booking without that switch would
+// post a document twice.
+
+#include "foundation/db/record.h"
+#include "foundation/documents/kinds.h"
+#include "foundation/services/session.h"
+
+#include <map>
+#include <set>
+#include <vector>
+
+namespace tarv::foundation::posting {
+
+// A document header as the postings read it, with the names of its party, warehouse and
+// handling employee. `found` is false when the header or one of those rows is missing.
+struct Header {
+    bool found = false;
+    qint64 id = 0;
+    QString number, date, party, partyName, warehouse, warehouseName, staff, staffName;
+    QString account, note, settlement, freightPayer, invoiceNo, linkedDoc;
+    double payable = 0, paid = 0, invoiced = 0, freight = 0, packing = 0;
+};
+
+// The header row `id` of the kind joined with its names.
+Header readHeader(Db& db, const DocumentKind& kind, qint64 id);
+
+// What a cancel changed, each balance recomputed once at its end from the first row it removed:
+// the rows before that one kept their balances, so a cancel of today costs only today's later rows.
+class Touched {
+public:
+    void partner(const QString& party, const QString& kind, const QString& date, qint64 id);
+    void invoice(const QString& party, const QString& kind, const QString& date, qint64 id);
+    void cash(const QString& account, const QString& date, qint64 id);
+    void month(const QString& warehouse, const QString& date);
+    void recompute(Db& db);
+
+private:
+    using From = std::pair<QString, qint64>; // (date, id)
+    static void keepEarliest(std::map<QStringList, From>& m, const QStringList& key, const From& from);
+    std::map<QStringList, From> partners_, invoices_, cash_;
+    std::set<std::pair<QString, QString>> months_;
+};
+
+struct AuditContext {
+    Db& db;
+    const Session& s;
+    const DocumentKind& kind;
+    const QString& number;
+    const Record& header; // the pending row just switched to audited
+};
+
+struct CancelContext {
+    Db& db;
+    Session& s;
+    const DocumentKind& kind;
+    const QString& number;
+    const Record& header; // the row as it was before it went back to pending
+    Touched& touched;
+};
+
+struct PostingRule {
+    void (*book)(AuditContext&);     // nullptr: the kind's own form books its audit
+    void (*unbook)(CancelContext&);
+    bool logsOwnCancel = false;      // its cancel writes a log text of its own
+};
+
+extern const PostingRule purchaseReceiptRule;
+extern const PostingRule purchaseReturnRule;
+extern const PostingRule salesDocRule;
+extern const PostingRule salesReturnRule;
+extern const PostingRule salesExchangeRule;
+extern const PostingRule customerReceiptRule;
+extern const PostingRule supplierPaymentRule;
+
+// Stock ledger rows record what they did to stock: gl_phys_delta moved the physical stock (kc_sl,
+// g_kc and the batch of the row's production date), gl_book_delta the book stock (kc_zsl),
+// gl_sold_delta the sold quantity (kc_xssl). Booking applies exactly these and a cancel takes
+// exactly these back, so a cancel undoes what its audit did whatever happened in between.
+struct Movement {
+    qint64 id = 0;
+    QString goods, warehouse, batch, date, kind;
+    double physical = 0, book = 0, sold = 0;
+    double price = 0; // gl_dj
+    double cost = 0;  // the cost a stock row created by the movement starts with
+};
+
+// The document's ledger rows of real goods (not the balancing goods 00000000), in id order;
+// `costColumn` names the ledger column a new stock row takes its cost from.
+std::vector<Movement> movementsOf(Db& db, const QString& number, const char* costColumn);
+
+// Stock per warehouse, goods stock and counter, running columns, batch: what one ledger row does.
+void applyMovement(Db& db, const Session& s, const DocumentKind& kind, const Movement& m);
+
+// Takes every ledger row of the number back (stock, goods, batch, running columns) and deletes
+// it; the kind's goods counter and, for cost kinds, g_pjjj follow. Rows of the balancing goods
+// are deleted as they are.
+void reverseLedgerRows(CancelContext& c);
+
+// The money side of a purchase or sales document: cash, expense, receivable or payable and
+// invoice rows of the number, and the receipts or payments that settled it, each through its
+// own cancel. Every account touched is recomputed at the end of the cancel.
+void removeMoneyRows(CancelContext& c);
+
+// The cash rows, and the receivable/payable rows (with `alsoLinked`, also those settling the
+// number), of a number deleted, their accounts noted for the recompute.
+void removeCashRows(Db& db, const QString& number, Touched& touched);
+void removePartnerRows(Db& db, const QString& number, Touched& touched, bool alsoLinked);
+
+// The cancel of a receipt (SK) or payment (FK) audited earlier: its copy, write-off, stock
+// ledger and cash rows go; the document itself is left to the caller.
+void unbookAccountDoc(Db& db, const Session& s, const QString& number, Touched& touched);
+
+} // namespace tarv::foundation::posting

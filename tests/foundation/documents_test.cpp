@@ -1,0 +1,162 @@
+// The kind descriptors and the document writer.
+#include "foundation/db/dbo.h"
+#include "foundation/documents/kinds.h"
+#include "foundation/documents/protocol.h"
+#include "foundation/documents/writer.h"
+#include "foundation/posting/rules_p.h"
+#include "foundation/schema/schema.h"
+#include "tests/support/document_builders.h"
+#include "tests/support/named.h"
+
+using namespace tarv::foundation;
+using tarv::test::DocumentFixture;
+using tarv::test::YesToAll;
+
+namespace {
+
+bool hasColumn(const char* table, const char* column)
+{
+    const schema::TableDef* t = findTable(QLatin1String(table));
+    if (!t) return false;
+    for (const schema::ColumnDef& c : t->columns)
+        if (QLatin1String(c.name) == QLatin1String(column)) return true;
+    return false;
+}
+
+// A misspelt column in a descriptor would only show when that kind is first booked.
+TEST(DocumentKinds, EveryColumnADescriptorNamesExists)
+{
+    QStringList prefixes;
+    for (const DocumentKind& k : documentKinds()) {
+        SCOPED_TRACE(k.prefix);
+        EXPECT_FALSE(prefixes.contains(k.prefix));
+        prefixes << k.prefix;
+        EXPECT_EQ(kindOfNumber(QString::fromLatin1(k.prefix) + "26121510001"), &k);
+        const char* headerColumns[] = {k.number, k.date, k.status, k.checker, k.checkDate, k.warehouse, k.staff, k.party,
+                                       k.payable, k.paid, k.invoiced, k.invoiceNo, k.account, k.note, k.settlement, k.discount,
+                                       k.freight, k.packing, k.freightPayer, k.sourceNo, k.settledLater, k.clearedOnCancel, k.allMoved};
+        for (const char* c : headerColumns)
+            if (c) {
+                EXPECT_TRUE(hasColumn(k.header, c)) << k.header << "." << c;
+            }
+        if (k.lines) {
+            const LineColumns& l = k.line;
+            EXPECT_TRUE(hasColumn(k.lines, k.lineNumber)) << k.lines;
+            const char* lineColumns[] = {l.quantity, l.baseQuantity, l.price, l.taxRate, l.taxPrice, l.discount, l.amount, l.taxAmount,
+                                         l.total, l.remark, l.moved, l.cancelled, l.unitCost, l.baseCost, l.totalCost, l.retailPrice,
+                                         l.factor, l.gift};
+            for (const char* c : lineColumns) {
+                if (c) {
+                    EXPECT_TRUE(hasColumn(k.lines, c)) << k.lines << "." << c;
+                }
+            }
+        }
+        if (k.laterStep.table) {
+            EXPECT_TRUE(hasColumn(k.laterStep.table, k.laterStep.column));
+        }
+        if (k.goodsCounter) {
+            EXPECT_TRUE(hasColumn("qvd_goods", k.goodsCounter));
+        }
+        const PartyTable p = partyTable(k.side);
+        if (p.table) {
+            EXPECT_TRUE(hasColumn(p.table, p.name));
+        }
+        // Every kind the engine cancels says who may cancel it, or leaves it to its lists.
+        if (k.cancelRight.module) {
+            EXPECT_TRUE(k.cancelRight.refusal && k.cancelRight.position > 0);
+        }
+    }
+}
+
+struct SaveCase {
+    const char* name;
+    const char* kind;
+    const char* settings;
+    const char* headerColumns;
+    const char* header;
+    const char* lineColumns;
+    const char* lines;
+};
+TARV_PRINTS_AS_NAME(SaveCase)
+
+class WriterTest : public DocumentFixture, public ::testing::WithParamInterface<SaveCase> {
+protected:
+    DocumentHeader header() const
+    {
+        DocumentHeader h;
+        h.date = "2026-12-10";
+        h.party = h.warehouse = h.staff = "100001";
+        h.paid = 50;
+        h.freight = 5;
+        return h;
+    }
+    // 3 of G1 in pairs, 10.005 before tax, 13 % tax, 10 % off; 1 of G2 at 8.
+    std::vector<DocumentLine> lines() const
+    {
+        return {{.goods = "G1", .quantity = 3, .price = 10.005, .factor = 2, .taxRate = 13, .discount = 0.9},
+                {.goods = "G2", .quantity = 1, .price = 8}};
+    }
+};
+
+TEST_P(WriterTest, SavesWhatTheFormsAndTheEngineAgreeOn)
+{
+    const SaveCase& c = GetParam();
+    if (*c.settings) setSetting(c.settings);
+    const DocumentKind& k = *findKind(c.kind);
+    s.operatorName = "buyer";
+    const SavedDocument d = saveDocument(db(), s, k, header(), lines());
+    EXPECT_EQ(d.number, QString::fromLatin1(c.kind) + "26121010001");
+    EXPECT_FALSE(d.renumbered);
+    EXPECT_EQ(row(QStringLiteral("SELECT ") + c.headerColumns + " FROM " + k.header), QString::fromUtf8(c.header));
+    EXPECT_EQ(row(QStringLiteral("SELECT group_concat(x, ' ') FROM (SELECT ") + c.lineColumns + " AS x FROM " + k.lines + " ORDER BY id)"),
+              QString::fromUtf8(c.lines));
+}
+
+const char* const purchaseHeader = "j_yfje||'/'||j_sfje||'/'||j_jsfs||'/'||j_yffs||'/'||j_crk||'/'||a_name||'/'||j_status||'/'||j_yhje||'/'||j_checker";
+const char* const purchaseLines = "jh_sl||'/'||jh_zsl||'/'||jh_dj||'/'||jh_taxdj||'/'||jh_je||'/'||jh_zje||'/'||jh_taxje||'/'||jh_rksl||'/'||jh_qxsl||'/'||a_name||'/'||dw_name";
+const char* const salesHeader = "ls_yfje||'/'||ls_sfje||'/'||ls_crk||'/'||ls_dhbz||'/'||ls_yffs";
+const char* const salesLines = "ls_sl||'/'||ls_zsl||'/'||g_zhxs||'/'||ls_zje||'/'||ls_cbj2||'/'||ls_cbj||'/'||ls_zcb||'/'||ls_cksl||'/'||a_name";
+
+INSTANTIATE_TEST_SUITE_P(Documents, WriterTest, ::testing::Values(
+    SaveCase{"purchase_receipt", "CJ", "", purchaseHeader, "38.54/50.0/1/对方付运费/1/buyer/0/0.0/", purchaseLines,
+             "3.0/6.0/10.01/11.31/27.03/30.54/3.51/3.0/0.0/buyer/个 1.0/1.0/8.0/8.0/8.0/8.0/0.0/1.0/0.0/buyer/个"},
+    SaveCase{"receipt_awaiting_goods_in", "CJ", "cs_sprk=1", "j_crk||'/'||j_yfje", "0/38.54", "jh_rksl", "0.0 0.0"},
+    SaveCase{"purchase_return_negated", "CT", "", "th_yfje||'/'||th_sfje||'/'||th_status", "-38.54/-50.0/0",
+             "th_sl||'/'||th_zsl||'/'||th_zje", "3.0/6.0/30.54 1.0/1.0/8.0"},
+    // The cost of a sales line is the warehouse's at the document's date, per main unit.
+    SaveCase{"sale_with_costs", "XS", "", salesHeader, "38.54/50.0/1/0/对方付运费", salesLines,
+             "3.0/6.0/2.0/30.54/10.0/20.0/60.0/3.0/buyer 1.0/1.0/1.0/8.0/5.0/5.0/5.0/1.0/buyer"},
+    SaveCase{"sale_awaiting_goods_out", "XS", "cs_spck=1", "ls_crk", "0", "ls_cksl", "0.0 0.0"},
+    SaveCase{"customer_return_with_costs", "XT", "", "th_yfje||'/'||th_sfje||'/'||th_qk", "-38.54/-50.0/0",
+             "th_zsl||'/'||th_cbj||'/'||th_zcb", "6.0/20.0/60.0 1.0/5.0/5.0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WriterTest, ANumberTakenMeanwhileGivesTheNextFreeOne)
+{
+    s.operatorName = "other";
+    saveDocument(db(), s, *findKind("CJ"), header(), lines(), "CJ26121010001");
+    s.operatorName = "buyer";
+    const SavedDocument d = saveDocument(db(), s, *findKind("CJ"), header(), lines(), "CJ26121010001");
+    EXPECT_EQ(d.number, "CJ26121010002");
+    EXPECT_TRUE(d.renumbered);
+    EXPECT_EQ(row("SELECT group_concat(a_name) FROM qvd_jhsp WHERE j_sn='CJ26121010002'"), "buyer,buyer");
+    // Lines another operator left under a number hold it as well.
+    execSql(db(), "INSERT INTO qvd_lsxssp (gl_djh, g_sn, a_name) VALUES ('XS26121010001', 'G1', 'other')");
+    EXPECT_EQ(saveDocument(db(), s, *findKind("XS"), header(), lines(), "XS26121010001").number, "XS26121010002");
+}
+
+TEST_F(WriterTest, ASettlementByTheAmountPaidIsBalanced)
+{
+    setSetting("cs_xsjgts=1");
+    DocumentHeader h = header();
+    h.settlement = 0;
+    h.paid = 30;
+    const SavedDocument d = saveDocument(db(), s, *findKind("XS"), h, lines());
+    EXPECT_EQ(row("SELECT ls_zje FROM qvd_lsxssp WHERE g_sn='00000000'"), "-8.54");
+    EXPECT_EQ(row("SELECT ls_yfje||'/'||ls_sfje||'/'||ls_jsfs FROM qvd_lsxsd"), "38.54/30.0/0");
+    YesToAll yes;
+    ASSERT_TRUE(auditDocument(db(), s, d.number, yes));
+    EXPECT_EQ(row("SELECT kh_lwje FROM qvd_khxx WHERE kh_sn='100001'"), "0");
+}
+
+} // namespace
