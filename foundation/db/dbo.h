@@ -16,6 +16,14 @@ namespace tarv::foundation {
 
 using SqlParams = QVariantList;
 
+// A condition written in the program's code together with the values it binds. Helpers that let
+// a caller narrow their statement take this, never a text alone, so a value always travels as a
+// value and cannot be spliced into the statement.
+struct SqlCondition {
+    QString text;       // e.g. "length(gc_sn)=?"; empty: no condition
+    SqlParams values{}; // one for each '?' of the text
+};
+
 // Prepares and runs one statement; throws DbError on any failure.
 QSqlQuery runSql(Db& db, const QString& sql, const SqlParams& params = {});
 

@@ -51,7 +51,7 @@ QString balanceAt(Db& db, const Ledger& l, const SqlParams& keys, const QString&
 
 double recompute(Db& db, const Ledger& l, const SqlParams& keys, const QString& fromDate, qint64 fromId)
 {
-    const OrderedLedger walk{l.table, l.dateColumn, QLatin1String(l.where), keys};
+    const OrderedLedger walk{l.table, l.dateColumn, {QLatin1String(l.where), keys}};
     const QString table = QLatin1String(l.table), column = QLatin1String(l.balanceColumn);
     const Record before = rowBeforeWith(db, walk, column, fromDate, fromId);
     double balance = before.isEmpty() ? 0 : before.number(column);

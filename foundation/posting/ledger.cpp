@@ -64,7 +64,7 @@ void recomputeGoodsLedger(Db& db, const SystemParameters& s, const LedgerEntry& 
     const int vd = isOn(s.roundTotalsSeparately) ? s.totalDecimals.toInt() : ad;
 
     // The state after the row just before the entry row; rows before it are never rewritten.
-    const OrderedLedger ledger{"qvd_goodslist", "gl_kdrq", QStringLiteral("g_sn=? AND ck_sn=?"), {goods, warehouse}};
+    const OrderedLedger ledger{"qvd_goodslist", "gl_kdrq", {QStringLiteral("g_sn=? AND ck_sn=?"), {goods, warehouse}}};
     double Q = 0, V = 0, A = 0;
     if (const Record r = rowBeforeWith(db, ledger, QStringLiteral("gl_kc, gl_pjjj, gl_kczje"), date, entryId); !r.isEmpty()) {
         Q = r.number(QStringLiteral("gl_kc"));

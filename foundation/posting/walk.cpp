@@ -8,11 +8,11 @@ Record rowBeforeWith(Db& db, const OrderedLedger& l, const QString& columns, con
 {
     const QString table = QLatin1String(l.table), column = QLatin1String(l.dateColumn);
     Record found = readRecord(db,
-                              QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4=? AND id<? ORDER BY id DESC LIMIT 1").arg(columns, table, l.where, column),
-                              l.keys + SqlParams{date, id});
+                              QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4=? AND id<? ORDER BY id DESC LIMIT 1").arg(columns, table, l.rows.text, column),
+                              l.rows.values + SqlParams{date, id});
     if (found.isEmpty())
-        found = readRecord(db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4<? ORDER BY %4 DESC, id DESC LIMIT 1").arg(columns, table, l.where, column),
-                           l.keys + SqlParams{date});
+        found = readRecord(db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4<? ORDER BY %4 DESC, id DESC LIMIT 1").arg(columns, table, l.rows.text, column),
+                           l.rows.values + SqlParams{date});
     return found;
 }
 
@@ -28,12 +28,12 @@ void forEachRowFrom(Db& db, const OrderedLedger& l, const QString& columns, cons
     const QString table = QLatin1String(l.table), column = QLatin1String(l.dateColumn);
     RowSet sameDay = openSelect(db,
                                 QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4=? AND id%5? ORDER BY id")
-                                    .arg(columns, table, l.where, column, inclusive ? QStringLiteral(">=") : QStringLiteral(">")),
-                                l.keys + SqlParams{date, id});
+                                    .arg(columns, table, l.rows.text, column, inclusive ? QStringLiteral(">=") : QStringLiteral(">")),
+                                l.rows.values + SqlParams{date, id});
     while (sameDay.next()) visit(sameDay);
     sameDay.close();
-    RowSet later = openSelect(db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4>? ORDER BY %4, id").arg(columns, table, l.where, column),
-                              l.keys + SqlParams{date});
+    RowSet later = openSelect(db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4>? ORDER BY %4, id").arg(columns, table, l.rows.text, column),
+                              l.rows.values + SqlParams{date});
     while (later.next()) visit(later);
 }
 

@@ -13,8 +13,7 @@ namespace tarv::foundation {
 struct OrderedLedger {
     const char* table;
     const char* dateColumn;
-    QString where;  // the ledger's own rows: keys (bound first) and filters
-    SqlParams keys;
+    SqlCondition rows; // the ledger's own rows: keys and filters
 };
 
 // The id of the last row before (date, id) in (date, id) order; 0 when there is none.

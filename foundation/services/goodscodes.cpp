@@ -20,7 +20,7 @@ QString getNextGoodsClassCode(Db& db, int classKey)
     const QString parentCode = getScalar(db, QStringLiteral("SELECT gc_sn FROM qvd_goodsclass WHERE gc_key=?"), {parent});
     const auto length = parentCode.size();
     const QString greatest = greatestStartingWith(db, QStringLiteral("qvd_goodsclass"), QStringLiteral("gc_sn"), parentCode,
-                                                  QStringLiteral("length(gc_sn)=?"), {length + 3});
+                                                  {QStringLiteral("length(gc_sn)=?"), {length + 3}});
     if (greatest.isEmpty()) return parentCode + QStringLiteral("100");
     return greatest.left(length) + QString::number(serialToInteger(greatest.right(3)) + 1);
 }
@@ -28,7 +28,7 @@ QString getNextGoodsClassCode(Db& db, int classKey)
 QString getNextGoodsNo(Db& db, const QString& prefix)
 {
     const QString greatest = greatestStartingWith(db, QStringLiteral("qvd_goods"), QStringLiteral("g_sn"), prefix,
-                                                  QStringLiteral("length(g_sn)=8 AND g_sn NOT GLOB '*[^0-9]*'"));
+                                                  {QStringLiteral("length(g_sn)=8 AND g_sn NOT GLOB '*[^0-9]*'")});
     if (!greatest.isEmpty()) return QString::number(greatest.toLongLong() + 1);
     // The first number of the prefix: padded with zeros, cut to seven digits, then 1, so an
     // eight-digit prefix loses its last digit (10011002 gives 10011001).

@@ -91,9 +91,11 @@ void bumpStaffSalesCount(Db& db, const QString& staff)
     execSql(db, QStringLiteral("UPDATE qvd_user SET u_xspl=coalesce(u_xspl,0)+1 WHERE u_sn=?"), {staff});
 }
 
-bool recordExists(Db& db, const QString& table, const QString& column, const QString& where, const SqlParams& params)
+bool recordExists(Db& db, const QString& table, const QString& column, const SqlCondition& where)
 {
-    return !getScalar(db, QStringLiteral("SELECT %1 FROM %2 %3 LIMIT 1").arg(plainName(column), plainName(table), where), params).isEmpty();
+    QString sql = QStringLiteral("SELECT ") + plainName(column) + QStringLiteral(" FROM ") + plainName(table);
+    if (!where.text.isEmpty()) sql += QStringLiteral(" WHERE ") + where.text;
+    return !getScalar(db, sql + QStringLiteral(" LIMIT 1"), where.values).isEmpty();
 }
 
 QString getFirstIdWhere(Db& db, const QString& table, const QString& column, const QString& value)

@@ -19,8 +19,8 @@ QString getStockQty(Db& db, const QString& warehouse, const QString& goods);
 void bumpStaffPurchaseCount(Db& db, const QString& staff);
 void bumpStaffSalesCount(Db& db, const QString& staff);
 
-// `where` is a condition written in the caller's code (values bound through `params`).
-bool recordExists(Db& db, const QString& table, const QString& column, const QString& where, const SqlParams& params = {});
+// Whether a row satisfies `where`.
+bool recordExists(Db& db, const QString& table, const QString& column, const SqlCondition& where);
 QString getFirstIdWhere(Db& db, const QString& table, const QString& column, const QString& value);
 bool rowExists(Db& db, const QString& table, const QString& column, const QString& value);
 

@@ -38,7 +38,7 @@ qint64 serialToInteger(const QString& text)
 }
 
 QString greatestStartingWith(Db& db, const QString& table, const QString& column, const QString& head,
-                             const QString& alsoWhere, const SqlParams& alsoParams)
+                             const SqlCondition& also)
 {
     plainName(table);
     plainName(column);
@@ -47,9 +47,9 @@ QString greatestStartingWith(Db& db, const QString& table, const QString& column
     static const QString pastEveryCharacter = QString::fromUcs4(U"\U0010FFFF", 1);
     QString sql = QStringLiteral("SELECT max(%1) FROM %2 WHERE %1 >= ? AND %1 < ?").arg(column, table);
     SqlParams params{head, head + pastEveryCharacter};
-    if (!alsoWhere.isEmpty()) {
-        sql += QStringLiteral(" AND (") + alsoWhere + QLatin1Char(')');
-        params += alsoParams;
+    if (!also.text.isEmpty()) {
+        sql += QStringLiteral(" AND (") + also.text + QLatin1Char(')');
+        params += also.values;
     }
     return getScalar(db, sql, params);
 }

@@ -41,9 +41,9 @@ bool isDocNoTaken(Db& db, const QString& table, const QString& column, const QSt
 qint64 serialToInteger(const QString& text);
 
 // The greatest value of `column` that begins with `head` (NULL when none, read as empty), among
-// the rows that also satisfy `alsoWhere` (SQL from code, its values in `alsoParams`). Found by a
-// range on the column, so an index on it serves the search.
+// the rows that also satisfy `also`. Found by a range on the column, so an index on it serves the
+// search.
 QString greatestStartingWith(Db& db, const QString& table, const QString& column, const QString& head,
-                             const QString& alsoWhere = {}, const SqlParams& alsoParams = {});
+                             const SqlCondition& also = {});
 
 } // namespace tarv::foundation

@@ -61,7 +61,7 @@ TEST_F(ShopFixture, SmallLookups)
     EXPECT_TRUE(rowExists(db(), "qvd_dw", "dw_name", "箱"));
     EXPECT_FALSE(rowExists(db(), "qvd_dw", "dw_name", "吨"));
     EXPECT_EQ(getFirstIdWhere(db(), "qvd_dw", "dw_name", "张"), "1");
-    EXPECT_TRUE(recordExists(db(), "qvd_admin", "a_name", "WHERE a_sn=?", {"100001"}));
+    EXPECT_TRUE(recordExists(db(), "qvd_admin", "a_name", {"a_sn=?", {"100001"}}));
     EXPECT_THROW(rowExists(db(), "qvd_dw; DROP TABLE qvd_dw", "dw_name", "x"), std::invalid_argument);
     EXPECT_EQ(getImportFieldId(db(), "期初应收", "qvd_khxx"), "kh_lwje");
 
