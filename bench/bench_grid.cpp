@@ -116,6 +116,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    shop(); // made before the clock runs
+
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -9,7 +9,7 @@
 #include "shell/pictures.h"
 #include "shell/pwdmodi.h"
 #include "shell/skin.h"
-#include "ui/keypreview.h"
+#include "ui/formactions.h"
 #include "ui/listkit/combos.h"
 #include "ui/messages.h"
 #include "ui/modal.h"
@@ -17,7 +17,6 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,6 +25,18 @@
 namespace tarv::shell {
 
 using namespace foundation;
+
+namespace {
+
+// The buttons and FormKeyDown. OK stays on its keys while the button is greyed: an upgrade
+// that failed half-way is run on with Enter or F5.
+const std::vector<ui::FormAction<TF_Login>> loginActions = {
+    {.control = "btnOK", .keys = {Qt::Key_Return, Qt::Key_Enter, Qt::Key_F5}, .run = &TF_Login::btnOKClick,
+     .keyWhenOff = ui::KeyWhenOff::Runs},
+    {.control = "btnCancel", .keys = {Qt::Key_Escape}, .run = &TF_Login::btnCancelClick},
+};
+
+} // namespace
 
 LoginMode loginModeOf(const Session& s)
 {
@@ -105,9 +116,7 @@ TF_Login::TF_Login(const FormContext& context)
     setFixedSize(440, 300);
 
     connect(comAdmin, &QComboBox::currentIndexChanged, this, [this] { comAdminPropertiesChange(); });
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
-    new ui::KeyPreview(this, [this](QKeyEvent& key) { return FormKeyDown(key); });
+    new ui::FormActions(*this, loginActions);
 }
 
 void TF_Login::showEvent(QShowEvent* event)
@@ -195,22 +204,6 @@ void TF_Login::done(int result)
 {
     if (result != Accepted && mode_ == LoginMode::ChangeOperator) loginAccepted_ = true;
     QDialog::done(result);
-}
-
-bool TF_Login::FormKeyDown(QKeyEvent& key)
-{
-    switch (key.key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_F5:
-        btnOKClick();
-        return true;
-    case Qt::Key_Escape:
-        btnCancelClick();
-        return true;
-    default:
-        return false;
-    }
 }
 
 } // namespace tarv::shell

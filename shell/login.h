@@ -10,7 +10,6 @@
 #include <functional>
 
 class QComboBox;
-class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -49,7 +48,6 @@ public:
     void comAdminPropertiesChange();
     void btnOKClick();
     void btnCancelClick();
-    bool FormKeyDown(QKeyEvent& key);
 
     LoginMode mode() const { return mode_; }
     // Closed by a login, or in the change of operator by any way at all.

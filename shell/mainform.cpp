@@ -9,7 +9,7 @@
 #include "shell/pictures.h"
 #include "shell/skin.h"
 #include "ui/application.h"
-#include "ui/keypreview.h"
+#include "ui/formactions.h"
 #include "ui/messages.h"
 #include "ui/modal.h"
 
@@ -18,7 +18,6 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -105,6 +104,14 @@ QPixmap pictureFor(Panel p)
     return pixmap;
 }
 
+// FormKeyDown and the help pane; the menu's buttons go by the menu table.
+const std::vector<ui::FormAction<TF_MainForm>> mainFormActions = {
+    {.keys = {Qt::Key_F2}, .run = &TF_MainForm::lockScreen},
+    {.keys = {Qt::Key_F1}, .run = &TF_MainForm::openReadme},
+    {.keys = {Qt::Key_Escape}, .run = &TF_MainForm::btn_TcxtClick},
+    {.control = "RzStatusPane_Help", .run = &TF_MainForm::RzStatusPane_HelpClick},
+};
+
 void reportError(const std::exception& e)
 {
     const QString text = QString::fromUtf8(e.what());
@@ -151,7 +158,7 @@ TF_MainForm::TF_MainForm(TF_DataModule& dm, Session& s, QWidget* parent)
     connect(TimerBackUp, &QTimer::timeout, this, [this] { TimerBackUpTimer(); });
     connect(Timeremail, &QTimer::timeout, this, [this] { TimeremailTimer(); });
 
-    new ui::KeyPreview(this, [this](QKeyEvent& key) { return FormKeyDown(key); });
+    new ui::FormActions(*this, mainFormActions);
     resize(1100, 720);
 }
 
@@ -294,7 +301,6 @@ void TF_MainForm::buildStatusBar()
     RzStatusPane_Help = new QToolButton(this);
     RzStatusPane_Help->setObjectName(QStringLiteral("RzStatusPane_Help"));
     RzStatusPane_Help->setAutoRaise(true);
-    connect(RzStatusPane_Help, &QToolButton::clicked, this, [this] { RzStatusPane_HelpClick(); });
     statusBar()->addWidget(RzStatusPane_Rj);
     statusBar()->addWidget(RzStatusPane_Admin);
     statusBar()->addWidget(RzStatusPane_Clock);
@@ -505,21 +511,14 @@ void TF_MainForm::closeEvent(QCloseEvent* event)
     QCoreApplication::exit(0);
 }
 
-bool TF_MainForm::FormKeyDown(QKeyEvent& key)
+void TF_MainForm::lockScreen()
 {
-    switch (key.key()) {
-    case Qt::Key_F2:
-        openForm(QStringLiteral("TF_Xtsd"));
-        return true;
-    case Qt::Key_F1:
-        QDesktopServices::openUrl(QUrl::fromLocalFile(dm_.folder().file(QStringLiteral("readme.htm"))));
-        return true;
-    case Qt::Key_Escape:
-        close();
-        return true;
-    default:
-        return false;
-    }
+    openForm(QStringLiteral("TF_Xtsd"));
+}
+
+void TF_MainForm::openReadme()
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(dm_.folder().file(QStringLiteral("readme.htm"))));
 }
 
 void TF_MainForm::RzStatusPane_HelpClick()

@@ -12,7 +12,6 @@
 
 class QAbstractButton;
 class QAction;
-class QKeyEvent;
 class QLabel;
 class QMenu;
 class QTimer;
@@ -34,7 +33,10 @@ public:
     void FormActivate();
     // The exit question; true when the operator leaves (the log row and the exit backup done).
     bool FormClose();
-    bool FormKeyDown(QKeyEvent& key);
+    // F2: the screen lock, until the operator's password is typed again.
+    void lockScreen();
+    // F1: readme.htm of the program folder, in the program the system opens it with.
+    void openReadme();
 
     // menu1_btnClick and its twins: shows the panel, its buttons by the settings.
     void menuBtnClick(Panel panel);

@@ -1,13 +1,12 @@
 #include "shell/pwdmodi.h"
 
 #include "shell/passwords.h"
-#include "ui/keypreview.h"
+#include "ui/formactions.h"
 #include "ui/listkit/keybox.h"
 #include "ui/messages.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -15,6 +14,12 @@
 namespace tarv::shell {
 
 namespace {
+
+// The buttons and FormKeyDown; Enter moves on.
+const std::vector<ui::FormAction<TF_PwdModi>> pwdModiActions = {
+    {.control = "btnOK", .keys = {Qt::Key_F5}, .run = &TF_PwdModi::btnOKClick},
+    {.control = "btnExit", .keys = {Qt::Key_Escape}, .run = &TF_PwdModi::btnExitClick},
+};
 
 // The characters a new password may not hold are those code boxes refuse.
 QLineEdit* passwordBox(const char* name, bool newPassword, QWidget* parent)
@@ -59,9 +64,8 @@ TF_PwdModi::TF_PwdModi(const FormContext& context)
     layout->addLayout(buttons);
     resize(340, 190);
 
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    connect(btnExit, &QPushButton::clicked, this, [this] { btnExitClick(); });
-    new ui::KeyPreview(this, [this](QKeyEvent& key) { return FormKeyDown(key); });
+    auto* actions = new ui::FormActions(*this, pwdModiActions);
+    actions->setEnterMovesOn(true);
 }
 
 void TF_PwdModi::showEvent(QShowEvent* event)
@@ -98,24 +102,6 @@ void TF_PwdModi::btnOKClick()
 void TF_PwdModi::btnExitClick()
 {
     reject();
-}
-
-bool TF_PwdModi::FormKeyDown(QKeyEvent& key)
-{
-    switch (key.key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        focusNextChild();
-        return true;
-    case Qt::Key_F5:
-        btnOKClick();
-        return true;
-    case Qt::Key_Escape:
-        btnExitClick();
-        return true;
-    default:
-        return false;
-    }
 }
 
 } // namespace tarv::shell

@@ -5,7 +5,6 @@
 
 #include <QDialog>
 
-class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -24,7 +23,6 @@ public:
     void FormActivate();
     void btnOKClick();
     void btnExitClick();
-    bool FormKeyDown(QKeyEvent& key);
 
     QLabel* aname = nullptr;
     QLineEdit* tOldPwd = nullptr;

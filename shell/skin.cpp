@@ -50,16 +50,47 @@ QString skinStyleSheet(const ProgramFolder& folder, const QString& name)
 
 QString operatorSkin(Db& db, const QString& operatorName)
 {
-    const QString skin = getScalar(db, QStringLiteral("SELECT skin_name FROM qvd_skin WHERE a_name=? ORDER BY id"), {operatorName});
-    if (!skin.isEmpty()) return skin;
-    execSql(db, QStringLiteral("INSERT INTO qvd_skin (skin_name, a_name) VALUES (?, ?)"),
-            {QString::fromLatin1(defaultSkin), operatorName});
-    return QString::fromLatin1(defaultSkin);
+    struct Row {
+        qint64 id;
+        QString skin;
+    };
+    QList<Row> rows;
+    RowSet rs = openSelect(db, QStringLiteral("SELECT id, skin_name FROM qvd_skin WHERE a_name=? ORDER BY id"), {operatorName});
+    while (rs.next()) rows.append({rs.value(0).toLongLong(), rs.value(1).isNull() ? QString() : rs.value(1).toString()});
+
+    // His first skin we know; else the first name stored at all (kept: it may be a skin of
+    // another release); else the default. Empty rows an older release left behind fold into his
+    // first row, so he keeps one row however often he logs in.
+    QString skin;
+    for (const Row& r : rows)
+        if (skinNames().contains(r.skin)) {
+            skin = r.skin;
+            break;
+        }
+    for (const Row& r : rows)
+        if (skin.isEmpty() && !r.skin.isEmpty()) skin = r.skin;
+    if (skin.isEmpty()) skin = QString::fromLatin1(defaultSkin);
+    if (rows.size() == 1 && rows.first().skin == skin) return skin;
+
+    Transaction t(db);
+    if (rows.isEmpty()) {
+        execSql(db, QStringLiteral("INSERT INTO qvd_skin (skin_name, a_name) VALUES (?, ?)"), {skin, operatorName});
+    } else {
+        execSql(db, QStringLiteral("UPDATE qvd_skin SET skin_name=? WHERE id=?"), {skin, rows.first().id});
+        execSql(db, QStringLiteral("DELETE FROM qvd_skin WHERE a_name=? AND id<>?"), {operatorName, rows.first().id});
+    }
+    t.commit();
+    return skin;
 }
 
-void saveOperatorSkin(Db& db, const QString& operatorName, const QString& skin)
+bool saveOperatorSkin(Db& db, const QString& operatorName, const QString& skin)
 {
-    execSql(db, QStringLiteral("UPDATE qvd_skin SET skin_name=? WHERE a_name=?"), {skin, operatorName});
+    if (!skinNames().contains(skin)) return false;
+    Transaction t(db);
+    if (execSql(db, QStringLiteral("UPDATE qvd_skin SET skin_name=? WHERE a_name=?"), {skin, operatorName}) == 0)
+        execSql(db, QStringLiteral("INSERT INTO qvd_skin (skin_name, a_name) VALUES (?, ?)"), {skin, operatorName});
+    t.commit();
+    return true;
 }
 
 QString firstSkin(Db& db)
@@ -97,6 +128,8 @@ TF_Skin::TF_Skin(const FormContext& context)
 
 void TF_Skin::ChangeSkin(const QString& name)
 {
+    // A name that is none of ours is no skin at all: the look in force stays.
+    if (!skinNames().contains(name)) return;
     const QString sheet = skinStyleSheet(folder_, name);
     qApp->setStyleSheet(sheet);
     current_ = name;
@@ -115,7 +148,12 @@ void TF_Skin::showEvent(QShowEvent* event)
 
 void TF_Skin::FormActivate()
 {
-    comSkin->setCurrentIndex(comSkin->findText(operatorSkin(db_, s_.operatorName)));
+    int index = comSkin->findText(operatorSkin(db_, s_.operatorName));
+    // A stored name we do not know: the skin in force stays chosen, so that confirming stores
+    // a real skin and never an empty one.
+    if (index < 0) index = comSkin->findText(current_);
+    if (index < 0) index = comSkin->findText(QString::fromLatin1(defaultSkin));
+    comSkin->setCurrentIndex(index);
 }
 
 void TF_Skin::comSkinPropertiesChange()
@@ -126,6 +164,7 @@ void TF_Skin::comSkinPropertiesChange()
 
 void TF_Skin::btnOKClick()
 {
+    if (comSkin->currentIndex() < 0) return;
     saveOperatorSkin(db_, s_.operatorName, comSkin->currentText());
     accept();
 }

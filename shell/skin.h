@@ -22,9 +22,12 @@ const QStringList& skinNames();
 // std::runtime_error when the sheet is there but cannot be read.
 QString skinStyleSheet(const foundation::ProgramFolder& folder, const QString& name);
 
-// The operator's skin; an operator without one gets the default, stored for him.
+// The operator's skin; an operator without one (or with only an empty one) gets the default,
+// stored for him. Afterwards he has exactly one qvd_skin row.
 QString operatorSkin(foundation::Db& db, const QString& operatorName);
-void saveOperatorSkin(foundation::Db& db, const QString& operatorName, const QString& skin);
+// Stores one of skinNames() as the operator's skin (his row, made when he has none); any other
+// name stores nothing and gives false.
+bool saveOperatorSkin(foundation::Db& db, const QString& operatorName, const QString& skin);
 // The skin shown before anybody logged in: the first row's.
 QString firstSkin(foundation::Db& db);
 
@@ -33,7 +36,8 @@ class TF_Skin : public QDialog {
 public:
     explicit TF_Skin(const FormContext& context);
 
-    // Applies the skin to every open and later window; the previous one stays when it fails.
+    // Applies the skin to every open and later window; the previous one stays when it fails
+    // and for a name that is not one of skinNames().
     void ChangeSkin(const QString& name);
     // The logged-in operator's skin.
     void setAdminSkin();

@@ -2,19 +2,29 @@
 
 #include "shell/passwords.h"
 #include "shell/pictures.h"
-#include "ui/keypreview.h"
+#include "ui/formactions.h"
 #include "ui/messages.h"
 
 #include <QCloseEvent>
 #include <QFormLayout>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace tarv::shell {
+
+namespace {
+
+// The button and FormKeyDown.
+const std::vector<ui::FormAction<TF_Xtsd>> xtsdActions = {
+    {.control = "btnOK", .keys = {Qt::Key_F5}, .run = &TF_Xtsd::btnOKClick},
+    // Taken and dropped: Alt+F4 and Esc never close the lock.
+    {.keys = {Qt::Key_F4, Qt::Key_Escape}},
+};
+
+} // namespace
 
 TF_Xtsd::TF_Xtsd(const FormContext& context)
     : QDialog(context.parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), db_(context.db), s_(context.session)
@@ -46,8 +56,7 @@ TF_Xtsd::TF_Xtsd(const FormContext& context)
 
     setWindowState(Qt::WindowFullScreen);
     resize(1024, 700);
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    new ui::KeyPreview(this, [this](QKeyEvent& key) { return FormKeyDown(key); });
+    new ui::FormActions(*this, xtsdActions);
 }
 
 void TF_Xtsd::resizeEvent(QResizeEvent* event)
@@ -91,20 +100,6 @@ void TF_Xtsd::reject()
 void TF_Xtsd::closeEvent(QCloseEvent* event)
 {
     if (!unlocked_) event->ignore();
-}
-
-bool TF_Xtsd::FormKeyDown(QKeyEvent& key)
-{
-    switch (key.key()) {
-    case Qt::Key_F4:
-    case Qt::Key_Escape:
-        return true;
-    case Qt::Key_F5:
-        btnOKClick();
-        return true;
-    default:
-        return false;
-    }
 }
 
 } // namespace tarv::shell

@@ -5,7 +5,6 @@
 
 #include <QDialog>
 
-class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -19,7 +18,6 @@ public:
 
     void FormActivate();
     void btnOKClick();
-    bool FormKeyDown(QKeyEvent& key);
 
     // Unlocking is the only way out: Esc, Alt+F4 and the window manager's close do nothing.
     void reject() override;

@@ -40,6 +40,11 @@ void setAmountColumnFormat(GridColumn& column, const SystemParameters& s)
     if (usable(s.amountDecimals)) column.pattern = foundation::amountDisplayPattern(s.amountDecimals, s.currencySymbol);
 }
 
+void setTotalColumnFormat(GridColumn& column, const SystemParameters& s)
+{
+    column.pattern = foundation::amountTotalDisplayPattern(totalDecimals(s));
+}
+
 void setAmountSummaryFormat(GridFooter& footer, const SystemParameters& s)
 {
     if (usable(s.amountDecimals)) footer.pattern = foundation::amountTotalDisplayPattern(totalDecimals(s));

@@ -10,6 +10,8 @@ namespace tarv::ui {
 
 void setAmountEditFormat(CurrencyEdit& edit, const foundation::SystemParameters& s);
 void setAmountColumnFormat(GridColumn& column, const foundation::SystemParameters& s);
+// Columns of totals follow the total decimals, as the footers do.
+void setTotalColumnFormat(GridColumn& column, const foundation::SystemParameters& s);
 // Footers of lists follow the total decimals.
 void setAmountSummaryFormat(GridFooter& footer, const foundation::SystemParameters& s);
 void setQtyEditFormat(CurrencyEdit& edit, const foundation::SystemParameters& s);

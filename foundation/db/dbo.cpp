@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlRecord>
 #include <QSqlResult>
 
@@ -215,8 +216,115 @@ RowSet openSelect(Db& db, const QString& sql, const SqlParams& params)
     return rs;
 }
 
+namespace {
+
+// Binds one value the way Qt's driver would, through SQLite itself.
+int bindDirect(sqlite3_stmt* stmt, int position, const QVariant& value)
+{
+    if (value.isNull()) return sqlite3_bind_null(stmt, position);
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::Char:
+        return sqlite3_bind_int64(stmt, position, value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(stmt, position, value.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return sqlite3_bind_blob(stmt, position, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+    }
+    default: {
+        const QByteArray text = validUtf16(value.toString()).toUtf8();
+        return sqlite3_bind_text(stmt, position, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+} // namespace
+
+// Straight through SQLite: a list of a hundred thousand goods opens in a fraction of the time the
+// driver's row-by-row copies take.
+std::shared_ptr<RowStore> RowStore::read(Db& db, const QString& sql, const SqlParams& params, int expectedRows)
+{
+    sqlite3* h = db.handle();
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray text = sql.toUtf8();
+    auto fail = [&](int code) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(h));
+        if (stmt) sqlite3_finalize(stmt);
+        throw DbError(message, sql, sqlite3_extended_errcode(h) ? sqlite3_extended_errcode(h) : code);
+    };
+    if (const int rc = sqlite3_prepare_v2(h, text.constData(), int(text.size()), &stmt, nullptr); rc != SQLITE_OK) fail(rc);
+    const int expected = sqlite3_bind_parameter_count(stmt);
+    if (expected != params.size()) {
+        sqlite3_finalize(stmt);
+        throw DbError(QStringLiteral("语句需要 ") + QString::number(expected) + QStringLiteral(" 个参数，给了 ") + QString::number(params.size())
+                          + QStringLiteral(" 个：") + sql,
+                      sql);
+    }
+    for (int i = 0; i < params.size(); ++i)
+        if (const int rc = bindDirect(stmt, i + 1, params.at(i)); rc != SQLITE_OK) fail(rc);
+
+    auto store = std::make_shared<RowStore>();
+    const int columns = sqlite3_column_count(stmt);
+    QStringList fields;
+    for (int c = 0; c < columns; ++c) fields << QString::fromUtf8(sqlite3_column_name(stmt, c));
+    store->setFields(fields);
+    for (auto& column : store->columns_) column.reserve(expectedRows > 0 ? expectedRows + expectedRows / 8 : 64);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c) {
+            auto& column = store->columns_[c];
+            switch (sqlite3_column_type(stmt, c)) {
+            case SQLITE_INTEGER: column.emplace_back(qlonglong(sqlite3_column_int64(stmt, c))); break;
+            case SQLITE_FLOAT: column.emplace_back(sqlite3_column_double(stmt, c)); break;
+            case SQLITE_NULL: column.emplace_back(); break;
+            case SQLITE_BLOB: {
+                const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt, c));
+                column.emplace_back(QByteArray(bytes, sqlite3_column_bytes(stmt, c)));
+                break;
+            }
+            default: {
+                const auto* chars = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                column.emplace_back(QString::fromUtf8(chars, sqlite3_column_bytes(stmt, c)));
+                break;
+            }
+            }
+        }
+        ++store->rows_;
+    }
+    if (rc != SQLITE_DONE) fail(rc);
+    sqlite3_finalize(stmt);
+    return store;
+}
+
+void RowStore::setFields(const QStringList& fields)
+{
+    fields_ = fields;
+    index_.clear();
+    for (int c = 0; c < fields.size(); ++c)
+        if (!index_.contains(fields[c].toLower())) index_.insert(fields[c].toLower(), c);
+    columns_.resize(fields.size());
+    for (auto& column : columns_) column.resize(rows_);
+}
+
+void RowStore::resize(int rows)
+{
+    rows_ = rows;
+    for (auto& column : columns_) {
+        // Grows in steps, as rows are read one by one.
+        if (column.capacity() < static_cast<size_t>(rows)) column.reserve(std::max<size_t>(64, column.capacity() * 2));
+        column.resize(rows);
+    }
+}
+
 NamedQuery::NamedQuery(Db& db, const QString& name, QObject* parent)
-    : QSqlQueryModel(parent), db_(db)
+    : QAbstractTableModel(parent), db_(db), store_(std::make_shared<RowStore>())
 {
     setObjectName(name);
 }
@@ -230,25 +338,57 @@ void NamedQuery::setSql(const QString& sql, const SqlParams& params)
 
 void NamedQuery::open()
 {
-    QSqlQuery q(db_.sql());
-    if (!q.prepare(sql_)) db_.raise(q.lastError(), sql_);
-    bindAll(q, sql_, params_);
-    if (!q.exec()) db_.raise(q.lastError(), sql_);
-    setQuery(std::move(q));
-    while (canFetchMore()) fetchMore();
-    if (lastError().isValid()) {
-        const QSqlError e = lastError();
-        clear();
-        db_.raise(e, sql_);
-    }
+    std::shared_ptr<const RowStore> rows = RowStore::read(db_, sql_, params_, lastRows_);
+    lastRows_ = rows->rowCount();
+    beginResetModel();
+    store_ = std::move(rows);
     open_ = true;
+    endResetModel();
 }
 
 void NamedQuery::close()
 {
     if (!open_) return;
-    clear();
+    beginResetModel();
+    store_ = std::make_shared<RowStore>();
     open_ = false;
+    endResetModel();
+}
+
+QVariant NamedQuery::value(int row, const QString& field) const
+{
+    const int column = store_->columnOf(field);
+    if (column < 0 || row < 0 || row >= store_->rowCount()) return {};
+    return store_->value(row, column);
+}
+
+QSqlRecord NamedQuery::record() const
+{
+    QSqlRecord r;
+    for (int c = 0; c < store_->columnCount(); ++c) r.append(QSqlField(store_->fieldName(c)));
+    return r;
+}
+
+int NamedQuery::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : store_->rowCount();
+}
+
+int NamedQuery::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : store_->columnCount();
+}
+
+QVariant NamedQuery::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole) || index.row() >= store_->rowCount()) return {};
+    return store_->value(index.row(), index.column());
+}
+
+QVariant NamedQuery::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= store_->columnCount()) return {};
+    return store_->fieldName(section);
 }
 
 void setQuerySql(NamedQuery& query, const QString& sql, const SqlParams& params)

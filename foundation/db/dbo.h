@@ -4,12 +4,14 @@
 
 #include "foundation/db/connection.h"
 
+#include <QAbstractTableModel>
+#include <QHash>
 #include <QSqlQuery>
-#include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QVariantList>
 
 #include <initializer_list>
+#include <memory>
 #include <utility>
 
 namespace tarv::foundation {
@@ -83,9 +85,39 @@ private:
 
 RowSet openSelect(Db& db, const QString& sql, const SqlParams& params = {});
 
+// The rows of a statement, column by column. A list that reopens makes a new store, so whoever
+// still holds the old one (a row the user chose) keeps reading the records it had.
+class RowStore {
+public:
+    // Runs the statement and reads every row at once; room is made for `expectedRows` first (a
+    // list read again is about as long as it was).
+    static std::shared_ptr<RowStore> read(Db& db, const QString& sql, const SqlParams& params, int expectedRows = 0);
+
+    int rowCount() const { return rows_; }
+    int columnCount() const { return static_cast<int>(columns_.size()); }
+    QString fieldName(int column) const { return fields_.value(column); }
+    // -1 for a field the statement does not return; letter case is ignored, the first of two
+    // equal names wins, as a query's field lookup does.
+    int columnOf(const QString& field) const { return index_.value(field.toLower(), -1); }
+    const QVariant& value(int row, int column) const { return columns_[column][row]; }
+
+    // Kept by models that take their rows from elsewhere.
+    void setFields(const QStringList& fields);
+    void resize(int rows);
+    void setValue(int row, int column, const QVariant& value) { columns_[column][row] = value; }
+
+private:
+    QStringList fields_;
+    QHash<QString, int> index_;
+    std::vector<std::vector<QVariant>> columns_;
+    int rows_ = 0;
+};
+
 // A list screen's query: its statement and values are kept, so the list can be rerun (another
-// sort order, a refresh) without its form building the text again.
-class NamedQuery : public QSqlQueryModel {
+// sort order, a refresh) without its form building the text again. Its rows are read whole when
+// it opens: a statement left unfinished would hold its read snapshot, and this connection could
+// write no more once another program has committed.
+class NamedQuery : public QAbstractTableModel {
     Q_OBJECT
 public:
     NamedQuery(Db& db, const QString& name, QObject* parent = nullptr);
@@ -96,17 +128,29 @@ public:
 
     // Closes the query and sets the new text; does not run it.
     void setSql(const QString& sql, const SqlParams& params = {});
-    // Runs the current text and fetches every row: a statement left unfinished would hold its read
-    // snapshot, and this connection could write no more once another program has committed.
     void open();
     void close();
     bool isOpen() const { return open_; }
+
+    std::shared_ptr<const RowStore> rows() const { return store_; }
+    // NULL for a row or field the list does not have.
+    QVariant value(int row, const QString& field) const;
+    // The statement's columns by name.
+    QSqlRecord record() const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // The field names.
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
     Db& db_;
     QString sql_;
     SqlParams params_;
     bool open_ = false;
+    std::shared_ptr<const RowStore> store_;
+    int lastRows_ = 0; // rows at the last open
 };
 
 void setQuerySql(NamedQuery& query, const QString& sql, const SqlParams& params = {});

@@ -173,6 +173,62 @@ INSTANTIATE_TEST_SUITE_P(Login, LoginModeTest, ::testing::Values(
     ModeCase{"till", "", "PosLogin", false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Each key typed where the login puts the user: the password box, or the operator list.
+struct LoginKeyCase {
+    const char* name;
+    bool inOperatorList;
+    Qt::Key key;
+    int result;
+};
+TARV_PRINTS_AS_NAME(LoginKeyCase)
+
+class LoginKeyTest : public LoginTest, public ::testing::WithParamInterface<LoginKeyCase> {};
+
+TEST_P(LoginKeyTest, KeyTypedInAFieldRunsItsButton)
+{
+    const LoginKeyCase& c = GetParam();
+    auto login = showLogin();
+    QTest::keyClicks(login->focusWidget(), QStringLiteral("pw"));
+    if (c.inOperatorList) login->comAdmin->setFocus();
+    QTest::keyClick(login->focusWidget(), c.key);
+
+    EXPECT_EQ(login->result(), c.result);
+    EXPECT_FALSE(login->isVisible());
+    EXPECT_EQ(s.operatorName.isEmpty(), c.result != QDialog::Accepted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Login, LoginKeyTest, ::testing::Values(
+    LoginKeyCase{"f5_in_the_password", false, Qt::Key_F5, QDialog::Accepted},
+    LoginKeyCase{"return_in_the_password", false, Qt::Key_Return, QDialog::Accepted},
+    LoginKeyCase{"keypad_enter_in_the_password", false, Qt::Key_Enter, QDialog::Accepted},
+    LoginKeyCase{"esc_in_the_password", false, Qt::Key_Escape, QDialog::Rejected},
+    LoginKeyCase{"f5_in_the_operator_list", true, Qt::Key_F5, QDialog::Accepted},
+    LoginKeyCase{"return_in_the_operator_list", true, Qt::Key_Return, QDialog::Accepted},
+    LoginKeyCase{"esc_in_the_operator_list", true, Qt::Key_Escape, QDialog::Rejected}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LoginTest, OkKeysRunOnAfterAFailedUpgradeThoughTheButtonIsGreyed)
+{
+    bool failed = false;
+    shell::loginChain().upgradeSchema = [&](foundation::Db&, const foundation::Session&) {
+        if (!failed) {
+            failed = true;
+            throw std::runtime_error("upgrade step failed");
+        }
+        ++upgrades;
+    };
+    auto login = showLogin();
+    QTest::keyClicks(login->tpwd, QStringLiteral("pw"));
+    QTest::keyClick(login->tpwd, Qt::Key_F5);
+    EXPECT_EQ(messages.notices, QStringList{QStringLiteral("upgrade step failed")});
+    ASSERT_TRUE(login->isVisible());
+    EXPECT_FALSE(login->btnOK->isEnabled());
+
+    QTest::keyClick(login->focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(login->result(), QDialog::Accepted);
+    EXPECT_EQ(upgrades, 1);
+}
+
 TEST_F(LoginTest, WrongPasswordKeepsTheDialogOpenAndChangesNothing)
 {
     auto login = showLogin();
@@ -270,6 +326,72 @@ TEST_F(LoginTest, PasswordChangeRefusesDifferentNewPasswordsAndAWrongCurrentOne)
     EXPECT_TRUE(shell::matchOperator(db(), admin, QStringLiteral("a$")));
 }
 
+// ---- The password change from the keyboard ----
+
+class PwdModiKeyTest : public LoginTest {
+protected:
+    void SetUp() override
+    {
+        LoginTest::SetUp();
+        s.operatorName = QStringLiteral("admin");
+        pwd = std::make_unique<shell::TF_PwdModi>(context());
+        pwd->show();
+    }
+    void TearDown() override
+    {
+        pwd.reset();
+        LoginTest::TearDown();
+    }
+    void type(const QString& text, Qt::Key key)
+    {
+        QTest::keyClicks(pwd->focusWidget(), text);
+        QTest::keyClick(pwd->focusWidget(), key);
+    }
+    bool passwordIs(const QString& typed)
+    {
+        return shell::matchOperator(db(), QStringLiteral("admin"), typed).has_value();
+    }
+    std::unique_ptr<shell::TF_PwdModi> pwd;
+};
+
+TEST_F(PwdModiKeyTest, EnterMovesOnAndF5Changes)
+{
+    ASSERT_EQ(pwd->focusWidget(), pwd->tOldPwd);
+    type(QStringLiteral("pw"), Qt::Key_Return);
+    EXPECT_EQ(pwd->focusWidget(), pwd->tnewpwd);
+    type(QStringLiteral("neu"), Qt::Key_Enter);
+    EXPECT_EQ(pwd->focusWidget(), pwd->tnewpwd2);
+    type(QStringLiteral("neu"), Qt::Key_F5);
+
+    EXPECT_EQ(messages.notices, QStringList{QStringLiteral("密码修改成功！")});
+    EXPECT_EQ(pwd->result(), QDialog::Accepted);
+    EXPECT_TRUE(passwordIs(QStringLiteral("neu")));
+}
+
+TEST_F(PwdModiKeyTest, EscCloses)
+{
+    type(QStringLiteral("pw"), Qt::Key_Escape);
+    EXPECT_FALSE(pwd->isVisible());
+    EXPECT_EQ(pwd->result(), QDialog::Rejected);
+    EXPECT_TRUE(passwordIs(QStringLiteral("pw")));
+}
+
+TEST_F(PwdModiKeyTest, F5DoesNothingWhileTheButtonIsHiddenOrGreyed)
+{
+    pwd->tOldPwd->setText(QStringLiteral("pw"));
+    pwd->tnewpwd->setText(QStringLiteral("neu"));
+    pwd->tnewpwd2->setText(QStringLiteral("neu"));
+    pwd->btnOK->hide();
+    QTest::keyClick(pwd->focusWidget(), Qt::Key_F5);
+    pwd->btnOK->show();
+    pwd->btnOK->setEnabled(false);
+    QTest::keyClick(pwd->focusWidget(), Qt::Key_F5);
+
+    EXPECT_TRUE(messages.notices.isEmpty());
+    EXPECT_TRUE(pwd->isVisible());
+    EXPECT_TRUE(passwordIs(QStringLiteral("pw")));
+}
+
 // ---- What a replaced password leaves behind ----
 
 struct Replacement {
@@ -359,6 +481,18 @@ TEST_F(LoginTest, F2LocksUntilTheOperatorsPasswordIsTyped)
     EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("TF_Xtsd")});
     EXPECT_EQ(seen, (QStringList{QStringLiteral("admin"), QString(), QStringLiteral("locked"), QStringLiteral("open")}));
     EXPECT_EQ(messages.notices, QStringList{QStringLiteral("用户密码错误，请重新输入！")});
+}
+
+TEST_F(LoginTest, LockTakesAltF4AndEscWithoutClosing)
+{
+    s.operatorName = QStringLiteral("admin");
+    shell::TF_Xtsd lock(context());
+    lock.show();
+    QTest::keyClick(lock.focusWidget(), Qt::Key_F4, Qt::AltModifier);
+    QTest::keyClick(lock.focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(lock.isVisible());
+    EXPECT_EQ(lock.focusWidget(), lock.tpwd);
+    EXPECT_TRUE(messages.notices.isEmpty());
 }
 
 TEST_F(LoginTest, LockOfAnOperatorWithoutPasswordOpensWithAnEmptyField)

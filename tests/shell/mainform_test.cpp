@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -84,6 +85,26 @@ TEST_F(MainFormTest, AnsweringNoKeepsTheProgramAndWritesNoLogRow)
     main->close();
     EXPECT_FALSE(main->isVisible());
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM qvd_log WHERE log_note='退出系统'")), QStringLiteral("1"));
+}
+
+// Keys typed while a panel button has the focus, as after a click on it.
+TEST_F(MainFormTest, F2FromAFocusedButtonLocksTheScreen)
+{
+    main->show();
+    main->findChild<QToolButton*>(QStringLiteral("btn_Menu1_Btn1"))->setFocus();
+    QTest::keyClick(main->focusWidget(), Qt::Key_F2);
+    EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("TF_Xtsd")});
+    EXPECT_TRUE(main->isVisible());
+}
+
+TEST_F(MainFormTest, EscFromAFocusedButtonAsksTheExitQuestion)
+{
+    main->show();
+    main->findChild<QToolButton*>(QStringLiteral("btn_Menu1_Btn2"))->setFocus();
+    messages.no();
+    QTest::keyClick(main->focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(messages.questions, QStringList{QStringLiteral("是否要退出系统？")});
+    EXPECT_TRUE(main->isVisible());
 }
 
 struct VisibilityCase {

@@ -5,6 +5,7 @@
 #include "tests/support/named.h"
 
 #include <QComboBox>
+#include <QSignalBlocker>
 #include <QSqlRecord>
 
 #include <gtest/gtest.h>
@@ -157,6 +158,76 @@ TEST_F(CombosTest, ChosenItemGivesItsKey)
     EXPECT_EQ(ui::getComboCode(box, 0), "-1");
 }
 
+// ---- A refill as the form's change handler hears it ----
+
+using BoxStep = std::function<void(QComboBox&, foundation::Db&)>;
+
+void fillWarehouses(QComboBox& box, foundation::Db& db)
+{
+    ui::fillWarehouseCombo(box, db, "qvd_ckxx", "ck_name", "ck_sn", "id", "", "所有仓库");
+}
+
+void fillSalesmen(QComboBox& box, foundation::Db& db)
+{
+    ui::fillSalesmanCombo(box, db, admin());
+}
+
+struct RefillCase {
+    const char* name;
+    BoxStep before; // what the box held and had chosen before
+    BoxStep refill;
+    QStringList heard;
+};
+TARV_PRINTS_AS_NAME(RefillCase)
+
+class ComboRefillTest : public CombosTest, public ::testing::WithParamInterface<RefillCase> {};
+
+TEST_P(ComboRefillTest, HandlerHearsOneChangeOfTheFilledBox)
+{
+    const RefillCase& c = GetParam();
+    QComboBox box;
+    c.before(box, db());
+    QStringList heard;
+    QList<int> countsHeard;
+    // The handler of a form: it reads the key of the chosen item, and nothing when none is chosen.
+    QObject::connect(&box, &QComboBox::currentIndexChanged, &box, [&](int i) {
+        countsHeard << box.count();
+        heard << (i < 0 ? QStringLiteral("none") : box.itemText(i) + "=" + ui::getCxComboCode(box, i));
+    });
+    QObject::connect(&box, &QComboBox::currentTextChanged, &box, [&](const QString& text) { heard << "text " + text; });
+
+    ASSERT_NO_THROW(c.refill(box, db()));
+    EXPECT_EQ(heard, c.heard);
+    for (int count : countsHeard) EXPECT_EQ(count, box.count()) << "heard while the box was half filled";
+}
+
+INSTANTIATE_TEST_SUITE_P(Combos, ComboRefillTest, ::testing::Values(
+    RefillCase{"fresh_box_filled_says_nothing", [](auto&, auto&) {}, fillWarehouses, {}},
+    RefillCase{"refill_that_drops_the_choice_says_none_once",
+               [](auto& box, auto& db) {
+                   fillWarehouses(box, db);
+                   box.setCurrentIndex(2);
+               },
+               fillWarehouses, QStringList{"none", "text "}},
+    RefillCase{"refill_of_a_box_without_choice_says_nothing", fillWarehouses, fillWarehouses, {}},
+    RefillCase{"salesman_box_says_its_first_salesman_once", [](auto&, auto&) {}, fillSalesmen,
+               QStringList{"默认员工=100001", "text 默认员工"}},
+    RefillCase{"salesman_box_over_another_item_at_the_same_index",
+               [](auto& box, auto&) { box.addItem("旧", "100009"); }, fillSalesmen,
+               QStringList{"默认员工=100001", "text 默认员工"}},
+    RefillCase{"salesman_box_refilled_on_the_same_salesman_says_nothing", fillSalesmen, fillSalesmen, {}},
+    RefillCase{"box_the_caller_keeps_quiet_stays_quiet",
+               [](auto& box, auto& db) {
+                   fillWarehouses(box, db);
+                   box.setCurrentIndex(1);
+               },
+               [](auto& box, auto& db) {
+                   const QSignalBlocker quiet(box);
+                   fillSalesmen(box, db);
+               },
+               {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(CombosTest, SalesmanBoxStartsOnTheCustomersFirstSalesman)
 {
     QComboBox box;
@@ -237,7 +308,7 @@ INSTANTIATE_TEST_SUITE_P(Combos, DefaultRecordTest, ::testing::Values(
 QStringList column(const foundation::NamedQuery& q, const char* field)
 {
     QStringList values;
-    for (int r = 0; r < q.rowCount(); ++r) values << q.record(r).value(field).toString();
+    for (int r = 0; r < q.rowCount(); ++r) values << q.value(r, QString::fromLatin1(field)).toString();
     return values;
 }
 

@@ -27,9 +27,9 @@ TEST(Formats, EditBoxesTakeDecimalsLengthAndPattern)
     EXPECT_EQ(amount.displayPattern(), QString::fromUtf8("￥,0.00;-￥,0.00"));
     EXPECT_EQ(amount.maxLength(), 15);
     amount.setValue(1234.5);
-    EXPECT_EQ(amount.text(), QString::fromUtf8("￥1,234.50"));
+    EXPECT_EQ(amount.shownText(), QString::fromUtf8("￥1,234.50"));
     amount.setValue(-3);
-    EXPECT_EQ(amount.text(), QString::fromUtf8("-￥3.00"));
+    EXPECT_EQ(amount.shownText(), QString::fromUtf8("-￥3.00"));
 
     setAmountEditFormat(amount, settings(0, "", 2));
     EXPECT_EQ(amount.displayPattern(), "#,0;-#,0");
@@ -37,7 +37,7 @@ TEST(Formats, EditBoxesTakeDecimalsLengthAndPattern)
 
     setQtyEditFormat(quantity, settings(2, "", 2));
     quantity.setValue(-0.5);
-    EXPECT_EQ(quantity.text(), "-.50");
+    EXPECT_EQ(quantity.shownText(), "-.50");
 
     // Eight quantity decimals: places and length follow, the designed pattern stays.
     wide.setDisplayPattern("#0.000");

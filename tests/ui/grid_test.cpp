@@ -5,6 +5,8 @@
 #include "tests/support/named.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QStandardItemModel>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -211,9 +213,14 @@ TEST_P(GridServerSortTest, RerunsTheStatementWithTheColumnsOrder)
 
 INSTANTIATE_TEST_SUITE_P(Grid, GridServerSortTest, ::testing::Values(
     ServerSortCase{"replaces_order", "select a.* from t_goods a order by a.id", {"g_sl", "数量"},
-                   Qt::DescendingOrder, "select a.* from t_goods a order by a.g_sl desc"},
+                   Qt::DescendingOrder, "select a.* from t_goods a order by \"g_sl\" desc"},
     ServerSortCase{"adds_order", "select a.* from t_goods a where a.g_sj > 0", {"g_name", "商品名称"},
-                   Qt::AscendingOrder, "select a.* from t_goods a where a.g_sj > 0 order by a.g_name"},
+                   Qt::AscendingOrder, "select a.* from t_goods a where a.g_sj > 0 order by \"g_name\""},
+    // Ordered by the statement's own result column: no table alias is assumed.
+    ServerSortCase{"statement_without_alias", "select * from t_goods", {"g_sl", "数量"}, Qt::AscendingOrder,
+                   "select * from t_goods order by \"g_sl\""},
+    ServerSortCase{"refuses_a_field_the_statement_lacks", "select g_sn, g_name from t_goods", {"g_sl", "数量"},
+                   Qt::AscendingOrder, nullptr},
     ServerSortCase{"keeps_inner_order_and_limit",
                    "select a.* from t_goods a where a.id in (select id from t_goods order by g_sj) order by a.id limit 3",
                    {"g_sj", "售价", {}, 80, PriceRight::None, true, {}, "g_sj"}, Qt::AscendingOrder,
@@ -396,6 +403,225 @@ TEST_F(GridTest, ColouringRulesPaintRowsAndCells)
     EXPECT_FALSE(colour(1, "g_sn").isValid());
     EXPECT_EQ(colour(2, "g_sn"), QColor(Qt::blue));
     EXPECT_EQ(colour(2, "g_jj"), QColor(Qt::blue));
+}
+
+} // namespace
+
+namespace {
+
+// Rows are held by key: a refresh, a sort or a reopen between two reads must not move a held
+// row, the current row or the selection to another record.
+TEST_F(GridTest, HeldRowsKeepTheirRecordsWhateverTheListDoes)
+{
+    open();
+    grid.setCurrentRow(1);
+    const ui::GridRow held = grid.current();
+    ASSERT_EQ(held.text("g_sn"), "1002");
+    // The list reopens with another order: the held row still reads its own record, and the
+    // current row is still that record.
+    foundation::openQuery(*query, "select a.* from t_goods a order by a.g_sn desc");
+    EXPECT_EQ(held.text("g_sn"), "1002");
+    EXPECT_EQ(grid.currentKey().toInt(), 2);
+    EXPECT_EQ(grid.current().text("g_sn"), "1002");
+    // The list goes away: the held row goes on reading what it read.
+    grid.setModel(nullptr);
+    query.reset();
+    EXPECT_EQ(held.text("g_name"), "香蕉");
+}
+
+TEST_F(GridTest, ALoopOverTheSelectionActsOnTheChosenRecordsDespiteRefreshes)
+{
+    grid.setMultiSelect(true);
+    open();
+    auto* selection = grid.view()->selectionModel();
+    selection->clearSelection();
+    for (int r : {1, 2})
+        selection->select(grid.view()->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QStringList acted;
+    for (const QVariant& key : grid.selectedKeys()) {
+        acted << foundation::getScalar(db(), "SELECT g_sn FROM t_goods WHERE id=?", {key});
+        // What an audit does after each document: the list shows the database again.
+        foundation::execSql(db(), "UPDATE t_goods SET g_name=g_name||'√' WHERE id=?", {key});
+        foundation::openQuery(*query, "select a.* from t_goods a order by a.g_sl");
+    }
+    EXPECT_EQ(acted, QStringList({"1002", "1003"}));
+    // The selection is still on the same two records after the last refresh.
+    QStringList selected;
+    for (const QVariant& v : grid.selectedValues("g_sn")) selected << v.toString();
+    selected.sort();
+    EXPECT_EQ(selected, QStringList({"1002", "1003"}));
+}
+
+TEST_F(GridTest, SelectAllTakesEveryRowOfALongList)
+{
+    grid.setMultiSelect(true);
+    openBigList(1000);
+    QKeyEvent ctrlA(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+    QCoreApplication::sendEvent(grid.view(), &ctrlA);
+    EXPECT_EQ(grid.selectedRows().size(), 1000u);
+    EXPECT_TRUE(grid.locate("g_sn", "00777"));
+    EXPECT_EQ(grid.currentValue("g_name"), "商品777");
+    EXPECT_FALSE(grid.locate("g_sn", "99999"));
+}
+
+TEST_F(GridTest, ServerSortKeepsTheCurrentRecordAndTheSelection)
+{
+    grid.setMultiSelect(true);
+    grid.setServerSort(true);
+    open();
+    grid.view()->selectionModel()->clearSelection();
+    for (int r : {0, 3})
+        grid.view()->selectionModel()->select(grid.view()->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    grid.view()->selectionModel()->setCurrentIndex(grid.view()->model()->index(3, 0), QItemSelectionModel::NoUpdate);
+    grid.sortBy("g_sl", Qt::DescendingOrder);
+    EXPECT_EQ(shown("g_sn"), QStringList({"1003", "1001", "1002", "1004"}));
+    EXPECT_EQ(grid.current().text("g_sn"), "1004");
+    EXPECT_EQ(grid.selectedRows().size(), 2u);
+}
+
+// Footers, filter and sort follow rows the list adds and values it changes in place.
+TEST_F(GridTest, InsertsAndEditsReachFootersFilterAndSort)
+{
+    QStandardItemModel lines(0, 2);
+    lines.setHorizontalHeaderLabels({"g_sn", "g_sl"});
+    auto add = [&](const char* sn, double qty) {
+        lines.appendRow({new QStandardItem(QString::fromLatin1(sn)), new QStandardItem(QString::number(qty))});
+        lines.item(lines.rowCount() - 1, 1)->setData(qty, Qt::DisplayRole);
+    };
+    add("A1", 2);
+    add("B2", 3);
+    grid.setColumns({{"g_sn", "商品编号"}, {"g_sl", "数量", quantity}});
+    grid.setFooters({GridFooter::count("g_sn"), GridFooter::sum("g_sl", quantity)});
+    grid.setModel(&lines);
+    grid.sortBy("g_sl", Qt::DescendingOrder);
+    add("A3", 10);
+    EXPECT_EQ(grid.footerText("g_sn"), "记录数：3");
+    EXPECT_EQ(grid.footerText("g_sl"), "15.00");
+    EXPECT_EQ(shown("g_sn"), QStringList({"A3", "B2", "A1"}));
+    lines.item(0, 1)->setData(20.0, Qt::DisplayRole);
+    EXPECT_EQ(grid.footerText("g_sl"), "33.00");
+    EXPECT_EQ(shown("g_sn"), QStringList({"A1", "A3", "B2"}));
+    grid.setFilter("A", {"g_sn"});
+    add("A4", 1);
+    EXPECT_EQ(shown("g_sn"), QStringList({"A1", "A3", "A4"}));
+    EXPECT_EQ(grid.footerText("g_sn"), "记录数：3");
+}
+
+// One empty text among the numbers used to make the whole column sort as text (100, 20, 3).
+TEST_F(GridTest, AnEmptyTextSortsAsEmptyAndAFailingColourRulePaintsNothing)
+{
+    foundation::execSql(db(), "UPDATE t_goods SET g_sl=? WHERE id=1", {QStringLiteral("")});
+    foundation::execSql(db(), "UPDATE t_goods SET g_sl='100' WHERE id=2");
+    open();
+    grid.sortBy("g_sl", Qt::AscendingOrder);
+    EXPECT_EQ(shown("g_sn"), QStringList({"1001", "1004", "1002", "1003"})) << shown("g_sl").join(",").toStdString();
+    grid.setRowColour([](const ui::GridRow&) -> QColor { throw std::runtime_error("rule fault"); });
+    EXPECT_FALSE(grid.view()->model()->index(0, 0).data(Qt::ForegroundRole).isValid());
+    grid.view()->viewport()->repaint();
+}
+
+struct ConditionCase {
+    const char* name;
+    ui::GridFilter filter;
+    QStringList numbers;
+    const char* where;
+};
+TARV_PRINTS_AS_NAME(ConditionCase)
+
+class GridConditionTest : public GridTest, public ::testing::WithParamInterface<ConditionCase> {};
+
+// The same conditions filter in memory and make the bound condition of a statement: both give
+// the same rows.
+TEST_P(GridConditionTest, FilterInMemoryAndInTheDatabaseAlike)
+{
+    const ConditionCase& c = GetParam();
+    open();
+    grid.setFilter(c.filter);
+    EXPECT_EQ(shown("g_sn"), c.numbers);
+    const foundation::SqlCondition where = grid.filterCondition();
+    EXPECT_EQ(where.text, QString::fromUtf8(c.where));
+    QStringList fromDatabase;
+    foundation::RowSet rs = foundation::openSelect(db(), "SELECT g_sn FROM t_goods WHERE " + where.text + " ORDER BY id", where.values);
+    while (rs.next()) fromDatabase << rs.text("g_sn");
+    EXPECT_EQ(fromDatabase, c.numbers);
+}
+
+using C = ui::GridCondition;
+INSTANTIATE_TEST_SUITE_P(Grid, GridConditionTest, ::testing::Values(
+    ConditionCase{"contains_any", {C::containsAny("ab", {"g_name", "g_sn"})}, {"1001", "1003"},
+                  "(g_name LIKE ? ESCAPE '\\' OR g_sn LIKE ? ESCAPE '\\')"},
+    ConditionCase{"prefix", {C::prefix("g_sn", "100")}, {"1001", "1002", "1003", "1004"}, "(g_sn LIKE ? ESCAPE '\\')"},
+    ConditionCase{"equals", {C::equals("g_sn", "1003")}, {"1003"}, "(g_sn=?)"},
+    ConditionCase{"non_zero_and_contains", {C::nonZero("g_sl"), C::containsAny("a", {"g_name"})}, {"1001", "1003"},
+                  "(coalesce(g_sl,0)<>0) AND (g_name LIKE ? ESCAPE '\\')"},
+    // A percent sign is a percent sign, in memory and in the statement.
+    ConditionCase{"percent_is_literal", {C::containsAny("%", {"g_name"})}, {}, "(g_name LIKE ? ESCAPE '\\')"},
+    ConditionCase{"nothing_to_filter", {C::containsAny("", {"g_name"})}, {"1001", "1002", "1003", "1004"}, "1=1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GridWhere, RefusesFieldsThatAreNoNames)
+{
+    EXPECT_THROW(ui::whereOf({ui::GridCondition::equals("g_sn; drop table t", "x")}), std::invalid_argument);
+}
+
+// A saved layout used to be thrown away by a later setPriceRights or setColumns, so restoring it
+// and then applying rights and formats (the order activations follow) showed the designed one.
+TEST_F(GridTest, TheSavedLayoutStandsWhateverComesAfterIt)
+{
+    const QString file = home() + "/Layout/goods.ini";
+    QDir().mkpath(home() + "/Layout");
+    open();
+    grid.moveColumn("g_sj", 0);
+    grid.moveColumn("g_jj", 1);
+    grid.setColumnHidden("g_name", true);
+    grid.setColumnWidth("g_sl", 140);
+    grid.saveLayout(file);
+
+    Grid again;
+    again.setLayoutFile(file);
+    again.setColumns(columns());
+    foundation::Session s;
+    s.amountDecimals = 2;
+    s.canSeeSalesPrice = true; // not the cost price yet
+    again.applySession(s);
+    again.setModel(&*query);
+    EXPECT_EQ(again.columnOrder().mid(0, 3), QStringList({"g_sj", "g_sn", "g_name"}));
+    EXPECT_TRUE(again.isColumnHidden("g_name"));
+    EXPECT_EQ(again.columnWidth("g_sl"), 140);
+    // Another operator with both rights: the guarded column takes its saved place.
+    s.canSeeCostPrice = true;
+    again.applySession(s);
+    EXPECT_EQ(again.columnOrder().mid(0, 3), QStringList({"g_sj", "g_jj", "g_sn"}));
+    again.setPriceRights(true, true);
+    again.setColumns(columns());
+    EXPECT_EQ(again.columnOrder().mid(0, 3), QStringList({"g_sj", "g_jj", "g_sn"}));
+    EXPECT_TRUE(again.isColumnHidden("g_name"));
+    again.setModel(nullptr);
+}
+
+// Columns declared by kind take their patterns from the session.
+TEST_F(GridTest, ColumnKindsFollowTheSettings)
+{
+    grid.setColumns({{.field = "g_sn", .caption = "商品编号"},
+                     {.field = "g_jj", .caption = "进价", .kind = ui::ColumnKind::Price},
+                     {.field = "g_sl", .caption = "数量", .kind = ui::ColumnKind::Quantity},
+                     {.field = "g_sj", .caption = "售价", .kind = ui::ColumnKind::Amount,
+                      .shown = [](const foundation::SystemParameters& p) { return foundation::isOn(p.retailPriceEnabled); }}});
+    grid.setFooters({GridFooter::sum("g_sl", ui::ColumnKind::Quantity)});
+    open();
+    foundation::Session s;
+    s.amountDecimals = 3;
+    s.quantityDecimals = 1;
+    s.currencySymbol = "$";
+    s.canSeeCostPrice = s.canSeeSalesPrice = true;
+    grid.applySession(s);
+    EXPECT_EQ(cell(0, "g_jj"), "$1,234.500");
+    EXPECT_EQ(cell(2, "g_sl"), "100.0");
+    EXPECT_EQ(grid.footerText("g_sl"), "119.0");
+    EXPECT_TRUE(grid.isColumnHidden("g_sj"));
+    s.retailPriceEnabled = "1";
+    grid.applySession(s);
+    EXPECT_FALSE(grid.isColumnHidden("g_sj"));
 }
 
 } // namespace

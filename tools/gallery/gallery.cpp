@@ -3,6 +3,7 @@
 #include "foundation/db/datamodule.h"
 #include "foundation/schema/schema.h"
 #include "foundation/services/defaults.h"
+#include "tools/gallery/galleryform.h"
 #include "ui/application.h"
 #include "ui/grid/grid.h"
 #include "ui/listkit/combos.h"
@@ -85,6 +86,8 @@ int main(int argc, char** argv)
     ui::fillOperatorCombo(*comAdmin, db, s, QStringLiteral("所有操作员"));
     ui::fillStaffCombo(*comUser, db, s, QStringLiteral("u_xs"), QStringLiteral("所有经办人"));
     ui::fillSettlementCombo(*comJsfs, QStringLiteral("xs"));
+    // Filled boxes have nothing chosen until the form chooses, as a list form does on activation.
+    for (QComboBox* box : {comCk, comAdmin, comUser, comJsfs}) box->setCurrentIndex(0);
     auto* btnTip = new QPushButton(QStringLiteral("TF_Tips"), filters);
     btnTip->setObjectName(QStringLiteral("btnTip"));
     auto* chosen = new QLabel(filters);
@@ -114,19 +117,19 @@ int main(int argc, char** argv)
 
     auto* right = new QVBoxLayout;
     right->addWidget(filters);
-    // The list grid over the import field catalogue, filtered by the key box.
-    auto* query = new foundation::NamedQuery(db, QStringLiteral("Q_Import"), &window);
-    foundation::openQuery(*query, QStringLiteral("SELECT i_fieldid, i_fieldname, i_tablename, id FROM qvd_import ORDER BY id"));
-    auto* grid = new ui::Grid(&window);
-    grid->setColumns({{QStringLiteral("i_fieldid"), QStringLiteral("字段")},
-                      {QStringLiteral("i_fieldname"), QStringLiteral("字段名称"), {}, 120},
-                      {QStringLiteral("i_tablename"), QStringLiteral("表")},
-                      {QStringLiteral("id"), QStringLiteral("序号"), QStringLiteral("#,0"), 60}});
-    grid->setFooters({ui::GridFooter::count(QStringLiteral("i_fieldid")), ui::GridFooter::sum(QStringLiteral("id"), QStringLiteral("#,0"))});
-    grid->setModel(query);
-    right->addWidget(grid, 1);
-    QObject::connect(tKey, &QLineEdit::textChanged, grid, [grid](const QString& text) {
-        grid->setFilter(text, {QStringLiteral("i_fieldid"), QStringLiteral("i_fieldname")});
+    // A list form of the shape the forms take: its column and action tables.
+    for (int i = 1; i <= 30; ++i)
+        foundation::execSql(db, "INSERT INTO qvd_goods (g_sn, g_name, g_jj, g_sj, g_lsj, g_kc) VALUES (?, ?, ?, ?, ?, ?)",
+                            {QStringLiteral("1000%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("样品%1").arg(i), i * 1.5, i * 2.25,
+                             i * 2.5, i % 7 - 2});
+    s.amountDecimals = 2;
+    s.quantityDecimals = 2;
+    s.canSeeCostPrice = s.canSeeSalesPrice = true;
+    auto* list = new gallery::TF_Gallery(db, s, &window);
+    QObject::connect(list, &gallery::TF_Gallery::chosen, chosen, [chosen](const QString& goods) { chosen->setText(goods); });
+    right->addWidget(list, 1);
+    QObject::connect(tKey, &QLineEdit::textChanged, list, [list](const QString& text) {
+        list->grid().setFilter(text, {QStringLiteral("g_sn"), QStringLiteral("g_name")});
     });
     right->addStretch();
 

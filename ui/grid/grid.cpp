@@ -2,6 +2,8 @@
 
 #include "foundation/db/dbo.h"
 #include "ui/grid/displayformat.h"
+#include "ui/formats.h"
+#include "ui/grid/griddata.h"
 #include "ui/grid/gridmodel.h"
 #include "ui/grid/xlsxexport.h"
 #include "ui/modal.h"
@@ -113,16 +115,59 @@ GridFooter GridFooter::text(const QString& field, const QString& text)
     return {field, Kind::Text, text, {}};
 }
 
-GridRow::GridRow(const QAbstractItemModel* model, std::shared_ptr<const FieldMap> fields, int sourceRow)
-    : model_(model), fields_(std::move(fields)), row_(sourceRow)
+GridFooter GridFooter::sum(const QString& field, ColumnKind kind)
+{
+    GridFooter f{field, Kind::Sum, {}, {}};
+    f.valueKind = kind;
+    return f;
+}
+
+GridRow::GridRow(std::shared_ptr<const GridData> data, int sourceRow)
+    : data_(std::move(data)), row_(sourceRow)
 {
 }
 
 QVariant GridRow::value(const QString& field) const
 {
-    if (!isValid()) return {};
-    const int column = fields_->value(field.toLower(), -1);
-    return column < 0 ? QVariant() : model_->data(model_->index(row_, column));
+    if (!isValid() || row_ >= data_->rowCount()) return {};
+    const int column = data_->columnOf(field);
+    return column < 0 ? QVariant() : data_->value(row_, column);
+}
+
+foundation::SqlCondition whereOf(const GridFilter& filter)
+{
+    QStringList parts;
+    foundation::SqlParams values;
+    // LIKE patterns: the text's own % and _ match only themselves.
+    auto escaped = [](QString t) { return t.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_")); };
+    for (const GridCondition& c : filter) {
+        if (c.kind != GridCondition::Kind::NonZero && c.text.isEmpty()) continue;
+        QStringList any;
+        for (const QString& field : c.fields) {
+            const QString f = foundation::plainName(field);
+            switch (c.kind) {
+            case GridCondition::Kind::ContainsAny:
+                any << f + QStringLiteral(" LIKE ? ESCAPE '\\'");
+                values << QStringLiteral("%") + escaped(c.text) + QStringLiteral("%");
+                break;
+            case GridCondition::Kind::Prefix:
+                any << f + QStringLiteral(" LIKE ? ESCAPE '\\'");
+                values << escaped(c.text) + QStringLiteral("%");
+                break;
+            case GridCondition::Kind::Equals:
+                any << f + QStringLiteral("=?");
+                values << c.text;
+                break;
+            case GridCondition::Kind::NonZero:
+                any << QStringLiteral("coalesce(") + f + QStringLiteral(",0)<>0");
+                break;
+            }
+        }
+        if (any.isEmpty()) continue;
+        parts << QLatin1Char('(') + any.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    }
+    if (parts.isEmpty()) return {QStringLiteral("1=1"), {}};
+    return {parts.join(QStringLiteral(" AND ")), values};
 }
 
 QString displayText(const QVariant& value, const QString& pattern)
@@ -221,7 +266,9 @@ Grid::Grid(QWidget* parent)
     connect(view_, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { emit activated(i.row()); });
     connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& i) { emit currentRowChanged(i.isValid() ? i.row() : -1); });
+    connect(model_, &GridModel::aboutToRenew, this, &Grid::noteChosenRows);
     connect(model_, &GridModel::rowsRenewed, this, &Grid::rowsRenewed);
+    connect(model_, &GridModel::contentChanged, this, &Grid::updateFooters);
 }
 
 Grid::~Grid() = default;
@@ -255,6 +302,63 @@ void Grid::rebuildColumns()
     view_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     model_->setColumns(shown);
     applyColumnLook();
+    applyLayout();
+}
+
+void Grid::applySession(const foundation::Session& s)
+{
+    for (GridColumn& c : columns_) {
+        switch (c.kind) {
+        case ColumnKind::Amount:
+        case ColumnKind::Price: setAmountColumnFormat(c, s); break;
+        case ColumnKind::Total: setTotalColumnFormat(c, s); break;
+        case ColumnKind::Quantity: setQtyColumnFormat(c, s); break;
+        case ColumnKind::Text:
+        case ColumnKind::Number: break;
+        }
+        if (c.shown) c.visible = c.shown(s);
+    }
+    for (GridFooter& f : footers_) {
+        if (f.kind != GridFooter::Kind::Sum) continue;
+        if (f.valueKind == ColumnKind::Quantity) setQtySummaryFormat(f, s);
+        else if (f.valueKind != ColumnKind::Number && f.valueKind != ColumnKind::Text) setAmountSummaryFormat(f, s);
+    }
+    costRight_ = s.canSeeCostPrice;
+    salesRight_ = s.canSeeSalesPrice;
+    rebuildColumns();
+    updateFooters();
+}
+
+void Grid::setLayoutFile(const QString& path)
+{
+    layoutFile_ = path;
+    layout_.reset();
+    if (QFile::exists(path)) {
+        QSettings ini(path, QSettings::IniFormat);
+        Layout l;
+        l.order = ini.value(QStringLiteral("Columns/order")).toStringList();
+        l.hidden = ini.value(QStringLiteral("Columns/hidden")).toStringList();
+        ini.beginGroup(QStringLiteral("Widths"));
+        for (const QString& field : ini.childKeys()) l.widths.insert(field, ini.value(field).toInt());
+        layout_ = l;
+    }
+    applyColumnLook();
+    applyLayout();
+}
+
+// The saved order, visibility and widths over the designed ones; columns the grid lacks now
+// (a right not held) are skipped and take their place when they come.
+void Grid::applyLayout()
+{
+    if (!layout_) return;
+    int next = 0;
+    for (const QString& field : layout_->order) {
+        if (columnOf(field) < 0) continue;
+        moveColumn(field, next++);
+        setColumnHidden(field, layout_->hidden.contains(field));
+        const int width = layout_->widths.value(field);
+        if (width > 0) setColumnWidth(field, width);
+    }
 }
 
 void Grid::applyColumnLook()
@@ -275,7 +379,50 @@ void Grid::setModel(QAbstractItemModel* model)
 {
     serverBaseSql_.clear();
     serverSetSql_.clear();
+    heldCurrent_.clear();
+    heldSelected_.clear();
     model_->setSource(model);
+}
+
+void Grid::setKeyField(const QString& field)
+{
+    keyField_ = field;
+}
+
+QString Grid::keyField() const
+{
+    if (!keyField_.isEmpty()) return keyField_;
+    if (model_->store().columnOf(QStringLiteral("id")) >= 0) return QStringLiteral("id");
+    return columns_.empty() ? QString() : columns_.front().field;
+}
+
+// Before the list reads its rows again: what the user had chosen, by key.
+void Grid::noteChosenRows()
+{
+    if (!view_->currentIndex().isValid() && heldCurrent_.isValid()) return; // kept from a reopen in progress
+    heldCurrent_ = currentRow() >= 0 ? currentKey() : QVariant();
+    heldSelected_.clear();
+    if (view_->selectionMode() == QAbstractItemView::ExtendedSelection)
+        for (const QModelIndex& i : view_->selectionModel()->selectedRows()) heldSelected_ << model_->row(i.row()).value(keyField());
+}
+
+bool Grid::locate(const QString& field, const QVariant& value)
+{
+    const int column = model_->sourceColumn(field);
+    if (column < 0) return false;
+    const QString wanted = value.toString();
+    for (int r = 0; r < model_->rowCount(); ++r) {
+        if (model_->sourceValue(model_->sourceRow(r), column).toString() == wanted) {
+            setCurrentRow(r);
+            return true;
+        }
+    }
+    return false;
+}
+
+void Grid::selectAll()
+{
+    if (view_->selectionMode() == QAbstractItemView::ExtendedSelection) view_->selectAll();
 }
 
 QAbstractItemModel* Grid::model() const
@@ -293,21 +440,56 @@ void Grid::rowsRenewed()
             view_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
         }
     }
-    if (model_->rowCount() > 0 && !view_->currentIndex().isValid()) setCurrentRow(0);
+    // The records chosen before the list read its rows again, found by key.
+    if (!view_->currentIndex().isValid() && model_->rowCount() > 0) {
+        const int column = model_->sourceColumn(keyField());
+        int current = -1;
+        QItemSelection selection;
+        for (int r = 0; r < model_->rowCount() && column >= 0; ++r) {
+            const QVariant& key = model_->sourceValue(model_->sourceRow(r), column);
+            if (current < 0 && heldCurrent_.isValid() && key == heldCurrent_) current = r;
+            if (heldSelected_.contains(key)) selection.select(model_->index(r, 0), model_->index(r, std::max(0, model_->columnCount() - 1)));
+        }
+        if (heldSelected_.isEmpty()) {
+            setCurrentRow(std::max(current, 0));
+        } else {
+            view_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            view_->selectionModel()->setCurrentIndex(model_->index(std::max(current, 0), 0), QItemSelectionModel::NoUpdate);
+        }
+    }
+    // A list that came back empty (a reopen in two steps) keeps them for the rows to come.
+    if (model_->rowCount() > 0) {
+        heldCurrent_.clear();
+        heldSelected_.clear();
+    }
     updateFooters();
 }
 
 void Grid::setFilter(const QString& text, const QStringList& fields)
 {
+    setFilter(GridFilter{GridCondition::containsAny(text, fields)});
+}
+
+void Grid::setFilter(const GridFilter& filter)
+{
     // A guarded column the operator may not see does not filter either.
-    QStringList usable;
-    for (const QString& f : fields) {
-        const auto guarded = std::find_if(columns_.begin(), columns_.end(), [&](const GridColumn& c) {
-            return c.field.compare(f, Qt::CaseInsensitive) == 0 && !allowed(c.priceRight, costRight_, salesRight_);
-        });
-        if (guarded == columns_.end()) usable << f;
+    GridFilter usable = filter;
+    for (GridCondition& c : usable) {
+        QStringList fields;
+        for (const QString& f : c.fields) {
+            const auto guarded = std::find_if(columns_.begin(), columns_.end(), [&](const GridColumn& col) {
+                return col.field.compare(f, Qt::CaseInsensitive) == 0 && !allowed(col.priceRight, costRight_, salesRight_);
+            });
+            if (guarded == columns_.end()) fields << f;
+        }
+        c.fields = fields;
     }
-    model_->setFilter(text, usable);
+    model_->setFilter(usable);
+}
+
+foundation::SqlCondition Grid::filterCondition() const
+{
+    return whereOf(model_->filter());
 }
 
 void Grid::setServerSort(bool on)
@@ -334,13 +516,9 @@ void Grid::sortBy(const QString& field, Qt::SortOrder order)
     if (column < 0) return;
     auto* query = qobject_cast<foundation::NamedQuery*>(model_->source());
     const bool onServer = serverSort_ && query;
-    if (onServer) {
-        const GridColumn& spec = model_->columns()[column].spec;
-        const QString expression = spec.sortField.isEmpty() ? QStringLiteral("a.") + spec.field : spec.sortField;
-        if (!isColumnName(expression, true)) {
-            view_->horizontalHeader()->setSortIndicator(columnOf(sortField_), sortOrder_);
-            return;
-        }
+    if (onServer && serverSortExpression(model_->columns()[column].spec).isEmpty()) {
+        view_->horizontalHeader()->setSortIndicator(columnOf(sortField_), sortOrder_);
+        return;
     }
     sortField_ = field;
     sortOrder_ = order;
@@ -357,6 +535,17 @@ void Grid::clearSort()
     else model_->setSort(-1, Qt::AscendingOrder);
 }
 
+// What the server orders a column by: its own sort field when that is a column name, else the
+// statement's own result column of the field's name; empty when neither is one.
+QString Grid::serverSortExpression(const GridColumn& spec) const
+{
+    if (!spec.sortField.isEmpty()) return isColumnName(spec.sortField, true) ? spec.sortField : QString();
+    const auto* query = qobject_cast<const foundation::NamedQuery*>(model_->source());
+    if (!query || !isColumnName(spec.field, false)) return {};
+    const int column = query->record().indexOf(spec.field);
+    return column < 0 ? QString() : QLatin1Char('"') + query->record().fieldName(column) + QLatin1Char('"');
+}
+
 void Grid::rerunServerSort()
 {
     auto* query = qobject_cast<foundation::NamedQuery*>(model_->source());
@@ -364,17 +553,25 @@ void Grid::rerunServerSort()
     QString sql = serverBaseSql_;
     const int column = columnOf(sortField_);
     if (column >= 0) {
-        const GridColumn& spec = model_->columns()[column].spec;
-        const QString expression = spec.sortField.isEmpty() ? QStringLiteral("a.") + spec.field : spec.sortField;
-        sql = withOrder(serverBaseSql_, QStringLiteral("order by ") + expression +
-                                            (sortOrder_ == Qt::DescendingOrder ? QStringLiteral(" desc") : QString()));
+        const QString expression = serverSortExpression(model_->columns()[column].spec);
+        if (!expression.isEmpty())
+            sql = withOrder(serverBaseSql_, QStringLiteral("order by ") + expression +
+                                                (sortOrder_ == Qt::DescendingOrder ? QStringLiteral(" desc") : QString()));
     }
-    serverSetSql_ = sql;
     // The same rows in another order: the footers stand as they are.
     rerunning_ = true;
     const auto done = qScopeGuard([this] { rerunning_ = false; });
-    query->setSql(sql, query->params());
-    query->open();
+    const QString previous = query->sqlText();
+    try {
+        query->setSql(sql, query->params());
+        query->open();
+        serverSetSql_ = sql;
+    } catch (const foundation::DbError&) {
+        // The list stays as it was, in memory order, and keeps the form's own statement.
+        query->setSql(previous, query->params());
+        query->open();
+        model_->setSort(column, sortOrder_);
+    }
 }
 
 int Grid::columnOf(const QString& field) const
@@ -457,41 +654,10 @@ void Grid::updateFooters()
     qint64 count = 0;
     std::vector<double> sums(sumColumns.size(), 0.0);
 
-    // Unfiltered rows of a query not fetched yet are counted and summed by the database, so a
-    // long list opens without reading every row.
-    bool done = false;
-    auto* query = qobject_cast<foundation::NamedQuery*>(model_->source());
-    // Not isOpen(): it reads false while the query reopens.
-    if (query && model_->isPassThrough() && query->canFetchMore()) {
-        QStringList parts{QStringLiteral("count(*)")};
-        for (int c : sumColumns) {
-            const QString name = query->record().fieldName(c);
-            if (c >= 0 && !isColumnName(name, false)) break;
-            parts << (c < 0 ? QStringLiteral("0") : QStringLiteral("total(\"%1\")").arg(name));
-        }
-        if (parts.size() == static_cast<qsizetype>(sumColumns.size()) + 1) {
-            QString inner = query->sqlText().trimmed();
-            while (inner.endsWith(u';')) inner.chop(1);
-            try {
-                foundation::RowSet totals = foundation::openSelect(
-                    query->db(), QStringLiteral("select %1 from (%2)").arg(parts.join(u','), inner), query->params());
-                if (totals.next()) {
-                    count = totals.value(0).toLongLong();
-                    for (size_t k = 0; k < sums.size(); ++k) sums[k] = totals.value(static_cast<int>(k) + 1).toDouble();
-                    done = true;
-                }
-            } catch (const foundation::DbError&) {
-                // A statement that cannot be wrapped is totalled row by row below.
-            }
-        }
-    }
-    if (!done) {
-        model_->fetchAll();
-        count = model_->rowCount();
-        for (int r = 0; r < count; ++r) {
-            const int source = model_->sourceRow(r);
-            for (size_t k = 0; k < sums.size(); ++k) sums[k] += model_->sourceValue(source, sumColumns[k]).toDouble();
-        }
+    count = model_->rowCount();
+    for (int r = 0; r < count; ++r) {
+        const int source = model_->sourceRow(r);
+        for (size_t k = 0; k < sums.size(); ++k) sums[k] += model_->sourceValue(source, sumColumns[k]).toDouble();
     }
 
     size_t sumIndex = 0;
@@ -564,43 +730,44 @@ void Grid::moveColumn(const QString& field, int visualIndex)
     if (c >= 0 && visualIndex >= 0 && visualIndex < header->count()) header->moveSection(header->visualIndex(c), visualIndex);
 }
 
-void Grid::saveLayout(const QString& path) const
+void Grid::saveLayout(const QString& path)
 {
+    Layout l;
+    l.order = columnOrder();
+    for (const QString& field : l.order) {
+        l.widths.insert(field, columnWidth(field));
+        if (isColumnHidden(field)) l.hidden << field;
+    }
+    // A column absent for want of a right keeps the place it was saved with.
+    if (layout_ && path == layoutFile_)
+        for (const QString& field : layout_->order) {
+            if (l.order.contains(field)) continue;
+            const qsizetype at = layout_->order.indexOf(field);
+            l.order.insert(std::min(at, l.order.size()), field);
+            l.widths.insert(field, layout_->widths.value(field));
+            if (layout_->hidden.contains(field)) l.hidden << field;
+        }
     QSettings ini(path, QSettings::IniFormat);
     ini.clear();
-    QStringList hidden;
     ini.beginGroup(QStringLiteral("Widths"));
-    for (const QString& field : columnOrder()) {
-        ini.setValue(field, columnWidth(field));
-        if (isColumnHidden(field)) hidden << field;
-    }
+    for (const QString& field : l.order) ini.setValue(field, l.widths.value(field));
     ini.endGroup();
-    ini.setValue(QStringLiteral("Columns/order"), columnOrder());
-    ini.setValue(QStringLiteral("Columns/hidden"), hidden);
+    ini.setValue(QStringLiteral("Columns/order"), l.order);
+    ini.setValue(QStringLiteral("Columns/hidden"), l.hidden);
     ini.sync();
-    if (ini.status() != QSettings::NoError)
-        throw std::runtime_error(QStringLiteral("无法保存列表布局：%1").arg(path).toStdString());
+    if (ini.status() != QSettings::NoError) throw std::runtime_error(QStringLiteral("无法保存列表布局：").append(path).toStdString());
+    layoutFile_ = path;
+    layout_ = l;
 }
 
 void Grid::restoreLayout(const QString& path)
 {
     if (!QFile::exists(path)) return;
-    QSettings ini(path, QSettings::IniFormat);
-    const QStringList order = ini.value(QStringLiteral("Columns/order")).toStringList();
-    const QStringList hidden = ini.value(QStringLiteral("Columns/hidden")).toStringList();
-    int next = 0;
-    for (const QString& field : order) {
-        if (columnOf(field) < 0) continue;
-        moveColumn(field, next++);
-        setColumnHidden(field, hidden.contains(field));
-        const int width = ini.value(QStringLiteral("Widths/") + field).toInt();
-        if (width > 0) setColumnWidth(field, width);
-    }
+    setLayoutFile(path);
 }
 
 GridTable Grid::table()
 {
-    model_->fetchAll();
     GridTable t;
     std::vector<int> shown; // grid columns in the order shown
     const QHeaderView* header = view_->horizontalHeader();
@@ -659,8 +826,11 @@ bool Grid::eventFilter(QObject* watched, QEvent* event)
             setCurrentRow(0);
             return true;
         case Qt::Key_End:
-            model_->fetchAll();
             setCurrentRow(model_->rowCount() - 1);
+            return true;
+        case Qt::Key_A:
+            if (!(key->modifiers() & Qt::ControlModifier)) break;
+            selectAll();
             return true;
         default:
             break;

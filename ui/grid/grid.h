@@ -1,16 +1,31 @@
 #pragma once
 // The grid every list shows: a table view over a model (typically a NamedQuery), with captions
-// and display patterns, footer summaries, the "contains" filter, sorting in memory or on the
-// server, single or multiple selection, colouring rules, columns absent without a price right,
-// saved layouts, export to .xlsx and print through the report layer.
+// and display patterns, footer summaries, filters, sorting in memory or on the server, single or
+// multiple selection held by key, colouring rules, columns absent without a price right, saved
+// layouts, export to .xlsx and print through the report layer.
 //
-// A list form gives it the model, the column specs and a few lines of wiring:
+// A list form declares its columns once, in a static table, by kind; the session decides the
+// patterns, the guarded columns and the visibility, and the saved layout is laid over that:
 //
-//     grid->setColumns({{"g_sn", "商品编号"}, {"g_name", "商品名称", {}, 160},
-//                       {"g_jj", "预设进价", amountPattern, 90, PriceRight::CostPrice}});
-//     grid->setPriceRights(s.canSeeCostPrice, s.canSeeSalesPrice);
-//     grid->setFooters({GridFooter::count("g_sn"), GridFooter::sum("g_jj", totalPattern)});
+//     const std::vector<GridColumn> goodsColumns = {
+//         {.field = "g_sn", .caption = "商品编号"},
+//         {.field = "g_name", .caption = "商品名称", .width = 160},
+//         {.field = "g_jj", .caption = "预设进价", .kind = ColumnKind::Price, .priceRight = PriceRight::CostPrice},
+//         {.field = "g_kc", .caption = "库存", .kind = ColumnKind::Quantity},
+//     };
+//     grid->setColumns(goodsColumns);
+//     grid->setFooters({GridFooter::count("g_sn"), GridFooter::sum("g_kc", ColumnKind::Quantity)});
+//     grid->setLayoutFile(gridLayoutFile("spxxgl"));
+//     grid->setKeyField("g_sn");
 //     grid->setModel(&query);
+//     ...
+//     void TF_Spxxgl::FormActivate() { grid->applySession(session()); }   // any order, any time
+//
+// Rows are held by key: grid->currentKey(), grid->locate("g_sn", number), grid->selectedKeys();
+// a GridRow keeps reading the record it was taken from, whatever the list does afterwards.
+
+#include "foundation/db/dbo.h"
+#include "foundation/services/session.h"
 
 #include <QColor>
 #include <QVariant>
@@ -18,6 +33,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAbstractItemModel;
@@ -29,6 +45,13 @@ namespace tarv::ui {
 // profit and margin both. Without it a column is not part of the grid at all.
 enum class PriceRight { None, CostPrice, SalesPrice, Both };
 
+// What a column shows, and so which settings make its pattern: amounts and prices follow the
+// amount decimals with the currency symbol, totals the total decimals, quantities theirs. Text
+// and Number columns keep the pattern they were given.
+enum class ColumnKind { Text, Number, Amount, Price, Total, Quantity };
+
+using SessionRule = bool (*)(const foundation::SystemParameters&);
+
 struct GridColumn {
     QString field = {}; // the model's column
     QString caption = {};
@@ -37,9 +60,12 @@ struct GridColumn {
     PriceRight priceRight = PriceRight::None;
     bool visible = true;
     Qt::Alignment alignment = {}; // none: numbers with a pattern right, everything else left
-    // What the server sort orders by; empty means "a." + field. Only a plain or qualified column
-    // name is accepted, so no text a user typed ever reaches the statement.
+    // What the server sort orders by; empty means the column of the statement's own result of
+    // that name. Only a column of the statement's result is accepted, so no text a user typed
+    // ever reaches it.
     QString sortField = {};
+    ColumnKind kind = ColumnKind::Text;
+    SessionRule shown = nullptr; // none: shown whatever the settings
 };
 
 struct GridFooter {
@@ -48,20 +74,48 @@ struct GridFooter {
     Kind kind = Kind::Count;
     QString caption = {}; // Count: text before the count; Text: the text shown
     QString pattern = {}; // Sum: display pattern of the total
+    ColumnKind valueKind = ColumnKind::Number; // Sum: whose settings make the pattern
 
     static GridFooter count(const QString& field, const QString& caption = QStringLiteral("记录数："));
     static GridFooter sum(const QString& field, const QString& pattern = {});
+    static GridFooter sum(const QString& field, ColumnKind kind);
     static GridFooter text(const QString& field, const QString& text);
 };
 
-// One row of the model, its values by field name (any field of the model, hidden ones too).
+// Which rows a list shows: every condition must hold (AND). The same conditions filter the
+// grid in memory and give the WHERE clause of a print or a server list, values bound.
+struct GridCondition {
+    enum class Kind {
+        ContainsAny, // any of the fields contains the text, letter case ignored
+        Prefix,      // one of the fields begins with the text
+        Equals,      // one of the fields is the text
+        NonZero,     // one of the fields holds a number other than 0
+    };
+    Kind kind = Kind::ContainsAny;
+    QStringList fields = {};
+    QString text = {}; // empty: the condition holds for every row (NonZero needs none)
+
+    static GridCondition containsAny(const QString& text, const QStringList& fields) { return {Kind::ContainsAny, fields, text}; }
+    static GridCondition prefix(const QString& field, const QString& text) { return {Kind::Prefix, {field}, text}; }
+    static GridCondition equals(const QString& field, const QString& text) { return {Kind::Equals, {field}, text}; }
+    static GridCondition nonZero(const QString& field) { return {Kind::NonZero, {field}, {}}; }
+};
+using GridFilter = std::vector<GridCondition>;
+
+// The filter as a condition of a statement over the same fields ("1=1" when it holds for every
+// row); the fields must be plain names (std::invalid_argument otherwise).
+foundation::SqlCondition whereOf(const GridFilter& filter);
+
+class GridData;
+
+// One row of the list, its values by field name (any field of the model, hidden ones too). It
+// reads the record it was taken from even after the list reopened or went away.
 class GridRow {
 public:
-    using FieldMap = QHash<QString, int>;
     GridRow() = default;
-    GridRow(const QAbstractItemModel* model, std::shared_ptr<const FieldMap> fields, int sourceRow);
+    GridRow(std::shared_ptr<const GridData> data, int sourceRow);
 
-    bool isValid() const { return model_ != nullptr && row_ >= 0; }
+    bool isValid() const { return data_ != nullptr && row_ >= 0; }
     int sourceRow() const { return row_; }
     // NULL for a field the model does not have.
     QVariant value(const QString& field) const;
@@ -69,8 +123,7 @@ public:
     double number(const QString& field) const { return value(field).toDouble(); }
 
 private:
-    const QAbstractItemModel* model_ = nullptr;
-    std::shared_ptr<const FieldMap> fields_;
+    std::shared_ptr<const GridData> data_;
     int row_ = -1;
 };
 
@@ -109,11 +162,18 @@ public:
     explicit Grid(QWidget* parent = nullptr);
     ~Grid() override;
 
-    // Both lay the columns out as designed again (and end any sort), so a form calls them before
-    // it restores a saved layout. Until told otherwise the grid has neither price right.
+    // Both lay the columns out as designed and then as the layout file says; they may come in
+    // any order. Until told otherwise the grid has neither price right.
     void setColumns(std::vector<GridColumn> columns);
     void setPriceRights(bool canSeeCostPrice, bool canSeeSalesPrice);
     void setFooters(std::vector<GridFooter> footers);
+    // The settings and rights of the session: patterns by kind, the guarded columns, the
+    // columns shown by the settings; then the saved layout again. Forms call it when activated,
+    // so a kept form follows a change of operator.
+    void applySession(const foundation::Session& s);
+    // The saved layout laid over the designed one whenever the columns are rebuilt (a column
+    // guarded by a price right takes its saved place once the right is there).
+    void setLayoutFile(const QString& path);
     // Not owned; it may be reopened (reset) at any time, the filter and sort stay.
     void setModel(QAbstractItemModel* model);
     QAbstractItemModel* model() const;
@@ -121,7 +181,10 @@ public:
     // Rows where any of `fields` contains `text`, ignoring case, over all rows of the model;
     // an empty text shows every row.
     void setFilter(const QString& text, const QStringList& fields);
-    void clearFilter() { setFilter({}, {}); }
+    void setFilter(const GridFilter& filter);
+    void clearFilter() { setFilter(GridFilter{}); }
+    // The filter in force, as a bound condition (for printing what is shown, or a server list).
+    foundation::SqlCondition filterCondition() const;
 
     // Server sort: a header click reruns the NamedQuery with its order clause replaced by the
     // column's sort field; with no column sorted the statement as the form set it. Without a
@@ -133,7 +196,7 @@ public:
     QString sortedField() const;
 
     void setMultiSelect(bool on);
-    // Rows as shown (rows not fetched yet are not counted).
+    // Rows as shown: every row of the list that the filter lets through.
     int rowCount() const;
     GridRow row(int viewRow) const;
     int currentRow() const;
@@ -143,6 +206,18 @@ public:
     // In the order the user selected them; the current row when nothing is selected.
     std::vector<GridRow> selectedRows() const;
     QVariantList selectedValues(const QString& field) const;
+    // Every row shown (Ctrl+A does the same).
+    void selectAll();
+
+    // The field that tells one record from another: the current row and the selection stay on
+    // their records across a refresh, a sort and a filter. By default "id" when the list has it,
+    // else the first column's field.
+    void setKeyField(const QString& field);
+    QString keyField() const;
+    QVariant currentKey() const { return currentValue(keyField()); }
+    // Makes the first row whose field holds the value current; false when none does.
+    bool locate(const QString& field, const QVariant& value);
+    QVariantList selectedKeys() const { return selectedValues(keyField()); }
 
     // A valid colour paints the text of the row or cell; a cell rule wins over the row rule.
     void setRowColour(std::function<QColor(const GridRow&)> rule);
@@ -154,7 +229,7 @@ public:
     void setAutoColumnWidth(bool on);
     bool autoColumnWidth() const { return autoWidth_; }
     // Column order, widths and hidden columns; restoring ignores columns the grid lacks.
-    void saveLayout(const QString& path) const;
+    void saveLayout(const QString& path);
     void restoreLayout(const QString& path);
     // Fields of the grid's columns in the order shown, hidden ones included; a hidden column
     // and its width.
@@ -187,11 +262,14 @@ protected:
 private:
     void rebuildColumns();
     void applyColumnLook();
+    void applyLayout();
     void headerClicked(int section);
     void rerunServerSort();
+    void noteChosenRows();
     void rowsRenewed();
     void updateFooters();
     int columnOf(const QString& field) const;
+    QString serverSortExpression(const GridColumn& spec) const;
 
     QTableView* view_;
     GridModel* model_;
@@ -208,6 +286,15 @@ private:
     QString serverSetSql_;  // the statement the grid last ran
     bool rerunning_ = false;
     QStringList footerTexts_;
+    QString keyField_;
+    QVariant heldCurrent_;     // the current record's key while the list reads its rows again
+    QVariantList heldSelected_;
+    QString layoutFile_;
+    struct Layout {
+        QStringList order, hidden;
+        QHash<QString, int> widths;
+    };
+    std::optional<Layout> layout_;
 };
 
 } // namespace tarv::ui

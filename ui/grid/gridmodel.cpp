@@ -2,141 +2,108 @@
 
 #include "ui/grid/displayformat.h"
 
-#include <QSqlQueryModel>
-#include <QSqlRecord>
-
 #include <algorithm>
+#include <numeric>
 
 namespace tarv::ui {
 
+namespace {
+
+const QVariant noValue;
+
+} // namespace
+
 GridModel::GridModel(QObject* parent)
-    : QAbstractTableModel(parent), fields_(std::make_shared<GridRow::FieldMap>())
+    : QAbstractTableModel(parent), data_(std::make_shared<GridData>())
 {
 }
 
 void GridModel::setSource(QAbstractItemModel* source)
 {
     if (source_) disconnect(source_, nullptr, this, nullptr);
-    clearRows();
     source_ = source;
     connectSource();
-    keys_.clear();
-    sortKeysColumn_ = -1;
-    rebuildFields();
-    fillRows();
+    renew();
 }
 
 void GridModel::connectSource()
 {
     if (!source_) return;
     QAbstractItemModel* s = source_;
-    connect(s, &QAbstractItemModel::modelAboutToBeReset, this, &GridModel::sourceAboutToReset);
-    connect(s, &QAbstractItemModel::modelReset, this, &GridModel::sourceReset);
-    // The source's own fetching in chunks: passed through, or swallowed while fetchAll runs.
-    connect(s, &QAbstractItemModel::rowsAboutToBeInserted, this, [this](const QModelIndex&, int first, int last) {
-        if (!mapped_ && !fetching_ && !renewing_) beginInsertRows({}, first, last);
-    });
-    connect(s, &QAbstractItemModel::rowsInserted, this, [this] {
-        if (fetching_ || renewing_) return;
-        if (!mapped_) {
-            count_ = source_->rowCount();
-            endInsertRows();
+    connect(s, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+        if (reading_) return;
+        // Rows added at the end are taken over; anywhere else the rows are read again.
+        if (first != data_->rowCount()) {
+            renew();
             return;
         }
-        sourceAboutToReset();
-        sourceReset();
+        if (!data_->append(source_, first, last)) {
+            renew();
+            return;
+        }
+        remapKeepingSelection();
+        emit contentChanged();
     });
-    // Anything else that moves rows or columns: start over.
-    for (auto about : {&QAbstractItemModel::rowsAboutToBeRemoved, &QAbstractItemModel::columnsAboutToBeInserted,
-                       &QAbstractItemModel::columnsAboutToBeRemoved})
-        connect(s, about, this, &GridModel::sourceAboutToReset);
-    for (auto done : {&QAbstractItemModel::rowsRemoved, &QAbstractItemModel::columnsInserted,
-                      &QAbstractItemModel::columnsRemoved})
-        connect(s, done, this, &GridModel::sourceReset);
-    connect(s, &QAbstractItemModel::layoutAboutToBeChanged, this, &GridModel::sourceAboutToReset);
-    connect(s, &QAbstractItemModel::layoutChanged, this, &GridModel::sourceReset);
-    connect(s, &QAbstractItemModel::dataChanged, this, [this] {
-        keys_.clear();
-        sortKeysColumn_ = -1;
-        if (rowCount() > 0 && columnCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    connect(s, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+        if (reading_ || !topLeft.isValid()) return;
+        if (!data_->reread(source_, topLeft.row(), bottomRight.row())) {
+            renew();
+            return;
+        }
+        remapKeepingSelection();
+        emit contentChanged();
     });
+    // Anything else that moves rows or columns: read again.
+    auto again = [this] {
+        if (!reading_) renew();
+    };
+    connect(s, &QAbstractItemModel::modelReset, this, again);
+    connect(s, &QAbstractItemModel::rowsRemoved, this, again);
+    connect(s, &QAbstractItemModel::rowsMoved, this, again);
+    connect(s, &QAbstractItemModel::columnsInserted, this, again);
+    connect(s, &QAbstractItemModel::columnsRemoved, this, again);
+    connect(s, &QAbstractItemModel::layoutChanged, this, again);
     connect(s, &QObject::destroyed, this, [this] { setSource(nullptr); });
 }
 
-void GridModel::sourceAboutToReset()
+// The rows go and come back as removals and insertions, never as a reset, so the view keeps its
+// column order, widths and hidden columns.
+void GridModel::renew()
 {
-    if (renewing_) return;
-    clearRows();
-    renewing_ = true;
-}
-
-void GridModel::sourceReset()
-{
-    if (!renewing_) clearRows();
-    keys_.clear();
-    sortKeysColumn_ = -1;
-    rebuildFields();
-    fillRows();
-}
-
-void GridModel::clearRows()
-{
+    emit aboutToRenew();
     const int n = rowCount();
     if (n > 0) beginRemoveRows({}, 0, n - 1);
-    mapped_ = false;
     rows_.clear();
-    count_ = 0;
     if (n > 0) endRemoveRows();
-}
-
-void GridModel::fillRows()
-{
-    renewing_ = true;
-    Mapping m = computeMapping();
-    renewing_ = false;
-    const int n = m.mapped ? static_cast<int>(m.rows.size()) : m.count;
-    if (n > 0) beginInsertRows({}, 0, n - 1);
-    apply(std::move(m));
-    if (n > 0) endInsertRows();
-    emit rowsRenewed();
-}
-
-void GridModel::apply(Mapping&& m)
-{
-    mapped_ = m.mapped;
-    rows_ = std::move(m.rows);
-    count_ = m.count;
-}
-
-void GridModel::rebuildFields()
-{
-    auto fields = std::make_shared<GridRow::FieldMap>();
-    if (source_) {
-        const auto* sql = qobject_cast<const QSqlQueryModel*>(source_.data());
-        const QSqlRecord record = sql ? sql->record() : QSqlRecord();
-        for (int c = 0; c < source_->columnCount(); ++c) {
-            const QString name = sql ? record.fieldName(c) : source_->headerData(c, Qt::Horizontal).toString();
-            // The first of two equal names wins, as a query's field lookup does.
-            if (!fields->contains(name.toLower())) fields->insert(name.toLower(), c);
-        }
+    // A refresh makes a new store: rows held from the old one keep reading their own records.
+    reading_ = true;
+    try {
+        data_ = source_ ? GridData::read(source_) : std::make_shared<GridData>();
+    } catch (...) {
+        reading_ = false;
+        throw;
     }
-    fields_ = fields;
+    reading_ = false;
     resolveColumns();
+    std::vector<int> rows = computeRows();
+    if (!rows.empty()) beginInsertRows({}, 0, static_cast<int>(rows.size()) - 1);
+    rows_ = std::move(rows);
+    if (!rows_.empty()) endInsertRows();
+    emit rowsRenewed();
 }
 
 void GridModel::resolveColumns()
 {
-    for (Column& c : columns_) c.source = sourceColumn(c.spec.field);
-    filterColumns_.clear();
-    for (const QString& f : filterFields_) {
-        const int c = sourceColumn(f);
-        if (c >= 0) filterColumns_ << c;
+    for (Column& c : columns_) c.source = data_->columnOf(c.spec.field);
+    resolved_.clear();
+    for (const GridCondition& condition : filter_) {
+        // A condition without text holds for every row.
+        if (condition.kind != GridCondition::Kind::NonZero && condition.text.isEmpty()) continue;
+        ResolvedCondition r{&condition, {}, condition.text.toCaseFolded()};
+        for (const QString& f : condition.fields)
+            if (const int c = data_->columnOf(f); c >= 0) r.columns.push_back(c);
+        resolved_.push_back(std::move(r));
     }
-}
-
-int GridModel::sourceColumn(const QString& field) const
-{
-    return fields_->value(field.toLower(), -1);
 }
 
 void GridModel::setColumns(const std::vector<GridColumn>& columns)
@@ -144,23 +111,19 @@ void GridModel::setColumns(const std::vector<GridColumn>& columns)
     beginResetModel();
     columns_.clear();
     for (const GridColumn& c : columns) columns_.push_back({c, -1});
-    resolveColumns();
     sortColumn_ = -1;
-    renewing_ = true;
-    apply(computeMapping());
-    renewing_ = false;
+    resolveColumns();
+    rows_ = computeRows();
     endResetModel();
     emit rowsRenewed();
 }
 
-void GridModel::setFilter(const QString& text, const QStringList& fields)
+void GridModel::setFilter(const GridFilter& filter)
 {
-    if (text == filterText_ && fields == filterFields_) return;
-    clearRows();
-    filterText_ = text;
-    filterFields_ = fields;
+    filter_ = filter;
     resolveColumns();
-    fillRows();
+    remapKeepingSelection();
+    emit rowsRenewed();
 }
 
 void GridModel::setSort(int column, Qt::SortOrder order)
@@ -170,107 +133,94 @@ void GridModel::setSort(int column, Qt::SortOrder order)
     remapKeepingSelection();
 }
 
-// A new order keeps the selected and current rows on the same records.
 void GridModel::remapKeepingSelection()
 {
-    fetchAll();
+    std::vector<int> rows = computeRows();
+    const int before = rowCount();
+    const int after = static_cast<int>(rows.size());
+    // More rows than shown: the view learns of them as insertions at the end first, so that the
+    // reordering below never counts rows it has not been told of; fewer: as removals after it.
+    if (after > before) {
+        beginInsertRows({}, before, after - 1);
+        rows_.resize(after, rows.front());
+        endInsertRows();
+    }
     emit layoutAboutToBeChanged();
-    const QModelIndexList before = persistentIndexList();
-    std::vector<int> sources;
-    sources.reserve(before.size());
-    for (const QModelIndex& i : before) sources.push_back(sourceRow(i.row()));
-    apply(computeMapping());
-    if (!before.isEmpty()) {
-        std::vector<int> viewOf(source_ ? source_->rowCount() : 0, -1);
-        for (int r = 0; r < rowCount(); ++r) viewOf[sourceRow(r)] = r;
-        QModelIndexList after;
-        after.reserve(before.size());
-        for (qsizetype k = 0; k < before.size(); ++k) {
-            const int r = sources[k] < static_cast<int>(viewOf.size()) ? viewOf[sources[k]] : -1;
-            after << (r >= 0 ? index(r, before[k].column()) : QModelIndex());
-        }
-        changePersistentIndexList(before, after);
+    const QModelIndexList held = persistentIndexList();
+    std::vector<int> viewOf(data_->rowCount(), -1);
+    for (int r = 0; r < after; ++r) viewOf[rows[r]] = r;
+    QModelIndexList moved;
+    moved.reserve(held.size());
+    for (const QModelIndex& i : held) {
+        const int source = i.row() < before ? rows_[i.row()] : -1;
+        const int r = source >= 0 && source < static_cast<int>(viewOf.size()) ? viewOf[source] : -1;
+        moved << (r >= 0 ? index(r, i.column()) : QModelIndex());
     }
+    const int shown = std::max(before, after);
+    rows_ = std::move(rows);
+    if (after < shown) rows_.resize(shown, rows_.empty() ? 0 : rows_.front());
+    changePersistentIndexList(held, moved);
     emit layoutChanged();
+    if (after < before) {
+        beginRemoveRows({}, after, before - 1);
+        rows_.resize(after);
+        endRemoveRows();
+    }
 }
 
-GridModel::Mapping GridModel::computeMapping()
+std::vector<int> GridModel::computeRows() const
 {
-    Mapping m;
-    const bool sorted = sortColumn_ >= 0 && columns_[sortColumn_].source >= 0;
-    m.mapped = source_ && (hasFilter() || sorted);
-    if (!m.mapped) {
-        m.count = source_ ? source_->rowCount() : 0;
-        return m;
-    }
-    fetchAll();
-    const int n = source_->rowCount();
-    m.rows.reserve(n);
+    std::vector<int> rows;
+    const int n = data_->rowCount();
+    rows.reserve(n);
     for (int r = 0; r < n; ++r)
-        if (!hasFilter() || matches(r)) m.rows.push_back(r);
-    if (!sorted) return m;
-    prepareSortKeys();
+        if (resolved_.empty() || matches(r)) rows.push_back(r);
+    const bool sorted = sortColumn_ >= 0 && sortColumn_ < static_cast<int>(columns_.size()) && columns_[sortColumn_].source >= 0;
+    if (!sorted) return rows;
+    const GridData::SortKeys& keys = data_->sortKeys(columns_[sortColumn_].source);
     const bool descending = sortOrder_ == Qt::DescendingOrder;
-    const bool numeric = numericKeys_;
-    const auto& keys = keys_;
     // Empty values first; ties keep the source's order in both directions.
-    std::stable_sort(m.rows.begin(), m.rows.end(), [&](int a, int b) {
-        const SortKey& x = keys[descending ? b : a];
-        const SortKey& y = keys[descending ? a : b];
-        if (x.null || y.null) return x.null && !y.null;
-        if (numeric) return x.number < y.number;
-        return x.text.compare(y.text, Qt::CaseInsensitive) < 0;
+    std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+        const int x = descending ? b : a;
+        const int y = descending ? a : b;
+        if (keys.empty[x] || keys.empty[y]) return keys.empty[x] && !keys.empty[y];
+        if (keys.numeric) return keys.numbers[x] < keys.numbers[y];
+        return keys.texts[x] < keys.texts[y];
     });
-    return m;
-}
-
-void GridModel::prepareSortKeys()
-{
-    const int column = columns_[sortColumn_].source;
-    const int n = source_->rowCount();
-    if (sortKeysColumn_ == column && static_cast<int>(keys_.size()) == n) return;
-    keys_.assign(n, {});
-    std::vector<QVariant> values(n);
-    bool numeric = true;
-    for (int r = 0; r < n; ++r) {
-        values[r] = sourceValue(r, column);
-        if (!values[r].isNull() && !isNumeric(values[r])) numeric = false;
-    }
-    for (int r = 0; r < n; ++r) {
-        SortKey& k = keys_[r];
-        k.null = values[r].isNull();
-        if (k.null) continue;
-        if (numeric) k.number = values[r].toDouble();
-        else k.text = values[r].toString();
-    }
-    numericKeys_ = numeric;
-    sortKeysColumn_ = column;
+    return rows;
 }
 
 bool GridModel::matches(int sourceRow) const
 {
-    for (int c : filterColumns_)
-        if (sourceValue(sourceRow, c).toString().contains(filterText_, Qt::CaseInsensitive)) return true;
-    return false;
+    for (const ResolvedCondition& r : resolved_) {
+        bool holds = false;
+        switch (r.condition->kind) {
+        case GridCondition::Kind::ContainsAny:
+            for (int c : r.columns)
+                if (data_->folded(sourceRow, c).contains(r.folded)) holds = true;
+            break;
+        case GridCondition::Kind::Prefix:
+            for (int c : r.columns)
+                if (data_->folded(sourceRow, c).startsWith(r.folded)) holds = true;
+            break;
+        case GridCondition::Kind::Equals:
+            for (int c : r.columns)
+                if (data_->folded(sourceRow, c) == r.folded) holds = true;
+            break;
+        case GridCondition::Kind::NonZero:
+            for (int c : r.columns)
+                if (data_->value(sourceRow, c).toDouble() != 0) holds = true;
+            break;
+        }
+        if (!holds) return false;
+    }
+    return true;
 }
 
-void GridModel::fetchAll()
+int GridModel::viewRowOf(int sourceRow) const
 {
-    if (!source_ || !source_->canFetchMore({})) return;
-    fetching_ = true;
-    // A query model that was never opened still says it can fetch more; stop when nothing comes.
-    while (source_->canFetchMore({})) {
-        const int before = source_->rowCount();
-        source_->fetchMore({});
-        if (source_->rowCount() == before) break;
-    }
-    fetching_ = false;
-    if (mapped_ || renewing_) return;
-    const int n = source_->rowCount();
-    if (n <= count_) return;
-    beginInsertRows({}, count_, n - 1);
-    count_ = n;
-    endInsertRows();
+    const auto it = std::find(rows_.begin(), rows_.end(), sourceRow);
+    return it == rows_.end() ? -1 : static_cast<int>(it - rows_.begin());
 }
 
 Qt::Alignment GridModel::alignment(int column) const
@@ -283,19 +233,18 @@ Qt::Alignment GridModel::alignment(int column) const
 GridRow GridModel::row(int viewRow) const
 {
     if (viewRow < 0 || viewRow >= rowCount()) return {};
-    return GridRow(source_, fields_, sourceRow(viewRow));
+    return GridRow(data_, sourceRow(viewRow));
 }
 
-QVariant GridModel::sourceValue(int sourceRow, int sourceColumn) const
+const QVariant& GridModel::sourceValue(int sourceRow, int sourceColumn) const
 {
-    if (sourceColumn < 0) return {};
-    return source_->data(source_->index(sourceRow, sourceColumn));
+    if (sourceColumn < 0 || sourceRow < 0 || sourceRow >= data_->rowCount()) return noValue;
+    return data_->value(sourceRow, sourceColumn);
 }
 
 int GridModel::rowCount(const QModelIndex& parent) const
 {
-    if (parent.isValid()) return 0;
-    return mapped_ ? static_cast<int>(rows_.size()) : count_;
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
 
 int GridModel::columnCount(const QModelIndex& parent) const
@@ -303,9 +252,23 @@ int GridModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : static_cast<int>(columns_.size());
 }
 
+// A colour rule that fails paints the row as it is: a fault in one list's rule must not take
+// the painting of the window with it.
+QColor GridModel::colourOf(const GridRow& r, const QString& field) const
+{
+    QColor colour;
+    try {
+        if (cellColour) colour = cellColour(r, field);
+        if (!colour.isValid() && rowColour) colour = rowColour(r);
+    } catch (...) {
+        return {};
+    }
+    return colour;
+}
+
 QVariant GridModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || !source_) return {};
+    if (!index.isValid() || index.row() >= rowCount()) return {};
     const Column& c = columns_[index.column()];
     switch (role) {
     case Qt::DisplayRole:
@@ -316,9 +279,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
         return QVariant::fromValue(alignment(index.column()));
     case Qt::ForegroundRole: {
         if (!cellColour && !rowColour) return {};
-        const GridRow r = row(index.row());
-        QColor colour = cellColour ? cellColour(r, c.spec.field) : QColor();
-        if (!colour.isValid() && rowColour) colour = rowColour(r);
+        const QColor colour = colourOf(row(index.row()), c.spec.field);
         return colour.isValid() ? QVariant(colour) : QVariant();
     }
     default:
@@ -337,16 +298,6 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const
 {
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
-}
-
-bool GridModel::canFetchMore(const QModelIndex& parent) const
-{
-    return !parent.isValid() && !mapped_ && source_ && source_->canFetchMore({});
-}
-
-void GridModel::fetchMore(const QModelIndex& parent)
-{
-    if (canFetchMore(parent)) source_->fetchMore({});
 }
 
 } // namespace tarv::ui

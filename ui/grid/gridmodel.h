@@ -1,9 +1,10 @@
 #pragma once
-// The grid's own model over the list's model: only the grid's columns, values shown by their
-// patterns, and the rows as filtered and sorted, kept as a vector of source rows so that a
-// filter or a sort never touches the list's model. Without filter and sort it passes the
-// source's rows through one to one and fetches them as the view needs them.
+// The grid's own model over the list's model: the grid's columns, values shown by their
+// patterns, and the rows as filtered and sorted, kept as a vector of rows of the grid's column
+// store, so that a filter or a sort never touches the list's model. The list's model may append
+// rows or change them in place (the grid follows) or reopen (the grid reads it again).
 
+#include "ui/grid/griddata.h"
 #include "ui/grid/grid.h"
 
 #include <QAbstractTableModel>
@@ -16,31 +17,30 @@ class GridModel : public QAbstractTableModel {
 public:
     struct Column {
         GridColumn spec;
-        int source = -1; // column of the source model; -1 when it has no such field
+        int source = -1; // column of the store; -1 when it has no such field
     };
 
     explicit GridModel(QObject* parent = nullptr);
 
     void setSource(QAbstractItemModel* source);
     QAbstractItemModel* source() const { return source_; }
+    const GridData& store() const { return *data_; }
     void setColumns(const std::vector<GridColumn>& columns);
     const std::vector<Column>& columns() const { return columns_; }
 
-    void setFilter(const QString& text, const QStringList& fields);
-    bool hasFilter() const { return !filterText_.isEmpty() && !filterColumns_.isEmpty(); }
+    void setFilter(const GridFilter& filter);
+    const GridFilter& filter() const { return filter_; }
     // In memory, by a column of this model; -1 for the source's own order.
     void setSort(int column, Qt::SortOrder order);
 
-    // Every row the source can still deliver.
-    void fetchAll();
-    // Whether the rows are the source's own rows in the source's own order.
-    bool isPassThrough() const { return !mapped_; }
-    int sourceRow(int viewRow) const { return mapped_ ? rows_[viewRow] : viewRow; }
-    int sourceColumn(const QString& field) const;
+    int sourceRow(int viewRow) const { return rows_[viewRow]; }
+    // The view row of a store row; -1 when it is filtered out.
+    int viewRowOf(int sourceRow) const;
+    int sourceColumn(const QString& field) const { return data_->columnOf(field); }
     // As set, or numbers with a pattern right and everything else left.
     Qt::Alignment alignment(int column) const;
     GridRow row(int viewRow) const;
-    QVariant sourceValue(int sourceRow, int sourceColumn) const;
+    const QVariant& sourceValue(int sourceRow, int sourceColumn) const;
 
     std::function<QColor(const GridRow&)> rowColour;
     std::function<QColor(const GridRow&, const QString&)> cellColour;
@@ -50,59 +50,40 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
-    bool canFetchMore(const QModelIndex& parent) const override;
-    void fetchMore(const QModelIndex& parent) override;
 
 signals:
+    // The store is about to be read again (the source reopened): the grid notes what the user
+    // had chosen, by key.
+    void aboutToRenew();
     // The rows shown changed as a whole (source reopened, filter changed).
     void rowsRenewed();
+    // Rows were added or changed in place: footers follow.
+    void contentChanged();
 
 private:
-    struct Mapping {
-        bool mapped = false;
-        std::vector<int> rows;
-        int count = 0;
-    };
-
     void connectSource();
-    void sourceAboutToReset();
-    void sourceReset();
-    void rebuildFields();
+    void renew();
     void resolveColumns();
-    // The rows for the current filter and sort; fetches every row when either is set.
-    Mapping computeMapping();
-    void apply(Mapping&& m);
-    // Rows go and come back as removals and insertions, never as a reset, so the view keeps
-    // its column order, widths and hidden columns.
-    void clearRows();
-    void fillRows();
+    std::vector<int> computeRows() const;
+    // A new filter or order over the same rows: the current and selected rows stay on their records.
     void remapKeepingSelection();
     bool matches(int sourceRow) const;
-    void prepareSortKeys();
+    QColor colourOf(const GridRow& row, const QString& field) const;
 
     QPointer<QAbstractItemModel> source_;
-    std::shared_ptr<const GridRow::FieldMap> fields_;
+    std::shared_ptr<GridData> data_;
     std::vector<Column> columns_;
-    QString filterText_;
-    QList<int> filterColumns_;
-    QStringList filterFields_;
+    GridFilter filter_;
+    struct ResolvedCondition {
+        const GridCondition* condition;
+        std::vector<int> columns;
+        QString folded; // the condition's text, case folded
+    };
+    std::vector<ResolvedCondition> resolved_;
     int sortColumn_ = -1;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
-
-    struct SortKey {
-        bool null = true;
-        double number = 0;
-        QString text;
-    };
-    std::vector<SortKey> keys_; // per source row, for sortKeysColumn_
-    int sortKeysColumn_ = -1;
-    bool numericKeys_ = false;
-
-    bool mapped_ = false;
     std::vector<int> rows_;
-    int count_ = 0;         // rows passed through so far
-    bool fetching_ = false; // source inserts during fetchAll are announced once, at the end
-    bool renewing_ = false; // between clearRows and fillRows, source inserts are not ours
+    bool reading_ = false; // the source's own signals while the store reads it are not news
 };
 
 } // namespace tarv::ui

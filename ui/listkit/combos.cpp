@@ -3,6 +3,7 @@
 #include "foundation/services/goodscodes.h"
 
 #include <QComboBox>
+#include <QSignalBlocker>
 
 #include <stdexcept>
 
@@ -186,12 +187,46 @@ ComboItems settlementComboItems(const QString& kind)
     return items;
 }
 
+namespace {
+
+struct Chosen {
+    int index;
+    QString text;
+    QVariant key;
+    bool operator==(const Chosen&) const = default;
+};
+
+Chosen chosen(const QComboBox& box)
+{
+    const int i = box.currentIndex();
+    if (i < 0) return {-1, {}, {}};
+    return {i, box.itemText(i), box.itemData(i)};
+}
+
+// Clearing and adding move the current index through states no handler should see (the first
+// item while the rest is missing, then nothing): the box is quiet while it is filled, and tells
+// its one change afterwards.
+void refill(QComboBox& box, const ComboItems& items, int current)
+{
+    const Chosen before = chosen(box);
+    {
+        const QSignalBlocker quiet(box);
+        box.clear();
+        for (const ComboItem& item : items) box.addItem(item.text, item.key ? QVariant(*item.key) : QVariant());
+        box.setCurrentIndex(current < box.count() ? current : -1);
+    }
+    const Chosen after = chosen(box);
+    if (after == before) return;
+    emit box.currentIndexChanged(after.index);
+    if (after.text != before.text) emit box.currentTextChanged(after.text);
+}
+
+} // namespace
+
 void setComboItems(QComboBox& box, const ComboItems& items)
 {
-    box.clear();
-    for (const ComboItem& item : items) box.addItem(item.text, item.key ? QVariant(*item.key) : QVariant());
     // A refilled box has nothing chosen; the forms that want the first entry choose it.
-    box.setCurrentIndex(-1);
+    refill(box, items, -1);
 }
 
 void fillTextCombo(QComboBox& box, Db& db, const QString& table, const QString& column, const QString& order,
@@ -252,8 +287,7 @@ void fillStaffCombo(QComboBox& box, Db& db, const Session& s, const QString& fla
 void fillSalesmanCombo(QComboBox& box, Db& db, const Session& s, const QString& nameColumn,
                        const QString& keyColumn, const QString& allCaption)
 {
-    setComboItems(box, salesmanComboItems(db, s, nameColumn, keyColumn, allCaption));
-    box.setCurrentIndex(box.count() > 0 ? 0 : -1);
+    refill(box, salesmanComboItems(db, s, nameColumn, keyColumn, allCaption), 0);
 }
 
 void fillSettlementCombo(QComboBox& box, const QString& kind)

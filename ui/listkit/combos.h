@@ -77,7 +77,15 @@ ComboItems salesmanComboItems(Db& db, const Session& s, const QString& nameColum
 // "按实付款结算" (1), and for kind "cg" "余款记入应付帐", for "xs" "余款记入应收帐" (2).
 ComboItems settlementComboItems(const QString& kind);
 
-// Clears the box and adds the items with their keys.
+// Clears the box and adds the items with their keys; afterwards nothing is chosen.
+//
+// Every filler below refills through it, and a form's change handler sees a refill as one
+// change of the chosen item, never the steps on the way: the box is quiet while it is filled,
+// then emits currentIndexChanged (and currentTextChanged when the text differs) once, and only
+// when the chosen item is not the one chosen before (another index, text or key). So a refill
+// of a box where nothing was chosen says nothing; a refill that drops the user's choice says -1,
+// and a handler must not read a key then (getComboCode refuses index -1). A box whose signals
+// the caller blocked stays quiet.
 void setComboItems(QComboBox& box, const ComboItems& items);
 
 void fillTextCombo(QComboBox& box, Db& db, const QString& table, const QString& column, const QString& order,
@@ -99,7 +107,7 @@ void fillWarehouseCombo(QComboBox& box, Db& db, const QString& table, const QStr
                         const QString& allCaption, const SqlParams& params = {});
 void fillOperatorCombo(QComboBox& box, Db& db, const Session& s, const QString& allCaption);
 void fillStaffCombo(QComboBox& box, Db& db, const Session& s, const QString& flagColumn, const QString& allCaption);
-// Also selects the first item.
+// Also selects the first item, announced as the refill's one change.
 void fillSalesmanCombo(QComboBox& box, Db& db, const Session& s, const QString& nameColumn = QStringLiteral("u_name"),
                        const QString& keyColumn = QStringLiteral("u_sn"), const QString& allCaption = {});
 void fillSettlementCombo(QComboBox& box, const QString& kind);

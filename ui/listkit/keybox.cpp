@@ -98,14 +98,28 @@ void KeyBox::mouseReleaseEvent(QMouseEvent* event)
     QLineEdit::mouseReleaseEvent(event);
 }
 
+namespace {
+
+// Whether the action is the standard menu's paste, taken off the box. Qt 6.4 gives the menu's
+// actions no object names and wires them by slot signature; later releases name them and wire
+// member pointers. Either tells.
+bool takePasteAction(QAction* a, QLineEdit* box)
+{
+    const bool bySignature = QObject::disconnect(a, SIGNAL(triggered()), box, SLOT(paste()));
+    const bool byMember = QObject::disconnect(a, &QAction::triggered, box, &QLineEdit::paste);
+    if (!bySignature && !byMember && a->objectName() != QLatin1String("edit-paste")) return false;
+    // Whatever else the action would run on the box goes too: the unfiltered paste must not.
+    QObject::disconnect(a, nullptr, box, nullptr);
+    return true;
+}
+
+} // namespace
+
 void KeyBox::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu* menu = createStandardContextMenu();
-    for (QAction* a : menu->actions()) {
-        if (a->objectName() != QLatin1String("edit-paste")) continue;
-        disconnect(a, &QAction::triggered, this, &QLineEdit::paste);
-        connect(a, &QAction::triggered, this, &KeyBox::pasteClean);
-    }
+    for (QAction* a : menu->actions())
+        if (takePasteAction(a, this)) connect(a, &QAction::triggered, this, &KeyBox::pasteClean);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
 }

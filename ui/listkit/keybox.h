@@ -17,7 +17,8 @@ class KeyBox : public QLineEdit {
 public:
     explicit KeyBox(QWidget* parent = nullptr);
 
-    // Pastes the clipboard's text without the excluded characters.
+    // Pastes the clipboard's text without the excluded characters; the paste keys and the
+    // context menu's paste come here.
     void pasteClean();
 
 protected:

@@ -1,9 +1,9 @@
 #include "ui/listkit/partnerchooser.h"
 
+#include "ui/formactions.h"
 #include "ui/listkit/records.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -18,6 +18,14 @@ struct Fields {
     const char* nameCaption;
     const char* typeField;
     const char* typeCaption;
+};
+
+// The panel's keys, taken before the form under it sees them.
+const std::vector<FormAction<PartnerChooser>> chooserActions = {
+    {.control = "btnOK", .keys = {Qt::Key_F5}, .run = &PartnerChooser::choose},
+    {.control = "btnModi", .keys = {Qt::Key_F9}, .run = &PartnerChooser::modifyCurrent},
+    {.control = "btnExit", .keys = {Qt::Key_Escape}, .run = &PartnerChooser::leave},
+    {.keys = {Qt::Key_F2}, .run = &PartnerChooser::focusSearch},
 };
 
 const Fields supplierFields{"ghs", "查找供货商(F2)：", "供货商名称", "gt_name", "供货商类型"};
@@ -75,15 +83,7 @@ PartnerChooser::PartnerChooser(foundation::Db& db, Kind kind, QWidget* parent)
 
     connect(tKey_, &QLineEdit::textChanged, this, &PartnerChooser::filter);
     connect(grid_, &Grid::activated, this, [this] { choose(); });
-    connect(btnOK_, &QPushButton::clicked, this, &PartnerChooser::choose);
-    connect(btnModi_, &QPushButton::clicked, this, [this, f] {
-        const QString number = grid_->currentValue(field(f, "sn")).toString();
-        if (!number.isEmpty()) emit modifyRequested(number);
-    });
-    connect(btnExit_, &QPushButton::clicked, this, [this] {
-        hide();
-        emit closed();
-    });
+    new FormActions(*this, chooserActions);
 }
 
 void PartnerChooser::open(const foundation::Session& s, const QString& orderFlag)
@@ -112,17 +112,22 @@ void PartnerChooser::choose()
     hide();
 }
 
-void PartnerChooser::keyPressEvent(QKeyEvent* event)
+void PartnerChooser::modifyCurrent()
 {
-    switch (event->key()) {
-    case Qt::Key_F5: choose(); return;
-    case Qt::Key_F9:
-        if (btnModi_->isVisible()) btnModi_->click();
-        return;
-    case Qt::Key_F2: tKey_->setFocus(); return;
-    case Qt::Key_Escape: btnExit_->click(); return;
-    default: QFrame::keyPressEvent(event);
-    }
+    const Fields& f = kind_ == Kind::Supplier ? supplierFields : customerFields;
+    const QString number = grid_->currentValue(field(f, "sn")).toString();
+    if (!number.isEmpty()) emit modifyRequested(number);
+}
+
+void PartnerChooser::leave()
+{
+    hide();
+    emit closed();
+}
+
+void PartnerChooser::focusSearch()
+{
+    tKey_->setFocus();
 }
 
 } // namespace tarv::ui

@@ -29,17 +29,19 @@ public:
     // Whether 修改(F9) is offered (the partner settings right).
     void setModifyAllowed(bool allowed);
 
+    // What its buttons and keys do; a form whose own partner box pops the panel up passes its
+    // keys on to these while the panel is shown.
+    void choose();        // 确定(F5): hands back the current row and hides
+    void modifyCurrent(); // 修改(F9)
+    void leave();         // 退出(Esc): hides
+    void focusSearch();   // F2
+
 signals:
     void chosen(const QString& number, const QString& name);
     void modifyRequested(const QString& number);
     void closed();
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
-    void choose();
-
     Kind kind_;
     foundation::NamedQuery query_;
     KeyBox* tKey_;

@@ -1,0 +1,120 @@
+#include "ui/grid/griddata.h"
+
+#include "ui/grid/displayformat.h"
+
+#include <QAbstractItemModel>
+
+namespace tarv::ui {
+
+namespace {
+
+void fetchWhole(QAbstractItemModel* model)
+{
+    // A model that says it can fetch more but brings nothing would spin: stop when nothing comes.
+    while (model->canFetchMore({})) {
+        const int before = model->rowCount();
+        model->fetchMore({});
+        if (model->rowCount() == before) break;
+    }
+}
+
+// A number stored as text (SQLite keeps what it was given) sorts as the number it reads as.
+bool readsAsNumber(const QVariant& v, double& out)
+{
+    if (isNumeric(v)) {
+        out = v.toDouble();
+        return true;
+    }
+    bool ok = false;
+    out = v.toString().trimmed().toDouble(&ok);
+    return ok;
+}
+
+} // namespace
+
+std::shared_ptr<GridData> GridData::read(QAbstractItemModel* model)
+{
+    auto data = std::make_shared<GridData>();
+    if (!model) return data;
+    if (const auto* query = qobject_cast<const foundation::NamedQuery*>(model)) {
+        data->store_ = query->rows();
+        data->forget();
+        return data;
+    }
+    fetchWhole(model);
+    data->owned_ = std::make_shared<foundation::RowStore>();
+    data->store_ = data->owned_;
+    QStringList fields;
+    for (int c = 0; c < model->columnCount(); ++c) fields << model->headerData(c, Qt::Horizontal).toString();
+    data->owned_->setFields(fields);
+    if (model->rowCount() > 0) data->copyRows(model, 0, model->rowCount() - 1);
+    data->forget();
+    return data;
+}
+
+void GridData::copyRows(QAbstractItemModel* model, int first, int last)
+{
+    if (last >= owned_->rowCount()) owned_->resize(last + 1);
+    for (int r = first; r <= last; ++r)
+        for (int c = 0; c < columnCount(); ++c) owned_->setValue(r, c, model->data(model->index(r, c)));
+}
+
+void GridData::forget()
+{
+    folded_.assign(columnCount(), {});
+    keys_.clear();
+    keys_.resize(columnCount());
+}
+
+bool GridData::append(QAbstractItemModel* model, int first, int last)
+{
+    if (!owned_) return false;
+    copyRows(model, first, last);
+    forget();
+    return true;
+}
+
+bool GridData::reread(QAbstractItemModel* model, int first, int last)
+{
+    if (!owned_) return false;
+    copyRows(model, first, std::min(last, rowCount() - 1));
+    forget();
+    return true;
+}
+
+const QString& GridData::folded(int row, int column) const
+{
+    std::vector<QString>& f = folded_[column];
+    if (f.empty() && rowCount() > 0) {
+        f.resize(rowCount());
+        for (int r = 0; r < rowCount(); ++r)
+            if (const QVariant& v = value(r, column); !v.isNull()) f[r] = v.toString().toCaseFolded();
+    }
+    return f[row];
+}
+
+const GridData::SortKeys& GridData::sortKeys(int column) const
+{
+    if (keys_[column]) return *keys_[column];
+    const int n = rowCount();
+    auto keys = std::make_unique<SortKeys>();
+    keys->empty.assign(n, 0);
+    keys->numbers.assign(n, 0);
+    for (int r = 0; r < n; ++r) {
+        const QVariant& v = value(r, column);
+        if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty())) {
+            keys->empty[r] = 1;
+            continue;
+        }
+        if (keys->numeric && !readsAsNumber(v, keys->numbers[r])) keys->numeric = false;
+    }
+    if (!keys->numeric) {
+        keys->texts.resize(n);
+        for (int r = 0; r < n; ++r)
+            if (!keys->empty[r]) keys->texts[r] = value(r, column).toString().toCaseFolded();
+    }
+    keys_[column] = std::move(keys);
+    return *keys_[column];
+}
+
+} // namespace tarv::ui
