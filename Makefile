@@ -7,17 +7,20 @@ SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PACKAGES := cmake ninja-build ccache g++ pkg-config qt6-base-dev qt6-charts-dev qt6-serialport-dev \
   qt6-multimedia-dev qt6-svg-dev qt6-tools-dev libqt6sql6-sqlite libgl-dev libsqlite3-dev sqlite3 \
   libxlsxwriter-dev libfreexl-dev libzip-dev libzint-dev libcurl4-openssl-dev libsodium-dev \
-  libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk xvfb xauth
+  libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk xvfb xauth poppler-utils
+# Qt's own Chinese texts: standard buttons, edit menus, file dialogs.
+PACKAGES += qt6-translations-l10n
 
 export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_DIR ?= $(HOME)/.cache/ccache
 
 .PHONY: deps configure build test run bench clean
 
+# One question to dpkg for all packages: those it does not list as installed are missing.
 deps:
-	@missing=$$(for p in $(PACKAGES); do \
-	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed$$' || echo $$p; \
-	  done); \
+	@missing=$$(dpkg-query -W -f='$${Package} $${db:Status-Abbrev}\n' $(PACKAGES) 2>/dev/null | \
+	  awk -v want="$(PACKAGES)" '$$2 ~ /^ii/ { ok[$$1] = 1 } \
+	    END { n = split(want, w, " "); for (i = 1; i <= n; i++) if (!(w[i] in ok)) print w[i] }'); \
 	if [ -n "$$missing" ]; then \
 	  echo "installing:" $$missing; \
 	  $(SUDO) apt-get update -qq && \

@@ -4,6 +4,9 @@
 #include "bench/bench_main.h"
 
 #include <QCoreApplication>
+#ifdef TARV_BENCH_GUI
+#include <QGuiApplication>
+#endif
 
 #include <cstdio>
 #include <map>
@@ -46,7 +49,13 @@ void compare(const char* kind, const char* name, const char* ours, const char* r
 
 int main(int argc, char** argv)
 {
+#ifdef TARV_BENCH_GUI
+    // Painting needs fonts, hence a GUI application; offscreen unless told otherwise.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+#else
     QCoreApplication app(argc, argv);
+#endif
     benchmark::Initialize(&argc, argv);
     tarv::bench::Collector reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -9,6 +9,7 @@
 #include "shell/pictures.h"
 #include "shell/pwdmodi.h"
 #include "shell/skin.h"
+#include "ui/application.h"
 #include "ui/formactions.h"
 #include "ui/listkit/combos.h"
 #include "ui/messages.h"
@@ -73,7 +74,7 @@ void openOperatorTurn(Db& db, Session& s, const OperatorMatch& match, const QStr
 }
 
 TF_Login::TF_Login(const FormContext& context)
-    : QDialog(context.parent, Qt::Dialog | Qt::WindowStaysOnTopHint), db_(context.db), s_(context.session),
+    : QDialog(context.parent, ui::dialogFlags | Qt::WindowStaysOnTopHint), db_(context.db), s_(context.session),
       forms_(context.forms)
 {
     setObjectName(QStringLiteral("TF_Login"));
@@ -89,7 +90,10 @@ TF_Login::TF_Login(const FormContext& context)
     tpwd->setEchoMode(QLineEdit::Password);
     lMsg = new QLabel(this);
     lMsg->setObjectName(QStringLiteral("lMsg"));
-    lMsg->setStyleSheet(QStringLiteral("color: #c0392b;"));
+    // Red in the plain look; a skin gives the hint its own colour, readable on its background.
+    QPalette hint = lMsg->palette();
+    hint.setColor(QPalette::WindowText, QColor(0xc0, 0x39, 0x2b));
+    lMsg->setPalette(hint);
     btnOK = new QPushButton(QStringLiteral("确定(F5)"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setAutoDefault(false);
@@ -166,12 +170,15 @@ void TF_Login::refuse()
 
 bool TF_Login::firstPasswordSet(const OperatorMatch& match)
 {
-    ui::msg().notice(QString::fromUtf8(setFirstPasswordText));
-    auto* pwd = forms_.form<TF_PwdModi>(QStringLiteral("TF_PwdModi"));
-    if (!pwd) return false;
-    pwd->setOperatorName(match.row.name);
-    ui::execModal(*pwd);
-    pwd->setOperatorName({});
+    // The login's own: a child stands over the login, which stays on top of every other window,
+    // and is centred on it.
+    if (!firstPassword_) {
+        firstPassword_ = new TF_PwdModi(FormContext{forms_.dataModule(), db_, s_, forms_, this});
+        firstPassword_->setObjectName(QStringLiteral("TF_PwdModi_First"));
+        firstPassword_->setWindowFlags(firstPassword_->windowFlags() | (windowFlags() & Qt::WindowStaysOnTopHint));
+    }
+    firstPassword_->setFirstPasswordFor(match.row.name);
+    ui::execModal(*firstPassword_);
     return !getScalar(db_, QStringLiteral("SELECT a_pwd FROM qvd_admin WHERE id=?"), {match.row.id}).isEmpty();
 }
 

@@ -6,6 +6,7 @@
 #include "shell/passwords.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <functional>
 
@@ -15,6 +16,8 @@ class QLineEdit;
 class QPushButton;
 
 namespace tarv::shell {
+
+class TF_PwdModi;
 
 enum class LoginMode { Start, ChangeOperator, Till };
 LoginMode loginModeOf(const foundation::Session& s);
@@ -37,7 +40,6 @@ void openOperatorTurn(foundation::Db& db, foundation::Session& s, const Operator
 
 inline constexpr auto wrongLoginText = "用户密码不正确，请重新输入！";
 inline constexpr auto emptyPasswordHint = "初始密码为空";
-inline constexpr auto setFirstPasswordText = "初始密码为空，请先设置您的登录密码！";
 
 class TF_Login : public QDialog {
     Q_OBJECT
@@ -78,6 +80,7 @@ private:
     FormRegistry& forms_;
     LoginMode mode_ = LoginMode::Start;
     bool loginAccepted_ = false;
+    QPointer<TF_PwdModi> firstPassword_;
 };
 
 } // namespace tarv::shell

@@ -159,7 +159,27 @@ TF_MainForm::TF_MainForm(TF_DataModule& dm, Session& s, QWidget* parent)
     connect(Timeremail, &QTimer::timeout, this, [this] { TimeremailTimer(); });
 
     new ui::FormActions(*this, mainFormActions);
-    resize(1100, 720);
+    // A skin changed by the chooser's preview recolours the links at once.
+    for (QLabel* link : {homeUrl, homeUrl_Left}) link->installEventFilter(this);
+}
+
+bool TF_MainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == homeUrl || watched == homeUrl_Left) && event->type() == QEvent::StyleChange)
+        QMetaObject::invokeMethod(this, [this] { showLinks(); }, Qt::QueuedConnection);
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TF_MainForm::showLinks()
+{
+    const QString slogan = QStringLiteral("管理软件  ") + brand() + QStringLiteral("是专家");
+    for (QLabel* label : {homeUrl, homeUrl_Left}) {
+        // In the label's own colour, which the skin chose to read well on its background.
+        label->ensurePolished();
+        const QString colour = label->palette().color(label->foregroundRole()).name();
+        label->setText(QStringLiteral("<a href=\"%1\" style=\"color:%2\">%3</a>")
+                           .arg(homePage().toHtmlEscaped(), colour, slogan.toHtmlEscaped()));
+    }
 }
 
 TF_MainForm::~TF_MainForm() = default;
@@ -344,7 +364,7 @@ bool TF_MainForm::FormShow()
 
     showOperator();
     Timer1->start(200);
-    showMaximized();
+    ui::showMaximizedOnScreen(*this);
     // Not inside an event here, so the application-wide handler is called directly.
     try {
         FormActivate();
@@ -367,13 +387,7 @@ void TF_MainForm::FormActivate()
     menuBtnClick(Panel::Purchasing);
     setBtnPosition();
 
-    const QString slogan = QStringLiteral("管理软件  ") + brand() + QStringLiteral("是专家");
-    for (QLabel* label : {homeUrl, homeUrl_Left}) {
-        // In the label's own colour, which the skin chose to suit its background.
-        const QString colour = label->palette().color(label->foregroundRole()).name();
-        label->setText(QStringLiteral("<a href=\"%1\" style=\"color:%2\">%3</a>")
-                           .arg(homePage().toHtmlEscaped(), colour, slogan.toHtmlEscaped()));
-    }
+    showLinks();
     RzStatusPane_Help->setText(QStringLiteral("按F1键查看帮助文档  ") + homePage() + QStringLiteral("        专注完美 近乎苛求"));
 
     s_.formHandOver.clear();
@@ -392,7 +406,7 @@ void TF_MainForm::FormActivate()
     if (s_.emailReportDue == QLatin1String("1") && !emailTimerFired_ && !Timeremail->isActive()) Timeremail->start(120000);
 
     enableRegisteredEntries();
-    if (!isVisible()) showMaximized();
+    if (!isVisible()) ui::showMaximizedOnScreen(*this);
 }
 
 void TF_MainForm::enableRegisteredEntries()

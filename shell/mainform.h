@@ -72,6 +72,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* buildTopBar();
@@ -80,6 +81,7 @@ private:
     void buildStatusBar();
     void addEntryControl(const MenuEntry& entry, QWidget* centre, QLayout* strip, QLayout* topBar);
     void showOperator();
+    void showLinks();
     void enableRegisteredEntries();
 
     foundation::TF_DataModule& dm_;

@@ -1,6 +1,7 @@
 #include "shell/pwdmodi.h"
 
 #include "shell/passwords.h"
+#include "ui/application.h"
 #include "ui/formactions.h"
 #include "ui/listkit/keybox.h"
 #include "ui/messages.h"
@@ -33,15 +34,19 @@ QLineEdit* passwordBox(const char* name, bool newPassword, QWidget* parent)
 } // namespace
 
 TF_PwdModi::TF_PwdModi(const FormContext& context)
-    : QDialog(context.parent), db_(context.db), s_(context.session)
+    : QDialog(context.parent, ui::dialogFlags), db_(context.db), s_(context.session)
 {
     setObjectName(QStringLiteral("TF_PwdModi"));
     setWindowTitle(QStringLiteral("修改密码"));
+    lHint = new QLabel(QString::fromUtf8(setFirstPasswordText), this);
+    lHint->setObjectName(QStringLiteral("lHint"));
+    lHint->setWordWrap(true);
     aname = new QLabel(this);
     aname->setObjectName(QStringLiteral("aname"));
     tOldPwd = passwordBox("tOldPwd", false, this);
     tnewpwd = passwordBox("tnewpwd", true, this);
     tnewpwd2 = passwordBox("tnewpwd2", true, this);
+    for (QLineEdit* box : {tOldPwd, tnewpwd, tnewpwd2}) box->setMinimumWidth(200);
     btnOK = new QPushButton(QStringLiteral("修改(F5)"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setAutoDefault(false);
@@ -49,23 +54,35 @@ TF_PwdModi::TF_PwdModi(const FormContext& context)
     btnExit->setObjectName(QStringLiteral("btnExit"));
     btnExit->setAutoDefault(false);
 
-    auto* fields = new QFormLayout;
-    fields->addRow(QStringLiteral("操作员："), aname);
-    fields->addRow(QStringLiteral("当前密码："), tOldPwd);
-    fields->addRow(QStringLiteral("新密码："), tnewpwd);
-    fields->addRow(QStringLiteral("确认新密码："), tnewpwd2);
+    fields_ = new QFormLayout;
+    fields_->addRow(QStringLiteral("操作员："), aname);
+    fields_->addRow(QStringLiteral("当前密码："), tOldPwd);
+    fields_->addRow(QStringLiteral("新密码："), tnewpwd);
+    fields_->addRow(QStringLiteral("确认新密码："), tnewpwd2);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnOK);
     buttons->addWidget(btnExit);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(fields);
+    layout->addWidget(lHint);
+    layout->addLayout(fields_);
     layout->addSpacing(8);
     layout->addLayout(buttons);
-    resize(340, 190);
+    // A fixed size: no window manager offers to maximise it, and it shrinks with a hidden row.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    lHint->hide();
 
     auto* actions = new ui::FormActions(*this, pwdModiActions);
     actions->setEnterMovesOn(true);
+}
+
+void TF_PwdModi::setFirstPasswordFor(const QString& operatorName)
+{
+    firstPasswordOf_ = operatorName;
+    const bool first = isFirstPassword();
+    setWindowTitle(first ? QStringLiteral("设置登录密码") : QStringLiteral("修改密码"));
+    lHint->setVisible(first);
+    fields_->setRowVisible(tOldPwd, !first);
 }
 
 void TF_PwdModi::showEvent(QShowEvent* event)
@@ -76,15 +93,20 @@ void TF_PwdModi::showEvent(QShowEvent* event)
 
 void TF_PwdModi::FormActivate()
 {
-    aname->setText(operatorOverride_.isEmpty() ? s_.operatorName : operatorOverride_);
+    aname->setText(isFirstPassword() ? firstPasswordOf_ : s_.operatorName);
     tOldPwd->clear();
     tnewpwd->clear();
     tnewpwd2->clear();
-    tOldPwd->setFocus();
+    (isFirstPassword() ? tnewpwd : tOldPwd)->setFocus();
 }
 
 void TF_PwdModi::btnOKClick()
 {
+    if (isFirstPassword() && tnewpwd->text().trimmed().isEmpty() && tnewpwd2->text().trimmed().isEmpty()) {
+        ui::msg().notice(QString::fromUtf8(emptyNewPasswordText));
+        tnewpwd->setFocus();
+        return;
+    }
     switch (changeOperatorPassword(db_, aname->text(), tOldPwd->text(), tnewpwd->text(), tnewpwd2->text())) {
     case PasswordChange::NewPasswordsDiffer:
         ui::msg().notice(QStringLiteral("两次密码输入不一致，不能修改密码！"));

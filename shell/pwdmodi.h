@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -16,14 +17,17 @@ class TF_PwdModi : public QDialog {
 public:
     explicit TF_PwdModi(const FormContext& context);
 
-    // Another operator than the logged-in one: the login asks a new operator with an empty
-    // password to set one before his turn opens. Empty: the logged-in operator again.
-    void setOperatorName(const QString& name) { operatorOverride_ = name; }
+    // The login asks an operator whose password is still empty to set one before his turn
+    // opens: the same dialog for that operator, without the current password he does not have,
+    // refusing an empty new one. An empty name: the logged-in operator's password change again.
+    void setFirstPasswordFor(const QString& operatorName);
+    bool isFirstPassword() const { return !firstPasswordOf_.isEmpty(); }
 
     void FormActivate();
     void btnOKClick();
     void btnExitClick();
 
+    QLabel* lHint = nullptr;
     QLabel* aname = nullptr;
     QLineEdit* tOldPwd = nullptr;
     QLineEdit* tnewpwd = nullptr;
@@ -37,7 +41,11 @@ protected:
 private:
     foundation::Db& db_;
     foundation::Session& s_;
-    QString operatorOverride_;
+    QFormLayout* fields_ = nullptr;
+    QString firstPasswordOf_;
 };
+
+inline constexpr auto setFirstPasswordText = "初始密码为空，请先设置您的登录密码！";
+inline constexpr auto emptyNewPasswordText = "新密码不能为空，请输入新密码！";
 
 } // namespace tarv::shell

@@ -1,13 +1,18 @@
 #include "shell/skin.h"
 
 #include "foundation/db/dbo.h"
+#include "shell/skinsheets.h"
+#include "ui/application.h"
+#include "ui/messages.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStringDecoder>
 #include <QVBoxLayout>
 
 namespace tarv::shell {
@@ -37,15 +42,45 @@ const QStringList& skinNames()
     return names;
 }
 
-QString skinStyleSheet(const ProgramFolder& folder, const QString& name)
+namespace {
+
+// Qt says only in a warning that a sheet did not parse, and then ignores the whole sheet.
+bool parsesAsStyleSheet(const QString& sheet)
 {
+    static bool failed = false;
+    static QtMessageHandler previous = nullptr;
+    failed = false;
+    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (text.contains(QLatin1String("Could not parse"))) failed = true;
+        else if (previous) previous(type, context, text);
+    });
+    {
+        QWidget probe;
+        probe.setStyleSheet(sheet);
+        probe.ensurePolished();
+    }
+    qInstallMessageHandler(previous);
+    return !failed;
+}
+
+} // namespace
+
+SkinFile readSkinFile(const ProgramFolder& folder, const QString& name)
+{
+    const QString keeps = QStringLiteral("，仍使用原来的皮肤。");
+    if (name.trimmed().isEmpty()) return {{}, QStringLiteral("没有指定皮肤") + keeps};
     // The name comes from the database: only our own names become a file path.
-    if (!skinNames().contains(name)) return {};
+    if (!skinNames().contains(name)) return {{}, QStringLiteral("没有名为“%1”的皮肤").arg(name) + keeps};
     const QString path = folder.file(QStringLiteral("skinfiles/") + name + QStringLiteral(".qss"));
     QFile f(path);
-    if (!f.exists()) return {};
-    if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error(("skin file cannot be read: " + path).toStdString());
-    return QString::fromUtf8(f.readAll());
+    if (!f.exists()) return {{}, QStringLiteral("找不到皮肤文件 %1").arg(QDir::toNativeSeparators(path)) + keeps};
+    const QString damaged = QStringLiteral("皮肤文件 %1 已损坏").arg(QDir::toNativeSeparators(path)) + keeps;
+    if (!f.open(QIODevice::ReadOnly)) return {{}, damaged};
+    const QByteArray bytes = f.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString sheet = utf8.decode(bytes);
+    if (utf8.hasError() || !sheet.startsWith(skinSheetMark(name)) || !parsesAsStyleSheet(sheet)) return {{}, damaged};
+    return {sheet, {}};
 }
 
 QString operatorSkin(Db& db, const QString& operatorName)
@@ -99,7 +134,7 @@ QString firstSkin(Db& db)
 }
 
 TF_Skin::TF_Skin(const FormContext& context)
-    : QDialog(context.parent), db_(context.db), s_(context.session), folder_(context.dm.folder())
+    : QDialog(context.parent, ui::dialogFlags), db_(context.db), s_(context.session), folder_(context.dm.folder())
 {
     setObjectName(QStringLiteral("TF_Skin"));
     setWindowTitle(QStringLiteral("更换皮肤"));
@@ -120,7 +155,7 @@ TF_Skin::TF_Skin(const FormContext& context)
     layout->addLayout(row);
     layout->addStretch();
     layout->addLayout(buttons);
-    resize(360, 140);
+    setFixedSize(360, 140);
 
     connect(comSkin, &QComboBox::currentIndexChanged, this, [this] { comSkinPropertiesChange(); });
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
@@ -128,10 +163,12 @@ TF_Skin::TF_Skin(const FormContext& context)
 
 void TF_Skin::ChangeSkin(const QString& name)
 {
-    // A name that is none of ours is no skin at all: the look in force stays.
-    if (!skinNames().contains(name)) return;
-    const QString sheet = skinStyleSheet(folder_, name);
-    qApp->setStyleSheet(sheet);
+    const SkinFile skin = readSkinFile(folder_, name);
+    if (!skin.problem.isEmpty()) {
+        ui::msg().notice(skin.problem);
+        return;
+    }
+    qApp->setStyleSheet(skin.sheet);
     current_ = name;
 }
 
@@ -154,6 +191,7 @@ void TF_Skin::FormActivate()
     if (index < 0) index = comSkin->findText(current_);
     if (index < 0) index = comSkin->findText(QString::fromLatin1(defaultSkin));
     comSkin->setCurrentIndex(index);
+    comSkin->setFocus();
 }
 
 void TF_Skin::comSkinPropertiesChange()

@@ -17,10 +17,13 @@ inline constexpr auto defaultSkin = "iMaginary";
 // The names the chooser offers, in its order.
 const QStringList& skinNames();
 
-// The style sheet of a skin: skinfiles/<name>.qss of the program folder. Empty (the plain look)
-// for a name we ship no sheet for, and for any name that is not one of skinNames(). Throws
-// std::runtime_error when the sheet is there but cannot be read.
-QString skinStyleSheet(const foundation::ProgramFolder& folder, const QString& name);
+// The style sheet of a skin, skinfiles/<name>.qss of the program folder, or why it cannot be
+// used: `problem` is then the text to show, and the look in force stays.
+struct SkinFile {
+    QString sheet;
+    QString problem;
+};
+SkinFile readSkinFile(const foundation::ProgramFolder& folder, const QString& name);
 
 // The operator's skin; an operator without one (or with only an empty one) gets the default,
 // stored for him. Afterwards he has exactly one qvd_skin row.
@@ -36,8 +39,8 @@ class TF_Skin : public QDialog {
 public:
     explicit TF_Skin(const FormContext& context);
 
-    // Applies the skin to every open and later window; the previous one stays when it fails
-    // and for a name that is not one of skinNames().
+    // Applies the skin to every open and later window. A name that is not one of skinNames(),
+    // a missing or a damaged file: the user is told, and the previous look stays.
     void ChangeSkin(const QString& name);
     // The logged-in operator's skin.
     void setAdminSkin();

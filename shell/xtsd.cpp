@@ -2,6 +2,7 @@
 
 #include "shell/passwords.h"
 #include "shell/pictures.h"
+#include "ui/application.h"
 #include "ui/formactions.h"
 #include "ui/messages.h"
 
@@ -38,7 +39,9 @@ TF_Xtsd::TF_Xtsd(const FormContext& context)
 
     panel_ = new QFrame(this);
     panel_->setObjectName(QStringLiteral("lockPanel"));
-    panel_->setStyleSheet(QStringLiteral("#lockPanel { background: rgba(255,255,255,235); border-radius: 8px; }"));
+    // The skin colours the panel and its labels together; without one the palette's window
+    // colour keeps the labels readable over the picture.
+    panel_->setAutoFillBackground(true);
     lAdmin = new QLabel(panel_);
     lAdmin->setObjectName(QStringLiteral("lAdmin"));
     tpwd = new QLineEdit(panel_);
@@ -54,9 +57,14 @@ TF_Xtsd::TF_Xtsd(const FormContext& context)
     fields->addRow(QString(), btnOK);
     panel_->setFixedSize(320, 150);
 
-    setWindowState(Qt::WindowFullScreen);
-    resize(1024, 700);
     new ui::FormActions(*this, xtsdActions);
+}
+
+void TF_Xtsd::setVisible(bool visible)
+{
+    // Each time it shows, on every platform: the work under it stays covered.
+    if (visible) ui::coverScreen(*this);
+    QDialog::setVisible(visible);
 }
 
 void TF_Xtsd::resizeEvent(QResizeEvent* event)

@@ -21,6 +21,8 @@ public:
 
     // Unlocking is the only way out: Esc, Alt+F4 and the window manager's close do nothing.
     void reject() override;
+    // Shown over the whole screen.
+    void setVisible(bool visible) override;
 
     QLabel* Image1 = nullptr;
     QLabel* lAdmin = nullptr;

@@ -3,6 +3,8 @@
 
 #include <QApplication>
 
+class QTranslator;
+
 namespace tarv::ui {
 
 class Application : public QApplication {
@@ -16,12 +18,32 @@ public:
     // is told so and the program ends. Returns true when the program is ending.
     bool ApplicationEvents1Exception(const QString& message);
 
+    // The same, for an error of the database layer: an account-set file that cannot be opened
+    // for a reason other than its format (rights, a read-only disk) is named with that reason.
+    bool ApplicationEvents1Exception(const QString& message, int sqliteCode);
+
     bool isEnding() const { return ending_; }
+    // Qt's own Chinese texts (standard buttons, the edit menus, the file dialogs) were found.
+    bool speaksChinese() const { return qtChinese_ != nullptr; }
 
 private:
+    void installChinese();
+
     bool ending_ = false;
+    QTranslator* qtChinese_ = nullptr;
 };
 
 inline constexpr auto databaseUnusableText = "数据库格式不可识别！\r\n\r\n系统将退出！";
+inline constexpr auto programEndsText = "\r\n\r\n系统将退出！";
+
+// Dialogs have a caption and a close button, never a minimise or maximise button.
+inline constexpr Qt::WindowFlags dialogFlags =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+
+// Shows the window maximised; without a window manager, which alone maximises, it is given the
+// whole work area itself.
+void showMaximizedOnScreen(QWidget& window);
+// Gives the window the whole screen, window manager or not.
+void coverScreen(QWidget& window);
 
 } // namespace tarv::ui

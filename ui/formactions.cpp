@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QWidget>
 
@@ -187,6 +188,14 @@ bool FormActions::eventFilter(QObject* watched, QEvent* event)
         else if (event->type() == QEvent::KeyPress) return keyPressed(*static_cast<QKeyEvent*>(event));
     }
     return QObject::eventFilter(watched, event);
+}
+
+QPushButton* actionButton(const char* name, const char* caption, QWidget* parent)
+{
+    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
 }
 
 } // namespace tarv::ui

@@ -32,6 +32,7 @@
 #include <vector>
 
 class QKeyEvent;
+class QPushButton;
 class QWidget;
 
 namespace tarv::ui {
@@ -139,5 +140,9 @@ private:
     RightCheck rights_;
     bool enterMovesOn_ = false;
 };
+
+// A button under the name the action table finds it by. It is never the dialog's default, so
+// Enter stays with the table (or moves the focus on) instead of clicking it.
+QPushButton* actionButton(const char* name, const char* caption, QWidget* parent);
 
 } // namespace tarv::ui

@@ -2,25 +2,41 @@
 
 #include "foundation/schema/schema.h"
 #include "ui/application.h"
+#include "ui/messages.h"
 
+#include <QDir>
 #include <QMainWindow>
 
 namespace tarv::ui {
 
 using namespace tarv::foundation;
 
-ProgramStart startProgram(Application& app)
+ProgramStart startProgram(Application& app, const QString& assetsDir)
 {
     ProgramStart start;
     try {
         const ProgramFolder folder = ProgramFolder::resolve();
-        folder.prepare(defaultAssetsDir());
+        const bool startingFiles = folder.prepare(assetsDir) && !assetsDir.isEmpty();
+        if (!startingFiles)
+            msg().notice(QString::fromUtf8(assetsMissingText)
+                             .arg(assetsDir.isEmpty() ? QStringLiteral("assets") : QDir::toNativeSeparators(assetsDir)));
         start.dataModule = std::make_unique<TF_DataModule>(folder);
         setDataModule(start.dataModule.get());
         start.dataModule->DataModuleCreate();
         prepareDatabases(*start.dataModule);
+    } catch (const FolderError& e) {
+        msg().notice(e.message() + QString::fromUtf8(programEndsText));
+        start.ending = true;
+    } catch (const DbError& e) {
+        start.ending = app.ApplicationEvents1Exception(e.message(), e.sqliteCode());
     } catch (const std::exception& e) {
         start.ending = app.ApplicationEvents1Exception(QString::fromUtf8(e.what()));
+    }
+    // Without its database the program has nothing to show.
+    if (!start.ending && !(start.dataModule && start.dataModule->ADOConn.isConnected())) start.ending = true;
+    if (start.ending) {
+        setDataModule(nullptr);
+        start.dataModule.reset();
     }
     return start;
 }
@@ -31,8 +47,7 @@ int runProgram(Application& app, const QString& caption)
     if (start.ending) return 1;
     QMainWindow window;
     window.setWindowTitle(caption);
-    window.resize(1024, 700);
-    window.show();
+    showMaximizedOnScreen(window);
     const int code = app.exec();
     setDataModule(nullptr);
     return code;

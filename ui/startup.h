@@ -12,11 +12,13 @@ class Application;
 
 struct ProgramStart {
     std::unique_ptr<foundation::TF_DataModule> dataModule;
-    // The application-wide handler has told the user the database cannot be used.
+    // The user has been told why the program cannot run (a folder it cannot write, a database
+    // it cannot open or read); the program ends.
     bool ending = false;
 };
 
-ProgramStart startProgram(Application& app);
+// `assetsDir`: where a new program folder takes its starting files from.
+ProgramStart startProgram(Application& app, const QString& assetsDir = foundation::defaultAssetsDir());
 
 // Starts the program and runs it to its end; the result is the process's exit code.
 int runProgram(Application& app, const QString& caption);

@@ -40,6 +40,39 @@ QString fileFaultMessage(const QString& path, const QString& reason)
     return QStringLiteral("数据库文件 %1 无法使用：%2").arg(path, reason);
 }
 
+// A file that is there but cannot be opened is no damaged file: the user is told why and what
+// to check, not that its format is unknown.
+QString openFailureMessage(const QString& path, const QString& why, const QString& detail)
+{
+    return QStringLiteral("数据库文件 %1 无法打开：%2（%3）。\r\n\r\n请确认当前用户可以读写这个文件和它所在的文件夹。")
+        .arg(path, why, detail);
+}
+
+QString openFailureReason(int code)
+{
+    switch (code & 0xff) {
+    case SQLITE_READONLY: return QStringLiteral("文件或它所在的文件夹只能读不能写");
+    case SQLITE_PERM:
+    case SQLITE_AUTH: return QStringLiteral("没有访问权限");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return QStringLiteral("文件正被其他程序锁定");
+    case SQLITE_FULL: return QStringLiteral("磁盘已满");
+    case SQLITE_IOERR: return QStringLiteral("磁盘读写出错");
+    default: return QStringLiteral("文件或它所在的文件夹不能读写");
+    }
+}
+
+QString errnoReason(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM: return QStringLiteral("没有在文件夹中建立文件的权限");
+    case EROFS: return QStringLiteral("磁盘只能读不能写");
+    case ENOSPC: return QStringLiteral("磁盘已满");
+    default: return QStringLiteral("文件无法建立");
+    }
+}
+
 } // namespace
 
 DbError::DbError(const QString& message, const QString& sql, int sqliteCode)
@@ -73,7 +106,11 @@ bool Db::connect(const QString& path)
     if (created) {
         // SQLite would create the file with the process umask; the books are the owner's alone.
         const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_EXCL, 0600);
-        if (fd < 0) throw DbError(fileFaultMessage(path, QString::fromLocal8Bit(strerror(errno))), {}, SQLITE_CANTOPEN);
+        if (fd < 0) {
+            const int error = errno;
+            throw DbError(openFailureMessage(path, errnoReason(error), QString::fromLocal8Bit(strerror(error))), {},
+                          SQLITE_CANTOPEN);
+        }
         ::close(fd);
     }
 
@@ -84,7 +121,7 @@ bool Db::connect(const QString& path)
     if (!sql_.open()) {
         const QString reason = sql_.lastError().text();
         sql_.close();
-        throw DbError(fileFaultMessage(path, reason), {}, SQLITE_CANTOPEN);
+        throw DbError(openFailureMessage(path, openFailureReason(SQLITE_CANTOPEN), reason), {}, SQLITE_CANTOPEN);
     }
 
     // The first statements read the file header and the schema: a file that is not a database,
@@ -107,10 +144,15 @@ bool Db::connect(const QString& path)
         if (!q.exec(QString::fromLatin1(statement))) {
             const QSqlError e = q.lastError();
             q.finish();
-            const int code = e.nativeErrorCode().toInt();
+            int code = e.nativeErrorCode().toInt();
+            if (!code) code = SQLITE_NOTADB;
             sql_.close();
-            throw DbError(fileFaultMessage(path, e.databaseText().isEmpty() ? e.text() : e.databaseText()),
-                          QString::fromLatin1(statement), code ? code : SQLITE_NOTADB);
+            const QString reason = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+            const int primary = code & 0xff;
+            throw DbError(primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT
+                              ? fileFaultMessage(path, reason)
+                              : openFailureMessage(path, openFailureReason(code), reason),
+                          QString::fromLatin1(statement), code);
         }
     }
 

@@ -282,6 +282,9 @@ TEST_F(LoginTest, EmptyPasswordIsHintedAndMustBeSetBeforeTheTurnOpens)
         auto& pwd = dynamic_cast<shell::TF_PwdModi&>(d);
         pwd.show();
         EXPECT_EQ(pwd.aname->text(), QStringLiteral("admin"));
+        EXPECT_EQ(pwd.lHint->text(), QString::fromUtf8(shell::setFirstPasswordText));
+        EXPECT_TRUE(pwd.lHint->isVisible());
+        EXPECT_FALSE(pwd.tOldPwd->isVisible());
         QTest::keyClicks(pwd.tnewpwd, QStringLiteral("fresh"));
         QTest::keyClicks(pwd.tnewpwd2, QStringLiteral("fresh  "));
         QTest::keyClick(pwd.tnewpwd2, Qt::Key_F5);
@@ -290,7 +293,7 @@ TEST_F(LoginTest, EmptyPasswordIsHintedAndMustBeSetBeforeTheTurnOpens)
     messages.notices.clear();
     QTest::keyClick(login->tpwd, Qt::Key_F5);
 
-    EXPECT_EQ(messages.notices, (QStringList{QString::fromUtf8(shell::setFirstPasswordText), QStringLiteral("密码修改成功！")}));
+    EXPECT_EQ(messages.notices, QStringList{QStringLiteral("密码修改成功！")});
     EXPECT_EQ(login->result(), QDialog::Accepted);
     EXPECT_EQ(s.operatorName, QStringLiteral("admin"));
     EXPECT_EQ(shell::matchPassword(scalar(QStringLiteral("SELECT a_pwd FROM qvd_admin WHERE a_name='admin'")),

@@ -38,13 +38,6 @@ const std::vector<ui::FormAction<TF_Gallery>> galleryActions = {
     {.control = "btnExit", .keys = {Qt::Key_Escape}, .run = &TF_Gallery::btnExitClick},
 };
 
-QPushButton* button(const char* name, const char* caption, QWidget* parent)
-{
-    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
 } // namespace
 
 TF_Gallery::TF_Gallery(foundation::Db& db, foundation::Session& s, QWidget* parent)
@@ -59,9 +52,9 @@ TF_Gallery::TF_Gallery(foundation::Db& db, foundation::Session& s, QWidget* pare
     cxGrid->setColumns(galleryColumns);
     cxGrid->setFooters({ui::GridFooter::count("g_sn"), ui::GridFooter::sum("g_kc", ColumnKind::Quantity)});
     cxGrid->setKeyField(QStringLiteral("g_sn"));
-    btnFind = button("btnFind", "查找(F2)", this);
-    btnOK = button("btnOK", "确定(F5)", this);
-    btnExit = button("btnExit", "退出(Esc)", this);
+    btnFind = ui::actionButton("btnFind", "查找(F2)", this);
+    btnOK = ui::actionButton("btnOK", "确定(F5)", this);
+    btnExit = ui::actionButton("btnExit", "退出(Esc)", this);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(tKey, 1);

@@ -98,6 +98,17 @@ int grabForms(const QString& folder)
         ok &= save(splash, folder, QStringLiteral("02-splash-step"));
     }
 
+    // The first login of an operator without a password: the form stands over the login.
+    {
+        shell::FormRegistry firstForms(dm, s, nullptr);
+        shell::TF_Login login(shell::FormContext{dm, dm.ADOConn, s, firstForms, nullptr});
+        login.show();
+        shell::TF_PwdModi first(shell::FormContext{dm, dm.ADOConn, s, firstForms, &login});
+        first.setFirstPasswordFor(QStringLiteral("admin"));
+        first.show();
+        ok &= save(first, folder, QStringLiteral("03-first-password"));
+    }
+
     // The login as the program shows it, answered by this runner.
     foundation::execSql(dm.ADOConn, QStringLiteral("UPDATE qvd_admin SET a_pwd=? WHERE a_name='admin'"),
                         {shell::storedPassword(QStringLiteral("1"))});
@@ -117,7 +128,7 @@ int grabForms(const QString& folder)
     ok &= save(*main.PopupMenu_Pos, folder, QStringLiteral("11-till-reports-menu"));
     main.PopupMenu_Pos->hide();
 
-    for (const char* skin : {"VisualStudio2013Dark", "Office2016Colorful"}) {
+    for (const char* skin : {"Black", "VisualStudio2013Dark", "Office2016Colorful", "Caramel", "HighContrast"}) {
         // As when the chooser closes: the window activates again.
         forms.form<shell::TF_Skin>(QStringLiteral("TF_Skin"))->ChangeSkin(QString::fromLatin1(skin));
         main.FormActivate();
@@ -126,11 +137,13 @@ int grabForms(const QString& folder)
     forms.form<shell::TF_Skin>(QStringLiteral("TF_Skin"))->ChangeSkin(QStringLiteral("iMaginary"));
 
     auto* lock = forms.form<shell::TF_Xtsd>(QStringLiteral("TF_Xtsd"));
-    lock->setWindowState(Qt::WindowNoState);
-    lock->resize(1024, 640);
-    lock->show();
-    ok &= save(*lock, folder, QStringLiteral("13-lock"));
-    lock->hide();
+    for (const char* skin : {"iMaginary", "VisualStudio2013Dark"}) {
+        forms.form<shell::TF_Skin>(QStringLiteral("TF_Skin"))->ChangeSkin(QString::fromLatin1(skin));
+        lock->show();
+        ok &= save(*lock, folder, QStringLiteral("13-lock-%1").arg(QLatin1String(skin)));
+        lock->hide();
+    }
+    forms.form<shell::TF_Skin>(QStringLiteral("TF_Skin"))->ChangeSkin(QStringLiteral("iMaginary"));
 
     auto* pwd = forms.form<shell::TF_PwdModi>(QStringLiteral("TF_PwdModi"));
     pwd->show();

@@ -191,21 +191,6 @@ QString formatByPattern(double value, const QString& pattern)
     return negative && !ownNegative ? u'-' + shown : shown;
 }
 
-bool isNumeric(const QVariant& value)
-{
-    switch (value.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 QString excelNumberFormat(const QString& pattern)
 {
     if (pattern.isEmpty()) return QStringLiteral("General");

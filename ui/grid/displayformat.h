@@ -3,9 +3,9 @@
 // sections positive;negative;zero, `0` a digit always shown, `#` a digit shown when significant,
 // `,` thousands separators, `.` the decimal point, anything else (or text in quotes) literally.
 
-#include <QString>
+#include "platform/numbers.h"
 
-class QVariant;
+#include <QString>
 
 namespace tarv::ui {
 
@@ -15,9 +15,7 @@ namespace tarv::ui {
 // pattern shows the value with up to 15 significant digits.
 QString formatByPattern(double value, const QString& pattern);
 
-// Whether a model value is a number rather than text (SQLite hands back each value with its own
-// type).
-bool isNumeric(const QVariant& value);
+using platform::isNumeric;
 
 // The same pattern as an Excel number format, so that an exported cell shows what the grid did.
 QString excelNumberFormat(const QString& pattern);

@@ -1,0 +1,560 @@
+#include "platform/report/report.h"
+
+#include "platform/numbers.h"
+#include "platform/report/barcode.h"
+#include "platform/spreadsheet/xlsxwriter.h"
+
+#include <QAbstractItemModel>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QSaveFile>
+
+#include <cmath>
+#include <limits>
+
+namespace tarv::platform::report {
+
+namespace {
+
+NumberFormatter numberFormatter = nullptr;
+
+QString plainNumber(double value)
+{
+    return QString::number(value, 'g', 15);
+}
+
+bool numberOf(const QVariant& v, double& out)
+{
+    if (isNumeric(v)) {
+        out = v.toDouble();
+        return true;
+    }
+    bool ok = false;
+    const QString text = v.toString().trimmed();
+    out = text.toDouble(&ok);
+    return ok && !text.isEmpty();
+}
+
+// The printed text of a value under a pattern: numbers by the pattern, anything else as it is.
+QString shown(const QVariant& v, const QString& pattern)
+{
+    if (v.isNull()) return {};
+    double number = 0;
+    if (!pattern.isEmpty() && numberOf(v, number)) return formatNumber(number, pattern);
+    return v.toString();
+}
+
+bool isDataBand(Band::Kind k)
+{
+    return k == Band::Kind::MasterData || k == Band::Kind::GroupHeader || k == Band::Kind::GroupFooter;
+}
+
+// Latin letters and figures come from a Latin face: PDFs whose figures are drawn from the CJK face
+// lose them when their text is copied or searched. Chinese falls through to the CJK face.
+QFont reportFont(const QString& family)
+{
+    QStringList families{family};
+    for (const QString& fallback : {QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC")})
+        if (!families.contains(fallback)) families << fallback;
+    if (family.contains(QLatin1String("CJK"))) families.move(0, families.indexOf(QStringLiteral("DejaVu Sans")));
+    QFont font;
+    font.setFamilies(families);
+    return font;
+}
+
+double pointsToPixels(double points, double dotsPerMm)
+{
+    return points / 72.0 * 25.4 * dotsPerMm;
+}
+
+} // namespace
+
+void setNumberFormatter(NumberFormatter formatter)
+{
+    numberFormatter = formatter;
+}
+
+QString formatNumber(double value, const QString& pattern)
+{
+    return numberFormatter ? numberFormatter(value, pattern) : plainNumber(value);
+}
+
+Report::Report() = default;
+Report::~Report() = default;
+
+void Report::load(const QString& path)
+{
+    path_ = path;
+    if (baseFolder_.isEmpty()) baseFolder_ = QFileInfo(QFileInfo(path).absolutePath()).absolutePath();
+    setTemplate(loadTemplate(path));
+}
+
+void Report::setTemplate(Template t)
+{
+    template_ = std::move(t);
+    paginated_ = false;
+}
+
+void Report::setVariable(const QString& name, const QString& value)
+{
+    variables_.insert(name, value);
+}
+
+void Report::clearVariables()
+{
+    variables_.clear();
+}
+
+void Report::setDataset(const QString& name, const QAbstractItemModel* model)
+{
+    Dataset d;
+    d.model = model;
+    if (model)
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const QString field = model->headerData(c, Qt::Horizontal).toString().toLower();
+            if (!d.columns.contains(field)) d.columns.insert(field, c);
+        }
+    datasets_.insert(name.toLower(), d);
+    paginated_ = false;
+}
+
+void Report::clearDatasets()
+{
+    datasets_.clear();
+    paginated_ = false;
+}
+
+void Report::setOffset(double x, double y)
+{
+    offsetX_ = x;
+    offsetY_ = y;
+}
+
+QSizeF Report::pageSize()
+{
+    if (template_.roll) {
+        if (!paginated_) paginate();
+        return QSizeF(template_.pageWidth, rollLength_);
+    }
+    return template_.landscape ? QSizeF(template_.pageHeight, template_.pageWidth) : QSizeF(template_.pageWidth, template_.pageHeight);
+}
+
+int Report::rowCount(const QString& dataset) const
+{
+    const auto it = datasets_.constFind(dataset.toLower());
+    return it == datasets_.constEnd() || !it->model ? 0 : it->model->rowCount();
+}
+
+const QString& Report::masterDataset() const
+{
+    static const QString none;
+    const Band* master = template_.band(Band::Kind::MasterData);
+    return master ? master->dataset : none;
+}
+
+// Where every band of every page goes, from the band heights alone; nothing is drawn.
+void Report::paginate()
+{
+    pages_.clear();
+    pageRows_.clear();
+    const double height = template_.printableHeight();
+    const Band* title = template_.band(Band::Kind::ReportTitle);
+    const Band* pageHeader = template_.band(Band::Kind::PageHeader);
+    const Band* columnHeader = template_.band(Band::Kind::ColumnHeader);
+    const Band* groupHeader = template_.band(Band::Kind::GroupHeader);
+    const Band* master = template_.band(Band::Kind::MasterData);
+    const Band* groupFooter = template_.band(Band::Kind::GroupFooter);
+    const Band* summary = template_.band(Band::Kind::Summary);
+    const Band* pageFooter = template_.band(Band::Kind::PageFooter);
+    const double bottom = template_.roll ? std::numeric_limits<double>::max() / 4 : height - (pageFooter ? pageFooter->height : 0);
+
+    std::vector<Placed> page;
+    double y = 0;
+    int firstRow = -1, rowsOnPage = 0;
+    auto startPage = [&](bool withTitle) {
+        page.clear();
+        y = 0;
+        firstRow = -1;
+        rowsOnPage = 0;
+        if (withTitle && title) {
+            page.push_back({title, -1, 0, y});
+            y += title->height;
+        }
+        if (pageHeader) {
+            page.push_back({pageHeader, -1, 0, y});
+            y += pageHeader->height;
+        }
+        if (columnHeader && master) {
+            page.push_back({columnHeader, -1, 0, y});
+            y += columnHeader->height;
+        }
+    };
+    auto endPage = [&] {
+        if (pageFooter) page.push_back({pageFooter, -1, 0, template_.roll ? y : bottom});
+        if (template_.roll) rollLength_ = template_.marginTop + y + (pageFooter ? pageFooter->height : 0) + template_.marginBottom;
+        pages_.push_back(page);
+        pageRows_.push_back({firstRow < 0 ? 0 : firstRow, rowsOnPage});
+    };
+    // A band that does not fit below what is placed goes to the next page (unless the page is
+    // still empty of data, when it is placed anyway, so that a band taller than a page cannot
+    // loop for ever).
+    auto place = [&](const Band* band, int row, int column, bool advance) {
+        if (y + band->height > bottom + 1e-9 && rowsOnPage > 0) {
+            endPage();
+            startPage(false);
+        }
+        page.push_back({band, row, column, y});
+        if (advance) y += band->height;
+    };
+
+    startPage(true);
+    const int rows = master ? rowCount(master->dataset) : 0;
+    QString previousGroup;
+    for (int r = 0; r < rows; ++r) {
+        if (groupHeader && !groupHeader->group.isEmpty()) {
+            const QString g = expand(groupHeader->group, {}, 0, r, *groupHeader);
+            if (r == 0 || g != previousGroup) place(groupHeader, r, 0, true);
+            previousGroup = g;
+        }
+        // Labels fill a line left to right; the line advances after its last column.
+        const int column = master->columns > 1 ? r % master->columns : 0;
+        const bool lastInLine = master->columns <= 1 || column == master->columns - 1 || r == rows - 1;
+        if (column == 0 || master->columns <= 1) {
+            place(master, r, column, lastInLine);
+        } else {
+            page.push_back({master, r, column, y});
+            if (lastInLine) y += master->height;
+        }
+        if (firstRow < 0) firstRow = r;
+        ++rowsOnPage;
+        if (groupFooter && groupHeader && !groupHeader->group.isEmpty()) {
+            const bool groupEnds = r == rows - 1 || expand(groupHeader->group, {}, 0, r + 1, *groupHeader) != previousGroup;
+            if (groupEnds) place(groupFooter, r, 0, true);
+        }
+    }
+    if (summary) {
+        if (y + summary->height > bottom + 1e-9 && !page.empty()) {
+            endPage();
+            startPage(false);
+        }
+        page.push_back({summary, rows > 0 ? rows - 1 : -1, 0, y});
+        y += summary->height;
+    }
+    endPage();
+    paginated_ = true;
+}
+
+int Report::pageCount()
+{
+    if (!paginated_) paginate();
+    return static_cast<int>(pages_.size());
+}
+
+const std::vector<Report::Placed>& Report::placedBands(int page)
+{
+    static const std::vector<Placed> none;
+    if (!paginated_) paginate();
+    return page >= 0 && page < static_cast<int>(pages_.size()) ? pages_[page] : none;
+}
+
+QString Report::fieldValue(const QString& dataset, const QString& field, int row, const QString& pattern) const
+{
+    const auto it = datasets_.constFind(dataset.toLower());
+    if (it == datasets_.constEnd() || !it->model || row < 0 || row >= it->model->rowCount()) return {};
+    const int column = it->columns.value(field.toLower(), -1);
+    if (column < 0) return {};
+    return shown(it->model->data(it->model->index(row, column)), pattern);
+}
+
+// A field outside the data band reads the page's first row, as a header shows the document's
+// number from its lines.
+int Report::rowOutsideBand(const QString& dataset, int page, int row) const
+{
+    if (row >= 0) return row;
+    if (page >= 0 && page < static_cast<int>(pageRows_.size()) && dataset.compare(masterDataset(), Qt::CaseInsensitive) == 0)
+        return pageRows_[page].second > 0 ? pageRows_[page].first : std::max(0, pageRows_[page].first - 1);
+    return 0;
+}
+
+// SUM(dataset.field) and COUNT(dataset): in a page footer over the page's rows, in a group
+// footer over its group's, else over all.
+QString Report::aggregate(const QString& call, int page, int row, const Band& band, const QString& pattern) const
+{
+    const qsizetype open = call.indexOf(u'(');
+    const QString function = call.left(open).trimmed().toUpper();
+    const QString argument = call.mid(open + 1, call.size() - open - 2).trimmed();
+    const qsizetype dot = argument.indexOf(u'.');
+    const QString dataset = dot < 0 ? argument : argument.left(dot);
+    const QString field = dot < 0 ? QString() : argument.mid(dot + 1);
+    int first = 0, count = rowCount(dataset);
+    const bool master = dataset.compare(masterDataset(), Qt::CaseInsensitive) == 0;
+    const Band* groupHeader = template_.band(Band::Kind::GroupHeader);
+    if (master && band.kind == Band::Kind::PageFooter && page >= 0 && page < static_cast<int>(pageRows_.size())) {
+        first = pageRows_[page].first;
+        count = pageRows_[page].second;
+    } else if (master && band.kind == Band::Kind::GroupFooter && row >= 0 && groupHeader && !groupHeader->group.isEmpty()) {
+        const QString group = expand(groupHeader->group, {}, 0, row, *groupHeader);
+        first = row;
+        while (first > 0 && expand(groupHeader->group, {}, 0, first - 1, *groupHeader) == group) --first;
+        count = row - first + 1;
+    }
+    if (function == QLatin1String("COUNT")) return shown(count, pattern);
+    const auto it = datasets_.constFind(dataset.toLower());
+    if (it == datasets_.constEnd() || !it->model) return shown(0, pattern);
+    const int column = it->columns.value(field.toLower(), -1);
+    double sum = 0;
+    for (int r = first; r < first + count && column >= 0; ++r) {
+        double v = 0;
+        if (numberOf(it->model->data(it->model->index(r, column)), v)) sum += v;
+    }
+    return shown(sum, pattern.isEmpty() ? QString() : pattern);
+}
+
+// The text with every placeholder replaced by its value, printed as it is.
+QString Report::expand(const QString& text, const QString& pattern, int page, int row, const Band& band) const
+{
+    QString out;
+    out.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype open = text.indexOf(u'[', i);
+        if (open < 0) {
+            out += QStringView(text).mid(i);
+            break;
+        }
+        const qsizetype close = text.indexOf(u']', open + 1);
+        if (close < 0) {
+            out += QStringView(text).mid(i);
+            break;
+        }
+        out += QStringView(text).mid(i, open - i);
+        const QString name = text.mid(open + 1, close - open - 1).trimmed();
+        if (name == QLatin1String("Page")) out += QString::number(page + 1);
+        else if (name == QLatin1String("TotalPages")) out += QString::number(pages_.size());
+        else if (name == QLatin1String("Date")) out += QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        else if (name == QLatin1String("Time")) out += QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+        else if (name == QLatin1String("Line")) out += row >= 0 ? QString::number(row + 1) : QString();
+        else if (name.contains(u'(') && name.endsWith(u')')) out += aggregate(name, page, row, band, pattern);
+        else if (const qsizetype dot = name.indexOf(u'.'); dot > 0) out += fieldValue(name.left(dot), name.mid(dot + 1), rowOutsideBand(name.left(dot), page, row), pattern);
+        else out += shown(variables_.value(name), pattern);
+        i = close + 1;
+    }
+    return out;
+}
+
+void Report::drawObject(QPainter& p, const Object& o, double left, double top, int page, int row, const Band& band, double dotsPerMm)
+{
+    auto px = [dotsPerMm](double mm) { return mm * dotsPerMm; };
+    const QRectF rect(px(left + o.x), px(top + o.y), px(o.width), px(o.height));
+    QPen pen(Qt::black, std::max(1.0, px(o.lineWidth)));
+    switch (o.type) {
+    case Object::Type::Line:
+        p.setPen(pen);
+        p.drawLine(QPointF(px(left + o.x), px(top + o.y)), QPointF(px(left + o.x2), px(top + o.y2)));
+        return;
+    case Object::Type::Rect:
+        if (o.fill.isValid()) p.fillRect(rect, o.fill);
+        p.setPen(o.frame.isEmpty() && o.fill.isValid() ? QPen(Qt::NoPen) : pen);
+        p.drawRect(rect);
+        return;
+    case Object::Type::Picture: {
+        QString file = o.file;
+        if (!o.field.isEmpty()) file = expand(o.field, {}, page, row, band);
+        if (file.isEmpty()) return;
+        const QString full = QDir::isAbsolutePath(file) ? file : baseFolder_ + QLatin1Char('/') + file;
+        const QImage image(full);
+        if (image.isNull()) return;
+        const QSizeF fitted = QSizeF(image.size()).scaled(rect.size(), Qt::KeepAspectRatio);
+        p.drawImage(QRectF(rect.topLeft(), fitted), image);
+        return;
+    }
+    case Object::Type::Barcode: {
+        const QString data = expand(o.text, {}, page, row, band);
+        drawBarcode(p, rect, o.symbology, data, o.showText, pointsToPixels(template_.font.size, dotsPerMm));
+        return;
+    }
+    case Object::Type::Text:
+        break;
+    }
+    if (o.fill.isValid()) p.fillRect(rect, o.fill);
+    if (!o.frame.isEmpty()) {
+        p.setPen(pen);
+        if (o.frame.contains(u'l')) p.drawLine(rect.topLeft(), rect.bottomLeft());
+        if (o.frame.contains(u't')) p.drawLine(rect.topLeft(), rect.topRight());
+        if (o.frame.contains(u'r')) p.drawLine(rect.topRight(), rect.bottomRight());
+        if (o.frame.contains(u'b')) p.drawLine(rect.bottomLeft(), rect.bottomRight());
+    }
+    const QString text = expand(o.text, o.pattern, page, row, band);
+    if (text.isEmpty()) return;
+    QFont font = reportFont(o.font.family.isEmpty() ? template_.font.family : o.font.family);
+    font.setPixelSize(std::max(1, int(std::lround(pointsToPixels(o.font.size > 0 ? o.font.size : template_.font.size, dotsPerMm)))));
+    font.setBold(o.font.bold);
+    font.setItalic(o.font.italic);
+    font.setUnderline(o.font.underline);
+    p.setFont(font);
+    p.setPen(o.color.isValid() ? o.color : QColor(Qt::black));
+    // A little room inside the frame, as a form's cell has.
+    const QRectF inner = rect.adjusted(px(0.8), 0, -px(0.8), 0);
+    p.save();
+    p.setClipRect(rect);
+    p.drawText(inner, int(o.align) | (o.wrap ? Qt::TextWordWrap : 0), text);
+    p.restore();
+}
+
+void Report::renderPage(int index, QPainter& painter, double dotsPerMm)
+{
+    if (!paginated_) paginate();
+    if (index < 0 || index >= static_cast<int>(pages_.size())) return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    const double left = template_.marginLeft + offsetX_;
+    const double top = template_.marginTop + offsetY_;
+    for (const Placed& placed : pages_[index]) {
+        const Band& band = *placed.band;
+        double x = left;
+        if (band.kind == Band::Kind::MasterData && band.columns > 1) {
+            const double width = band.columnWidth > 0 ? band.columnWidth
+                                                      : (template_.printableWidth() - band.columnGap * (band.columns - 1)) / band.columns;
+            x += placed.column * (width + band.columnGap);
+        }
+        const int row = isDataBand(band.kind) || band.kind == Band::Kind::Summary ? placed.row : -1;
+        for (const Object& o : band.objects) drawObject(painter, o, x, top + placed.y, index, row, band, dotsPerMm);
+    }
+    painter.restore();
+}
+
+QImage Report::pageImage(int index, double dotsPerInch)
+{
+    const double dotsPerMm = dotsPerInch / 25.4;
+    const QSizeF size = pageSize();
+    QImage image(QSize(int(std::ceil(size.width() * dotsPerMm)), int(std::ceil(size.height() * dotsPerMm))), QImage::Format_RGB32);
+    image.setDotsPerMeterX(int(dotsPerMm * 1000));
+    image.setDotsPerMeterY(int(dotsPerMm * 1000));
+    image.fill(Qt::white);
+    QPainter p(&image);
+    renderPage(index, p, dotsPerMm);
+    return image;
+}
+
+bool Report::exportPages(QPagedPaintDevice& device, double dotsPerMm)
+{
+    QPainter p;
+    if (!p.begin(&device)) return false;
+    const int pages = pageCount();
+    for (int i = 0; i < pages; ++i) {
+        if (i > 0) device.newPage();
+        renderPage(i, p, dotsPerMm);
+    }
+    return p.end();
+}
+
+bool Report::exportPdf(const QString& path)
+{
+    QPdfWriter pdf(path);
+    pdf.setResolution(300);
+    pdf.setPageSize(QPageSize(pageSize(), QPageSize::Millimeter));
+    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+    pdf.setCreator(QStringLiteral("tarvdesk"));
+    return exportPages(pdf, 300 / 25.4);
+}
+
+bool Report::exportPng(const QString& pathPattern, double dotsPerInch)
+{
+    const int pages = pageCount();
+    for (int i = 0; i < pages; ++i) {
+        const QString file = pathPattern.contains(QLatin1String("%1")) ? QString(pathPattern).replace(QLatin1String("%1"), QString::number(i + 1))
+                                                                       : pathPattern;
+        if (!pageImage(i, dotsPerInch).save(file, "PNG")) return false;
+    }
+    return true;
+}
+
+bool Report::exportHtml(const QString& path)
+{
+    auto escaped = [](const QString& s) { return s.toHtmlEscaped(); };
+    QString html = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><style>"
+                                  ".page{position:relative;background:#fff;margin:8px auto;border:1px solid #ccc}"
+                                  ".o{position:absolute;overflow:hidden;white-space:nowrap;font-family:sans-serif}"
+                                  "</style></head><body>\n");
+    const QSizeF size = pageSize();
+    const int pages = pageCount();
+    for (int i = 0; i < pages; ++i) {
+        html += QStringLiteral("<div class=\"page\" style=\"width:%1mm;height:%2mm\">\n").arg(size.width()).arg(size.height());
+        for (const Placed& placed : pages_[i]) {
+            const Band& band = *placed.band;
+            const int row = isDataBand(band.kind) || band.kind == Band::Kind::Summary ? placed.row : -1;
+            double x = template_.marginLeft;
+            if (band.kind == Band::Kind::MasterData && band.columns > 1) {
+                const double width = band.columnWidth > 0 ? band.columnWidth
+                                                          : (template_.printableWidth() - band.columnGap * (band.columns - 1)) / band.columns;
+                x += placed.column * (width + band.columnGap);
+            }
+            for (const Object& o : band.objects) {
+                if (o.type != Object::Type::Text && o.type != Object::Type::Barcode) continue;
+                const QString text = expand(o.text, o.pattern, i, row, band);
+                if (text.isEmpty()) continue;
+                const double size = o.font.size > 0 ? o.font.size : template_.font.size;
+                const QString align = o.align & Qt::AlignRight ? QStringLiteral("right") : o.align & Qt::AlignHCenter ? QStringLiteral("center") : QStringLiteral("left");
+                html += QStringLiteral("<div class=\"o\" style=\"left:%1mm;top:%2mm;width:%3mm;height:%4mm;font-size:%5pt;text-align:%6;%7\">%8</div>\n")
+                            .arg(x + o.x)
+                            .arg(template_.marginTop + placed.y + o.y)
+                            .arg(o.width)
+                            .arg(o.height)
+                            .arg(size)
+                            .arg(align, o.font.bold ? QStringLiteral("font-weight:bold") : QString(), escaped(text));
+            }
+        }
+        html += QStringLiteral("</div>\n");
+    }
+    html += QStringLiteral("</body></html>\n");
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    f.write(html.toUtf8());
+    return f.commit();
+}
+
+void Report::exportXlsx(const QString& dataset, const QString& path)
+{
+    XlsxSheet sheet;
+    const auto it = datasets_.constFind(dataset.toLower());
+    if (it != datasets_.constEnd() && it->model) {
+        const QAbstractItemModel* m = it->model;
+        for (int c = 0; c < m->columnCount(); ++c) {
+            sheet.captions << m->headerData(c, Qt::Horizontal).toString();
+            sheet.numberFormats << QString();
+            sheet.widths << 12;
+        }
+        for (int r = 0; r < m->rowCount(); ++r) {
+            QVariantList values;
+            for (int c = 0; c < m->columnCount(); ++c) values << m->data(m->index(r, c));
+            sheet.rows << values;
+        }
+    }
+    writeXlsxSheet(sheet, path);
+}
+
+void Report::print(QPrinter& printer, int copies)
+{
+    printer.setFullPage(true);
+    printer.setPageSize(QPageSize(pageSize(), QPageSize::Millimeter));
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    QPainter p;
+    if (!p.begin(&printer)) return;
+    const double dotsPerMm = printer.resolution() / 25.4;
+    const int pages = pageCount();
+    // Copies made here: not every printer driver honours a copy count.
+    for (int copy = 0; copy < std::max(1, copies); ++copy)
+        for (int i = 0; i < pages; ++i) {
+            if (copy > 0 || i > 0) printer.newPage();
+            renderPage(i, p, dotsPerMm);
+        }
+    p.end();
+}
+
+} // namespace tarv::platform::report

@@ -1,0 +1,116 @@
+#pragma once
+// One report: a template, its variables (plain text) and its datasets (any model), paginated
+// from the band heights and drawn page by page on demand, so the first page of a long document
+// shows at once. Outputs: pages for a preview, a printer, PDF, PNG, HTML, and a dataset as .xlsx.
+//
+//     Report r;
+//     r.load(folder.file("report/cgjh.rpt.json"));
+//     r.setVariable("ghsName", supplierName);            // printed as given, quotes and all
+//     r.setDataset("frxDBDataset1", &Q_GoodsPrin);
+//     r.exportPdf(path);                                   // or previewReport(r) in ui/report.h
+
+#include "platform/report/template.h"
+
+#include <QHash>
+#include <QImage>
+#include <QPointer>
+#include <QSizeF>
+
+#include <memory>
+#include <vector>
+
+class QAbstractItemModel;
+class QPainter;
+class QPagedPaintDevice;
+class QPrinter;
+
+namespace tarv::platform::report {
+
+// The display patterns of the program's amounts and quantities; installed at start. Without
+// one, a number prints with up to 15 significant digits whatever its pattern.
+using NumberFormatter = QString (*)(double value, const QString& pattern);
+void setNumberFormatter(NumberFormatter formatter);
+QString formatNumber(double value, const QString& pattern);
+
+class Report {
+public:
+    Report();
+    ~Report();
+    Report(const Report&) = delete;
+    Report& operator=(const Report&) = delete;
+
+    // The template of the file; a missing file gives an empty report, not an error.
+    void load(const QString& path);
+    void setTemplate(Template t);
+    const Template& layout() const { return template_; }
+    QString path() const { return path_; }
+    // Where pictures of the template are found; the folder of the template's folder by default.
+    void setBaseFolder(const QString& folder) { baseFolder_ = folder; }
+
+    void setVariable(const QString& name, const QString& value);
+    QString variable(const QString& name) const { return variables_.value(name); }
+    bool hasVariable(const QString& name) const { return variables_.contains(name); }
+    QStringList variableNames() const { return variables_.keys(); }
+    void clearVariables();
+
+    // Not owned: it must stay until the report is printed. Its columns go by their header names.
+    void setDataset(const QString& name, const QAbstractItemModel* model);
+    void clearDatasets();
+
+    // Objects of a positioned template (a waybill) are moved by the printer's offset, in mm.
+    void setOffset(double x, double y);
+
+    int pageCount();
+    // Page size in mm as printed (landscape turned).
+    QSizeF pageSize(); // a roll's length is known once it is laid out
+    // Draws page `index` with its top left at the painter's origin; `dotsPerMm` scales it.
+    void renderPage(int index, QPainter& painter, double dotsPerMm);
+    QImage pageImage(int index, double dotsPerInch = 96);
+
+    // Every page; false when the file cannot be written.
+    bool exportPdf(const QString& path);
+    // One file per page: "%1" in the name becomes the page number.
+    bool exportPng(const QString& pathPattern, double dotsPerInch = 150);
+    bool exportHtml(const QString& path);
+    // The dataset's rows under its column names; std::runtime_error when the file cannot be written.
+    void exportXlsx(const QString& dataset, const QString& path);
+    // Every page, `copies` times, on the printer as it stands (no dialog).
+    void print(QPrinter& printer, int copies = 1);
+
+    // What the renderer works from; tests read it.
+    struct Placed {
+        const Band* band = nullptr;
+        int row = -1;      // dataset row of a data band
+        int column = 0;    // label column
+        double y = 0;      // mm from the top margin
+    };
+    const std::vector<Placed>& placedBands(int page);
+
+private:
+    struct Dataset {
+        QPointer<const QAbstractItemModel> model;
+        QHash<QString, int> columns;
+    };
+    void paginate();
+    QString expand(const QString& text, const QString& pattern, int page, int row, const Band& band) const;
+    int rowOutsideBand(const QString& dataset, int page, int row) const;
+    QString fieldValue(const QString& dataset, const QString& field, int row, const QString& pattern) const;
+    QString aggregate(const QString& call, int page, int row, const Band& band, const QString& pattern) const;
+    int rowCount(const QString& dataset) const;
+    const QString& masterDataset() const;
+    void drawObject(QPainter& p, const Object& o, double left, double top, int page, int row, const Band& band, double dotsPerMm);
+    bool exportPages(QPagedPaintDevice& device, double dotsPerMm);
+
+    Template template_;
+    QString path_;
+    QString baseFolder_;
+    QHash<QString, QString> variables_;
+    QHash<QString, Dataset> datasets_;
+    double offsetX_ = 0, offsetY_ = 0;
+    bool paginated_ = false;
+    double rollLength_ = 0; // mm printed on a roll, margins included
+    std::vector<std::vector<Placed>> pages_;
+    std::vector<std::pair<int, int>> pageRows_; // first row and row count of the master band per page
+};
+
+} // namespace tarv::platform::report

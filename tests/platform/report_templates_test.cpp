@@ -1,0 +1,223 @@
+// The print templates a new program folder starts with: every one the programs load is there,
+// loads, fills with what its printing form gives it and draws every page.
+#include "foundation/db/programfolder.h"
+#include "platform/report/report.h"
+#include "tests/support/named.h"
+#include "ui/report.h"
+
+#include <QDir>
+#include <QImage>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStandardItemModel>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <set>
+
+using namespace tarv::platform::report;
+
+namespace {
+
+// Every template a form loads by name; a waybill template per carrier the database is seeded with.
+std::vector<std::string> templateNames()
+{
+    std::vector<std::string> names = {
+        "bsby", "bsby2", "cfd", "cfd2", "cgd", "cgd2", "cgjh", "cgjh2", "cgrk", "cgth", "cgth2",
+        "fpcghzb", "fpcgmxb", "fpxshzb", "fpxsmxb", "fyd", "fyjsrdsh", "fyjsrhzb", "fyjsrmxb", "gdzc",
+        "ghsdzd", "ghsfukuan", "goodsprice", "hysr", "hyxf", "hyxfb", "hyxs", "hyxx", "jbxp", "jbxp58",
+        "jthmxb", "kbd", "kbd2", "kccx", "kcdbd", "kcdbd2", "kcpdd", "khdzd", "khdzmxb", "khjh", "khjhdjb",
+        "khjhmxb", "khsk", "poscrk", "posjghzb", "posjgmxb", "poslsz", "posmxb", "possytj1", "possytj2",
+        "possyymx", "possyymx58", "postj", "posxp", "posxp58", "posxsd", "spck", "spxs", "spxs2", "spxs4",
+        "spxstjflb", "spxstjghs", "spxstjhzb", "spxstjkh", "spxstjmxb", "spxstjsplb", "txm", "xjyhd",
+        "xjyhdsh", "xjyhhzb", "xjyhmxb", "xsd", "xsd2", "xsdjcxdjb", "xsdjcxhzb", "xshh", "xsth", "xsth2",
+        "xsth4", "xsthmxb", "yfkfk", "yfkglhzb", "yfkmxb", "yskglhzb", "yskmxb", "ysksk", "ysyffkd",
+        "ysyfskd", "ysyfyfk", "ysyfysk"};
+    for (int carrier = 1001; carrier <= 1023; ++carrier) names.push_back("kd" + std::to_string(carrier));
+    return names;
+}
+
+QString reportFolder()
+{
+    return tarv::foundation::defaultAssetsDir() + QStringLiteral("/report");
+}
+
+QString fileOf(const std::string& name)
+{
+    return reportFolder() + QLatin1Char('/') + QString::fromStdString(name) + QStringLiteral(".rpt.json");
+}
+
+// What a template asks of its caller, read from its placeholders.
+struct Needs {
+    std::map<QString, bool> variables;                          // name → printed under a number pattern
+    std::map<QString, std::map<QString, QString>> datasets;     // dataset → field → sample value
+};
+
+Needs needsOf(const Template& t)
+{
+    static const QRegularExpression placeholder(QStringLiteral("\\[([^\\[\\]]+)\\]"));
+    static const QRegularExpression aggregate(QStringLiteral("^(SUM|COUNT)\\((\\w+)(?:\\.(\\w+))?\\)$"));
+    static const QSet<QString> builtIns = {"Page", "TotalPages", "Date", "Time", "Line"};
+    Needs n;
+    for (const Band& b : t.bands) {
+        if (!b.dataset.isEmpty()) n.datasets[b.dataset];
+        for (const Object& o : b.objects) {
+            const bool numeric = !o.pattern.isEmpty();
+            auto it = placeholder.globalMatch(o.text + b.group + o.field);
+            while (it.hasNext()) {
+                const QString name = it.next().captured(1);
+                if (const auto m = aggregate.match(name); m.hasMatch()) {
+                    auto& fields = n.datasets[m.captured(2)];
+                    if (!m.captured(3).isEmpty()) fields[m.captured(3)] = QStringLiteral("12.5");
+                } else if (const qsizetype dot = name.indexOf(u'.'); dot > 0) {
+                    auto& value = n.datasets[name.left(dot)][name.mid(dot + 1)];
+                    if (o.type == Object::Type::Barcode) value = QStringLiteral("6901234567892");
+                    else if (value.isEmpty()) value = numeric ? QStringLiteral("12.5") : QStringLiteral("样例");
+                } else if (!builtIns.contains(name)) {
+                    n.variables[name] = n.variables[name] || numeric;
+                }
+            }
+        }
+    }
+    return n;
+}
+
+std::unique_ptr<QStandardItemModel> modelOf(const std::map<QString, QString>& fields, int rows)
+{
+    auto m = std::make_unique<QStandardItemModel>(rows, int(fields.size()));
+    QStringList headers;
+    for (const auto& [field, value] : fields) headers << field;
+    m->setHorizontalHeaderLabels(headers);
+    for (int r = 0; r < rows; ++r) {
+        int c = 0;
+        for (const auto& [field, value] : fields) m->setItem(r, c++, new QStandardItem(value));
+    }
+    return m;
+}
+
+// A report over the template with every variable and dataset it names filled with samples.
+struct Filled {
+    Report report;
+    std::vector<std::unique_ptr<QStandardItemModel>> models;
+
+    Filled(const QString& file, int rows)
+    {
+        tarv::ui::useReportLayer();
+        report.load(file);
+        const Needs n = needsOf(report.layout());
+        for (const auto& [name, numeric] : n.variables)
+            report.setVariable(name, numeric ? QStringLiteral("1234.5") : QStringLiteral("样例文字"));
+        for (const auto& [dataset, fields] : n.datasets) {
+            models.push_back(modelOf(fields, rows));
+            report.setDataset(dataset, models.back().get());
+        }
+    }
+};
+
+bool hasInk(const QImage& page)
+{
+    for (int y = 0; y < page.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(page.constScanLine(y));
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(line[x]) < 128) return true;
+    }
+    return false;
+}
+
+TEST(ReportTemplates, TheFolderHoldsExactlyTheTemplatesTheProgramsLoad)
+{
+    std::set<std::string> shipped;
+    for (const QString& f : QDir(reportFolder()).entryList({QStringLiteral("*.rpt.json")}, QDir::Files))
+        shipped.insert(f.chopped(int(qstrlen(".rpt.json"))).toStdString());
+    const std::vector<std::string> named = templateNames();
+    EXPECT_EQ(shipped, std::set<std::string>(named.begin(), named.end()));
+}
+
+struct TemplateCase {
+    std::string name;
+};
+TARV_PRINTS_AS_NAME(TemplateCase)
+
+class TemplateTest : public ::testing::TestWithParam<TemplateCase> {};
+
+TEST_P(TemplateTest, FillsAndDrawsEveryPage)
+{
+    const QString file = fileOf(GetParam().name);
+    Template t;
+    ASSERT_NO_THROW(t = loadTemplate(file));
+    ASSERT_FALSE(t.isEmpty());
+    Filled f(file, 3);
+    const int pages = f.report.pageCount();
+    ASSERT_GE(pages, 1);
+    for (int p = 0; p < pages; ++p) {
+        SCOPED_TRACE(p);
+        const QImage image = f.report.pageImage(p, 72);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_TRUE(hasInk(image));
+    }
+}
+
+// Nothing sticks out of its band or off the paper: a column past the margin is cut off in print.
+TEST_P(TemplateTest, EveryObjectStaysInsideItsBandAndThePaper)
+{
+    const Template t = loadTemplate(fileOf(GetParam().name));
+    const double slack = 0.01;
+    for (const Band& b : t.bands) {
+        const double across = b.kind == Band::Kind::MasterData && b.columns > 1 && b.columnWidth > 0 ? b.columnWidth : t.printableWidth();
+        EXPECT_LE(b.height, t.printableHeight() + slack);
+        for (const Object& o : b.objects) {
+            SCOPED_TRACE(o.text.toStdString());
+            const bool isLine = o.type == Object::Type::Line;
+            const double right = isLine ? std::max(o.x, o.x2) : o.x + o.width;
+            const double bottom = isLine ? std::max(o.y, o.y2) : o.y + o.height;
+            EXPECT_GE(std::min(o.x, isLine ? o.x2 : o.x), -slack);
+            EXPECT_LE(right, across + slack);
+            EXPECT_LE(bottom, b.height + slack);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ReportTemplates, TemplateTest, ::testing::ValuesIn([] {
+    std::vector<TemplateCase> cases;
+    for (const std::string& n : templateNames()) cases.push_back({n});
+    return cases;
+}()), [](const auto& info) { return info.param.name; });
+
+// Till slips go on roll paper of their width.
+TEST(ReportTemplates, SlipsAreAsWideAsTheirRoll)
+{
+    const std::map<std::string, double> widths = {{"posxp", 80}, {"posxp58", 58}, {"jbxp", 80}, {"jbxp58", 58},
+                                                  {"possyymx", 80}, {"possyymx58", 58}, {"hyxf", 80}};
+    for (const auto& [name, width] : widths) {
+        SCOPED_TRACE(name);
+        Report r;
+        r.load(fileOf(name));
+        EXPECT_DOUBLE_EQ(r.pageSize().width(), width);
+        EXPECT_EQ(r.pageImage(0, 254).width(), int(width * 10));
+    }
+}
+
+// A long purchase receipt runs over pages, each with its column header, and totals on the last.
+TEST(ReportTemplates, ALongReceiptRepeatsItsHeaderAndTotalsOnTheLastPage)
+{
+    Filled f(fileOf("cgjh"), 45);
+    const int pages = f.report.pageCount();
+    ASSERT_GE(pages, 2);
+    int rows = 0;
+    for (int p = 0; p < pages; ++p) {
+        SCOPED_TRACE(p);
+        int headers = 0, summaries = 0;
+        for (const Report::Placed& placed : f.report.placedBands(p)) {
+            headers += placed.band->kind == Band::Kind::ColumnHeader;
+            summaries += placed.band->kind == Band::Kind::Summary;
+            rows += placed.band->kind == Band::Kind::MasterData;
+        }
+        EXPECT_EQ(headers, 1);
+        EXPECT_EQ(summaries, p == pages - 1 ? 1 : 0);
+    }
+    EXPECT_EQ(rows, 45);
+}
+
+} // namespace
