@@ -1,9 +1,10 @@
-// Audits and cancels in the busy shop: a purchase receipt of 100 lines, a till sale of 10 lines.
+// Audits and cancels in the busy shop: purchase receipts of 100 and 200 lines, a till sale of 10 lines.
 // The floor writes the same derived rows by plain prepared statements in one transaction.
 #include "bench/bench_main.h"
 #include "bench/shop_data.h"
 
 #include "foundation/db/dbo.h"
+#include "foundation/documents/entry.h"
 #include "foundation/documents/protocol.h"
 #include "foundation/documents/writer.h"
 
@@ -64,6 +65,25 @@ void BM_AuditReceipt100Lines(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         const QString number = writeReceipt(shop, 100);
+        state.ResumeTiming();
+        auditDocument(shop.db(), shop.s, number, yes);
+    }
+}
+
+// As the receipt window saves it: lines entered one by one, then the header.
+void BM_AuditEnteredReceipt200Lines(benchmark::State& state)
+{
+    Shop& shop = busyShop();
+    Yes yes;
+    DocumentEntry e(shop.db(), shop.s, *findKind(QStringLiteral("CJ")));
+    for (auto _ : state) {
+        state.PauseTiming();
+        e.start(today);
+        for (int i = 0; i < 200; ++i) e.appendLine({.goods = goodsNo(i), .quantity = 10, .price = 12});
+        EntryHeader h{.party = "100001", .partyText = "默认供货商", .warehouse = "100001", .staff = "100001", .date = today};
+        h.payable = h.paid = e.payable();
+        h.settlement = 1;
+        const QString number = e.save(h).number;
         state.ResumeTiming();
         auditDocument(shop.db(), shop.s, number, yes);
     }
@@ -147,6 +167,12 @@ void BM_FloorReceipt100Lines(benchmark::State& state)
     for (auto _ : state) floorWrite(shop, 100, 0);
 }
 
+void BM_FloorReceipt200Lines(benchmark::State& state)
+{
+    Shop& shop = busyShop();
+    for (auto _ : state) floorWrite(shop, 200, 0);
+}
+
 void BM_FloorTillSale10Lines(benchmark::State& state)
 {
     Shop& shop = busyShop();
@@ -158,6 +184,8 @@ void BM_FloorTillSale10Lines(benchmark::State& state)
 BENCHMARK(BM_AuditReceipt100Lines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CancelReceipt100Lines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorReceipt100Lines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AuditEnteredReceipt200Lines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorReceipt200Lines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PostTillSale10Lines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CancelTillSale10Lines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorTillSale10Lines)->Unit(benchmark::kMillisecond);
@@ -165,6 +193,7 @@ BENCHMARK(BM_FloorTillSale10Lines)->Unit(benchmark::kMillisecond);
 static const bool registered = [] {
     using tarv::bench::compare;
     compare("RATIO", "audit_receipt_100_lines_vs_plain_writes", "BM_AuditReceipt100Lines", "BM_FloorReceipt100Lines");
+    compare("RATIO", "audit_entered_receipt_200_lines_vs_plain_writes", "BM_AuditEnteredReceipt200Lines", "BM_FloorReceipt200Lines");
     compare("RATIO", "cancel_receipt_100_lines_vs_plain_writes", "BM_CancelReceipt100Lines", "BM_FloorReceipt100Lines");
     compare("RATIO", "till_sale_10_lines_vs_plain_writes", "BM_PostTillSale10Lines", "BM_FloorTillSale10Lines");
     compare("RATIO", "cancel_till_sale_10_lines_vs_plain_writes", "BM_CancelTillSale10Lines", "BM_FloorTillSale10Lines");

@@ -1,6 +1,8 @@
+#include "purchasing/purchasing.h"
 #include "shell/desk.h"
 
 int main(int argc, char** argv)
 {
+    tarv::purchasing::registerPurchasingForms();
     return tarv::shell::backOfficeMain(argc, argv);
 }

@@ -1,5 +1,7 @@
 #include "foundation/documents/writer.h"
 
+#include "foundation/documents/insert_p.h"
+
 #include "foundation/db/dbo.h"
 #include "foundation/posting/balances.h"
 #include "foundation/posting/settlement.h"
@@ -13,33 +15,6 @@
 namespace tarv::foundation {
 
 namespace {
-
-// An insert of the columns a kind has; a column the kind lacks (nullptr) is skipped.
-class Insert {
-public:
-    Insert& set(const char* column, const QVariant& value)
-    {
-        if (column) {
-            columns_ << plainName(QLatin1String(column));
-            // The forms store an empty box as empty text, never as NULL.
-            values_ << (value.typeId() == QMetaType::QString && value.toString().isNull() ? QVariant(QStringLiteral("")) : value);
-        }
-        return *this;
-    }
-    void run(Db& db, const char* table) const
-    {
-        QStringList marks;
-        for (int i = 0; i < columns_.size(); ++i) marks << QStringLiteral("?");
-        execSql(db,
-                QStringLiteral("INSERT INTO ") + plainName(QLatin1String(table)) + QStringLiteral(" (") + columns_.join(QLatin1Char(','))
-                    + QStringLiteral(") VALUES (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
-                values_);
-    }
-
-private:
-    QStringList columns_;
-    SqlParams values_;
-};
 
 bool isPurchase(const DocumentKind& k)
 {

@@ -80,9 +80,9 @@ ReportPreview::ReportPreview(Report& report, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(scroll_, 1);
-    // A page and the buttons, within the screen's free height on a small laptop.
+    // A page and every button caption whole, within the screen of a small laptop.
     const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect(0, 0, 1366, 768);
-    resize(std::min(900, screen.width()), std::min(760, screen.height() - 40));
+    resize(std::min(1200, screen.width()), std::min(760, screen.height() - 40));
 
     connect(first, &QPushButton::clicked, this, [this] { showPage(0); });
     connect(prev, &QPushButton::clicked, this, [this] { showPage(page_ - 1); });

@@ -4,14 +4,18 @@
 #include "tests/support/program_fixture.h"
 #include "tests/support/named.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QStandardItemModel>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTableView>
+#include <QTest>
 
 #include <zip.h>
 
@@ -622,6 +626,187 @@ TEST_F(GridTest, ColumnKindsFollowTheSettings)
     s.retailPriceEnabled = "1";
     grid.applySession(s);
     EXPECT_FALSE(grid.isColumnHidden("g_sj"));
+}
+
+// In-place editing: names and purchase prices are editable, numbers and quantities not.
+class GridEditTest : public GridTest {
+protected:
+    struct Edit {
+        QVariant key;
+        QString field, text;
+        bool operator==(const Edit&) const = default;
+    };
+
+    void SetUp() override
+    {
+        GridTest::SetUp();
+        std::vector<GridColumn> editable = columns();
+        editable[1].editable = true;
+        editable[2].editable = true;
+        grid.setColumns(editable);
+        grid.setKeyField("g_sn");
+        open();
+        QObject::connect(&grid, &Grid::cellEdited, [this](const QVariant& key, const QString& field, const QString& text) {
+            edits.push_back({key, field, text});
+        });
+        QObject::connect(&grid, &Grid::activated, [this](int row) { activated.push_back(row); });
+        grid.resize(600, 300);
+        grid.show();
+        grid.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+        grid.view()->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), grid.view());
+    }
+
+    void goTo(int row, const QString& field)
+    {
+        grid.view()->setCurrentIndex(grid.view()->model()->index(row, grid.columnOrder().indexOf(field)));
+    }
+    QRect cellRect(int row, const QString& field) const
+    {
+        return grid.view()->visualRect(grid.view()->model()->index(row, grid.columnOrder().indexOf(field)));
+    }
+    // The in-cell editor while one is open (a closed one is hidden until it goes).
+    QLineEdit* editor() const
+    {
+        for (auto* box : grid.view()->viewport()->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly))
+            if (box->isVisible()) return box;
+        return nullptr;
+    }
+    bool editing() const { return editor() != nullptr; }
+    static void key(int k) { QTest::keyClick(QApplication::focusWidget(), Qt::Key(k)); }
+    // Character by character to whatever has the keyboard, as a keyboard (or input method) would.
+    static void type(const QString& text)
+    {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(QApplication::focusWidget(), &press);
+        }
+    }
+    // Whether the editor opens within a while; a click opens it only once no double click can follow.
+    bool editorOpens()
+    {
+        QDeadlineTimer deadline(QApplication::doubleClickInterval() * 3);
+        while (!editing() && !deadline.hasExpired()) QTest::qWait(10);
+        return editing();
+    }
+
+    std::vector<Edit> edits;
+    std::vector<int> activated;
+};
+
+struct EditCase {
+    const char* name;
+    const char* field;
+    int open;          // Qt::Key_F2, or 0: the first typed character opens the editor
+    const char* typed; // after the editor opened with the cell's text selected ("\x01": go to its end first)
+    int finish;        // the key that ends the edit; 0: the focus leaves the grid
+    const char* text;  // what cellEdited carries; none: nothing is emitted
+};
+TARV_PRINTS_AS_NAME(EditCase)
+
+class GridEditCaseTest : public GridEditTest, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(GridEditCaseTest, ConfirmedTextGoesToTheFormAndTheListStaysAsItWas)
+{
+    const EditCase& c = GetParam();
+    QLineEdit elsewhere(&grid);
+    elsewhere.show();
+    goTo(1, c.field); // 1002 香蕉, 进价 -3
+    const QString before = grid.current().text(c.field);
+    if (c.open) key(c.open);
+    QString typed = QString::fromUtf8(c.typed);
+    if (typed.startsWith(u'\x01')) {
+        key(Qt::Key_End);
+        typed.remove(0, 1);
+    }
+    type(typed);
+    ASSERT_NE(editor(), nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), editor());
+    if (c.finish) key(c.finish);
+    else elsewhere.setFocus();
+    EXPECT_FALSE(editing());
+    if (c.text) EXPECT_EQ(edits, (std::vector<Edit>{{"1002", c.field, QString::fromUtf8(c.text)}}));
+    else EXPECT_TRUE(edits.empty());
+    EXPECT_TRUE(activated.empty());
+    EXPECT_EQ(grid.current().text(c.field), before);
+    EXPECT_EQ(grid.currentKey(), "1002");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, GridEditCaseTest,
+    ::testing::Values(EditCase{"f2_then_enter", "g_name", Qt::Key_F2, "橙子", Qt::Key_Return, "橙子"},
+                      EditCase{"typing_opens_and_replaces_keypad_enter", "g_name", 0, "pear", Qt::Key_Enter, "pear"},
+                      EditCase{"tab_confirms", "g_jj", 0, "7.25", Qt::Key_Tab, "7.25"},
+                      EditCase{"leaving_the_cell_confirms", "g_name", Qt::Key_F2, "x", 0, "x"},
+                      // The raw value, not "-￥3.00".
+                      EditCase{"a_number_is_edited_as_its_raw_value", "g_jj", Qt::Key_F2, "\x01" "5", Qt::Key_Return, "-35"},
+                      EditCase{"escape_abandons", "g_name", Qt::Key_F2, "x", Qt::Key_Escape, nullptr},
+                      EditCase{"the_held_value_again_is_no_edit", "g_jj", Qt::Key_F2, "-3", Qt::Key_Return, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GridEditTest, OtherColumnsOpenNoEditorAndLeaveF2ToTheForm)
+{
+    int f2AtForm = 0;
+    struct Counter : QObject {
+        int* count;
+        explicit Counter(int* c) : count(c) {}
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F2) ++*count;
+            return false;
+        }
+    } counter(&f2AtForm);
+    grid.installEventFilter(&counter);
+    goTo(0, "g_sn");
+    key(Qt::Key_F2);
+    type("1");
+    EXPECT_FALSE(editing());
+    EXPECT_EQ(f2AtForm, 1);
+    goTo(0, "g_name");
+    key(Qt::Key_F2);
+    EXPECT_TRUE(editing());
+    EXPECT_EQ(f2AtForm, 1);
+    key(Qt::Key_Escape);
+    key(Qt::Key_Return);
+    EXPECT_EQ(activated, std::vector<int>{0}); // Enter outside an editor still activates
+}
+
+TEST_F(GridEditTest, AClickOnTheCurrentCellEditsItADoubleClickActivates)
+{
+    QWidget* viewport = grid.view()->viewport();
+    goTo(0, "g_name");
+    // Another row, or another cell of the current row: the click only moves there.
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, cellRect(2, "g_name").center());
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, cellRect(2, "g_jj").center());
+    EXPECT_FALSE(editorOpens());
+    EXPECT_EQ(grid.currentKey(), "1003");
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, cellRect(2, "g_jj").center());
+    EXPECT_FALSE(editorOpens());
+    EXPECT_EQ(activated, std::vector<int>{2});
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, cellRect(2, "g_jj").center());
+    ASSERT_TRUE(editorOpens());
+    EXPECT_EQ(editor()->text(), "0.5");
+}
+
+// The form stores the text and reopens its list from the signal; the grid stays on the record.
+TEST_F(GridEditTest, TheFormMayReopenTheListWhenTheEditArrives)
+{
+    QObject::connect(&grid, &Grid::cellEdited, [this](const QVariant& key, const QString& field, const QString& text) {
+        ASSERT_EQ(field, "g_name");
+        foundation::execSql(db(), "update t_goods set g_name=? where g_sn=?", {text, key});
+        foundation::openQuery(*query, listSql);
+    });
+    grid.sortBy("g_sn", Qt::DescendingOrder);
+    goTo(1, "g_name"); // 1003
+    type("梨子");
+    key(Qt::Key_Return);
+    EXPECT_EQ(edits, (std::vector<Edit>{{"1003", "g_name", "梨子"}}));
+    EXPECT_FALSE(editing());
+    EXPECT_EQ(grid.currentKey(), "1003");
+    EXPECT_EQ(grid.current().text("g_name"), "梨子");
+    EXPECT_EQ(shown("g_sn"), QStringList({"1004", "1003", "1002", "1001"}));
+    EXPECT_TRUE(grid.view()->hasFocus());
 }
 
 } // namespace

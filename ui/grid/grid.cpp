@@ -8,18 +8,24 @@
 #include "ui/grid/xlsxexport.h"
 #include "ui/modal.h"
 
+#include <QApplication>
+#include <QBasicTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSqlRecord>
 #include <QSettings>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace tarv::ui {
 
@@ -230,8 +236,123 @@ private:
     QStringList* texts_;
 };
 
+// The in-cell editor: the plain text of the raw value, never the display pattern. What is
+// confirmed goes to the grid, not into the model; the form stores it and reopens its list.
+class GridCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    std::function<void(const QModelIndex&, const QString&)> confirmed;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        auto* editor = new QLineEdit(parent);
+        editor->setFrame(false);
+        editor->setAlignment(Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()));
+        return editor;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        const QString text = index.data(Qt::EditRole).toString();
+        static_cast<QLineEdit*>(editor)->setText(text);
+        editor->setProperty(openedWith, text);
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
+    {
+        const QString text = static_cast<QLineEdit*>(editor)->text();
+        // Confirming the value the cell already held is no edit.
+        if (text != editor->property(openedWith).toString() && confirmed) confirmed(index, text);
+    }
+
+protected:
+    // Enter and Tab confirm here and go no further: neither the grid's Enter (activated) nor the
+    // form's keys or its focus chain see them.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* editor = qobject_cast<QWidget*>(watched);
+        if (editor && event->type() == QEvent::KeyPress) {
+            switch (static_cast<QKeyEvent*>(event)->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+            case Qt::Key_Tab:
+            case Qt::Key_Backtab:
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                return true;
+            default:
+                break;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(watched, event);
+    }
+
+private:
+    static constexpr const char* openedWith = "tarvOpenedWith";
+};
+
+// The grid's table view: a single click on the cell that is already current opens its editor,
+// once it is plain that the click does not begin a double click (which stays the row's
+// activation).
+class GridView : public QTableView {
+public:
+    using QTableView::QTableView;
+
+    std::function<void()> editorClosed;
+
+protected:
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override
+    {
+        QTableView::closeEditor(editor, hint);
+        if (editorClosed) editorClosed();
+    }
+
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        const QModelIndex before = currentIndex();
+        clickTimer_.stop();
+        QTableView::mousePressEvent(event);
+        const QModelIndex at = indexAt(event->position().toPoint());
+        onCurrent_ = event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier && at.isValid() &&
+                     at == before && (at.flags() & Qt::ItemIsEditable) && state() != EditingState;
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        QTableView::mouseReleaseEvent(event);
+        if (onCurrent_ && indexAt(event->position().toPoint()) == currentIndex()) {
+            clicked_ = currentIndex();
+            clickTimer_.start(QApplication::doubleClickInterval(), this);
+        }
+        onCurrent_ = false;
+    }
+
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        clickTimer_.stop();
+        onCurrent_ = false;
+        QTableView::mouseDoubleClickEvent(event);
+    }
+
+    void timerEvent(QTimerEvent* event) override
+    {
+        if (event->timerId() != clickTimer_.timerId()) {
+            QTableView::timerEvent(event);
+            return;
+        }
+        clickTimer_.stop();
+        if (clicked_.isValid() && clicked_ == currentIndex() && state() != EditingState) edit(clicked_);
+    }
+
+private:
+    QBasicTimer clickTimer_;
+    QPersistentModelIndex clicked_;
+    bool onCurrent_ = false;
+};
+
 Grid::Grid(QWidget* parent)
-    : QWidget(parent), view_(new QTableView(this)), model_(new GridModel(this))
+    : QWidget(parent), view_(new GridView(this)), model_(new GridModel(this))
 {
     footerBar_ = new GridFooterBar(view_, model_, &footerTexts_, this);
     auto* layout = new QVBoxLayout(this);
@@ -244,7 +365,21 @@ Grid::Grid(QWidget* parent)
     view_->setModel(model_);
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
-    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Editable columns open their editor on F2 or a typed character; the click on the current
+    // cell is the view's own.
+    view_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    auto* delegate = new GridCellDelegate(view_);
+    delegate->confirmed = [this](const QModelIndex& index, const QString& text) {
+        pendingEdit_ = PendingEdit{model_->row(index.row()).value(keyField()), model_->columns()[index.column()].spec.field, text};
+    };
+    view_->setItemDelegate(delegate);
+    // The edit reaches the form only once the editor is gone, so that the form may reopen the
+    // list under it.
+    static_cast<GridView*>(view_)->editorClosed = [this] {
+        if (!pendingEdit_) return;
+        const PendingEdit edit = *std::exchange(pendingEdit_, std::nullopt);
+        emit cellEdited(edit.key, edit.field, edit.text);
+    };
     view_->setWordWrap(false);
     view_->verticalHeader()->hide();
     view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 6);

@@ -66,6 +66,11 @@ struct GridColumn {
     QString sortField = {};
     ColumnKind kind = ColumnKind::Text;
     SessionRule shown = nullptr; // none: shown whatever the settings
+    // The user may edit the cell in place (F2, typing into the current cell, or a click on the
+    // cell that is already current; a double click stays the row's activation). The editor
+    // holds the raw value as plain text; the grid hands the text to cellEdited and leaves
+    // storing it (and reopening the list) to the form.
+    bool editable = false;
 };
 
 struct GridFooter {
@@ -255,6 +260,11 @@ signals:
     // Enter or a double click on a row.
     void activated(int viewRow);
     void currentRowChanged(int viewRow);
+    // An in-place edit confirmed (Enter, Tab, or leaving the cell) once its editor closed: the
+    // row's key, the column's field and the text as typed. Esc abandons the edit, and a text
+    // equal to the value the cell held is no edit: neither emits anything. The Enter that
+    // confirms does not activate the row.
+    void cellEdited(const QVariant& key, const QString& field, const QString& text);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -295,6 +305,11 @@ private:
         QHash<QString, int> widths;
     };
     std::optional<Layout> layout_;
+    struct PendingEdit {
+        QVariant key;
+        QString field, text;
+    };
+    std::optional<PendingEdit> pendingEdit_; // confirmed, handed on once its editor closed
 };
 
 } // namespace tarv::ui

@@ -1,0 +1,737 @@
+#include "foundation/documents/entry.h"
+
+#include "foundation/db/datamodule.h"
+#include "foundation/documents/insert_p.h"
+#include "foundation/posting/settlement.h"
+#include "foundation/services/goodscodes.h"
+#include "foundation/services/lookups.h"
+#include "foundation/services/oplog.h"
+#include "foundation/services/rounding.h"
+#include "foundation/services/serials.h"
+
+namespace tarv::foundation {
+
+namespace {
+
+const QString pseudoGoods = QStringLiteral("00000000");
+
+// Off only when exactly "0" or "False": the save's audit test counts an empty setting as on.
+bool notOff(const QString& flag)
+{
+    return flag != QLatin1String("0") && flag != QLatin1String("False");
+}
+
+int totalDecimals(const SystemParameters& s)
+{
+    return s.totalDecimals.toInt();
+}
+
+bool separateTotals(const SystemParameters& s)
+{
+    return isOn(s.roundTotalsSeparately);
+}
+
+// The decimals of line amounts; -1: stored as computed.
+int amountDigits(const SystemParameters& s, AmountRounding r)
+{
+    if (separateTotals(s)) return totalDecimals(s);
+    return r == AmountRounding::Always ? s.amountDecimals : -1;
+}
+
+double roundOrKeep(double x, int digits)
+{
+    return digits < 0 ? x : roundTo(x, digits);
+}
+
+LineFigures amountsOf(const SystemParameters& s, double price, double taxPrice, double discount, double quantity, double factor,
+                      AmountRounding r)
+{
+    const int d = amountDigits(s, r);
+    return {price,
+            taxPrice,
+            roundOrKeep(quantity * price * discount, d),
+            roundOrKeep(quantity * (taxPrice - price) * discount, d),
+            roundOrKeep(quantity * taxPrice * discount, d),
+            quantity * factor};
+}
+
+QString linesSql(const DocumentKind& k, const char* pattern)
+{
+    const LineColumns& c = k.line;
+    return sqlWithNames(pattern, {{"{lines}", k.lines},
+                                  {"{number}", k.lineNumber},
+                                  {"{qty}", c.quantity},
+                                  {"{base}", c.baseQuantity},
+                                  {"{price}", c.price},
+                                  {"{rate}", c.taxRate},
+                                  {"{taxprice}", c.taxPrice},
+                                  {"{discount}", c.discount},
+                                  {"{amount}", c.amount},
+                                  {"{taxamount}", c.taxAmount},
+                                  {"{total}", c.total}});
+}
+
+QString headerSql(const DocumentKind& k, const char* pattern)
+{
+    return sqlWithNames(pattern, {{"{header}", k.header}, {"{number}", k.number}, {"{payable}", k.payable}, {"{paid}", k.paid},
+                                  {"{settlement}", k.settlement}});
+}
+
+bool movesLater(const Session& s, const DocumentKind& k)
+{
+    return k.separateMove && isOn(s.*(k.separateMove));
+}
+
+double factorOf(Db& db, const Session& s, const QString& goods, const QString& unit)
+{
+    return isOn(s.multiUnitEnabled) ? getUnitFactor(db, goods, unit) : 1.0;
+}
+
+// A value typed into a cell: empty or not a number counts as 0.
+double typed(const QString& text)
+{
+    return text.trimmed().toDouble();
+}
+
+struct StoredLine {
+    QString goods, unit;
+    double price = 0, quantity = 0, rate = 0, taxPrice = 0, discount = 1;
+};
+
+// The in-grid rules, for document lines and staging rows alike: the edited value by its field's
+// rule, the other values derived, the amounts always rounded.
+void applyEdit(Db& db, const Session& s, StoredLine& l, LineField field, const QString& text, double& factor)
+{
+    const int ad = s.amountDecimals;
+    const double v = typed(text);
+    switch (field) {
+    case LineField::Price:
+        l.price = std::max(v, 0.0);
+        l.taxPrice = roundTo(l.price * (1 + l.rate / 100), ad);
+        break;
+    case LineField::Quantity:
+        l.quantity = v > 0 ? v : 1;
+        break;
+    case LineField::TaxPrice:
+        l.taxPrice = std::max(v, 0.0);
+        l.price = roundTo(l.taxPrice / (1 + l.rate / 100), ad);
+        break;
+    case LineField::TaxRate:
+        l.rate = std::max(v, 0.0);
+        l.taxPrice = roundTo(l.price * (1 + l.rate / 100), ad);
+        break;
+    case LineField::Discount:
+        l.discount = v > 0 ? v : 1;
+        break;
+    }
+    factor = factorOf(db, s, l.goods, l.unit);
+}
+
+} // namespace
+
+// ---- line values --------------------------------------------------------------------------
+
+LineFigures lineFigures(const SystemParameters& s, double price, double taxRate, double discount, double quantity, double factor,
+                        AmountRounding rounding)
+{
+    const double p = roundTo(price, s.amountDecimals);
+    const double tp = roundTo(p * (1 + taxRate / 100), s.amountDecimals);
+    return amountsOf(s, p, tp, discount, quantity, factor, rounding);
+}
+
+LineFigures lineFiguresFromTaxPrice(const SystemParameters& s, double taxPrice, double taxRate, double discount, double quantity,
+                                    double factor, AmountRounding rounding)
+{
+    const double tp = roundTo(taxPrice, s.amountDecimals);
+    const double p = roundTo(taxRate > 0 ? tp / (1 + taxRate / 100) : tp, s.amountDecimals);
+    return amountsOf(s, p, tp, discount, quantity, factor, rounding);
+}
+
+double purchasePrice(Db& db, const SystemParameters& s, const QString& goods, const QString& unit)
+{
+    const char* column = s.purchasePriceSource == QLatin1String("1")   ? "g_scjj"
+                         : s.purchasePriceSource == QLatin1String("2") ? "g_jj"
+                                                                        : "g_pjjj";
+    QString price;
+    const QString main = getScalar(db, QStringLiteral("SELECT dw_name FROM qvd_goods WHERE g_sn=? LIMIT 1"), {goods});
+    if (!unit.isEmpty() && unit != main)
+        price = getScalar(db, sqlWithNames("SELECT {c} FROM qvd_goodsdw WHERE g_sn=? AND dw_name=? ORDER BY id LIMIT 1", {{"{c}", column}}),
+                          {goods, unit});
+    else
+        price = getScalar(db, sqlWithNames("SELECT {c} FROM qvd_goods WHERE g_sn=? LIMIT 1", {{"{c}", column}}), {goods});
+    return roundTo(price.toDouble(), s.amountDecimals);
+}
+
+// ---- the new document ---------------------------------------------------------------------
+
+DocumentEntry::DocumentEntry(Db& db, Session& s, const DocumentKind& kind)
+    : db_(db), s_(s), kind_(kind)
+{
+}
+
+QString DocumentEntry::nextOverHeaders(const QString& date)
+{
+    return getNextDocNo(db_, QLatin1String(kind_.header), QLatin1String(kind_.number), QLatin1String(kind_.prefix), date);
+}
+
+QString DocumentEntry::nextOverLines(const QString& date)
+{
+    return getNextDocNo(db_, QLatin1String(kind_.lines), QLatin1String(kind_.lineNumber), QLatin1String(kind_.prefix), date);
+}
+
+void DocumentEntry::start(const QString& date)
+{
+    date_ = date;
+    number_ = nextOverHeaders(date);
+}
+
+void DocumentEntry::setNumber(const QString& number, const QString& date)
+{
+    number_ = number;
+    date_ = date;
+}
+
+void DocumentEntry::changeDate(const QString& date)
+{
+    if (date == date_) return;
+    QString next = nextOverHeaders(date);
+    if (isDocNoTaken(db_, QLatin1String(kind_.lines), QLatin1String(kind_.lineNumber), next, s_.operatorName))
+        next = nextOverLines(date);
+    date_ = date;
+    moveOwnLines(next);
+}
+
+bool DocumentEntry::ensureOwnNumber()
+{
+    if (!isDocNoTaken(db_, QLatin1String(kind_.lines), QLatin1String(kind_.lineNumber), number_, s_.operatorName)) return false;
+    moveOwnLines(nextOverLines(date_));
+    return true;
+}
+
+void DocumentEntry::moveOwnLines(const QString& to)
+{
+    if (to != number_)
+        execSql(db_, linesSql(kind_, "UPDATE {lines} SET {number}=? WHERE {number}=? AND a_name=?"), {to, number_, s_.operatorName});
+    number_ = to;
+}
+
+SqlCondition DocumentEntry::ownLines() const
+{
+    return {linesSql(kind_, "{number}=? AND a_name=?"), {number_, s_.operatorName}};
+}
+
+int DocumentEntry::ownLineCount()
+{
+    return getScalar(db_, linesSql(kind_, "SELECT count(*) FROM {lines} WHERE {number}=? AND a_name=?"), {number_, s_.operatorName}).toInt();
+}
+
+double DocumentEntry::payable()
+{
+    const double sum = getScalar(db_, linesSql(kind_, "SELECT coalesce(sum({total}),0) FROM {lines} WHERE {number}=? AND a_name=? AND g_sn<>?"),
+                                 {number_, s_.operatorName, pseudoGoods})
+                           .toDouble();
+    return separateTotals(s_) ? roundTo(sum, totalDecimals(s_)) : sum;
+}
+
+bool DocumentEntry::holdsGoods(const QString& goods)
+{
+    return !getScalar(db_, linesSql(kind_, "SELECT id FROM {lines} WHERE {number}=? AND g_sn=? LIMIT 1"), {number_, goods}).isEmpty();
+}
+
+namespace {
+
+void setLineValues(Insert& row, const DocumentKind& k, const LineFigures& f, const EntryLine& l, double quantity, double moved)
+{
+    const LineColumns& c = k.line;
+    row.set(c.quantity, quantity)
+        .set(c.baseQuantity, f.baseQuantity)
+        .set(c.price, f.price)
+        .set(c.taxRate, l.taxRate)
+        .set(c.taxPrice, f.taxPrice)
+        .set(c.discount, l.discount)
+        .set(c.amount, f.amount)
+        .set(c.taxAmount, f.taxAmount)
+        .set(c.total, f.total)
+        .set(c.remark, l.remark)
+        .set(c.moved, moved)
+        .set("t_scrq", l.productionDate);
+}
+
+LineFigures figuresOf(const Session& s, const EntryLine& l)
+{
+    LineFigures f = lineFigures(s, l.price, l.taxRate, l.discount, l.quantity, l.factor);
+    if (l.total) f.total = separateTotals(s) ? roundTo(*l.total, totalDecimals(s)) : *l.total;
+    return f;
+}
+
+QString unitOf(Db& db, const EntryLine& l)
+{
+    return !l.unit.isEmpty() ? l.unit : getScalar(db, QStringLiteral("SELECT dw_name FROM qvd_goods WHERE g_sn=? LIMIT 1"), {l.goods});
+}
+
+QString barcodeOf(Db& db, const Session& s, const EntryLine& l, const QString& unit)
+{
+    return !l.barcode.isEmpty() ? l.barcode : getUnitBarcode(db, l.goods, unit, isOn(s.multiUnitEnabled));
+}
+
+qint64 lastId(Db& db)
+{
+    return getScalar(db, QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
+}
+
+// An UPDATE of every value of a line by id; `extra` adds "a_name=?" and the like.
+void updateLine(Db& db, const char* table, const std::vector<std::pair<const char*, QVariant>>& values, qint64 id)
+{
+    QStringList sets;
+    SqlParams params;
+    for (const auto& [column, value] : values) {
+        if (!column) continue;
+        sets << plainName(QLatin1String(column)) + QStringLiteral("=?");
+        // An empty box is stored as empty text, never as NULL.
+        params << (value.typeId() == QMetaType::QString && value.toString().isNull() ? QVariant(QStringLiteral("")) : value);
+    }
+    params << id;
+    execSql(db, QStringLiteral("UPDATE ") + plainName(QLatin1String(table)) + QStringLiteral(" SET ") + sets.join(QLatin1Char(','))
+                    + QStringLiteral(" WHERE id=?"),
+            params);
+}
+
+} // namespace
+
+qint64 DocumentEntry::appendLine(const EntryLine& line)
+{
+    const LineFigures f = figuresOf(s_, line);
+    const QString unit = unitOf(db_, line);
+    Insert row;
+    row.set(kind_.lineNumber, number_)
+        .set("g_sn", line.goods)
+        .set("a_name", s_.operatorName)
+        .set("dw_name", unit)
+        .set("g_sptm", barcodeOf(db_, s_, line, unit));
+    setLineValues(row, kind_, f, line, line.quantity, movesLater(s_, kind_) ? 0 : line.quantity);
+    if (kind_.line.cancelled) row.set(kind_.line.cancelled, 0);
+    row.run(db_, kind_.lines);
+    return lastId(db_);
+}
+
+void DocumentEntry::rewriteLine(qint64 id, const EntryLine& line, bool takeOver)
+{
+    const LineFigures f = figuresOf(s_, line);
+    const LineColumns& c = kind_.line;
+    const QString unit = unitOf(db_, line);
+    std::vector<std::pair<const char*, QVariant>> values = {
+        {c.quantity, line.quantity},  {c.baseQuantity, f.baseQuantity}, {c.price, f.price},       {c.taxRate, line.taxRate},
+        {c.taxPrice, f.taxPrice},     {c.discount, line.discount},      {c.amount, f.amount},     {c.taxAmount, f.taxAmount},
+        {c.total, f.total},           {c.remark, line.remark},          {"dw_name", unit},        {"g_sptm", barcodeOf(db_, s_, line, unit)},
+        {"t_scrq", line.productionDate}, {c.moved, movesLater(s_, kind_) ? 0.0 : line.quantity}};
+    if (takeOver) values.push_back({"a_name", s_.operatorName});
+    updateLine(db_, kind_.lines, values, id);
+}
+
+ScanResult DocumentEntry::scanBarcode(const QString& code, const ScanOptions& options)
+{
+    ScanResult r;
+    const QString text = code.trimmed();
+    if (text.isEmpty()) return r;
+    const bool multi = isOn(s_.multiUnitEnabled);
+    QString goods = getScalar(db_, QStringLiteral("SELECT g_sn FROM qvd_goods WHERE g_sptm=? ORDER BY id LIMIT 1"), {text});
+    if (goods.isEmpty() && multi) {
+        goods = getScalar(db_, QStringLiteral("SELECT g_sn FROM qvd_goodsdw WHERE g_sptm=? ORDER BY id LIMIT 1"), {text});
+        if (goods.isEmpty()) goods = getScalar(db_, QStringLiteral("SELECT g_sn FROM qvd_goodstm WHERE g_sptm=? ORDER BY id LIMIT 1"), {text});
+    }
+    if (goods.isEmpty()) return r;
+    if (options.refuseRepeated && holdsGoods(goods)) {
+        r.kind = ScanResult::Kind::Repeated;
+        return r;
+    }
+
+    EntryLine line{.goods = goods, .barcode = text};
+    line.unit = getScalar(db_, QStringLiteral("SELECT dw_name FROM qvd_goods WHERE g_sn=? LIMIT 1"), {goods});
+    QString auxUnit;
+    if (multi) {
+        const Record aux = readRecord(db_, QStringLiteral("SELECT dw_name, g_zhxs FROM qvd_goodsdw WHERE g_sn=? AND g_sptm=? ORDER BY id LIMIT 1"),
+                                      {goods, text});
+        if (!aux.isEmpty()) {
+            auxUnit = line.unit = aux.text(QStringLiteral("dw_name"));
+            line.factor = aux.number(QStringLiteral("g_zhxs"));
+        }
+    }
+    line.price = purchasePrice(db_, s_, goods, auxUnit);
+
+    Transaction t(db_);
+    r.renumbered = ensureOwnNumber();
+    const QString same = isOn(s_.accumulateRepeatedScan)
+                             ? getScalar(db_, linesSql(kind_, "SELECT id FROM {lines} WHERE {number}=? AND a_name=? AND g_sn=? AND g_sptm=? "
+                                                              "ORDER BY id LIMIT 1"),
+                                         {number_, s_.operatorName, goods, text})
+                             : QString();
+    if (!same.isEmpty()) {
+        r.kind = ScanResult::Kind::Raised;
+        r.lineId = same.toLongLong();
+        const int d = amountDigits(s_, AmountRounding::WhenSeparate);
+        const Record l = readRecord(db_, linesSql(kind_, "SELECT {qty} AS q, {price} AS p, {taxprice} AS tp, {rate} AS r, {discount} AS dz, "
+                                                         "{base} AS b FROM {lines} WHERE id=?"),
+                                    {r.lineId});
+        const double q = l.number(QStringLiteral("q")) + 1;
+        const double p = l.number(QStringLiteral("p")), tp = l.number(QStringLiteral("tp")), dz = l.number(QStringLiteral("dz"));
+        const LineColumns& c = kind_.line;
+        std::vector<std::pair<const char*, QVariant>> values = {
+            {c.quantity, q},
+            {c.baseQuantity, l.number(QStringLiteral("b")) + line.factor},
+            {c.amount, roundOrKeep(p * dz * q, d)},
+            {c.total, roundOrKeep(p * dz * (1 + l.number(QStringLiteral("r")) / 100) * q, d)},
+            {c.taxAmount, roundOrKeep((tp - p) * dz * q, d)}};
+        if (!movesLater(s_, kind_)) values.push_back({c.moved, q});
+        updateLine(db_, kind_.lines, values, r.lineId);
+    } else {
+        r.kind = ScanResult::Kind::Added;
+        r.lineId = appendLine(line);
+    }
+    t.commit();
+    return r;
+}
+
+void DocumentEntry::deleteLine(qint64 id)
+{
+    execSql(db_, linesSql(kind_, "DELETE FROM {lines} WHERE id=?"), {id});
+}
+
+void DocumentEntry::deleteOwnLines()
+{
+    execSql(db_, linesSql(kind_, "DELETE FROM {lines} WHERE {number}=? AND a_name=?"), {number_, s_.operatorName});
+}
+
+QString DocumentEntry::refusal(const EntryHeader& h)
+{
+    if (ownLineCount() == 0) return QStringLiteral("单据中没有业务发生，不能保存！");
+    if (h.partyText.trimmed().isEmpty()) return QStringLiteral("请选择供货商！");
+    if (h.staff.isEmpty()) return QStringLiteral("请选择经办人！");
+    if (h.warehouse.isEmpty()) return QStringLiteral("请选择仓库！");
+    return {};
+}
+
+EntrySave DocumentEntry::save(const EntryHeader& h)
+{
+    EntrySave r;
+    r.message = refusal(h);
+    if (!r.message.isEmpty()) return r;
+    const int count = ownLineCount();
+
+    const double paid = separateTotals(s_) ? roundTo(h.paid, totalDecimals(s_)) : h.paid;
+    const DocumentKind& k = kind_;
+    const QString before = number_;
+    Transaction t(db_);
+    // A header saved under the number meanwhile, or another operator's lines under it: the next
+    // number free in both tables, taken under the write lock.
+    const bool headerTaken = !getScalar(db_, headerSql(k, "SELECT id FROM {header} WHERE {number}=? LIMIT 1"), {number_}).isEmpty();
+    if (headerTaken || isDocNoTaken(db_, QLatin1String(k.lines), QLatin1String(k.lineNumber), number_, s_.operatorName)) {
+        const QString prefix = QLatin1String(k.prefix);
+        const QString next = std::max(takeNextDocNo(db_, QLatin1String(k.header), QLatin1String(k.number), prefix, h.date),
+                                      takeNextDocNo(db_, QLatin1String(k.lines), QLatin1String(k.lineNumber), prefix, h.date));
+        moveOwnLines(next);
+    }
+
+    const bool byPaid = h.settlement == 0;
+    const double payableStored = byPaid && s_.differenceBalanceMode == QLatin1String("0") ? paid : h.payable;
+    QString freightPayer;
+    if (h.freight > 0 || h.packing > 0) freightPayer = h.freightPaidByUs ? QStringLiteral("我方付运费") : QStringLiteral("对方付运费");
+    const bool later = movesLater(s_, k);
+    Insert row;
+    row.set(k.number, number_)
+        .set(k.party, h.party)
+        .set(k.warehouse, h.warehouse)
+        .set(k.date, h.date)
+        .set(k.payable, payableStored)
+        .set(k.paid, paid)
+        .set(k.staff, h.staff)
+        .set(k.note, h.note.trimmed().left(200))
+        .set(k.sourceNo, h.sourceNo.trimmed().left(16))
+        .set("a_name", s_.operatorName)
+        .set(k.status, 0)
+        .set(k.checker, QString())
+        .set(k.checkDate, QString())
+        .set(k.discount, 0)
+        .set(k.invoiceNo, h.invoiceNo.trimmed().left(32))
+        .set(k.invoiced, h.invoiced)
+        .set(k.freight, h.freight)
+        .set(k.packing, h.packing)
+        .set(k.freightPayer, freightPayer)
+        .set(k.settlement, QString::number(h.settlement))
+        .set(k.account, h.account)
+        .set(k.settledLater, 0)
+        .set(k.allMoved, later && !h.movedAtOnce ? 0 : 1);
+    if (QLatin1String(k.header) == QLatin1String("qvd_jhd"))
+        row.set("j_th", 0).set("j_qk", h.movedAtOnce ? 1 : 0).set("ht_sn", h.contract);
+    row.run(db_, k.header);
+
+    if (isOn(s_.purchaseOrdersEnabled)) {
+        RowSet orders = openSelect(db_, linesSql(k, "SELECT gl_djh2 FROM {lines} WHERE {number}=? AND coalesce(gl_djh2,'')<>'' "
+                                                    "GROUP BY gl_djh2 ORDER BY min(id)"),
+                                   {number_});
+        while (orders.next()) execSql(db_, QStringLiteral("UPDATE qvd_cgd SET j_qk=1 WHERE gl_djh=?"), {orders.value(0)});
+    }
+    if (k.line.moved) {
+        if (h.movedAtOnce) execSql(db_, sqlWithNames("UPDATE {lines} SET {moved}={qty} WHERE {number}=?",
+                                                     {{"{lines}", k.lines}, {"{moved}", k.line.moved}, {"{qty}", k.line.quantity}, {"{number}", k.lineNumber}}),
+                                   {number_});
+        if (!later && k.line.cancelled)
+            execSql(db_, sqlWithNames("UPDATE {lines} SET {moved}={qty}, {cancelled}=0 WHERE {number}=?",
+                                      {{"{lines}", k.lines}, {"{moved}", k.line.moved}, {"{qty}", k.line.quantity},
+                                       {"{cancelled}", k.line.cancelled}, {"{number}", k.lineNumber}}),
+                    {number_});
+    }
+    if (!h.contract.isEmpty()) linkContractToDoc(db_, h.contract, h.party, number_);
+    if (byPaid && paid != h.payable) applyPurchaseDocDiscount(db_, s_, {number_, h.payable, paid});
+    if (!notOff(s_.auditOnSave))
+        writeLog(db_, s_, QStringLiteral("增加未审核进货单") + number_ + QStringLiteral("，共") + QString::number(count) + QStringLiteral("种商品"),
+                 s_.clock.now());
+    t.commit();
+
+    r.kind = EntrySave::Kind::Saved;
+    r.number = number_;
+    r.renumbered = number_ != before;
+    return r;
+}
+
+// ---- lines of any document, by id ---------------------------------------------------------
+
+void editLineField(Db& db, const Session& s, const DocumentKind& k, qint64 lineId, LineField field, const QString& value)
+{
+    const Record row = readRecord(db, linesSql(k, "SELECT g_sn, dw_name, {price} AS p, {qty} AS q, {rate} AS r, {taxprice} AS tp, "
+                                                  "{discount} AS dz FROM {lines} WHERE id=?"),
+                                  {lineId});
+    if (row.isEmpty()) return;
+    StoredLine l{row.text(QStringLiteral("g_sn")), row.text(QStringLiteral("dw_name")), row.number(QStringLiteral("p")),
+                 row.number(QStringLiteral("q")), row.number(QStringLiteral("r")), row.number(QStringLiteral("tp")),
+                 row.number(QStringLiteral("dz"))};
+    double factor = 1;
+    applyEdit(db, s, l, field, value, factor);
+    const LineFigures f = amountsOf(s, l.price, l.taxPrice, l.discount, l.quantity, factor, AmountRounding::Always);
+    const LineColumns& c = k.line;
+    std::vector<std::pair<const char*, QVariant>> values = {{c.price, l.price},         {c.taxPrice, l.taxPrice}, {c.taxRate, l.rate},
+                                                            {c.discount, l.discount},   {c.quantity, l.quantity}, {c.taxAmount, f.taxAmount},
+                                                            {c.total, f.total}};
+    // A new tax rate leaves the amount without tax as it was.
+    if (field != LineField::TaxRate) values.push_back({c.amount, f.amount});
+    if (field == LineField::Quantity) {
+        values.push_back({c.baseQuantity, f.baseQuantity});
+        if (c.moved) values.push_back({c.moved, movesLater(s, k) ? 0.0 : l.quantity});
+    }
+    updateLine(db, k.lines, values, lineId);
+}
+
+// ---- pending documents --------------------------------------------------------------------
+
+void updatePendingTotals(Db& db, const Session& s, const DocumentKind& k, const QString& number)
+{
+    const Record sums = readRecord(db, linesSql(k, "SELECT coalesce(sum(CASE WHEN g_sn<>'00000000' THEN {total} END),0) AS payable, "
+                                                   "coalesce(sum({total}),0) AS paid FROM {lines} WHERE {number}=?"),
+                                   {number});
+    double payable = sums.number(QStringLiteral("payable")), paid = sums.number(QStringLiteral("paid"));
+    if (separateTotals(s)) {
+        payable = roundTo(payable, totalDecimals(s));
+        paid = roundTo(paid, totalDecimals(s));
+    }
+    const double sign = k.negated ? -1 : 1;
+    const QString settlement = getScalar(db, headerSql(k, "SELECT {settlement} FROM {header} WHERE {number}=? ORDER BY id LIMIT 1"), {number});
+    if (settlement == QLatin1String("1") && isOn(s.purchasePaidDefault))
+        execSql(db, headerSql(k, "UPDATE {header} SET {payable}=? WHERE {number}=?"), {sign * payable, number});
+    else
+        execSql(db, headerSql(k, "UPDATE {header} SET {payable}=?, {paid}=? WHERE {number}=?"), {sign * payable, sign * paid, number});
+}
+
+bool deletePendingLine(Db& db, const Session& s, const DocumentKind& k, const QString& number, qint64 lineId)
+{
+    Transaction t(db);
+    execSql(db, linesSql(k, "DELETE FROM {lines} WHERE id=?"), {lineId});
+    const bool last = getScalar(db, linesSql(k, "SELECT id FROM {lines} WHERE {number}=? LIMIT 1"), {number}).isEmpty();
+    if (last) {
+        execSql(db, headerSql(k, "DELETE FROM {header} WHERE {number}=?"), {number});
+        writeLog(db, s, QStringLiteral("因删除单据的所有商品而删除") + QString::fromUtf8(k.name) + QStringLiteral("：") + number, s.clock.now());
+    } else {
+        updatePendingTotals(db, s, k, number);
+    }
+    t.commit();
+    return last;
+}
+
+void deletePendingDocument(Db& db, const Session& s, const DocumentKind& k, const QString& number)
+{
+    Transaction t(db);
+    const QString contract = QLatin1String(k.header) == QLatin1String("qvd_jhd")
+                                 ? getScalar(db, QStringLiteral("SELECT ht_sn FROM qvd_jhd WHERE j_sn=? ORDER BY id LIMIT 1"), {number})
+                                 : QString();
+    execSql(db, headerSql(k, "DELETE FROM {header} WHERE {number}=?"), {number});
+    execSql(db, linesSql(k, "DELETE FROM {lines} WHERE {number}=?"), {number});
+    writeLog(db, s, QStringLiteral("删除") + QString::fromUtf8(k.name) + QStringLiteral("：") + number, s.clock.now());
+    if (!contract.isEmpty()) deleteContract(db, contract, hasDataModule() ? F_DataModule().folder().root() : QString());
+    t.commit();
+}
+
+QString changePendingHeader(Db& db, const Session& s, const DocumentKind& k, const PendingHeaderChange& c)
+{
+    Transaction t(db);
+    QString number = c.number;
+    if (c.date != c.loadedDate && isDocNoTaken(db, QLatin1String(k.lines), QLatin1String(k.lineNumber), number, s.operatorName))
+        number = takeNextDocNo(db, QLatin1String(k.lines), QLatin1String(k.lineNumber), QLatin1String(k.prefix), c.date);
+    const qint64 id = getScalar(db, headerSql(k, "SELECT id FROM {header} WHERE {number}=? ORDER BY id LIMIT 1"), {c.loadedNumber}).toLongLong();
+    QString freightPayer;
+    if (c.freight > 0 || c.packing > 0) freightPayer = c.freightPaidByUs ? QStringLiteral("我方付运费") : QStringLiteral("对方付运费");
+    std::vector<std::pair<const char*, QVariant>> values = {
+        {k.number, number}, {k.party, c.party}, {k.warehouse, c.warehouse}, {k.staff, c.staff},
+        {k.date, c.date},   {k.invoiceNo, c.invoiceNo.trimmed()}, {k.invoiced, (k.negated ? -1 : 1) * c.invoiced}};
+    if (k.freight) {
+        values.push_back({k.freight, c.freight});
+        values.push_back({k.packing, c.packing});
+        values.push_back({k.freightPayer, freightPayer});
+    }
+    updateLine(db, k.header, values, id);
+    if (number != c.loadedNumber) execSql(db, linesSql(k, "UPDATE {lines} SET {number}=? WHERE {number}=?"), {number, c.loadedNumber});
+    if (QLatin1String(k.header) == QLatin1String("qvd_jhd")) {
+        const QString contract = getScalar(db, QStringLiteral("SELECT ht_sn FROM qvd_jhd WHERE id=?"), {id});
+        if (!contract.isEmpty()) linkContractToDoc(db, contract, c.party, number);
+    }
+    t.commit();
+    return number;
+}
+
+PostingResult auditWithCorrection(Db& db, Session& s, const QString& number, const AuditCorrection& c, Prompter& ask)
+{
+    const DocumentKind* k = kindOfNumber(number);
+    if (!k || !k->payable) return {};
+    const QString note = sanitizeTextLight(c.note.trimmed()).left(100);
+    const double paid = separateTotals(s) ? roundTo(c.paid, totalDecimals(s)) : c.paid;
+    const double sign = k->negated ? -1 : 1;
+
+    // The corrections and the booking stand or fall together.
+    Transaction t(db);
+    const Record h = readRecord(db, headerSql(*k, "SELECT id, {payable} AS payable FROM {header} WHERE {number}=? AND coalesce(") +
+                                        plainName(QLatin1String(k->status)) + QStringLiteral(",0)=0 ORDER BY id LIMIT 1"),
+                                {number});
+    if (!h.isEmpty()) {
+        const double payable = sign * h.number(QStringLiteral("payable"));
+        const bool byPaid = c.settlement == 0;
+        const bool payableIsPaid = byPaid && s.differenceBalanceMode == QLatin1String("0");
+        updateLine(db, k->header,
+                   {{k->settlement, QString::number(c.settlement)},
+                    {k->paid, sign * paid},
+                    {k->note, note},
+                    {k->account, c.account},
+                    {k->payable, sign * (payableIsPaid ? paid : payable)},
+                    {k->discount, 0}},
+                   h.integer(QStringLiteral("id")));
+        if (byPaid && paid != payable && QLatin1String(k->header) == QLatin1String("qvd_jhd"))
+            applyPurchaseDocDiscount(db, s, {number, payable, paid});
+    }
+    const PostingResult r = auditDocument(db, s, number, ask);
+    if (r) t.commit();
+    return r;
+}
+
+// ---- staging ------------------------------------------------------------------------------
+
+namespace {
+
+const DocumentKind& stagingKind()
+{
+    // The staging rows share the line rules; their columns are the ts_ ones.
+    static const DocumentKind k{.prefix = "", .name = "", .header = "", .number = "", .date = "", .status = "", .checker = "",
+                                .checkDate = "", .lines = "qvd_tempspxf2", .lineNumber = "a_name",
+                                .line = {.quantity = "ts_sl", .baseQuantity = "ts_zsl", .price = "ts_dj", .taxRate = "ts_tax",
+                                         .taxPrice = "ts_taxdj", .discount = "ts_dzl", .amount = "ts_je", .taxAmount = "ts_taxje",
+                                         .total = "ts_zje", .remark = "ts_note"}};
+    return k;
+}
+
+} // namespace
+
+qint64 stageLine(Db& db, const Session& s, const EntryLine& line)
+{
+    const LineFigures f = figuresOf(s, line);
+    const QString unit = unitOf(db, line);
+    Insert row;
+    row.set("a_name", s.operatorName).set("g_sn", line.goods).set("dw_name", unit).set("g_sptm", barcodeOf(db, s, line, unit));
+    setLineValues(row, stagingKind(), f, line, line.quantity, 0);
+    row.run(db, "qvd_tempspxf2");
+    return lastId(db);
+}
+
+void restageLine(Db& db, const Session& s, qint64 id, const EntryLine& line)
+{
+    const LineFigures f = figuresOf(s, line);
+    const LineColumns& c = stagingKind().line;
+    const QString unit = unitOf(db, line);
+    updateLine(db, "qvd_tempspxf2",
+               {{c.quantity, line.quantity},
+                {c.baseQuantity, f.baseQuantity},
+                {c.price, f.price},
+                {c.taxRate, line.taxRate},
+                {c.taxPrice, f.taxPrice},
+                {c.discount, line.discount},
+                {c.amount, f.amount},
+                {c.taxAmount, f.taxAmount},
+                {c.total, f.total},
+                {c.remark, line.remark},
+                {"dw_name", unit},
+                {"g_sptm", barcodeOf(db, s, line, unit)},
+                {"t_scrq", line.productionDate}},
+               id);
+}
+
+qint64 stageGoods(Db& db, const Session& s, const QString& goods, double quantity)
+{
+    const Record g = readRecord(db, QStringLiteral("SELECT dw_name, g_sptm FROM qvd_goods WHERE g_sn=? LIMIT 1"), {goods});
+    EntryLine line{.goods = goods, .quantity = quantity, .price = purchasePrice(db, s, goods)};
+    line.unit = g.text(QStringLiteral("dw_name"));
+    line.barcode = g.text(QStringLiteral("g_sptm"));
+    // The quick add keeps the main unit and its barcode as the goods record has them.
+    const LineFigures f = lineFigures(s, line.price, 0, 1, quantity, 1);
+    Insert row;
+    row.set("a_name", s.operatorName).set("g_sn", goods).set("dw_name", line.unit).set("g_sptm", line.barcode);
+    setLineValues(row, stagingKind(), f, line, quantity, 0);
+    row.run(db, "qvd_tempspxf2");
+    return lastId(db);
+}
+
+void editStagedField(Db& db, const Session& s, qint64 id, LineField field, const QString& value)
+{
+    editLineField(db, s, stagingKind(), id, field, value);
+}
+
+bool isStaged(Db& db, const Session& s, const QString& goods)
+{
+    return !getScalar(db, QStringLiteral("SELECT id FROM qvd_tempspxf2 WHERE a_name=? AND g_sn=? LIMIT 1"), {s.operatorName, goods}).isEmpty();
+}
+
+int copyStagedLines(Db& db, const Session& s, const DocumentKind& k, const QString& number)
+{
+    Transaction t(db);
+    execSql(db, QStringLiteral("DELETE FROM qvd_tempspxf2 WHERE a_name=? AND coalesce(g_sn,'')=''"), {s.operatorName});
+    const LineColumns& c = k.line;
+    const QString moved = c.moved ? (movesLater(s, k) ? QStringLiteral("0") : QStringLiteral("ts_sl")) : QString();
+    QString columns = linesSql(k, "{number}, g_sn, a_name, {price}, {qty}, {total}, {amount}, {rate}, {taxprice}, {taxamount}, {base}, "
+                                  "{discount}, dw_name, g_sptm, t_scrq");
+    QString values = QStringLiteral("?, g_sn, a_name, ts_dj, ts_sl, ts_zje, ts_je, ts_tax, ts_taxdj, ts_taxje, ts_zsl, ts_dzl, dw_name, g_sptm, "
+                                    "coalesce(t_scrq,'')");
+    if (c.remark) {
+        columns += QStringLiteral(", ") + plainName(QLatin1String(c.remark));
+        values += QStringLiteral(", coalesce(ts_note,'')");
+    }
+    if (c.moved) {
+        columns += QStringLiteral(", ") + plainName(QLatin1String(c.moved));
+        values += QStringLiteral(", ") + moved;
+    }
+    if (c.cancelled) {
+        columns += QStringLiteral(", ") + plainName(QLatin1String(c.cancelled));
+        values += QStringLiteral(", 0");
+    }
+    const int n = execSql(db,
+                          QStringLiteral("INSERT INTO ") + plainName(QLatin1String(k.lines)) + QStringLiteral(" (") + columns + QStringLiteral(") SELECT ")
+                              + values + QStringLiteral(" FROM qvd_tempspxf2 WHERE a_name=? ORDER BY id"),
+                          {number, s.operatorName});
+    clearTempLines(db, s);
+    t.commit();
+    return n;
+}
+
+} // namespace tarv::foundation

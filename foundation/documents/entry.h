@@ -1,0 +1,231 @@
+#pragma once
+// A document while it is entered: its lines live in the kind's line table under the proposed
+// number and the operator's name from the first goods on, and survive a closed window; the
+// header is written only at save. The number moves with the operator's own lines when another
+// operator's lines hold it, when a header with it was saved meanwhile, or when the date
+// changes. Windows, pickers, line dialogs and imports of every purchase kind go through this
+// class, so none of them touches another operator's lines.
+//
+//     DocumentEntry e(db, s, *findKind("CJ"));
+//     e.start(today);                                  // proposes the next number of the day
+//     e.scanBarcode("6901234567892", {});              // a line of one piece
+//     e.editLineField(id, LineField::Quantity, "3");   // an in-grid edit
+//     const EntrySave r = e.save(header);              // header, orders, balancing, log
+//
+// Every value a user typed reaches SQL bound. Table and column names come from the kind.
+
+#include "foundation/db/connection.h"
+#include "foundation/db/dbo.h"
+#include "foundation/documents/kinds.h"
+#include "foundation/documents/protocol.h"
+#include "foundation/services/session.h"
+
+#include <optional>
+#include <vector>
+
+namespace tarv::foundation {
+
+// ---- line values --------------------------------------------------------------------------
+
+// How the amounts of a line are rounded: the line dialog and the picker round them to the total
+// decimals only when totals are rounded separately (else they stay as computed); the in-grid
+// edits always round, to the total decimals or else the amount decimals.
+enum class AmountRounding { WhenSeparate, Always };
+
+struct LineFigures {
+    double price = 0;        // without tax, rounded to the amount decimals
+    double taxPrice = 0;     // with tax, rounded to the amount decimals
+    double amount = 0;       // without tax
+    double taxAmount = 0;
+    double total = 0;        // with tax
+    double baseQuantity = 0; // quantity × unit factor
+};
+
+// The line values from price, tax rate, discount factor, quantity and unit factor:
+// tax price = price × (1 + rate/100), amount = quantity × price × discount,
+// tax amount = quantity × (tax price − price) × discount, total = quantity × tax price × discount,
+// with the prices rounded first and the amounts from the rounded prices.
+LineFigures lineFigures(const SystemParameters& s, double price, double taxRate, double discount, double quantity,
+                        double factor, AmountRounding rounding = AmountRounding::WhenSeparate);
+// The same from a tax-inclusive price: price = tax price ÷ (1 + rate/100).
+LineFigures lineFiguresFromTaxPrice(const SystemParameters& s, double taxPrice, double taxRate, double discount,
+                                    double quantity, double factor, AmountRounding rounding = AmountRounding::WhenSeparate);
+// The purchase price of a goods (or of one of its auxiliary units, when `unit` names one) by
+// purchasePriceSource: "1" last purchase price, "2" preset price, else the average; rounded.
+double purchasePrice(Db& db, const SystemParameters& s, const QString& goods, const QString& unit = {});
+
+// One line to write: the values the dialog or the picker gathered.
+struct EntryLine {
+    QString goods{};
+    double quantity = 1;
+    double price = 0;
+    double taxRate = 0;
+    double discount = 1;
+    QString unit{};          // empty: the goods' main unit
+    double factor = 1;     // main units per line unit
+    QString barcode{};       // empty: the unit's barcode
+    QString remark{};        // stored as given (the dialog sanitises)
+    QString productionDate{};
+    std::optional<double> total{}; // a total the user typed instead of the computed one
+};
+
+// The fields of an in-grid edit (setChange).
+enum class LineField { Price, Quantity, TaxPrice, TaxRate, Discount };
+
+// ---- the new document ---------------------------------------------------------------------
+
+struct ScanOptions {
+    bool refuseRepeated = false; // "同一条码不能重复添加商品"
+};
+
+struct ScanResult {
+    enum class Kind { NotFound, Repeated, Added, Raised };
+    Kind kind = Kind::NotFound;
+    qint64 lineId = 0;
+    bool renumbered = false;
+};
+
+inline constexpr auto barcodeNotFoundText = "没有找到与该条码匹配的商品，请检查！";
+inline constexpr auto barcodeRepeatedText = "该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！";
+
+// The header of a receipt as the window's boxes hold it.
+struct EntryHeader {
+    QString party{};     // formSupplierNo
+    QString partyText{}; // the supplier box, for the checks
+    QString warehouse{}, staff{};
+    QString date{};      // yyyy-MM-dd
+    double payable = 0, paid = 0;
+    int settlement = 0; // index of the settlement box: 0 by the amount paid, 1 rest payable
+    QString account{};    // text of the account box
+    QString note{}, sourceNo{}, invoiceNo{};
+    double invoiced = 0, freight = 0, packing = 0;
+    bool freightPaidByUs = false;
+    bool movedAtOnce = false;   // "本单商品直接入库" shown and ticked
+    QString contract{};           // the pending contract, linked at save
+};
+
+struct EntrySave {
+    enum class Kind { Saved, Refused };
+    Kind kind = Kind::Refused;
+    QString message;            // the refusal text ("请选择供货商！" …)
+    QString number;             // the number saved under
+    bool renumbered = false;
+};
+
+class DocumentEntry {
+public:
+    DocumentEntry(Db& db, Session& s, const DocumentKind& kind);
+
+    const DocumentKind& kind() const { return kind_; }
+    const QString& number() const { return number_; }
+    const QString& date() const { return date_; }
+
+    // A new document of the date: the next number over the saved headers; the operator's lines
+    // left under it earlier come back with it.
+    void start(const QString& date);
+    // Takes a number without looking (a window restoring its state, a test).
+    void setNumber(const QString& number, const QString& date);
+    // A new date: the next number of that date (over the lines too when another operator holds
+    // it), the operator's lines moved along. Nothing when the date is the same.
+    void changeDate(const QString& date);
+    // When another operator's lines carry the number, the next free number over the lines and the
+    // own lines moved to it; true when the number changed.
+    bool ensureOwnNumber();
+    // Moves the operator's lines of the current number to `to`, which becomes the number.
+    void moveOwnLines(const QString& to);
+
+    // The lines of the number entered by this operator, by id (Q_Jhsp's statement and values).
+    SqlCondition ownLines() const;
+    int ownLineCount();
+    // The payable box: the sum of the totals of the own lines, the pseudo goods left out,
+    // rounded to the total decimals when totals are rounded separately.
+    double payable();
+    // Whether any operator's line of the number holds the goods.
+    bool holdsGoods(const QString& goods);
+
+    // Appends a line under the (checked) number; its id.
+    qint64 appendLine(const EntryLine& line);
+    // Rewrites a line with all its values (the line dialog's modify); `takeOver` also makes it the
+    // operator's (a pending document's line).
+    void rewriteLine(qint64 id, const EntryLine& line, bool takeOver = false);
+    ScanResult scanBarcode(const QString& code, const ScanOptions& options);
+    void deleteLine(qint64 id);
+    void deleteOwnLines();
+
+    // What the save would refuse with ("单据中没有业务发生，不能保存！", "请选择供货商！" …); empty
+    // when it may go on. The window asks this before its confirmation.
+    QString refusal(const EntryHeader& header);
+    // The checks, the header, the orders closed, the received quantities, the contract, the
+    // balancing of a settlement by the amount paid and the log row, in one transaction; nothing
+    // is written when a check refuses or anything fails (DbError is thrown then). With
+    // auditOnSave on no log row is written; the caller audits.
+    EntrySave save(const EntryHeader& header);
+
+private:
+    QString nextOverHeaders(const QString& date);
+    QString nextOverLines(const QString& date);
+
+    Db& db_;
+    Session& s_;
+    const DocumentKind& kind_;
+    QString number_;
+    QString date_;
+};
+
+// ---- lines of any document, by id ---------------------------------------------------------
+
+// An in-grid edit stored into the line (setChange): the value's rules of its field, the other
+// values derived, the amounts rounded always.
+void editLineField(Db& db, const Session& s, const DocumentKind& kind, qint64 lineId, LineField field, const QString& value);
+
+// ---- pending documents --------------------------------------------------------------------
+
+// The header totals of a pending document from its lines (updateCheckShdjYfje): payable without
+// the pseudo goods, paid with it; the paid amount stays for a rest-payable settlement when
+// purchasePaidDefault is on.
+void updatePendingTotals(Db& db, const Session& s, const DocumentKind& kind, const QString& number);
+// Deletes a line of a pending document; when it was the last, the document goes too, with the
+// log row "因删除单据的所有商品而删除" + name + "：" + number. True when the document went.
+bool deletePendingLine(Db& db, const Session& s, const DocumentKind& kind, const QString& number, qint64 lineId);
+// Every header row and line of the number, the log row "删除" + name + "：" + number, and its
+// contract.
+void deletePendingDocument(Db& db, const Session& s, const DocumentKind& kind, const QString& number);
+
+// The header editor's save of a pending receipt (TF_ModiDateJh).
+struct PendingHeaderChange {
+    QString loadedNumber{}, loadedDate{};
+    QString number{}, date{};
+    QString party{}, warehouse{}, staff{};
+    QString invoiceNo{};
+    double invoiced = 0, freight = 0, packing = 0;
+    bool freightPaidByUs = false;
+};
+// Returns the number the document carries now.
+QString changePendingHeader(Db& db, const Session& s, const DocumentKind& kind, const PendingHeaderChange& c);
+
+// The confirmation dialog's audit (TF_Cgjh_Check): the header takes the dialog's values, a
+// settlement by the amount paid is balanced, and the receipt is booked, all or nothing.
+struct AuditCorrection {
+    int settlement = 0;
+    double paid = 0;
+    QString account{};
+    QString note{}; // as typed; sanitised and cut to 100 characters here
+};
+PostingResult auditWithCorrection(Db& db, Session& s, const QString& number, const AuditCorrection& c, Prompter& ask);
+
+// ---- staging: the operator's qvd_tempspxf2 rows while a goods picker is open ------------------
+
+// A staging row of the line's values (the picker's quick add and the line dialog's add).
+qint64 stageLine(Db& db, const Session& s, const EntryLine& line);
+// The line dialog's modify of a staging row (goods and operator stay).
+void restageLine(Db& db, const Session& s, qint64 id, const EntryLine& line);
+// The quick add: default quantity, the purchase price, the main unit and the goods' barcode.
+qint64 stageGoods(Db& db, const Session& s, const QString& goods, double quantity);
+// An in-grid edit of a staging row, by the rules of the document lines' edits.
+void editStagedField(Db& db, const Session& s, qint64 id, LineField field, const QString& value);
+bool isStaged(Db& db, const Session& s, const QString& goods);
+// Copies the operator's staging rows (those without goods dropped first), in id order, into the
+// kind's lines under `number`, and clears the staging; the count copied. One transaction.
+int copyStagedLines(Db& db, const Session& s, const DocumentKind& kind, const QString& number);
+
+} // namespace tarv::foundation

@@ -1,0 +1,109 @@
+#include "purchasing/cgjh.h"
+
+#include "purchasing/cgjh_add.h"
+#include "purchasing/cgjh_check.h"
+#include "purchasing/cgjh_pending.h"
+#include "purchasing/cgjh_sele.h"
+#include "purchasing/modidatejh.h"
+#include "shell/djbz.h"
+#include "shell/prinsele.h"
+#include "ui/listkit/keybox.h"
+
+namespace tarv::purchasing {
+
+namespace {
+
+using ui::ColumnKind;
+using ui::GridColumn;
+using ui::PriceRight;
+
+bool taxShown(const foundation::SystemParameters& s)
+{
+    return foundation::isOnWithPriceRight(s, s.taxIncludedEnabled, QStringLiteral("cj"));
+}
+
+bool discountShown(const foundation::SystemParameters& s)
+{
+    return foundation::isOnWithPriceRight(s, s.lineDiscountEnabled, QStringLiteral("cj"));
+}
+
+std::vector<GridColumn> receiptLineColumns()
+{
+    return {
+        {.field = "g_sn", .caption = "商品编号", .width = 90},
+        {.field = "g_name", .caption = "商品名称", .width = 160},
+        {.field = "dw_name", .caption = "单位", .width = 50},
+        {.field = "gg_name", .caption = "规格型号", .width = 90},
+        {.field = "color_name", .caption = "颜色", .width = 60},
+        {.field = "jh_dj", .caption = "单价", .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Price, .editable = true},
+        {.field = "jh_sl", .caption = "数量", .kind = ColumnKind::Quantity, .editable = true},
+        {.field = "jh_tax", .caption = "税率", .width = 60, .kind = ColumnKind::Number, .shown = taxShown, .editable = true},
+        {.field = "jh_taxdj", .caption = "含税单价", .kind = ColumnKind::Price, .shown = taxShown, .editable = true},
+        {.field = "jh_dzl", .caption = "折扣", .width = 60, .kind = ColumnKind::Number, .shown = discountShown, .editable = true},
+        {.field = "dj", .caption = "折后价", .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Price, .shown = discountShown},
+        {.field = "jh_je", .caption = "金额", .kind = ColumnKind::Total, .shown = taxShown},
+        {.field = "jh_taxje", .caption = "税额", .kind = ColumnKind::Total, .shown = taxShown},
+        {.field = "jh_zje", .caption = "总金额", .width = 90, .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Total},
+        {.field = "jh_bz", .caption = "备注", .width = 120},
+        {.field = "id", .caption = "id", .visible = false},
+        {.field = "g_sptm", .caption = "条码", .visible = false},
+    };
+}
+
+const char* const receiptLines =
+    "SELECT l.id, l.j_sn, l.a_name, l.g_sn, g.g_name, g.g_jm, l.dw_name, g.gg_name, g.color_name, l.jh_dj, l.jh_sl, l.jh_tax, "
+    "l.jh_taxdj, l.jh_dzl, l.jh_dj*l.jh_dzl AS dj, l.jh_je, l.jh_taxje, l.jh_zje, l.jh_bz, g.g_sccs, g.g_kc, g.g_bz, l.t_ph, "
+    "l.t_scrq, l.jh_rksl, l.jh_zsl, l.g_sptm "
+    "FROM qvd_jhsp l LEFT JOIN qvd_goods g ON g.g_sn=l.g_sn WHERE l.j_sn=? AND l.a_name=? ORDER BY l.id";
+
+} // namespace
+
+const ui::DocumentWindowKind& receiptWindowKind()
+{
+    static const ui::DocumentWindowKind kind{.prefix = "CJ",
+                                             .formName = "TF_Cgjh",
+                                             .caption = "采购进货",
+                                             .pendingCaption = "待审核采购单",
+                                             .module = "cggl",
+                                             .addRight = 1,
+                                             .newGoodsRight = 18,
+                                             .staffFlag = "u_cg",
+                                             .settlementKind = "cg",
+                                             .printKind = "cgjh",
+                                             .templateSetting = &foundation::SystemParameters::purchaseReportTemplate,
+                                             .remarkCaller = "jh",
+                                             .lineColumns = receiptLineColumns,
+                                             .linesStatement = receiptLines,
+                                             .pendingKind = receiptPendingKind};
+    return kind;
+}
+
+TF_Cgjh::TF_Cgjh(const shell::FormContext& c)
+    : ui::DocumentWindow(c.db, c.session, receiptWindowKind(), c.parent), forms_(c.forms)
+{
+    shell::registerRemarkBox(QStringLiteral("jh"), tnote);
+    ui::DocumentWindowHooks hooks;
+    hooks.lineDialog = [this](ui::LineMode mode, const QString& goods, qint64 id, const ui::LineTarget& target) {
+        auto* dialog = forms_.form<TF_Cgjh_Sele>(QStringLiteral("TF_Cgjh_Sele"));
+        return dialog && dialog->edit(mode, goods, id, target);
+    };
+    hooks.picker = [this, open = hooks.lineDialog](const ui::LineTarget& target) {
+        auto* picker = forms_.form<TF_Cgjh_Add>(QStringLiteral("TF_Cgjh_Add"));
+        if (!picker) return 0;
+        picker->setLineDialog(open);
+        return picker->pick(target);
+    };
+    hooks.remarks = [this] { shell::openDocumentRemarks(forms_, QStringLiteral("jh")); };
+    hooks.choosePrintFormat = [this] { return shell::choosePrintFormat(forms_, QStringLiteral("cgjh")); };
+    hooks.headerEditor = [this](const QString& number) {
+        auto* editor = forms_.form<TF_ModiDateJh>(QStringLiteral("TF_ModiDateJh"));
+        return editor ? editor->editHeader(QStringLiteral("cgjh"), number) : QString();
+    };
+    hooks.auditDialog = [this](const QString& number) {
+        auto* check = forms_.form<TF_Cgjh_Check>(QStringLiteral("TF_Cgjh_Check"));
+        return check && check->check(number);
+    };
+    setHooks(std::move(hooks));
+}
+
+} // namespace tarv::purchasing

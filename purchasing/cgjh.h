@@ -1,0 +1,21 @@
+#pragma once
+// The purchase receipt window: a new receipt entered line by line and the receipts that wait
+// for their audit.
+
+#include "shell/formregistry.h"
+#include "ui/document/documentwindow.h"
+
+namespace tarv::purchasing {
+
+const ui::DocumentWindowKind& receiptWindowKind();
+
+class TF_Cgjh : public ui::DocumentWindow {
+    Q_OBJECT
+public:
+    explicit TF_Cgjh(const shell::FormContext& context);
+
+private:
+    shell::FormRegistry& forms_;
+};
+
+} // namespace tarv::purchasing

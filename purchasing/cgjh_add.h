@@ -1,0 +1,16 @@
+#pragma once
+// The goods picker of the purchase receipt window: several goods at once into the new receipt
+// or the pending receipt selected in the window's second tab.
+
+#include "shell/formregistry.h"
+#include "ui/document/goodspicker.h"
+
+namespace tarv::purchasing {
+
+class TF_Cgjh_Add : public ui::GoodsPicker {
+    Q_OBJECT
+public:
+    explicit TF_Cgjh_Add(const shell::FormContext& c);
+};
+
+} // namespace tarv::purchasing

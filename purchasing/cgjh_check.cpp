@@ -1,0 +1,204 @@
+#include "purchasing/cgjh_check.h"
+
+#include "foundation/db/dbo.h"
+#include "foundation/db/record.h"
+#include "foundation/documents/entry.h"
+#include "foundation/documents/protocol.h"
+#include "foundation/services/lookups.h"
+#include "ui/currencyedit.h"
+#include "ui/formactions.h"
+#include "ui/formats.h"
+#include "ui/grid/grid.h"
+#include "ui/listkit/combos.h"
+#include "ui/messages.h"
+#include "ui/modal.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace tarv::purchasing {
+
+namespace {
+
+const std::vector<ui::FormAction<TF_Cgjh_Check>> checkActions = {
+    {.control = "btnOK", .keys = {Qt::Key_F5}, .run = &TF_Cgjh_Check::btnOKClick},
+    {.control = "btnCancel", .keys = {Qt::Key_Escape}, .run = &TF_Cgjh_Check::btnCancelClick},
+};
+
+QLabel* valueLabel(const char* name, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setMinimumWidth(140);
+    return label;
+}
+
+QLabel* captionLabel(const char* name, const char* text, QWidget* parent)
+{
+    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+} // namespace
+
+TF_Cgjh_Check::TF_Cgjh_Check(const shell::FormContext& c)
+    : QDialog(c.parent), db_(c.db), s_(c.session)
+{
+    setObjectName(QStringLiteral("TF_Cgjh_Check"));
+    setWindowTitle(QStringLiteral("单据审核确认"));
+
+    labSn = valueLabel("labSn", this);
+    labDate = valueLabel("labDate", this);
+    labUser = valueLabel("labUser", this);
+    labYfjeCaption = captionLabel("labYfjeCaption", "应付金额：", this);
+    labYfje = valueLabel("labYfje", this);
+    labGhs = valueLabel("labGhs", this);
+    labCk = valueLabel("labCk", this);
+    labOperator = valueLabel("labOperator", this);
+    labSn2 = valueLabel("labSn2", this);
+
+    labSfjeCaption = captionLabel("labSfjeCaption", "实付金额：", this);
+    tsfje = new ui::CurrencyEdit(this);
+    tsfje->setObjectName(QStringLiteral("tsfje"));
+    tsfje->setMaxLength(9);
+    labYuan = captionLabel("labYuan", "元", this);
+    comJsfs = new QComboBox(this);
+    comJsfs->setObjectName(QStringLiteral("comJsfs"));
+    labYhzh = captionLabel("labYhzh", "付款账户：", this);
+    comYhzh = new QComboBox(this);
+    comYhzh->setObjectName(QStringLiteral("comYhzh"));
+    tnote = new QTextEdit(this);
+    tnote->setObjectName(QStringLiteral("tnote"));
+    tnote->setTabChangesFocus(true);
+    tnote->setFixedHeight(60);
+
+    btnOK = ui::actionButton("btnOK", "审核通过(F5)", this);
+    btnCancel = ui::actionButton("btnCancel", "取消(Esc)", this);
+
+    auto* fields = new QGridLayout;
+    auto caption = [this](const char* text) { return new QLabel(QString::fromUtf8(text), this); };
+    fields->addWidget(caption("单据编号："), 0, 0);
+    fields->addWidget(labSn, 0, 1);
+    fields->addWidget(caption("开单日期："), 0, 2);
+    fields->addWidget(labDate, 0, 3);
+    fields->addWidget(caption("经  办  人："), 1, 0);
+    fields->addWidget(labUser, 1, 1);
+    fields->addWidget(labYfjeCaption, 1, 2);
+    fields->addWidget(labYfje, 1, 3);
+    fields->addWidget(caption("供  货  商："), 2, 0);
+    fields->addWidget(labGhs, 2, 1);
+    fields->addWidget(caption("仓库名称："), 2, 2);
+    fields->addWidget(labCk, 2, 3);
+    fields->addWidget(caption("操  作  员："), 3, 0);
+    fields->addWidget(labOperator, 3, 1);
+    fields->addWidget(caption("原始单号："), 3, 2);
+    fields->addWidget(labSn2, 3, 3);
+    auto* paid = new QHBoxLayout;
+    paid->addWidget(tsfje);
+    paid->addWidget(labYuan);
+    fields->addWidget(labSfjeCaption, 4, 0);
+    fields->addLayout(paid, 4, 1);
+    fields->addWidget(caption("结算方式："), 4, 2);
+    fields->addWidget(comJsfs, 4, 3);
+    fields->addWidget(labYhzh, 5, 0);
+    fields->addWidget(comYhzh, 5, 1);
+    fields->addWidget(caption("单据备注："), 6, 0, Qt::AlignTop);
+    fields->addWidget(tnote, 6, 1, 1, 3);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addLayout(buttons);
+
+    actions_ = new ui::FormActions(*this, checkActions);
+    actions_->setEnterMovesOn(true);
+}
+
+bool TF_Cgjh_Check::load(const QString& number)
+{
+    // The header as the pending list shows it; a partner or employee row gone shows empty.
+    const foundation::Record h = foundation::readRecord(
+        db_,
+        QStringLiteral("SELECT a.j_sn, a.j_jhrq, a.j_yfje, a.j_sfje, a.j_jsfs, a.j_kmmc, a.j_sn2, a.a_name, "
+                       "b.ghs_name, c.ck_name, d.u_name FROM qvd_jhd a "
+                       "LEFT JOIN qvd_ghsxx b ON a.ghs_sn=b.ghs_sn LEFT JOIN qvd_ckxx c ON a.ck_sn=c.ck_sn "
+                       "LEFT JOIN qvd_user d ON a.u_sn=d.u_sn WHERE a.j_sn=? ORDER BY a.j_status, a.id LIMIT 1"),
+        {number});
+    if (h.isEmpty()) return false;
+
+    number_ = number;
+    date_ = h.text(QStringLiteral("j_jhrq"));
+    audited_ = false;
+    tnote->clear();
+    ui::fillSettlementCombo(*comJsfs, QStringLiteral("cg"));
+    ui::fillCodeCombo(*comYhzh, db_, QStringLiteral("qvd_yhzh"), QStringLiteral("yh_name"), QStringLiteral("yh_sn"),
+                      QStringLiteral("id"), {});
+
+    labSn->setText(h.text(QStringLiteral("j_sn")));
+    labDate->setText(date_);
+    labUser->setText(h.text(QStringLiteral("u_name")));
+    ui::GridColumn amount;
+    ui::setAmountColumnFormat(amount, s_);
+    labYfje->setText(ui::displayText(h.number(QStringLiteral("j_yfje")), amount.pattern));
+    labGhs->setText(h.text(QStringLiteral("ghs_name")));
+    labCk->setText(h.text(QStringLiteral("ck_name")));
+    labOperator->setText(h.text(QStringLiteral("a_name")));
+    labSn2->setText(h.text(QStringLiteral("j_sn2")));
+    ui::setAmountEditFormat(*tsfje, s_);
+    tsfje->setValue(h.number(QStringLiteral("j_sfje")));
+    comJsfs->setCurrentIndex(h.text(QStringLiteral("j_jsfs")).toInt());
+    comYhzh->setCurrentIndex(comYhzh->findText(h.text(QStringLiteral("j_kmmc"))));
+
+    const bool accounts = foundation::isOn(s_.cashBankEnabled);
+    labYhzh->setVisible(accounts);
+    comYhzh->setVisible(accounts);
+    for (QWidget* w : std::initializer_list<QWidget*>{labYfjeCaption, labYfje, labSfjeCaption, tsfje, labYuan})
+        w->setVisible(s_.canSeeCostPrice);
+    return true;
+}
+
+bool TF_Cgjh_Check::check(const QString& number)
+{
+    if (!load(number)) return false;
+    ui::execModal(*this);
+    return audited_;
+}
+
+void TF_Cgjh_Check::btnOKClick()
+{
+    // A receipt without lines has nothing to book.
+    if (foundation::getFirstIdWhere(db_, QStringLiteral("qvd_jhsp"), QStringLiteral("j_sn"), number_).isEmpty()) {
+        accept();
+        return;
+    }
+    const QString allowed = foundation::checkAuditAllowed(number_, date_);
+    if (allowed != QLatin1String("ok")) {
+        ui::msg().notice(allowed);
+        reject();
+        return;
+    }
+    foundation::AuditCorrection correction;
+    correction.settlement = comJsfs->currentIndex();
+    correction.paid = tsfje->value();
+    correction.account = comYhzh->currentText();
+    correction.note = tnote->toPlainText();
+    ui::MessagePrompter prompter;
+    audited_ = static_cast<bool>(foundation::auditWithCorrection(db_, s_, number_, correction, prompter));
+    accept();
+}
+
+void TF_Cgjh_Check::btnCancelClick()
+{
+    reject();
+}
+
+} // namespace tarv::purchasing

@@ -1,0 +1,154 @@
+#include "purchasing/cgjh_pending.h"
+
+namespace tarv::purchasing {
+
+namespace {
+
+using foundation::LineField;
+using foundation::SystemParameters;
+using ui::ColumnKind;
+using ui::GridColumn;
+using ui::GridFooter;
+using ui::PriceRight;
+
+bool waybills(const SystemParameters& s) { return foundation::isOn(s.waybillPrintEnabled); }
+bool sourceNumbers(const SystemParameters& s) { return foundation::isOn(s.useOriginalDocNo); }
+bool contracts(const SystemParameters& s) { return foundation::isOn(s.contractsEnabled); }
+bool taxColumns(const SystemParameters& s) { return foundation::isOnWithPriceRight(s, s.taxIncludedEnabled, QStringLiteral("cj")); }
+bool discountColumns(const SystemParameters& s) { return foundation::isOn(s.lineDiscountEnabled) && s.canSeeCostPrice; }
+
+// A receipt whose supplier, warehouse or employee row is gone drops out of the list.
+constexpr auto listSelect =
+    "SELECT h.id, h.j_sn, h.j_jhrq, g.ghs_name, c.ck_name, h.j_yfje, h.j_sfje, h.j_yfje-h.j_sfje-h.j_yhje AS wfje,"
+    " h.j_yhje, h.j_kmmc, h.j_yf, h.j_bzf, h.j_yffs, h.ht_sn, h.a_name, u.u_name, h.j_sn2, h.j_note,"
+    " h.ghs_sn, h.ck_sn, h.u_sn, h.j_th, h.j_dhbz, h.j_status, h.j_jsfs"
+    " FROM qvd_jhd h"
+    " INNER JOIN qvd_ghsxx g ON g.ghs_sn=h.ghs_sn"
+    " INNER JOIN qvd_ckxx c ON c.ck_sn=h.ck_sn"
+    " INNER JOIN qvd_user u ON u.u_sn=h.u_sn"
+    " WHERE h.j_status=0";
+
+constexpr auto lineSelect =
+    "SELECT l.id, l.j_sn, l.g_sn, g.g_name, g.gg_name, g.color_name, l.dw_name, l.jh_dj, l.jh_sl, l.jh_tax, l.jh_taxdj,"
+    " l.jh_dzl, l.jh_dj*l.jh_dzl AS dj, l.jh_je, l.jh_taxje, l.jh_zje, l.a_name, l.jh_bz,"
+    " l.t_ph, l.t_scrq, g.g_sccs, g.g_kc, g.g_bz, l.jh_rksl, l.jh_zsl, l.g_sptm"
+    " FROM qvd_jhsp l LEFT JOIN qvd_goods g ON g.g_sn=l.g_sn"
+    " WHERE l.j_sn=? ORDER BY l.id";
+
+GridColumn hidden(const char* field)
+{
+    return {.field = QString::fromLatin1(field), .visible = false};
+}
+
+} // namespace
+
+const ui::PendingTabKind& receiptPendingKind()
+{
+    static const ui::PendingTabKind kind{
+        .prefix = "CJ",
+        .listQuery = "Q_Shdj",
+        .lineQuery = "Q_Shsp",
+        .listSelect = listSelect,
+        .partyFields = {"g.ghs_name", "g.ghs_jm", "g.ghs_sn"},
+        .keyFields = {"h.j_sn", "c.ck_name", "c.ck_sn", "h.j_note"},
+        .warehouseOperators = "c.ck_asn",
+        .listOrder = {"h.j_jhrq", "h.j_sn", "h.id"},
+        .lineSelect = lineSelect,
+        .numberField = "j_sn",
+        .dateField = "j_jhrq",
+        .partyNameField = "ghs_name",
+        .contractField = "ht_sn",
+        .listColumns =
+            {
+                {.field = "j_sn", .caption = "单据号", .width = 110},
+                {.field = "j_jhrq", .caption = "开单日期", .width = 80},
+                {.field = "ghs_name", .caption = "供货商", .width = 140},
+                {.field = "ck_name", .caption = "仓库名称", .width = 90},
+                {.field = "j_yfje", .caption = "应付金额", .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Amount},
+                {.field = "j_sfje", .caption = "实付金额", .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Amount},
+                {.field = "wfje", .caption = "欠款金额", .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Amount},
+                {.field = "j_yhje", .caption = "优惠金额", .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Amount},
+                {.field = "j_kmmc", .caption = "结算方式", .width = 90},
+                {.field = "j_yf", .caption = "运费", .kind = ColumnKind::Amount, .shown = &waybills},
+                {.field = "j_bzf", .caption = "包装费", .kind = ColumnKind::Amount, .shown = &waybills},
+                {.field = "j_yffs", .caption = "付费方式", .shown = &waybills},
+                {.field = "ht_sn", .caption = "合同编号", .shown = &contracts},
+                {.field = "a_name", .caption = "操作员"},
+                {.field = "u_name", .caption = "经办人"},
+                {.field = "j_sn2", .caption = "原始单号", .width = 100, .shown = &sourceNumbers},
+                {.field = "j_note", .caption = "备注", .width = 160},
+                hidden("id"), hidden("ghs_sn"), hidden("ck_sn"), hidden("u_sn"), hidden("j_th"), hidden("j_dhbz"),
+                hidden("j_status"), hidden("j_jsfs"),
+            },
+        .listFooters =
+            {
+                GridFooter::count("j_sn"),
+                GridFooter::sum("j_yfje", ColumnKind::Amount),
+                GridFooter::sum("j_sfje", ColumnKind::Amount),
+                GridFooter::sum("wfje", ColumnKind::Amount),
+                GridFooter::sum("j_yhje", ColumnKind::Amount),
+                GridFooter::sum("j_yf", ColumnKind::Amount),
+                GridFooter::sum("j_bzf", ColumnKind::Amount),
+            },
+        .lineColumns =
+            {
+                {.field = "j_sn", .caption = "单据号", .width = 110},
+                {.field = "g_sn", .caption = "商品编号", .width = 90},
+                {.field = "g_name", .caption = "商品名称", .width = 140},
+                {.field = "gg_name", .caption = "规格型号"},
+                {.field = "color_name", .caption = "颜色", .width = 60},
+                {.field = "dw_name", .caption = "单位", .width = 50},
+                {.field = "jh_dj", .caption = "单价", .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Price, .editable = true},
+                {.field = "jh_sl", .caption = "数量", .kind = ColumnKind::Quantity, .editable = true},
+                {.field = "jh_tax", .caption = "税率", .width = 60, .kind = ColumnKind::Number, .shown = &taxColumns, .editable = true},
+                {.field = "jh_taxdj", .caption = "含税单价", .kind = ColumnKind::Price, .shown = &taxColumns, .editable = true},
+                {.field = "jh_dzl", .caption = "折扣", .width = 60, .kind = ColumnKind::Number, .shown = &discountColumns, .editable = true},
+                {.field = "dj", .caption = "折后价", .kind = ColumnKind::Price, .shown = &discountColumns},
+                {.field = "jh_je", .caption = "金额", .kind = ColumnKind::Amount, .shown = &taxColumns},
+                {.field = "jh_taxje", .caption = "税金", .kind = ColumnKind::Amount, .shown = &taxColumns},
+                {.field = "jh_zje", .caption = "总金额", .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Amount},
+                {.field = "a_name", .caption = "操作员"},
+                {.field = "jh_bz", .caption = "备注", .width = 120},
+                hidden("id"), hidden("t_ph"), hidden("t_scrq"), hidden("g_sccs"), hidden("g_kc"), hidden("jh_rksl"),
+                hidden("jh_zsl"), hidden("g_sptm"),
+            },
+        .lineFooters =
+            {
+                GridFooter::count("j_sn"),
+                GridFooter::sum("jh_zje", ColumnKind::Amount),
+                GridFooter::sum("jh_sl", ColumnKind::Quantity),
+                GridFooter::sum("jh_taxje", ColumnKind::Amount),
+                GridFooter::sum("jh_je", ColumnKind::Amount),
+            },
+        .editable =
+            {
+                {"jh_dj", LineField::Price},
+                {"jh_sl", LineField::Quantity},
+                {"jh_tax", LineField::TaxRate},
+                {"jh_taxdj", LineField::TaxPrice},
+                {"jh_dzl", LineField::Discount},
+            },
+        .rightsModule = "cggl",
+        .auditRight = 6,
+        .addLinesRight = 16,
+        .deleteRight = 17,
+        .listTitle = "采购审核单据清单",
+        .printColumns =
+            {
+                {"j_sn", "单据号", 32},
+                {"j_jhrq", "开单日期", 24},
+                {"ghs_name", "供货商", 48},
+                {"ck_name", "仓库", 30},
+                {"j_yfje", "应付金额", 28, true, true},
+                {"j_sfje", "实付金额", 28, true, true},
+                {"u_name", "经办人", 24},
+                {"a_name", "操作员", 24},
+                {"j_sn2", "原始单号", 32},
+            },
+        .note = "“待审核”的采购单只有变成“已审核”状态后，才能使库存量、账务等信息发生变化。“已审核”状态"
+                "的单据不允许再修改，“待审核”的允许修改。",
+    };
+    return kind;
+}
+
+} // namespace tarv::purchasing

@@ -1,0 +1,31 @@
+#include "purchasing/purchasing.h"
+
+#include "purchasing/cgjh.h"
+#include "purchasing/cgjh_add.h"
+#include "purchasing/cgjh_check.h"
+#include "purchasing/cgjh_sele.h"
+#include "purchasing/modidatejh.h"
+#include "shell/formregistry.h"
+
+namespace tarv::purchasing {
+
+namespace {
+
+template <class Form>
+void addForm(const char* formClass)
+{
+    shell::FormRegistry::add(QString::fromLatin1(formClass), [](const shell::FormContext& c) -> QDialog* { return new Form(c); });
+}
+
+} // namespace
+
+void registerPurchasingForms()
+{
+    addForm<TF_Cgjh>("TF_Cgjh");
+    addForm<TF_Cgjh_Sele>("TF_Cgjh_Sele");
+    addForm<TF_Cgjh_Add>("TF_Cgjh_Add");
+    addForm<TF_Cgjh_Check>("TF_Cgjh_Check");
+    addForm<TF_ModiDateJh>("TF_ModiDateJh");
+}
+
+} // namespace tarv::purchasing

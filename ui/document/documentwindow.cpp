@@ -1,0 +1,943 @@
+#include "ui/document/documentwindow.h"
+
+#include "foundation/db/dbo.h"
+#include "foundation/documents/protocol.h"
+#include "foundation/services/capitals.h"
+#include "foundation/services/defaults.h"
+#include "foundation/services/printing.h"
+#include "foundation/services/rights.h"
+#include "foundation/services/rounding.h"
+#include "foundation/services/serials.h"
+#include "platform/report/report.h"
+#include "ui/currencyedit.h"
+#include "ui/document/pendingtab.h"
+#include "ui/formactions.h"
+#include "ui/formats.h"
+#include "ui/listkit/combos.h"
+#include "ui/listkit/keybox.h"
+#include "ui/listkit/partnerchooser.h"
+#include "ui/messages.h"
+#include "ui/report.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFileDialog>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace tarv::ui {
+
+using namespace foundation;
+
+namespace {
+
+bool notOff(const QString& flag)
+{
+    return flag != QLatin1String("0") && flag != QLatin1String("False");
+}
+
+QString today(const Session& s)
+{
+    return s.clock.today();
+}
+
+QLabel* label(const QString& text, QWidget* parent)
+{
+    return new QLabel(text, parent);
+}
+
+template <class W>
+W* named(W* w, const char* name)
+{
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+QPushButton* button(const QString& caption, const char* name, QWidget* parent)
+{
+    auto* b = named(new QPushButton(caption, parent), name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+// The small buttons beside a box: the mouse's way to what the box's keys do.
+QToolButton* toolButton(const QString& caption, const char* name, QWidget* parent)
+{
+    auto* b = named(new QToolButton(parent), name);
+    b->setText(caption);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+// "您选择的日期：…大于计算机的当前日期：…确认继续吗？"
+QString futureDateQuestion(const QString& date, const QString& now)
+{
+    return QStringLiteral("您选择的日期：") + date + QStringLiteral("，") + QStringLiteral("\r\n\r\n") + QStringLiteral("大于计算机的当前日期：") + now
+           + QStringLiteral("，") + QStringLiteral("\r\n\r\n") + QStringLiteral("确认继续吗？");
+}
+
+const std::vector<FormAction<DocumentWindow>>& windowActions()
+{
+    using W = DocumentWindow;
+    static const std::vector<FormAction<W>> actions = {
+        {.control = "btnAddOld", .enabled = &W::canAddGoods, .run = &W::btnAddOldClick, .withoutRight = WithoutRight::Hidden},
+        {.control = "btnAddNew", .run = &W::btnAddNewClick},
+        {.control = "btnModi", .enabled = &W::hasLines, .run = &W::btnModiClick},
+        {.control = "btnDel", .enabled = &W::hasLines, .run = &W::btnDelClick},
+        {.control = "btnOK", .run = &W::btnOKClick},
+        {.control = "btnCancel", .run = &W::btnCancelClick},
+        {.keys = {Qt::Key_F2}, .run = &W::keyF2},
+        {.keys = {Qt::Key_F5}, .run = &W::keyF5},
+        {.keys = {Qt::Key_F8}, .run = &W::keyF8},
+        {.keys = {Qt::Key_F9}, .run = &W::keyF9},
+        {.keys = {Qt::Key_Escape}, .run = &W::keyEscape},
+    };
+    return actions;
+}
+
+} // namespace
+
+DocumentWindow::DocumentWindow(Db& db, Session& s, const DocumentWindowKind& kind, QWidget* parent)
+    : QDialog(parent),
+      db_(db),
+      s_(s),
+      kind_(kind),
+      doc_(*findKind(QLatin1String(kind.prefix))),
+      entry_(std::make_unique<DocumentEntry>(db, s, doc_)),
+      Q_Jhsp(db, QStringLiteral("Q_Jhsp"))
+{
+    setObjectName(QLatin1String(kind.formName));
+    setWindowTitle(QString::fromUtf8(kind.caption));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+
+    auto* root = new QVBoxLayout(this);
+    cxPage = named(new QTabWidget(this), "cxPage");
+    root->addWidget(cxPage);
+    cxTab1 = named(new QWidget(cxPage), "cxTab1");
+    cxPage->addTab(cxTab1, QString::fromUtf8(kind.caption));
+    buildNewTab();
+
+    cxTab2 = named(new QWidget(cxPage), "cxTab2");
+    cxPage->addTab(cxTab2, QString::fromUtf8(kind.pendingCaption));
+    auto* pendingLayout = new QVBoxLayout(cxTab2);
+    pending = new PendingTab(db_, s_, kind.pendingKind(), cxTab2);
+    pendingLayout->addWidget(pending);
+    connect(pending, &PendingTab::closeRequested, this, &DocumentWindow::btnCancelClick);
+    connect(pending, &PendingTab::headerChanged, this, [this](const QString&) { renewAfterHeaderEdit(); });
+    connect(cxPage, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == 1) pending->search();
+    });
+
+    actions_ = new FormActions(*this, windowActions(), db_, s_);
+    actions_->setEnterMovesOn(true);
+    resize(1180, 720);
+}
+
+DocumentWindow::~DocumentWindow() = default;
+
+void DocumentWindow::buildNewTab()
+{
+    auto* v = new QVBoxLayout(cxTab1);
+
+    auto* title = new QHBoxLayout;
+    auto* caption = label(QString::fromUtf8(kind_.caption), cxTab1);
+    QFont big = caption->font();
+    big.setPointSize(big.pointSize() + 6);
+    big.setBold(true);
+    caption->setFont(big);
+    title->addWidget(caption);
+    title->addStretch();
+    title->addWidget(label(QStringLiteral("单号"), cxTab1));
+    jsn = named(new QLabel(cxTab1), "jsn");
+    jsn->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    jsn->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    title->addWidget(jsn);
+    v->addLayout(title);
+
+    auto* head = new QHBoxLayout;
+    head->addWidget(label(QStringLiteral("供货商："), cxTab1));
+    tghs = named(new KeyBox(cxTab1), "tghs");
+    tghs->setMaxLength(32);
+    tghs->setPlaceholderText(QStringLiteral("输入编号,名称,拼音简码,联系电话,联系地址进行查询"));
+    tghs->setMinimumWidth(280);
+    head->addWidget(tghs);
+    btnSeleGhs = toolButton(QStringLiteral("…"), "btnSeleGhs", cxTab1);
+    head->addWidget(btnSeleGhs);
+    head->addSpacing(16);
+    head->addWidget(label(QStringLiteral("收货仓库："), cxTab1));
+    comCk = named(new QComboBox(cxTab1), "comCk");
+    comCk->setMinimumWidth(140);
+    head->addWidget(comCk);
+    head->addSpacing(16);
+    head->addWidget(label(QStringLiteral("收货日期："), cxTab1));
+    dateCg = named(new QDateEdit(cxTab1), "dateCg");
+    dateCg->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dateCg->setCalendarPopup(true);
+    head->addWidget(dateCg);
+    head->addStretch();
+    v->addLayout(head);
+
+    auto* buttons = new QHBoxLayout;
+    btnAddOld = button(QStringLiteral("老商品添加(F2)"), "btnAddOld", cxTab1);
+    btnAddNew = button(QStringLiteral("新商品添加(F9)"), "btnAddNew", cxTab1);
+    btnInOut = button(QStringLiteral("导入、导出"), "btnInOut", cxTab1);
+    btnInOut->setToolTip(QStringLiteral("模板中标题为红色的列,要求必须输入！"));
+    auto* inOut = new QMenu(btnInOut);
+    inOut->addAction(QStringLiteral("导出采购进货单到Excel(&X)"), this, &DocumentWindow::exportLines);
+    btnInOut->setMenu(inOut);
+    btnModi = button(QStringLiteral("修改"), "btnModi", cxTab1);
+    btnDel = button(QStringLiteral("删除"), "btnDel", cxTab1);
+    btnPrin = button(QStringLiteral("打印"), "btnPrin", cxTab1);
+    auto* print = new QMenu(btnPrin);
+    print->addAction(QStringLiteral("打印单据(&W)"), this, &DocumentWindow::printDocument);
+    print->addAction(QStringLiteral("预览单据(&X)"), this, &DocumentWindow::previewDocument);
+    btnPrin->setMenu(print);
+    for (QPushButton* b : {btnAddOld, btnAddNew, btnInOut, btnModi, btnDel, btnPrin}) buttons->addWidget(b);
+    buttons->addStretch();
+    v->addLayout(buttons);
+
+    cxGridView = named(new Grid(cxTab1), "cxGridView");
+    cxGridView->setColumns(kind_.lineColumns());
+    const LineColumns& c = doc_.line;
+    cxGridView->setFooters({GridFooter::sum(QLatin1String(c.quantity), ColumnKind::Quantity), GridFooter::sum(QLatin1String(c.total), ColumnKind::Total),
+                            GridFooter::sum(QLatin1String(c.amount), ColumnKind::Total),
+                            GridFooter::sum(QLatin1String(c.taxAmount), ColumnKind::Total)});
+    cxGridView->setKeyField(QStringLiteral("id"));
+    cxGridView->setModel(&Q_Jhsp);
+    cxGridView->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(cxGridView, &Grid::activated, this, [this](int) { btnModiClick(); });
+    connect(cxGridView, &Grid::cellEdited, this, &DocumentWindow::lineCellEdited);
+    connect(cxGridView->view(), &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu menu(this);
+        QAction* add = menu.addAction(QStringLiteral("新增商品(&V)"), this, &DocumentWindow::btnAddOldClick);
+        add->setEnabled(canAddGoods());
+        menu.addAction(QStringLiteral("修改商品(&W)"), this, &DocumentWindow::btnModiClick)->setEnabled(hasLines());
+        menu.addAction(QStringLiteral("删除商品(&X)"), this, &DocumentWindow::btnDelClick)->setEnabled(hasLines());
+        QMenu* sub = menu.addMenu(QStringLiteral("打印单据(&Y)"));
+        sub->addAction(QStringLiteral("打印单据(&Y)"), this, &DocumentWindow::printDocument);
+        sub->addAction(QStringLiteral("预览单据(&Z)"), this, &DocumentWindow::previewDocument);
+        sub->setEnabled(hasLines() && !isOn(s_.noPrintBeforeSave));
+        menu.addAction(RzPanel_Tm->isVisible() ? QStringLiteral("隐藏条码输入面板(&Z)") : QStringLiteral("显示条码输入面板(&Z)"), this,
+                       [this] { RzPanel_Tm->setVisible(!RzPanel_Tm->isVisible()); });
+        menu.exec(cxGridView->view()->viewport()->mapToGlobal(at));
+    });
+    v->addWidget(cxGridView, 1);
+
+    RzPanel_Tm = named(new QFrame(cxTab1), "RzPanel_Tm");
+    RzPanel_Tm->setFrameShape(QFrame::StyledPanel);
+    auto* tm = new QHBoxLayout(RzPanel_Tm);
+    tm->setContentsMargins(6, 2, 6, 2);
+    tm->addWidget(label(QStringLiteral("条码："), RzPanel_Tm));
+    tSptm = named(new KeyBox(RzPanel_Tm), "tSptm");
+    tSptm->setMinimumWidth(220);
+    tm->addWidget(tSptm);
+    auto* tmMenuButton = toolButton(QString(), "btnTmMenu", RzPanel_Tm);
+    tmMenuButton->setPopupMode(QToolButton::InstantPopup);
+    auto* tmMenu = new QMenu(tmMenuButton);
+    tmMenu->addAction(QStringLiteral("隐藏条码输入面板(&X)"), RzPanel_Tm, &QWidget::hide);
+    actNoRepeat = tmMenu->addAction(QStringLiteral("同一条码不能重复添加商品(&Y)"));
+    actNoRepeat->setCheckable(true);
+    actOpenAfter = tmMenu->addAction(QStringLiteral("添加完商品后打开修改窗口(&Z)"));
+    actOpenAfter->setCheckable(true);
+    tmMenuButton->setMenu(tmMenu);
+    tm->addWidget(tmMenuButton);
+    tm->addStretch();
+    tSptm->installEventFilter(this);
+    v->addWidget(RzPanel_Tm);
+
+    auto* bottom = new QGridLayout;
+    int col = 0;
+    const auto add = [&](int row, const QString& caption, QWidget* w, int span = 1) {
+        if (!caption.isEmpty()) bottom->addWidget(label(caption, cxTab1), row, col);
+        bottom->addWidget(w, row, col + 1, 1, span);
+    };
+    tyfje = named(new QLineEdit(cxTab1), "tyfje");
+    tyfje->setReadOnly(true);
+    tyfje->setFocusPolicy(Qt::NoFocus);
+    tsfje = named(new CurrencyEdit(cxTab1), "tsfje");
+    comJsfs = named(new QComboBox(cxTab1), "comJsfs");
+    comJsfs->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    comUser = named(new QComboBox(cxTab1), "comUser");
+    comUser->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    tsn2 = named(new KeyBox(cxTab1), "tsn2");
+    tsn2->setMaxLength(16);
+    tnote = named(new KeyBox(cxTab1), "tnote");
+    tnote->setMaxLength(200);
+    btnDjbz = toolButton(QStringLiteral("…"), "btnDjbz", cxTab1);
+    tfpno = named(new KeyBox(cxTab1), "tfpno");
+    tfpno->setMaxLength(32);
+    tfpje = named(new CurrencyEdit(cxTab1), "tfpje");
+    tyf = named(new CurrencyEdit(cxTab1), "tyf");
+    tbzf = named(new CurrencyEdit(cxTab1), "tbzf");
+    chkYf = named(new QCheckBox(QStringLiteral("我方付费"), cxTab1), "chkYf");
+    chkZj = named(new QCheckBox(QStringLiteral("本单商品直接入库"), cxTab1), "chkZj");
+    btnOK = button(QStringLiteral("保存(F5)"), "btnOK", cxTab1);
+    btnCancel = button(QStringLiteral("退出(Esc)"), "btnCancel", cxTab1);
+
+    add(0, QStringLiteral("应付金额："), tyfje);
+    add(1, QStringLiteral("实付金额："), tsfje);
+    col = 2;
+    add(0, QStringLiteral("结算方式："), comJsfs);
+    add(1, QStringLiteral("经办人："), comUser);
+    col = 4;
+    lSn2 = label(QStringLiteral("原始单号："), cxTab1);
+    bottom->addWidget(lSn2, 0, col);
+    bottom->addWidget(tsn2, 0, col + 1);
+    auto* noteBox = new QHBoxLayout;
+    noteBox->addWidget(tnote);
+    noteBox->addWidget(btnDjbz);
+    bottom->addWidget(label(QStringLiteral("备         注："), cxTab1), 1, col);
+    bottom->addLayout(noteBox, 1, col + 1);
+    col = 6;
+    lFpno = label(QStringLiteral("发票号："), cxTab1);
+    bottom->addWidget(lFpno, 0, col);
+    auto* invoice = new QHBoxLayout;
+    invoice->addWidget(tfpno);
+    invoice->addWidget(tfpje);
+    bottom->addLayout(invoice, 0, col + 1);
+    lYf = label(QStringLiteral("运         费："), cxTab1);
+    lBzf = label(QStringLiteral("包   装   费："), cxTab1);
+    auto* freight = new QHBoxLayout;
+    freight->addWidget(tyf);
+    freight->addWidget(lBzf);
+    freight->addWidget(tbzf);
+    freight->addWidget(chkYf);
+    bottom->addWidget(lYf, 1, col);
+    bottom->addLayout(freight, 1, col + 1);
+    auto* ok = new QVBoxLayout;
+    ok->addWidget(btnOK);
+    ok->addWidget(btnCancel);
+    bottom->addWidget(chkZj, 0, 8);
+    bottom->addLayout(ok, 0, 9, 2, 1);
+    v->addLayout(bottom);
+
+    RzPanel_Yhzh = named(new QFrame(cxTab1), "RzPanel_Yhzh");
+    RzPanel_Yhzh->setFrameShape(QFrame::StyledPanel);
+    auto* yh = new QHBoxLayout(RzPanel_Yhzh);
+    yh->addWidget(label(QStringLiteral("同时选择付款账户："), RzPanel_Yhzh));
+    comYhzh = named(new QComboBox(RzPanel_Yhzh), "comYhzh");
+    yh->addWidget(comYhzh);
+    auto* closeYh = button(QStringLiteral("X"), "btnYhzhClose", RzPanel_Yhzh);
+    closeYh->setFocusPolicy(Qt::NoFocus);
+    connect(closeYh, &QPushButton::clicked, RzPanel_Yhzh, &QWidget::hide);
+    yh->addWidget(closeYh);
+    v->addWidget(RzPanel_Yhzh);
+    RzPanel_Yhzh->hide();
+
+    RzPanelGhs = named(new PartnerChooser(db_, PartnerChooser::Kind::Supplier, cxTab1), "RzPanelGhs");
+    RzPanelGhs->hide();
+    connect(RzPanelGhs, &PartnerChooser::chosen, this, &DocumentWindow::partnerChosen);
+    connect(RzPanelGhs, &PartnerChooser::closed, this, [this] { tghs->setFocus(); });
+    connect(RzPanelGhs, &PartnerChooser::modifyRequested, this, [this](const QString& number) {
+        if (hooks_.partnerEditor && hooks_.partnerEditor(number)) RzPanelGhs->open(s_);
+    });
+    connect(btnSeleGhs, &QToolButton::clicked, this, [this] { showPartnerPanel(true); });
+    connect(tghs, &QLineEdit::textEdited, this, [this] { showPartnerPanel(false); });
+    connect(btnDjbz, &QToolButton::clicked, this, [this] {
+        if (hooks_.remarks) hooks_.remarks();
+    });
+    connect(dateCg, &QDateEdit::dateChanged, this, &DocumentWindow::dateChanged);
+    connect(tsfje, &QLineEdit::textEdited, this, [] {});
+    for (QWidget* w : std::initializer_list<QWidget*>{tsfje, tghs, comCk, cxGridView->view(), tnote, comUser, comJsfs}) w->installEventFilter(this);
+
+    setTabOrder(tghs, comCk);
+    setTabOrder(comCk, dateCg);
+    setTabOrder(dateCg, tSptm);
+    setTabOrder(tSptm, cxGridView->view());
+    setTabOrder(cxGridView->view(), tsfje);
+    setTabOrder(tsfje, comJsfs);
+    setTabOrder(comJsfs, comUser);
+    setTabOrder(comUser, tsn2);
+    setTabOrder(tsn2, tnote);
+    setTabOrder(tnote, tfpno);
+    setTabOrder(tfpno, tfpje);
+    setTabOrder(tfpje, tyf);
+    setTabOrder(tyf, tbzf);
+    setTabOrder(tbzf, btnOK);
+}
+
+void DocumentWindow::setHooks(DocumentWindowHooks hooks)
+{
+    hooks_ = std::move(hooks);
+    pending->setLineDialog(hooks_.lineDialog);
+    pending->setPicker(hooks_.picker);
+    pending->setHeaderEditor(hooks_.headerEditor);
+    pending->setAuditDialog(hooks_.auditDialog);
+    pending->setPrinter([this](const QString& number, bool preview) { printStored(number, preview); });
+}
+
+bool DocumentWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == tSptm && event->type() == QEvent::KeyPress) {
+        // A scan ends with Enter; it stays in the box for the next scan and goes no further.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            barcodeEntered();
+            return true;
+        }
+    }
+    if (event->type() == QEvent::FocusIn) {
+        // The account panel belongs to the paid box; going elsewhere puts it away.
+        if (watched == tsfje) {
+            if (notOff(s_.cashBankEnabled) && !s_.cashBankEnabled.isEmpty()) RzPanel_Yhzh->show();
+        } else {
+            RzPanel_Yhzh->hide();
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// ---- activation and a new document --------------------------------------------------------
+
+void DocumentWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) FormActivate();
+}
+
+void DocumentWindow::FormActivate()
+{
+    if (pending->isContinuousPrinting()) return;
+    btnOK->setEnabled(true);
+    if (printOnce_) {
+        printOnce_ = false;
+        return;
+    }
+    closing_ = false;
+    tsn2->clear();
+    const bool sn2 = isOn(s_.useOriginalDocNo);
+    tsn2->setVisible(sn2);
+    lSn2->setVisible(sn2);
+    s_.formDocKind = QLatin1String(kind_.printKind);
+    s_.runMode.clear();
+    cxPage->setCurrentIndex(0);
+    dateCg->blockSignals(true);
+    dateCg->setDate(QDate::fromString(today(s_), QStringLiteral("yyyy-MM-dd")));
+    dateCg->blockSignals(false);
+    lastDate_ = today(s_);
+    fillBoxes();
+    RzPanelGhs->open(s_);
+    initTab();
+    chkZj->setChecked(false);
+    chkZj->setVisible(isOn(s_.stockInEnabled));
+    applyVisibility();
+    RzPanel_Tm->setVisible(canAddGoods());
+    if (canAddGoods()) tSptm->setFocus();
+}
+
+void DocumentWindow::fillBoxes()
+{
+    fillStaffCombo(*comUser, db_, s_, QLatin1String(kind_.staffFlag), {});
+    if (comUser->count() > 0) comUser->setCurrentIndex(0);
+    fillSettlementCombo(*comJsfs, QLatin1String(kind_.settlementKind));
+    if (limitedToOperatorWarehouses(s_))
+        fillCodeComboWhere(*comCk, db_, QStringLiteral("qvd_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"), QStringLiteral("id"),
+                           QStringLiteral("where ") + operatorWarehousesCondition(QStringLiteral("ck_asn")), {}, {s_.operatorNo});
+    else
+        fillCodeCombo(*comCk, db_, QStringLiteral("qvd_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"), QStringLiteral("id"), {});
+    fillCodeCombo(*comYhzh, db_, QStringLiteral("qvd_yhzh"), QStringLiteral("yh_name"), QStringLiteral("yh_sn"), QStringLiteral("id"), {});
+    if (comYhzh->count() > 0) comYhzh->setCurrentIndex(0);
+}
+
+void DocumentWindow::applyVisibility()
+{
+    cxGridView->applySession(s_);
+    pending->applySession();
+    setAmountEditFormat(*tsfje, s_);
+    setAmountEditFormat(*tfpje, s_);
+    setAmountEditFormat(*tyf, s_);
+    setAmountEditFormat(*tbzf, s_);
+    tyfje->setVisible(s_.canSeeCostPrice);
+    tsfje->setVisible(s_.canSeeCostPrice);
+    const bool waybill = isOn(s_.waybillPrintEnabled);
+    for (QWidget* w : std::initializer_list<QWidget*>{lYf, tyf, lBzf, tbzf, chkYf}) w->setVisible(waybill);
+    chkYf->setChecked(s_.freightPayerDefault == QLatin1String("0"));
+    const bool invoice = isOn(s_.invoiceEnabled);
+    for (QWidget* w : std::initializer_list<QWidget*>{lFpno, tfpno, tfpje}) w->setVisible(invoice);
+    const bool newGoods = canAddGoods() && hasRight(db_, s_, QLatin1String(kind_.module), kind_.newGoodsRight) && hooks_.newGoods != nullptr;
+    btnAddNew->setVisible(newGoods);
+    btnInOut->setVisible(canAddGoods());
+    actions_->refresh();
+}
+
+void DocumentWindow::initTab()
+{
+    btnOK->setEnabled(true);
+    printOnce_ = false;
+    tsn2->clear();
+    s_.formDocKind = QLatin1String(kind_.printKind);
+    s_.runMode.clear();
+    tsfje->setValue(0);
+    cxPage->setCurrentIndex(0);
+    RzPanelGhs->hide();
+    tghs->setText(getDefaultSupplierName(db_));
+    s_.formSupplierNo = getDefaultSupplierNo(db_);
+    tyfje->setText(displayText(0.0, amountDisplayPattern(s_.amountDecimals, s_.currencySymbol)));
+    tnote->clear();
+    tfpno->clear();
+    tfpje->setValue(0);
+    tyf->setValue(0);
+    tbzf->setValue(0);
+    if (s_.docDateDefault == QLatin1String("0") || !dateCg->date().isValid()) {
+        dateCg->blockSignals(true);
+        dateCg->setDate(QDate::fromString(today(s_), QStringLiteral("yyyy-MM-dd")));
+        dateCg->blockSignals(false);
+    }
+    const QString date = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
+    entry_->start(date);
+    jsn->setText(entry_->number());
+    s_.formContext.clear();
+    s_.formKey.clear();
+    s_.formMode.clear();
+    lastDate_ = date;
+    openGridViewData();
+    showLineButtons();
+    updateBottomJe();
+    bool ok = false;
+    const int settlement = s_.defaultSettlementMode.toInt(&ok);
+    if (ok && settlement >= 0 && settlement < comJsfs->count()) comJsfs->setCurrentIndex(settlement);
+    const int wh = comCk->findText(getDefaultWarehouseName(db_));
+    comCk->setCurrentIndex(wh >= 0 ? wh : (comCk->count() > 0 ? 0 : -1));
+    comCk->setEnabled(true);
+    if (comYhzh->count() > 0) comYhzh->setCurrentIndex(0);
+    chkZj->setChecked(false);
+}
+
+// ---- lines --------------------------------------------------------------------------------
+
+void DocumentWindow::openGridViewData()
+{
+    jsn->setText(entry_->number());
+    openQuery(Q_Jhsp, QString::fromUtf8(kind_.linesStatement), {entry_->number(), s_.operatorName});
+}
+
+void DocumentWindow::updateBottomJe()
+{
+    const double payable = entry_->payable();
+    tyfje->setText(displayText(payable, amountDisplayPattern(s_.amountDecimals, s_.currencySymbol)));
+    tyfje->setProperty("value", payable);
+    if (s_.purchasePaidDefault == QLatin1String("0")) tsfje->setValue(payable);
+}
+
+bool DocumentWindow::hasLines() const
+{
+    return cxGridView->rowCount() > 0;
+}
+
+bool DocumentWindow::canAddGoods() const
+{
+    return hasRight(db_, s_, QLatin1String(kind_.module), kind_.addRight);
+}
+
+void DocumentWindow::showLineButtons()
+{
+    const bool lines = hasLines();
+    btnModi->setVisible(lines);
+    btnDel->setVisible(lines);
+    btnPrin->setVisible(lines && !isOn(s_.noPrintBeforeSave));
+    actions_->refresh();
+}
+
+LineTarget DocumentWindow::newTarget() const
+{
+    return {.kind = &doc_, .entry = entry_.get(), .pendingNumber = {}, .warehouse = getCxComboCode(*comCk, comCk->currentIndex()),
+            .supplier = s_.formSupplierNo};
+}
+
+void DocumentWindow::openLineDialog(LineMode mode, const QString& goods, qint64 id)
+{
+    if (!hooks_.lineDialog) return;
+    hooks_.lineDialog(mode, goods, id, newTarget());
+    s_.formMode.clear();
+    s_.formGoodsNo.clear();
+    openGridViewData();
+    if (id) cxGridView->locate(QStringLiteral("id"), id);
+    showLineButtons();
+    updateBottomJe();
+}
+
+void DocumentWindow::btnAddOldClick()
+{
+    if (!canAddGoods() || !hooks_.picker) return;
+    s_.formDocKind = QLatin1String(kind_.printKind);
+    hooks_.picker(newTarget());
+    openGridViewData();
+    showLineButtons();
+    updateBottomJe();
+    comUser->setFocus();
+}
+
+void DocumentWindow::btnAddNewClick()
+{
+    if (!btnAddNew->isVisible() || !hooks_.newGoods) return;
+    s_.formGoodsNo.clear();
+    const QString goods = hooks_.newGoods();
+    if (!goods.isEmpty()) openLineDialog(LineMode::NewLine, goods, 0);
+}
+
+void DocumentWindow::btnModiClick()
+{
+    if (!hasLines()) return;
+    const GridRow row = cxGridView->current();
+    if (!row.isValid()) return;
+    openLineDialog(LineMode::ModifyLine, row.text(QStringLiteral("g_sn")), row.value(QStringLiteral("id")).toLongLong());
+}
+
+void DocumentWindow::btnDelClick()
+{
+    if (!hasLines()) return;
+    const GridRow row = cxGridView->current();
+    if (!row.isValid() || !msg().confirm(QStringLiteral("您确定要删除当前选中的商品吗！"))) return;
+    entry_->deleteLine(row.value(QStringLiteral("id")).toLongLong());
+    openGridViewData();
+    showLineButtons();
+    updateBottomJe();
+}
+
+void DocumentWindow::lineCellEdited(const QVariant& key, const QString& field, const QString& text)
+{
+    const LineColumns& c = doc_.line;
+    LineField f;
+    if (field == QLatin1String(c.price)) f = LineField::Price;
+    else if (field == QLatin1String(c.quantity)) f = LineField::Quantity;
+    else if (field == QLatin1String(c.taxPrice)) f = LineField::TaxPrice;
+    else if (field == QLatin1String(c.taxRate)) f = LineField::TaxRate;
+    else if (field == QLatin1String(c.discount)) f = LineField::Discount;
+    else return;
+    editLineField(db_, s_, doc_, key.toLongLong(), f, text);
+    openGridViewData();
+    cxGridView->locate(QStringLiteral("id"), key);
+    updateBottomJe();
+}
+
+void DocumentWindow::barcodeEntered()
+{
+    const QString code = tSptm->text().trimmed();
+    if (code.isEmpty() || !canAddGoods()) return;
+    const ScanResult r = entry_->scanBarcode(code, {.refuseRepeated = actNoRepeat->isChecked()});
+    if (r.kind == ScanResult::Kind::NotFound) {
+        msg().notice(QString::fromUtf8(barcodeNotFoundText));
+        return;
+    }
+    if (r.kind == ScanResult::Kind::Repeated) {
+        msg().notice(QString::fromUtf8(barcodeRepeatedText));
+        tSptm->clear();
+        return;
+    }
+    openGridViewData();
+    cxGridView->setCurrentRow(cxGridView->rowCount() - 1);
+    showLineButtons();
+    updateBottomJe();
+    tSptm->clear();
+    if (actOpenAfter->isChecked()) btnModiClick();
+}
+
+void DocumentWindow::exportLines()
+{
+    cxGridView->exportToExcel();
+}
+
+// ---- supplier -----------------------------------------------------------------------------
+
+void DocumentWindow::showPartnerPanel(bool clearFilter)
+{
+    RzPanel_Yhzh->hide();
+    RzPanelGhs->setModifyAllowed(hasRight(db_, s_, QStringLiteral("qtcz"), 2) && hooks_.partnerEditor != nullptr);
+    RzPanelGhs->show();
+    RzPanelGhs->raise();
+    RzPanelGhs->move(tghs->mapTo(cxTab1, QPoint(0, tghs->height())));
+    RzPanelGhs->resize(std::max(640, cxTab1->width() / 2), std::max(260, cxTab1->height() / 2));
+    RzPanelGhs->filter(clearFilter ? QString() : tghs->text().trimmed());
+    if (clearFilter) RzPanelGhs->focusSearch();
+}
+
+void DocumentWindow::partnerChosen(const QString& number, const QString& name)
+{
+    tghs->setText(name);
+    s_.formSupplierNo = number;
+    RzPanelGhs->hide();
+    comCk->setFocus();
+}
+
+// ---- date ---------------------------------------------------------------------------------
+
+void DocumentWindow::dateChanged()
+{
+    const QString date = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
+    if (date > today(s_) && !msg().confirm(futureDateQuestion(date, today(s_)))) {
+        dateCg->blockSignals(true);
+        dateCg->setDate(QDate::fromString(lastDate_, QStringLiteral("yyyy-MM-dd")));
+        dateCg->blockSignals(false);
+        return;
+    }
+    if (date == lastDate_) return;
+    lastDate_ = date;
+    try {
+        entry_->changeDate(date);
+    } catch (const DbError&) {
+        // The document keeps its number; the next save finds a free one.
+        return;
+    }
+    openGridViewData();
+}
+
+// ---- save ---------------------------------------------------------------------------------
+
+EntryHeader DocumentWindow::headerFromBoxes() const
+{
+    EntryHeader h;
+    h.party = s_.formSupplierNo;
+    h.partyText = tghs->text();
+    h.warehouse = getCxComboCode(*comCk, comCk->currentIndex());
+    h.staff = getCxComboCode(*comUser, comUser->currentIndex());
+    h.date = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
+    h.payable = entry_->payable();
+    h.paid = tsfje->value();
+    h.settlement = std::max(comJsfs->currentIndex(), 0);
+    h.account = comYhzh->currentText();
+    h.note = tnote->text();
+    h.sourceNo = tsn2->text();
+    h.invoiceNo = tfpno->text();
+    h.invoiced = tfpje->value();
+    h.freight = tyf->value();
+    h.packing = tbzf->value();
+    h.freightPaidByUs = chkYf->isChecked();
+    h.movedAtOnce = chkZj->isVisible() && chkZj->isChecked();
+    h.contract = s_.formKey;
+    return h;
+}
+
+void DocumentWindow::btnOKClick()
+{
+    if (saving_ || !btnOK->isEnabled()) return;
+    const EntryHeader h = headerFromBoxes();
+    const QString refusal = entry_->refusal(h);
+    if (!refusal.isEmpty()) {
+        msg().notice(refusal);
+        return;
+    }
+    const bool auditAtOnce = notOff(s_.auditOnSave);
+    const QString question =
+        auditAtOnce ? QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“进退货查询”功能中取消审核！")
+                    : QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的采购单，可以在“待审核采\r\n\r\n购单”面板中，进行修改及审核操作！");
+    if (!msg().confirm(question)) return;
+
+    saving_ = true;
+    btnOK->setEnabled(false);
+    QApplication::processEvents();
+    EntrySave saved;
+    try {
+        saved = entry_->save(h);
+    } catch (...) {
+        // Nothing was written; the lines stay for another try.
+        saving_ = false;
+        btnOK->setEnabled(true);
+        throw;
+    }
+    saving_ = false;
+    if (saved.kind != EntrySave::Kind::Saved) {
+        btnOK->setEnabled(true);
+        msg().notice(saved.message);
+        return;
+    }
+    if (auditAtOnce) {
+        const QString hook = checkAuditAllowed(saved.number, h.date);
+        if (hook != QLatin1String("ok")) {
+            msg().notice(hook);
+        } else {
+            MessagePrompter ask;
+            auditDocument(db_, s_, saved.number, ask);
+        }
+    }
+    if (isOn(s_.printPurchaseDocOnSave)) {
+        printOnce_ = true;
+        printStored(saved.number, false);
+    }
+    initTab();
+    if (canAddGoods()) tSptm->setFocus();
+}
+
+// ---- print --------------------------------------------------------------------------------
+
+bool DocumentWindow::setPrinPara(platform::report::Report& r, const QString& number, int mode)
+{
+    QString templ = s_.*(kind_.templateSetting);
+    if (!pending->isContinuousPrinting() && hooks_.choosePrintFormat) templ = hooks_.choosePrintFormat();
+    r.load(reportFile(templ));
+    if (mode == 2) return setPrintVariables(db_, s_, r, number, QLatin1String(kind_.printKind)) == PrintHeader::Found;
+
+    const Record partner = readRecord(db_, QStringLiteral("SELECT ghs_lxr, ghs_tele, ghs_address FROM qvd_ghsxx WHERE ghs_sn=? LIMIT 1"),
+                                      {s_.formSupplierNo});
+    const double payable = entry_->payable(), paid = tsfje->value();
+    const auto money = [](double x) { return QString::number(x, 'f', 2); };
+    const std::vector<std::pair<const char*, QString>> vars = {
+        {"comName", s_.companyName},
+        {"comTele", s_.companyPhone},
+        {"comLxr", s_.companyContact},
+        {"comAddress", s_.companyAddress},
+        {"ghsName", tghs->text().trimmed()},
+        {"ghsLxr", partner.text(QStringLiteral("ghs_lxr"))},
+        {"ghsTele", partner.text(QStringLiteral("ghs_tele"))},
+        {"ghsAddress", partner.text(QStringLiteral("ghs_address"))},
+        {"ckName", comCk->currentText()},
+        {"jhDate", dateCg->date().toString(QStringLiteral("yyyy-MM-dd"))},
+        {"Note", tnote->text()},
+        {"aName", s_.operatorName},
+        {"gldjh2", tsn2->text().trimmed()},
+        {"uName", comUser->currentText()},
+        {"Kmmc", comYhzh->currentText()},
+        {"yunfei", QString::number(tyf->value())},
+        {"baozfei", QString::number(tbzf->value())},
+        {"fpno", tfpno->text().trimmed()},
+        {"checker", {}},
+        {"chkrq", {}},
+        {"xxyh", {}},
+        {"xxyf", QString::number(payable)},
+        {"xxsf", QString::number(paid)},
+        {"yf", amountToCapitals(money(payable))},
+        {"sf", amountToCapitals(money(paid))},
+    };
+    for (const auto& [name, value] : vars) r.setVariable(QLatin1String(name), value);
+    return true;
+}
+
+namespace {
+
+// The lines of the number as the templates read them, beside the report while it prints.
+void printWithLines(Db& db, const Session& s, platform::report::Report& r, const QString& number, const char* prefix,
+                    const std::function<void()>& output)
+{
+    const PrintLinesSql lines = getPrintLinesSql(db, s, number, QLatin1String(prefix));
+    NamedQuery Q_GoodsPrin(db, QStringLiteral("Q_GoodsPrin"));
+    openQuery(Q_GoodsPrin, lines.sql, lines.values);
+    r.setDataset(QStringLiteral("frxDBDataset1"), &Q_GoodsPrin);
+    output();
+    r.clearDatasets();
+}
+
+} // namespace
+
+void DocumentWindow::printStored(const QString& number, bool preview)
+{
+    platform::report::Report r;
+    if (!setPrinPara(r, number, 2)) {
+        msg().notice(QStringLiteral("没有找到单据“") + number + QStringLiteral("”的仓库、经办人或供货商信息，不能打印！"));
+        return;
+    }
+    printWithLines(db_, s_, r, number, kind_.prefix, [&] {
+        if (preview) previewReport(r);
+        else printReport(r, false);
+    });
+}
+
+void DocumentWindow::printDocument()
+{
+    if (!hasLines()) return;
+    printOnce_ = true;
+    platform::report::Report r;
+    setPrinPara(r, entry_->number(), 1);
+    printWithLines(db_, s_, r, entry_->number(), kind_.prefix, [&] { printReport(r, true); });
+    showLineButtons();
+}
+
+void DocumentWindow::previewDocument()
+{
+    if (!hasLines()) return;
+    platform::report::Report r;
+    setPrinPara(r, entry_->number(), 1);
+    printWithLines(db_, s_, r, entry_->number(), kind_.prefix, [&] { previewReport(r); });
+}
+
+// ---- keys and closing ---------------------------------------------------------------------
+
+void DocumentWindow::keyF2()
+{
+    if (RzPanelGhs->isVisible()) {
+        RzPanelGhs->focusSearch();
+        return;
+    }
+    if (cxPage->currentIndex() == 1) pending->search();
+    else btnAddOldClick();
+}
+
+void DocumentWindow::keyF5()
+{
+    if (RzPanelGhs->isVisible()) RzPanelGhs->choose();
+    else btnOKClick();
+}
+
+void DocumentWindow::keyF8()
+{
+    if (RzPanelGhs->isVisible() && hooks_.partnerEditor && hasRight(db_, s_, QStringLiteral("qtcz"), 2) && hooks_.partnerEditor({})) {
+        RzPanelGhs->open(s_, QStringLiteral("1"));
+        RzPanelGhs->filter({});
+    }
+}
+
+void DocumentWindow::keyF9()
+{
+    if (RzPanelGhs->isVisible()) RzPanelGhs->modifyCurrent();
+    else if (cxPage->currentIndex() == 0 && canAddGoods()) btnAddNewClick();
+}
+
+void DocumentWindow::keyEscape()
+{
+    if (RzPanelGhs->isVisible()) RzPanelGhs->leave();
+    else btnCancelClick();
+}
+
+void DocumentWindow::btnCancelClick()
+{
+    reject();
+}
+
+bool DocumentWindow::closeAsked()
+{
+    if (!hasLines()) return true;
+    switch (msg().confirm3(QStringLiteral("当前单据还未保存，是否保存？"))) {
+    case Answer::Yes:
+        btnOKClick();
+        return true;
+    case Answer::No:
+        entry_->deleteOwnLines();
+        openGridViewData();
+        return true;
+    case Answer::Cancel:
+        return false;
+    }
+    return false;
+}
+
+void DocumentWindow::reject()
+{
+    if (closing_) return;
+    if (!closeAsked()) return;
+    closing_ = true;
+    if (!s_.formKey.isEmpty()) {
+        // A contract made for a document that was not saved.
+        s_.formKey.clear();
+    }
+    QDialog::reject();
+}
+
+void DocumentWindow::renewAfterHeaderEdit()
+{
+    const QString renewed = getNextDocNo(db_, QLatin1String(doc_.header), QLatin1String(doc_.number), QLatin1String(doc_.prefix),
+                                         dateCg->date().toString(QStringLiteral("yyyy-MM-dd")));
+    entry_->moveOwnLines(renewed);
+    openGridViewData();
+}
+
+} // namespace tarv::ui

@@ -1,0 +1,197 @@
+#pragma once
+// The window of a purchase document kind: a tab for the new document (header boxes, the line
+// grid fed by the picker, the line dialog and the barcode box, the totals, save with a number,
+// print) and a tab for the pending documents. A kind is a descriptor and the dialogs it opens;
+// the receipt window is:
+//
+//     TF_Cgjh::TF_Cgjh(const shell::FormContext& c) : DocumentWindow(c.db, c.session, receiptWindowKind(), c.parent)
+//     {
+//         setHooks({.lineDialog = …, .picker = …, .remarks = …});
+//     }
+
+#include "foundation/documents/entry.h"
+#include "ui/document/target.h"
+#include "ui/grid/grid.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+
+namespace tarv::platform::report {
+class Report;
+}
+
+namespace tarv::ui {
+
+class CurrencyEdit;
+class FormActions;
+class KeyBox;
+class PartnerChooser;
+class PendingTab;
+struct PendingTabKind;
+
+struct DocumentWindowKind {
+    const char* prefix;          // of the document kind
+    const char* formName;        // object name of the window
+    const char* caption;         // title and first tab
+    const char* pendingCaption;  // the pending tab
+    const char* module;          // rights column of the kind
+    int addRight;                // adding goods, the button group, the barcode box
+    int newGoodsRight;           // "新商品添加(F9)" as well
+    const char* staffFlag;       // the staff flagged for this work (u_cg)
+    const char* settlementKind;  // fillSettlementCombo
+    const char* printKind;       // setPrintVariables and the template chooser
+    QString foundation::SystemParameters::*templateSetting;
+    const char* remarkCaller;    // formCaller of the remark phrases
+    std::vector<GridColumn> (*lineColumns)();
+    // The lines of the new document with what the grid shows; binds the number and the operator.
+    const char* linesStatement;
+    const PendingTabKind& (*pendingKind)();
+};
+
+// What the window opens; what is not given is not offered.
+struct DocumentWindowHooks {
+    LineDialogOpener lineDialog;
+    std::function<int(const LineTarget&)> picker;
+    NewGoodsOpener newGoods;
+    std::function<void()> remarks;
+    // The template to print (the chooser, when the settings ask for it).
+    std::function<QString()> choosePrintFormat;
+    // The header editor of a pending document; its number afterwards, empty when not saved.
+    std::function<QString(const QString& number)> headerEditor;
+    // The audit confirmation of a pending document; true when audited.
+    std::function<bool(const QString& number)> auditDialog;
+    // Opens the supplier editor (add when the number is empty); true when something was saved.
+    std::function<bool(const QString& number)> partnerEditor;
+};
+
+class DocumentWindow : public QDialog {
+    Q_OBJECT
+public:
+    DocumentWindow(foundation::Db& db, foundation::Session& s, const DocumentWindowKind& kind, QWidget* parent = nullptr);
+    ~DocumentWindow() override;
+
+    void setHooks(DocumentWindowHooks hooks);
+
+    // What other forms and the pending tab call.
+    void initTab();
+    void openGridViewData();
+    void updateBottomJe();
+    void FormActivate();
+    foundation::DocumentEntry& entry() { return *entry_; }
+    LineTarget newTarget() const;
+
+    // The commands.
+    void btnAddOldClick();
+    void btnAddNewClick();
+    void btnModiClick();
+    void btnDelClick();
+    void btnOKClick();
+    void btnCancelClick();
+    void exportLines();
+    void printDocument();   // "打印单据(&W)"
+    void previewDocument(); // "预览单据(&X)"
+    void barcodeEntered();
+    void dateChanged();
+    void showPartnerPanel(bool clearFilter);
+    void keyF2();
+    void keyF5();
+    void keyF8();
+    void keyF9();
+    void keyEscape();
+
+    bool hasLines() const;
+    bool canAddGoods() const;
+
+    // Prepares the report of the number: mode 1 from the boxes, 2 from the stored document.
+    bool setPrinPara(platform::report::Report& r, const QString& number, int mode);
+    // Previews or prints a saved document (the pending tab's view and continuous print).
+    void printStored(const QString& number, bool preview);
+
+    QLabel* jsn = nullptr;
+    QTabWidget* cxPage = nullptr;
+    QWidget* cxTab1 = nullptr;
+    QWidget* cxTab2 = nullptr;
+    KeyBox* tghs = nullptr;
+    QToolButton* btnSeleGhs = nullptr;
+    QComboBox* comCk = nullptr;
+    QDateEdit* dateCg = nullptr;
+    QPushButton* btnAddOld = nullptr;
+    QPushButton* btnAddNew = nullptr;
+    QPushButton* btnInOut = nullptr;
+    QPushButton* btnModi = nullptr;
+    QPushButton* btnDel = nullptr;
+    QPushButton* btnPrin = nullptr;
+    Grid* cxGridView = nullptr;
+    QFrame* RzPanel_Tm = nullptr;
+    KeyBox* tSptm = nullptr;
+    QAction* actNoRepeat = nullptr;   // "同一条码不能重复添加商品(&Y)"
+    QAction* actOpenAfter = nullptr;  // "添加完商品后打开修改窗口(&Z)"
+    QLineEdit* tyfje = nullptr;
+    CurrencyEdit* tsfje = nullptr;
+    QComboBox* comJsfs = nullptr;
+    QComboBox* comUser = nullptr;
+    QLabel* lSn2 = nullptr;
+    KeyBox* tsn2 = nullptr;
+    KeyBox* tnote = nullptr;
+    QToolButton* btnDjbz = nullptr;
+    QLabel* lFpno = nullptr;
+    KeyBox* tfpno = nullptr;
+    CurrencyEdit* tfpje = nullptr;
+    QLabel* lYf = nullptr;
+    CurrencyEdit* tyf = nullptr;
+    QLabel* lBzf = nullptr;
+    CurrencyEdit* tbzf = nullptr;
+    QCheckBox* chkYf = nullptr;
+    QCheckBox* chkZj = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnCancel = nullptr;
+    QFrame* RzPanel_Yhzh = nullptr;
+    QComboBox* comYhzh = nullptr;
+    PartnerChooser* RzPanelGhs = nullptr;
+    PendingTab* pending = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildNewTab();
+    void applyVisibility();
+    void fillBoxes();
+    void showLineButtons();
+    foundation::EntryHeader headerFromBoxes() const;
+    void lineCellEdited(const QVariant& key, const QString& field, const QString& text);
+    void openLineDialog(LineMode mode, const QString& goods, qint64 id);
+    void partnerChosen(const QString& number, const QString& name);
+    void renewAfterHeaderEdit();
+    bool closeAsked();
+
+    foundation::Db& db_;
+    foundation::Session& s_;
+    const DocumentWindowKind& kind_;
+    const foundation::DocumentKind& doc_;
+    std::unique_ptr<foundation::DocumentEntry> entry_;
+    DocumentWindowHooks hooks_;
+    foundation::NamedQuery Q_Jhsp;
+    FormActions* actions_ = nullptr;
+    QString lastDate_;
+    bool printOnce_ = false; // the next activation follows the window's own print
+    bool saving_ = false;
+    bool closing_ = false;
+};
+
+} // namespace tarv::ui

@@ -1,0 +1,668 @@
+#include "ui/document/goodspicker.h"
+
+#include "foundation/services/lookups.h"
+#include "foundation/services/rights.h"
+#include "ui/currencyedit.h"
+#include "ui/formactions.h"
+#include "ui/formats.h"
+#include "ui/grid/grid.h"
+#include "ui/listkit/goodsclasstree.h"
+#include "ui/listkit/keybox.h"
+#include "ui/messages.h"
+#include "ui/modal.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
+
+namespace tarv::ui {
+
+using foundation::LineField;
+
+const GoodsPickerKind receiptPicker = {
+    .formName = "TF_Cgjh_Add",
+    .caption = "增加商品(采购进货)",
+    .documentPrefix = "CJ",
+    .auditedGoods = "SELECT l.g_sn FROM qvd_jhsp l JOIN qvd_jhd h ON h.j_sn=l.j_sn WHERE h.j_status=1 AND h.ghs_sn=?",
+    .auditedInWarehouse = " AND h.ck_sn=?",
+    .editableInPlace = true,
+};
+
+namespace {
+
+inline constexpr auto duplicateQuestion = "该商品已添加，需要重复添加吗？";
+inline constexpr auto quantityRefusal = "默认添加数量必须大于0！";
+
+const std::vector<FormAction<GoodsPicker>> pickerActions = {
+    {.control = "btnAdd", .keys = {Qt::Key_F8}, .run = &GoodsPicker::addSelected},
+    {.control = "actAddSelected", .run = &GoodsPicker::addSelected},
+    {.control = "btnNewGoods", .run = &GoodsPicker::btnNewGoodsClick},
+    {.control = "btnModi", .keys = {Qt::Key_F9}, .enabled = &GoodsPicker::hasStaged, .run = &GoodsPicker::btnModiClick},
+    {.control = "actModi", .enabled = &GoodsPicker::hasStaged, .run = &GoodsPicker::btnModiClick},
+    {.control = "btnDel", .keys = {Qt::Key_Delete}, .enabled = &GoodsPicker::hasStaged, .run = &GoodsPicker::btnDelClick},
+    {.control = "actDel", .enabled = &GoodsPicker::hasStaged, .run = &GoodsPicker::btnDelClick},
+    {.control = "actDelAll", .enabled = &GoodsPicker::hasStaged, .run = &GoodsPicker::deleteAll},
+    {.control = "btnOK", .keys = {Qt::Key_F5}, .run = &GoodsPicker::btnOKClick},
+    {.control = "btnCancel", .keys = {Qt::Key_Escape}, .run = &GoodsPicker::btnCancelClick},
+};
+
+bool taxShown(const foundation::SystemParameters& p)
+{
+    return foundation::isOnWithPriceRight(p, p.taxIncludedEnabled, QStringLiteral("cj"));
+}
+
+bool discountShown(const foundation::SystemParameters& p)
+{
+    return foundation::isOnWithPriceRight(p, p.lineDiscountEnabled, QStringLiteral("cj"));
+}
+
+// The goods columns sort as columns of the goods table, so that the join with the stock rows
+// cannot make a name ambiguous; the stock figure sorts by what the list shows in it.
+const std::vector<GridColumn> goodsColumns = {
+    {.field = "g_sn", .caption = "商品编号", .width = 90, .sortField = "g.g_sn"},
+    {.field = "g_name", .caption = "商品名称", .width = 160, .sortField = "g.g_name"},
+    {.field = "dw_name", .caption = "单位", .width = 50, .sortField = "g.dw_name"},
+    {.field = "gg_name", .caption = "规格型号", .width = 80, .sortField = "g.gg_name"},
+    {.field = "color_name", .caption = "颜色", .width = 60, .sortField = "g.color_name"},
+    {.field = "g_jj", .caption = "参考进价", .priceRight = PriceRight::CostPrice, .sortField = "g.g_jj", .kind = ColumnKind::Price},
+    {.field = "kc_sl", .caption = "库存数", .kind = ColumnKind::Quantity},
+};
+
+const QStringList searchFields = {QStringLiteral("g_name"), QStringLiteral("g_jm"), QStringLiteral("g_sn"),
+                                  QStringLiteral("g_sptm"), QStringLiteral("gg_name"), QStringLiteral("color_name")};
+
+std::vector<GridColumn> stagedColumns(bool editable)
+{
+    return {
+        {.field = "g_name", .caption = "商品名称", .width = 140},
+        {.field = "dw_name", .caption = "单位", .width = 50},
+        {.field = "gg_name", .caption = "规格型号", .width = 70},
+        {.field = "color_name", .caption = "颜色", .width = 50},
+        {.field = "ts_dj", .caption = "进价", .width = 70, .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Price,
+         .editable = editable},
+        {.field = "ts_sl", .caption = "数量", .width = 60, .kind = ColumnKind::Quantity, .editable = editable},
+        {.field = "ts_tax", .caption = "税率", .width = 50, .shown = &taxShown, .editable = editable},
+        {.field = "ts_taxdj", .caption = "含税单价", .width = 70, .kind = ColumnKind::Price, .shown = &taxShown,
+         .editable = editable},
+        {.field = "ts_dzl", .caption = "打折率", .width = 50, .shown = &discountShown, .editable = editable},
+        {.field = "zhj", .caption = "折后价", .width = 70, .kind = ColumnKind::Price, .shown = &discountShown},
+        {.field = "ts_zje", .caption = "总金额", .width = 80, .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Price},
+    };
+}
+
+std::optional<LineField> editedField(const QString& field)
+{
+    if (field == u"ts_dj") return LineField::Price;
+    if (field == u"ts_sl") return LineField::Quantity;
+    if (field == u"ts_tax") return LineField::TaxRate;
+    if (field == u"ts_taxdj") return LineField::TaxPrice;
+    if (field == u"ts_dzl") return LineField::Discount;
+    return std::nullopt;
+}
+
+QAction* menuAction(const char* name, const char* caption, QWidget* owner)
+{
+    auto* a = new QAction(QString::fromUtf8(caption), owner);
+    a->setObjectName(QString::fromLatin1(name));
+    return a;
+}
+
+} // namespace
+
+QString goodsListMode(const GoodsListFilter& f)
+{
+    if (f.warehouseOnly) return QStringLiteral("2");
+    if (f.supplierOnly) return QStringLiteral("3");
+    return QStringLiteral("1");
+}
+
+foundation::SqlCondition goodsListStatement(const GoodsPickerKind& kind, const GoodsListFilter& f)
+{
+    QString stock = QStringLiteral("g.g_kc");
+    QString join;
+    QString where = QStringLiteral(" WHERE g.g_jy=0 AND g.g_sn<>'00000000'");
+    foundation::SqlParams values;
+    if (f.warehouseOnly) {
+        stock = QStringLiteral("k.kc_sl");
+        // Bound operators see every goods, an empty stock where the warehouse has no row; with
+        // the supplier filter only what the warehouse holds.
+        const bool everyGoods = f.warehouseBound && !f.supplierOnly;
+        join = everyGoods ? QStringLiteral(" LEFT JOIN qvd_kcsp k ON k.g_sn=g.g_sn AND k.ck_sn=?")
+                          : QStringLiteral(" JOIN qvd_kcsp k ON k.g_sn=g.g_sn AND k.ck_sn=?");
+        values << f.warehouse;
+    }
+    if (f.supplierOnly) {
+        where += QStringLiteral(" AND g.g_sn IN (") + QString::fromUtf8(kind.auditedGoods);
+        values << f.supplier;
+        if (f.warehouseOnly) {
+            where += QString::fromUtf8(kind.auditedInWarehouse);
+            values << f.warehouse;
+        }
+        where += QLatin1Char(')');
+    }
+    if (f.goodsClass) {
+        where += QStringLiteral(" AND g.gc_sn=?");
+        values << *f.goodsClass;
+    }
+    return {QStringLiteral("SELECT g.*, ") + stock + QStringLiteral(" AS kc_sl FROM qvd_goods g") + join + where +
+                QStringLiteral(" ORDER BY g.g_cgpl DESC"),
+            values};
+}
+
+GoodsPicker::GoodsPicker(foundation::Db& db, foundation::Session& s, const GoodsPickerKind& kind, QWidget* parent)
+    : QDialog(parent), db_(db), s_(s), kind_(kind), documentKind_(foundation::findKind(QString::fromLatin1(kind.documentPrefix))),
+      Q_GoodsJh(db, QStringLiteral("Q_GoodsJh")), Q_Goods2(db, QStringLiteral("Q_Goods2")),
+      Q_Tempspxf(db, QStringLiteral("Q_Tempspxf"))
+{
+    setObjectName(QString::fromLatin1(kind.formName));
+    setWindowTitle(QString::fromUtf8(kind.caption));
+
+    // Step labels.
+    auto* steps = new QGridLayout;
+    const auto stepLabel = [](const char* text, bool strong) {
+        auto* l = new QLabel(QString::fromUtf8(text));
+        if (strong) l->setStyleSheet(QStringLiteral("font-weight: bold;"));
+        return l;
+    };
+    steps->addWidget(stepLabel("步骤一：", true), 0, 0);
+    steps->addWidget(stepLabel("请输入商品编号或名称查询商品,双击列表或按回车键可以选择商品", false), 0, 1);
+    steps->addWidget(stepLabel("步骤二：", true), 1, 0);
+    steps->addWidget(stepLabel("可以按住[CTRL]或[Shift]键,用鼠标点击列表中的商品实现多选", false), 1, 1);
+    steps->addWidget(stepLabel("步骤三：", true), 2, 0);
+    auto* step3 = new QHBoxLayout;
+    step3->addWidget(stepLabel("如果是新的商品项目,即商品名称不在列表中,请点", false));
+    btnNewGoods = actionButton("btnNewGoods", "添加新商品", this);
+    step3->addWidget(btnNewGoods);
+    step3->addStretch();
+    steps->addLayout(step3, 2, 1);
+
+    // Search row and filters.
+    lblSearch = new QLabel(QStringLiteral("输入商品编号或名称查询商品："));
+    lblSearch->setObjectName(QStringLiteral("lblSearch"));
+    tsearch = new KeyBox(this);
+    tsearch->setObjectName(QStringLiteral("tsearch"));
+    tsearch->setPlaceholderText(QStringLiteral("可以输入商品编号、商品名称、名称简码进行查询"));
+    tsl = new CurrencyEdit(this);
+    tsl->setObjectName(QStringLiteral("tsl"));
+    tsl->setMaximumWidth(80);
+    chkWarehouse = new QCheckBox(QStringLiteral("只显示所选仓库的商品信息"), this);
+    chkWarehouse->setObjectName(QStringLiteral("chkWarehouse"));
+    chkSupplier = new QCheckBox(QStringLiteral("只显示当前供货商的商品信息"), this);
+    chkSupplier->setObjectName(QStringLiteral("chkSupplier"));
+    btnAdd = actionButton("btnAdd", "加入所选商品", this);
+
+    auto* searchRow = new QHBoxLayout;
+    searchRow->addWidget(lblSearch);
+    searchRow->addWidget(tsearch, 1);
+    searchRow->addWidget(new QLabel(QStringLiteral("默认添加数量：")));
+    searchRow->addWidget(tsl);
+    searchRow->addWidget(btnAdd);
+    auto* boxRow = new QHBoxLayout;
+    boxRow->addWidget(chkWarehouse);
+    boxRow->addWidget(chkSupplier);
+    boxRow->addStretch();
+
+    // The two pages of goods.
+    cxPageControl1 = new QTabWidget(this);
+    cxPageControl1->setObjectName(QStringLiteral("cxPageControl1"));
+    cxTabSheet1 = new QWidget;
+    cxTabSheet1->setObjectName(QStringLiteral("cxTabSheet1"));
+    cxTabSheet2 = new QWidget;
+    cxTabSheet2->setObjectName(QStringLiteral("cxTabSheet2"));
+    cxPageControl1->addTab(cxTabSheet1, QStringLiteral("商品清单"));
+    cxPageControl1->addTab(cxTabSheet2, QStringLiteral("商品列表"));
+
+    auto* actAddSelected = menuAction("actAddSelected", "加入选中商品(&Z)", this);
+    const auto makeGoodsGrid = [&](const char* name, QWidget* page, foundation::NamedQuery& query, const char* caption) {
+        auto* g = new Grid(page);
+        g->setObjectName(QString::fromLatin1(name));
+        g->setColumns(goodsColumns);
+        g->setFooters({GridFooter::text(QStringLiteral("g_sn"), QString::fromUtf8(caption)),
+                       GridFooter::count(QStringLiteral("g_name"), QString())});
+        g->setKeyField(QStringLiteral("g_sn"));
+        g->setMultiSelect(true);
+        g->setServerSort(true);
+        g->setModel(&query);
+        g->view()->addAction(actAddSelected);
+        g->view()->setContextMenuPolicy(Qt::ActionsContextMenu);
+        g->view()->viewport()->installEventFilter(this);
+        connect(g, &Grid::activated, this, [this] { listActivated(); });
+        return g;
+    };
+    cxGrid1 = makeGoodsGrid("cxGrid1", cxTabSheet1, Q_GoodsJh, "合计：");
+    (new QVBoxLayout(cxTabSheet1))->addWidget(cxGrid1);
+    cxTreeList1 = new GoodsClassTree(cxTabSheet2);
+    cxTreeList1->setObjectName(QStringLiteral("cxTreeList1"));
+    cxTreeList1->setHeaderHidden(true);
+    cxTreeList1->setMaximumWidth(180);
+    cxGrid2 = makeGoodsGrid("cxGrid2", cxTabSheet2, Q_Goods2, "合计数量");
+    auto* classPage = new QHBoxLayout(cxTabSheet2);
+    classPage->addWidget(cxTreeList1);
+    classPage->addWidget(cxGrid2, 1);
+
+    // The staged lines.
+    grpStaged = new QGroupBox(QStringLiteral("所选商品"), this);
+    grpStaged->setObjectName(QStringLiteral("grpStaged"));
+    cxGrid3 = new Grid(grpStaged);
+    cxGrid3->setObjectName(QStringLiteral("cxGrid3"));
+    cxGrid3->setColumns(stagedColumns(kind.editableInPlace));
+    cxGrid3->setFooters({GridFooter::count(QStringLiteral("g_name")), GridFooter::sum(QStringLiteral("ts_sl"), ColumnKind::Quantity),
+                         GridFooter::sum(QStringLiteral("ts_zje"), ColumnKind::Total)});
+    cxGrid3->setKeyField(QStringLiteral("id"));
+    cxGrid3->setModel(&Q_Tempspxf);
+    for (QAction* a : {menuAction("actModi", "修改(&X)", this), menuAction("actDel", "删除(&Y)", this),
+                       menuAction("actDelAll", "删除全部(&Z)", this)})
+        cxGrid3->view()->addAction(a);
+    cxGrid3->view()->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(cxGrid3, &Grid::activated, this, [this] { btnModiClick(); });
+    connect(cxGrid3, &Grid::cellEdited, this, &GoodsPicker::stagedCellEdited);
+    btnModi = actionButton("btnModi", "修改(F9)", this);
+    btnDel = actionButton("btnDel", "删除(Del)", this);
+    auto* stagedButtons = new QHBoxLayout;
+    stagedButtons->addWidget(btnModi);
+    stagedButtons->addWidget(btnDel);
+    stagedButtons->addStretch();
+    auto* stagedLayout = new QVBoxLayout(grpStaged);
+    stagedLayout->addWidget(cxGrid3, 1);
+    stagedLayout->addLayout(stagedButtons);
+    grpStaged->setFixedWidth(509);
+
+    btnOK = actionButton("btnOK", "确定(F5)", this);
+    btnCancel = actionButton("btnCancel", "取消(Esc)", this);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(btnOK);
+    bottom->addWidget(btnCancel);
+
+    auto* left = new QVBoxLayout;
+    left->addLayout(searchRow);
+    left->addLayout(boxRow);
+    left->addWidget(cxPageControl1, 1);
+    auto* middle = new QHBoxLayout;
+    middle->addLayout(left, 1);
+    middle->addWidget(grpStaged);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(steps);
+    layout->addLayout(middle, 1);
+    layout->addLayout(bottom);
+    resize(1200, 640);
+
+    connect(tsearch, &QLineEdit::textChanged, this, [this] {
+        if (!foundation::isOn(s_.searchOnEnter)) applySearch();
+    });
+    connect(tsearch, &QLineEdit::returnPressed, this, [this] { searchEnter(); });
+    connect(chkWarehouse, &QCheckBox::clicked, this, [this] { loadActiveList(); });
+    connect(chkSupplier, &QCheckBox::clicked, this, [this] { loadActiveList(); });
+    connect(cxPageControl1, &QTabWidget::currentChanged, this, [this] { loadActiveList(); });
+    connect(cxTreeList1, &QTreeWidget::currentItemChanged, this, [this] { classChanged(); });
+
+    btnNewGoods->hide();
+    actions_ = new FormActions(*this, pickerActions);
+}
+
+GoodsPicker::~GoodsPicker() = default;
+
+void GoodsPicker::setLineDialog(LineDialogOpener open)
+{
+    openLine_ = std::move(open);
+}
+
+void GoodsPicker::setNewGoods(NewGoodsOpener open)
+{
+    openNewGoods_ = std::move(open);
+}
+
+int GoodsPicker::pick(const LineTarget& target)
+{
+    target_ = target;
+    if (!target_.kind) target_.kind = documentKind_;
+    copied_ = 0;
+    activate();
+    execModal(*this);
+    target_ = {};
+    return copied_;
+}
+
+void GoodsPicker::activate()
+{
+    cxGrid1->clearFilter();
+    cxGrid2->clearFilter();
+    lblSearch->setText(foundation::isOn(s_.searchOnEnter) ? QStringLiteral("输入商品编号或名称,回车查询：")
+                                                           : QStringLiteral("输入商品编号或名称查询商品："));
+    duplicate_ = Duplicate::None;
+    for (Grid* g : {cxGrid1, cxGrid2, cxGrid3}) g->applySession(s_);
+    setQtyEditFormat(*tsl, s_);
+    tsl->setValue(1);
+
+    {
+        const QSignalBlocker quiet(cxPageControl1);
+        cxPageControl1->setCurrentWidget(cxTabSheet1);
+    }
+    {
+        const QSignalBlocker quiet(cxTreeList1);
+        marked_ = nullptr;
+        cxTreeList1->load(db_);
+        selectFirstLeaf();
+    }
+    const bool bound = foundation::isOn(s_.operatorWarehouseBound);
+    chkWarehouse->setChecked(bound);
+    chkWarehouse->setEnabled(!bound);
+    chkSupplier->setChecked(false);
+
+    {
+        const QSignalBlocker quiet(tsearch);
+        tsearch->clear();
+    }
+    tsearch->setFocus();
+    loadActiveList();
+
+    foundation::clearTempLines(db_, s_);
+    openStaged();
+    btnNewGoods->setVisible(openNewGoods_ && foundation::hasRight(db_, s_, QStringLiteral("qtcz"), 1));
+}
+
+QString GoodsPicker::listMode() const
+{
+    return goodsListMode({.warehouseOnly = chkWarehouse->isChecked(), .supplierOnly = chkSupplier->isChecked()});
+}
+
+Grid* GoodsPicker::activeList() const
+{
+    return cxPageControl1->currentWidget() == cxTabSheet2 ? cxGrid2 : cxGrid1;
+}
+
+foundation::NamedQuery& GoodsPicker::activeQuery()
+{
+    return activeList() == cxGrid2 ? Q_Goods2 : Q_GoodsJh;
+}
+
+void GoodsPicker::loadActiveList()
+{
+    GoodsListFilter f{.warehouseOnly = chkWarehouse->isChecked(),
+                      .supplierOnly = chkSupplier->isChecked(),
+                      .warehouseBound = foundation::isOn(s_.operatorWarehouseBound),
+                      .warehouse = target_.warehouse,
+                      .supplier = target_.supplier};
+    if (activeList() == cxGrid2) f.goodsClass = cxTreeList1->selectedSn();
+    const foundation::SqlCondition statement = goodsListStatement(kind_, f);
+    foundation::openQuery(activeQuery(), statement.text, statement.values);
+    applySearch();
+}
+
+void GoodsPicker::applySearch()
+{
+    const QString key = tsearch->text().trimmed().toUpper();
+    if (key.isEmpty()) activeList()->clearFilter();
+    else activeList()->setFilter(key, searchFields);
+}
+
+void GoodsPicker::searchEnter()
+{
+    if (foundation::isOn(s_.searchOnEnter)) applySearch();
+    // The press belongs to the search box; only a later Enter in the list adds.
+    activeList()->view()->setFocus();
+}
+
+void GoodsPicker::selectFirstLeaf()
+{
+    const QIcon leaf = style()->standardIcon(QStyle::SP_FileIcon);
+    QTreeWidgetItem* first = nullptr;
+    for (QTreeWidgetItemIterator it(cxTreeList1); *it; ++it) {
+        if ((*it)->childCount() > 0) continue;
+        (*it)->setIcon(0, leaf);
+        if (!first) first = *it;
+    }
+    if (first) cxTreeList1->setCurrentItem(first);
+    markClass(cxTreeList1->currentItem());
+}
+
+void GoodsPicker::markClass(QTreeWidgetItem* item)
+{
+    if (marked_ && marked_ != item) {
+        QFont f = marked_->font(0);
+        f.setBold(false);
+        marked_->setFont(0, f);
+        marked_->setForeground(0, QBrush());
+    }
+    marked_ = item;
+    if (!item) return;
+    QFont f = item->font(0);
+    f.setBold(true);
+    item->setFont(0, f);
+    item->setForeground(0, QBrush(Qt::red));
+}
+
+void GoodsPicker::classChanged()
+{
+    markClass(cxTreeList1->currentItem());
+    if (activeList() == cxGrid2) loadActiveList();
+}
+
+void GoodsPicker::openStaged(const QVariant& locateId)
+{
+    foundation::openQuery(Q_Tempspxf,
+                          QStringLiteral("SELECT t.*, g.g_name, g.gg_name, g.color_name, t.ts_dj*t.ts_dzl AS zhj "
+                                         "FROM qvd_tempspxf2 t LEFT JOIN qvd_goods g ON g.g_sn=t.g_sn "
+                                         "WHERE t.a_name=? AND t.ts_dzl>0 ORDER BY t.id DESC"),
+                          {s_.operatorName});
+    if (locateId.isValid()) cxGrid3->locate(QStringLiteral("id"), locateId);
+    if (actions_) actions_->refresh();
+}
+
+bool GoodsPicker::hasStaged() const
+{
+    return cxGrid3->rowCount() > 0;
+}
+
+bool GoodsPicker::hasGoods() const
+{
+    return activeList()->rowCount() > 0;
+}
+
+bool GoodsPicker::alreadyTaken(const QString& goods)
+{
+    if (foundation::isStaged(db_, s_, goods)) return true;
+    if (target_.entry) return target_.entry->holdsGoods(goods);
+    if (target_.pendingNumber.isEmpty() || !target_.kind) return false;
+    foundation::DocumentEntry pending(db_, s_, *target_.kind);
+    pending.setNumber(target_.pendingNumber, {});
+    return pending.holdsGoods(goods);
+}
+
+bool GoodsPicker::defaultQuantityRefused()
+{
+    if (tsl->value() > 0) return false;
+    msg().notice(QString::fromUtf8(quantityRefusal));
+    return true;
+}
+
+void GoodsPicker::quickAdd(const QString& goods)
+{
+    if (goods.isEmpty()) return;
+    if (duplicate_ != Duplicate::Add && alreadyTaken(goods)) {
+        if (duplicate_ == Duplicate::Skip) return;
+        // One question per command; its answer holds for the rest of the command's goods.
+        if (!msg().confirm(QString::fromUtf8(duplicateQuestion))) {
+            duplicate_ = Duplicate::Skip;
+            return;
+        }
+        duplicate_ = Duplicate::Add;
+    }
+    foundation::stageGoods(db_, s_, goods, tsl->value());
+}
+
+void GoodsPicker::addSelected()
+{
+    duplicate_ = Duplicate::None;
+    Grid* list = activeList();
+    if (list->rowCount() == 0) return;
+    const std::vector<GridRow> rows = list->selectedRows();
+    if (rows.size() >= 2) {
+        if (defaultQuantityRefused()) return;
+        // A refusal further on leaves the goods already added staged.
+        for (const GridRow& r : rows) quickAdd(r.text(QStringLiteral("g_sn")));
+        openStaged();
+        return;
+    }
+    const QString goods = list->current().text(QStringLiteral("g_sn"));
+    if (goods.isEmpty()) return;
+    if (alreadyTaken(goods) && !msg().confirm(QString::fromUtf8(duplicateQuestion))) return;
+    if (openLine_) openLine_(LineMode::AddStaged, goods, 0, target_);
+    s_.formGoodsNo.clear();
+    s_.formMode.clear();
+    openStaged();
+    tsearch->setFocus();
+}
+
+void GoodsPicker::autoSelect()
+{
+    if (defaultQuantityRefused()) return;
+    duplicate_ = Duplicate::None;
+    quickAdd(activeList()->current().text(QStringLiteral("g_sn")));
+    openStaged();
+}
+
+void GoodsPicker::listActivated()
+{
+    const bool byDoubleClick = doubleClicked_;
+    doubleClicked_ = false;
+    if (byDoubleClick && foundation::isOn(s_.pickOnDoubleClick)) autoSelect();
+    else addSelected();
+}
+
+void GoodsPicker::btnNewGoodsClick()
+{
+    if (!openNewGoods_) return;
+    s_.formGoodsNo.clear();
+    const QString goods = openNewGoods_();
+    if (goods.isEmpty()) return;
+    if (openLine_) openLine_(LineMode::AddStaged, goods, 0, target_);
+    s_.formMode.clear();
+    s_.formGoodsNo.clear();
+    cxTreeList1->reload();
+    for (foundation::NamedQuery* q : {&Q_GoodsJh, &Q_Goods2})
+        if (q->isOpen()) q->open();
+    openStaged();
+}
+
+void GoodsPicker::btnModiClick()
+{
+    if (!hasStaged()) return;
+    const GridRow row = cxGrid3->current();
+    if (!row.isValid()) return;
+    const QVariant id = row.value(QStringLiteral("id"));
+    if (openLine_) openLine_(LineMode::ModifyStaged, row.text(QStringLiteral("g_sn")), id.toLongLong(), target_);
+    s_.formGoodsNo.clear();
+    s_.formMode.clear();
+    openStaged(id);
+}
+
+void GoodsPicker::clearStagedRow(qint64 id)
+{
+    // The entry layer has no single-row removal; the operator's name keeps it to their own rows.
+    foundation::execSql(db_, QStringLiteral("DELETE FROM qvd_tempspxf2 WHERE id=? AND a_name=?"), {id, s_.operatorName});
+}
+
+void GoodsPicker::btnDelClick()
+{
+    if (!hasStaged()) return;
+    const QVariant id = cxGrid3->currentKey();
+    if (!id.isValid()) return;
+    if (!msg().confirm(QStringLiteral("您确定要删除当前选中的商品吗！"))) return;
+    clearStagedRow(id.toLongLong());
+    openStaged();
+}
+
+void GoodsPicker::deleteAll()
+{
+    if (!hasStaged()) return;
+    if (!msg().confirm(QStringLiteral("您确定要删除当前全部商品吗！"))) return;
+    foundation::clearTempLines(db_, s_);
+    openStaged();
+}
+
+void GoodsPicker::stagedCellEdited(const QVariant& key, const QString& field, const QString& text)
+{
+    if (!kind_.editableInPlace) return;
+    const std::optional<LineField> f = editedField(field);
+    if (!f || !key.isValid()) return;
+    foundation::editStagedField(db_, s_, key.toLongLong(), *f, text);
+    openStaged(key);
+}
+
+void GoodsPicker::btnOKClick()
+{
+    if (!target_.kind) return;
+    int copied = 0;
+    if (target_.entry) {
+        // Another operator's lines may have taken the number since the window proposed it.
+        target_.entry->ensureOwnNumber();
+        copied = foundation::copyStagedLines(db_, s_, *target_.kind, target_.entry->number());
+    } else {
+        copied = foundation::copyStagedLines(db_, s_, *target_.kind, target_.pendingNumber);
+        foundation::updatePendingTotals(db_, s_, *target_.kind, target_.pendingNumber);
+    }
+    copied_ += copied;
+    foundation::clearTempLines(db_, s_);
+    openStaged();
+    accept();
+}
+
+void GoodsPicker::btnCancelClick()
+{
+    reject();
+}
+
+void GoodsPicker::reject()
+{
+    if (closing_) return;
+    if (hasStaged()) {
+        closing_ = true;
+        const Answer a = msg().confirm3(QStringLiteral("当前单据还未保存，是否保存？"));
+        closing_ = false;
+        if (a == Answer::Cancel) return;
+        if (a == Answer::Yes) {
+            btnOKClick();
+            return;
+        }
+        foundation::clearTempLines(db_, s_);
+        openStaged();
+    }
+    QDialog::reject();
+}
+
+bool GoodsPicker::eventFilter(QObject* watched, QEvent* event)
+{
+    // A double click on a goods row picks at once when pickOnDoubleClick is on; Enter never does.
+    if (watched == cxGrid1->view()->viewport() || watched == cxGrid2->view()->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress) doubleClicked_ = false;
+        else if (event->type() == QEvent::MouseButtonDblClick) doubleClicked_ = true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void GoodsPicker::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    grpStaged->setFixedWidth(width() <= 1300 ? 509 : width() / 2 - 100);
+}
+
+void GoodsPicker::hideEvent(QHideEvent* event)
+{
+    Q_GoodsJh.close();
+    Q_Goods2.close();
+    Q_Tempspxf.close();
+    QDialog::hideEvent(event);
+}
+
+} // namespace tarv::ui

@@ -1,0 +1,164 @@
+#pragma once
+// The goods picker of the purchase documents: the operator chooses several goods at once from
+// the goods lists, stages them with price and quantity in the staging rows, corrects or drops
+// staged lines, and on OK they are copied into the document's lines. One picker per document
+// kind, described by a GoodsPickerKind:
+//
+//     TF_Cgjh_Add picker(context);                       // the receipt's descriptor
+//     picker.setLineDialog(openLineDialog);              // single add and modify of a staged line
+//     picker.setNewGoods(openNewGoods);                  // "添加新商品"; hidden without it
+//     const int copied = picker.pick(target);            // modal; the lines copied into it
+
+#include "foundation/db/connection.h"
+#include "foundation/db/dbo.h"
+#include "foundation/documents/entry.h"
+#include "foundation/services/session.h"
+#include "ui/document/target.h"
+
+#include <QDialog>
+
+#include <optional>
+
+class QCheckBox;
+class QLabel;
+class QGroupBox;
+class QPushButton;
+class QTabWidget;
+class QTreeWidgetItem;
+
+namespace tarv::ui {
+
+class CurrencyEdit;
+class FormActions;
+class Grid;
+class GoodsClassTree;
+class KeyBox;
+
+struct GoodsPickerKind {
+    const char* formName;       // objectName of the picker
+    const char* caption;
+    const char* documentPrefix; // the DocumentKind whose lines it fills
+    // The goods on audited documents of a supplier (bound as the one value), for the supplier
+    // filter; `auditedInWarehouse` narrows it to documents into a warehouse (bound next).
+    const char* auditedGoods;
+    const char* auditedInWarehouse;
+    // The staged lines' price, quantity, rate, tax price and discount are edited in the grid.
+    bool editableInPlace = false;
+};
+
+// Receipts: qvd_jhsp lines of audited qvd_jhd headers.
+extern const GoodsPickerKind receiptPicker;
+
+// Which goods a list shows.
+struct GoodsListFilter {
+    bool warehouseOnly = false;
+    bool supplierOnly = false;
+    bool warehouseBound = false; // operatorWarehouseBound: every goods, the warehouse's stock beside
+    QString warehouse;
+    QString supplier;
+    std::optional<QString> goodsClass; // the class page's selected class
+};
+
+// The statement of a goods list: the goods columns and the stock figure kc_sl, by purchase count.
+foundation::SqlCondition goodsListStatement(const GoodsPickerKind& kind, const GoodsListFilter& f);
+// "1" no filter, "2" a warehouse filter applies, "3" the supplier filter only.
+QString goodsListMode(const GoodsListFilter& f);
+
+class GoodsPicker : public QDialog {
+    Q_OBJECT
+public:
+    GoodsPicker(foundation::Db& db, foundation::Session& s, const GoodsPickerKind& kind, QWidget* parent = nullptr);
+    ~GoodsPicker() override;
+
+    // Single add (LineMode::AddStaged) and modify (LineMode::ModifyStaged) of a staged line.
+    void setLineDialog(LineDialogOpener open);
+    // "添加新商品"; hidden when none is set.
+    void setNewGoods(NewGoodsOpener open);
+
+    // Runs modally for the target; the number of lines copied into the document.
+    int pick(const LineTarget& target);
+
+    const GoodsPickerKind& pickerKind() const { return kind_; }
+    QString listMode() const;
+
+    // The commands, as the keys, buttons and menus run them.
+    void addSelected();
+    void autoSelect();
+    void btnNewGoodsClick();
+    void btnModiClick();
+    void btnDelClick();
+    void deleteAll();
+    void btnOKClick();
+    void btnCancelClick();
+    // An in-place edit of a staged line confirmed in the grid.
+    void stagedCellEdited(const QVariant& key, const QString& field, const QString& text);
+
+    bool hasStaged() const;
+    bool hasGoods() const;
+
+    QLabel* lblSearch = nullptr;
+    KeyBox* tsearch = nullptr;
+    CurrencyEdit* tsl = nullptr; // default quantity
+    QCheckBox* chkWarehouse = nullptr;
+    QCheckBox* chkSupplier = nullptr;
+    QTabWidget* cxPageControl1 = nullptr;
+    QWidget* cxTabSheet1 = nullptr; // 商品清单
+    QWidget* cxTabSheet2 = nullptr; // 商品列表
+    Grid* cxGrid1 = nullptr;        // Q_GoodsJh
+    Grid* cxGrid2 = nullptr;        // Q_Goods2
+    GoodsClassTree* cxTreeList1 = nullptr;
+    QGroupBox* grpStaged = nullptr;
+    Grid* cxGrid3 = nullptr; // Q_Tempspxf
+    QPushButton* btnAdd = nullptr;
+    QPushButton* btnNewGoods = nullptr;
+    QPushButton* btnModi = nullptr;
+    QPushButton* btnDel = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnCancel = nullptr;
+
+public slots:
+    void reject() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    enum class Duplicate { None, Skip, Add };
+
+    void activate();
+    Grid* activeList() const;
+    foundation::NamedQuery& activeQuery();
+    void loadActiveList();
+    void applySearch();
+    void searchEnter();
+    void classChanged();
+    void markClass(QTreeWidgetItem* item);
+    void selectFirstLeaf();
+    void openStaged(const QVariant& locateId = {});
+    bool alreadyTaken(const QString& goods);
+    bool defaultQuantityRefused();
+    void quickAdd(const QString& goods);
+    void listActivated();
+    void clearStagedRow(qint64 id);
+
+    foundation::Db& db_;
+    foundation::Session& s_;
+    const GoodsPickerKind& kind_;
+    const foundation::DocumentKind* documentKind_;
+    LineDialogOpener openLine_;
+    NewGoodsOpener openNewGoods_;
+    LineTarget target_;
+    foundation::NamedQuery Q_GoodsJh;
+    foundation::NamedQuery Q_Goods2;
+    foundation::NamedQuery Q_Tempspxf;
+    FormActions* actions_ = nullptr;
+    Duplicate duplicate_ = Duplicate::None;
+    bool doubleClicked_ = false;
+    bool closing_ = false;
+    int copied_ = 0;
+    QTreeWidgetItem* marked_ = nullptr;
+};
+
+} // namespace tarv::ui

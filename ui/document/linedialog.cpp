@@ -1,0 +1,619 @@
+#include "ui/document/linedialog.h"
+
+#include "foundation/services/goodscodes.h"
+#include "foundation/services/lookups.h"
+#include "foundation/services/oplog.h"
+#include "foundation/services/rounding.h"
+#include "ui/currencyedit.h"
+#include "ui/formactions.h"
+#include "ui/formats.h"
+#include "ui/grid/grid.h"
+#include "ui/listkit/combos.h"
+#include "ui/messages.h"
+#include "ui/modal.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <initializer_list>
+
+namespace tarv::ui {
+
+using foundation::EntryLine;
+
+namespace {
+
+const std::vector<FormAction<LineDialog>> lineDialogActions = {
+    {.control = "btnOK", .keys = {Qt::Key_F5}, .run = &LineDialog::btnOKClick},
+    {.control = "btnCancel", .keys = {Qt::Key_Escape}, .run = &LineDialog::btnCancelClick},
+};
+
+// The price fields keep what is typed to the last digit: the amount decimals round the value
+// when it is stored, and the box shows it by the amount pattern meanwhile.
+constexpr int typedDecimals = 6;
+
+QString text(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+QLabel* label(const char* name, QWidget* parent, const char* caption = "")
+{
+    auto* l = new QLabel(QString::fromUtf8(caption), parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+CurrencyEdit* amountBox(const char* name, QWidget* parent)
+{
+    auto* e = new CurrencyEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    return e;
+}
+
+void showAll(std::initializer_list<QWidget*> widgets, bool on)
+{
+    for (QWidget* w : widgets) w->setVisible(on);
+}
+
+// While the dialog sets fields itself, the handlers meant for what the user types stay out.
+class Quiet {
+public:
+    explicit Quiet(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
+    ~Quiet() { flag_ = was_; }
+    Quiet(const Quiet&) = delete;
+    Quiet& operator=(const Quiet&) = delete;
+
+private:
+    bool& flag_;
+    bool was_;
+};
+
+} // namespace
+
+LineDialog::LineDialog(foundation::Db& db, foundation::Session& s, const LineDialogKind& kind, QWidget* parent)
+    : QDialog(parent), db_(db), s_(s), kind_(kind), Q_JhLs(db, QStringLiteral("Q_JhLs")), Q_Zjbj(db, QStringLiteral("Q_Zjbj"))
+{
+    setWindowTitle(text(kind_.caption));
+
+    lsn = label("lsn", this);
+    lname = label("lname", this);
+    lgg = label("lgg", this);
+    ldw = label("ldw", this);
+    lcolor = label("lcolor", this);
+    lsccs = label("lsccs", this);
+    lbz = label("lbz", this);
+    lkc = label("lkc", this);
+    lscjjCaption = label("lscjjCaption", this, "上次进价：");
+    lscjj = label("lscjj", this);
+    ldjCaption = label("ldjCaption", this, kind_.priceCaption);
+    tdj = amountBox("tdj", this);
+    tsl = amountBox("tsl", this);
+    tsl->installEventFilter(this);
+    ldwCaption = label("ldwCaption", this, "单位：");
+    comDw = new QComboBox(this);
+    comDw->setObjectName(QStringLiteral("comDw"));
+    ltaxCaption = label("ltaxCaption", this, "税率：");
+    ttax = amountBox("ttax", this);
+    ltaxPercent = label("ltaxPercent", this, "%");
+    ltaxdjCaption = label("ltaxdjCaption", this, "含税单价：");
+    ttaxdj = amountBox("ttaxdj", this);
+    ldzlCaption = label("ldzlCaption", this, "打折率：");
+    tdzl = amountBox("tdzl", this);
+    ldzlHint = label("ldzlHint", this, "1为不打折,0.8为打8折");
+    lzjeCaption = label("lzjeCaption", this, "总计：");
+    tzje = amountBox("tzje", this);
+    tnote = new QLineEdit(this);
+    tnote->setObjectName(QStringLiteral("tnote"));
+    tnote->setMaxLength(kind_.remarkLength);
+    lscrqCaption = label("lscrqCaption", this, "生产日期：");
+    dateScrq = new QDateEdit(this);
+    dateScrq->setObjectName(QStringLiteral("dateScrq"));
+    dateScrq->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dateScrq->setCalendarPopup(true);
+    chkKong = new QCheckBox(QStringLiteral("空"), this);
+    chkKong->setObjectName(QStringLiteral("chkKong"));
+    lgqrqCaption = label("lgqrqCaption", this, "过期日期：");
+    lgqrq = label("lgqrq", this);
+
+    auto* fields = new QGridLayout;
+    int row = 0;
+    const auto put = [&](QWidget* caption, QWidget* w, int column) {
+        fields->addWidget(caption, row, column);
+        fields->addWidget(w, row, column + 1);
+    };
+    const auto fixed = [this](const char* caption) { return new QLabel(QString::fromUtf8(caption), this); };
+    put(fixed("商品编号："), lsn, 0);
+    put(fixed("商品名称："), lname, 2);
+    ++row;
+    put(fixed("规格型号："), lgg, 0);
+    put(fixed("颜色："), lcolor, 2);
+    ++row;
+    put(fixed("基本单位："), ldw, 0);
+    put(fixed("生产厂商："), lsccs, 2);
+    ++row;
+    put(fixed("商品备注："), lbz, 0);
+    put(fixed("当前库存："), lkc, 2);
+    ++row;
+    put(lscjjCaption, lscjj, 0);
+    ++row;
+    put(ldjCaption, tdj, 0);
+    put(fixed("数量："), tsl, 2);
+    ++row;
+    put(ldwCaption, comDw, 0);
+    fields->addWidget(ltaxCaption, row, 2);
+    auto* rate = new QHBoxLayout;
+    rate->addWidget(ttax, 1);
+    rate->addWidget(ltaxPercent);
+    fields->addLayout(rate, row, 3);
+    ++row;
+    put(ltaxdjCaption, ttaxdj, 0);
+    put(ldzlCaption, tdzl, 2);
+    ++row;
+    fields->addWidget(ldzlHint, row, 3);
+    ++row;
+    put(lzjeCaption, tzje, 0);
+    put(fixed("备注："), tnote, 2);
+    ++row;
+    fields->addWidget(lscrqCaption, row, 0);
+    auto* made = new QHBoxLayout;
+    made->addWidget(dateScrq, 1);
+    made->addWidget(chkKong);
+    fields->addLayout(made, row, 1);
+    put(lgqrqCaption, lgqrq, 2);
+
+    cxPageControl1 = new QTabWidget(this);
+    cxPageControl1->setObjectName(QStringLiteral("cxPageControl1"));
+    cxTabSheet1 = new QWidget;
+    cxTabSheet1->setObjectName(QStringLiteral("cxTabSheet1"));
+    cxTabSheet2 = new QWidget;
+    cxTabSheet2->setObjectName(QStringLiteral("cxTabSheet2"));
+    cxPageControl1->addTab(cxTabSheet1, text(kind_.history.caption));
+    cxPageControl1->addTab(cxTabSheet2, QStringLiteral("报价记录"));
+
+    const LineHistory& h = kind_.history;
+    cxGridLs = new Grid(cxTabSheet1);
+    cxGridLs->setObjectName(QStringLiteral("cxGridLs"));
+    cxGridLs->setColumns({
+        {.field = QString::fromLatin1(h.date), .caption = text(h.dateCaption), .width = 90},
+        {.field = QString::fromLatin1(h.number), .caption = QStringLiteral("单据号"), .width = 110},
+        {.field = QString::fromLatin1(h.price), .caption = text(h.priceCaption), .priceRight = PriceRight::CostPrice,
+         .kind = ColumnKind::Price},
+        {.field = QString::fromLatin1(h.quantity), .caption = QStringLiteral("数量"), .kind = ColumnKind::Quantity},
+        {.field = QString::fromLatin1(h.total), .caption = QStringLiteral("总金额"), .priceRight = PriceRight::CostPrice,
+         .kind = ColumnKind::Total},
+    });
+    cxGridLs->setFooters({GridFooter::sum(QString::fromLatin1(h.quantity), ColumnKind::Quantity)});
+    cxGridLs->setKeyField(QStringLiteral("id"));
+    cxGridLs->setModel(&Q_JhLs);
+    (new QVBoxLayout(cxTabSheet1))->addWidget(cxGridLs);
+
+    cxGridBj = new Grid(cxTabSheet2);
+    cxGridBj->setObjectName(QStringLiteral("cxGridBj"));
+    cxGridBj->setColumns({
+        {.field = QStringLiteral("gb_bjrq"), .caption = QStringLiteral("报价日期"), .width = 90},
+        {.field = QStringLiteral("gb_bj"), .caption = QStringLiteral("报价"), .priceRight = PriceRight::CostPrice,
+         .kind = ColumnKind::Price},
+        {.field = QStringLiteral("g_jj"), .caption = QStringLiteral("预设进价"), .priceRight = PriceRight::CostPrice,
+         .kind = ColumnKind::Price},
+        {.field = QStringLiteral("g_sj"), .caption = QStringLiteral("预设售价"), .priceRight = PriceRight::SalesPrice,
+         .kind = ColumnKind::Price},
+        {.field = QStringLiteral("u_name"), .caption = QStringLiteral("报价人")},
+        {.field = QStringLiteral("gb_note"), .caption = QStringLiteral("备注"), .width = 140},
+    });
+    cxGridBj->setKeyField(QStringLiteral("id"));
+    cxGridBj->setModel(&Q_Zjbj);
+    (new QVBoxLayout(cxTabSheet2))->addWidget(cxGridBj);
+
+    btnOK = actionButton("btnOK", "确定(F5)", this);
+    btnCancel = actionButton("btnCancel", "退出(Esc)", this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addWidget(cxPageControl1, 1);
+    layout->addLayout(buttons);
+    resize(620, 520);
+
+    QWidget* order[] = {tdj, tsl, comDw, ttax, ttaxdj, tdzl, tzje, tnote, dateScrq, chkKong, btnOK, btnCancel};
+    for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+
+    const auto whenTyped = [this](CurrencyEdit* e, void (LineDialog::*handler)()) {
+        connect(e, &CurrencyEdit::valueChanged, this, [this, handler] {
+            if (!quiet_) (this->*handler)();
+        });
+    };
+    whenTyped(tdj, &LineDialog::priceEdited);
+    whenTyped(ttax, &LineDialog::priceEdited); // the rate works on the price as a new price does
+    whenTyped(ttaxdj, &LineDialog::taxPriceEdited);
+    whenTyped(tsl, &LineDialog::recomputeTotal);
+    whenTyped(tdzl, &LineDialog::recomputeTotal);
+    whenTyped(tzje, &LineDialog::totalEdited);
+    connect(comDw, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (!quiet_ && index >= 0) unitChosen(index);
+    });
+    connect(dateScrq, &QDateEdit::dateChanged, this, [this] { showExpiry(); });
+    connect(cxGridLs, &Grid::activated, this, [this](int r) { historyChosen(r); });
+    connect(cxGridBj, &Grid::activated, this, [this](int r) { quotationChosen(r); });
+
+    tdj->setDecimals(typedDecimals);
+    ttaxdj->setDecimals(typedDecimals);
+    tzje->setDecimals(typedDecimals);
+    tdzl->setDecimals(typedDecimals);
+    // New lines take the quantity of the line before; the first one takes 1.
+    tsl->setValue(1);
+    tdzl->setValue(1);
+
+    actions_ = new FormActions(*this, lineDialogActions);
+    actions_->setEnterMovesOn(true);
+}
+
+LineDialog::~LineDialog() = default;
+
+bool LineDialog::edit(LineMode mode, const QString& goods, qint64 id, const LineTarget& target)
+{
+    mode_ = mode;
+    goods_ = goods;
+    id_ = id;
+    target_ = target;
+    wrote_ = false;
+    {
+        Quiet q(quiet_);
+        setAmountEditFormat(*tdj, s_);
+        setAmountEditFormat(*ttaxdj, s_);
+        setAmountEditFormat(*tzje, s_);
+        setQtyEditFormat(*tsl, s_);
+        for (CurrencyEdit* e : {tdj, ttaxdj, tzje, tdzl}) e->setDecimals(typedDecimals);
+        ttax->setDecimals(2);
+        tdzl->setMaxLength(kind_.discountLength);
+        tzje->setMaxLength(kind_.totalLength);
+        fillGoodsUnitCombo(*comDw, db_, s_, goods_);
+        openGoods();
+        loadLine();
+    }
+    openHistory();
+    openQuotations();
+    showExpiry();
+    recomputeTaxPrice();
+    recomputeTotal();
+    applyVisibility();
+    tsl->setFocus();
+    tsl->selectAll();
+    execModal(*this);
+    return wrote_;
+}
+
+void LineDialog::openGoods()
+{
+    foundation::RowSet g = foundation::openSelect(
+        db_,
+        QStringLiteral("SELECT g_sn, g_name, gg_name, dw_name, color_name, g_sccs, g_bz, g_scjj, g_bzq FROM qvd_goods WHERE g_sn=?"),
+        {goods_});
+    g.next();
+    lsn->setText(g.text(QStringLiteral("g_sn")));
+    lname->setText(g.text(QStringLiteral("g_name")));
+    lgg->setText(g.text(QStringLiteral("gg_name")));
+    ldw->setText(g.text(QStringLiteral("dw_name")));
+    lcolor->setText(g.text(QStringLiteral("color_name")));
+    lsccs->setText(g.text(QStringLiteral("g_sccs")));
+    lbz->setText(g.text(QStringLiteral("g_bz")));
+    lkc->setText(foundation::getStockQty(db_, target_.warehouse, goods_));
+    lscjj->setText(s_.currencySymbol + foundation::roundedText(g.number(QStringLiteral("g_scjj")), s_.amountDecimals)
+                   + QStringLiteral("元"));
+    shelfLife_ = static_cast<int>(g.number(QStringLiteral("g_bzq")));
+    tdj->setValue(foundation::purchasePrice(db_, s_, goods_));
+
+    // Goods that do not expire are received without a production date.
+    chkKong->setChecked(true);
+    if (kind_.productionDate && shelfLife_ > 0) dateScrq->setDate(s_.clock.date());
+    tdzl->setValue(1);
+    cxPageControl1->setCurrentWidget(cxTabSheet1);
+}
+
+void LineDialog::openHistory()
+{
+    const LineHistory& h = kind_.history;
+    // An empty setting counts as on: only the document's supplier's purchases are of interest.
+    const bool bySupplier = s_.showSupplierHistory != QLatin1String("0") && s_.showSupplierHistory != QLatin1String("False");
+    QString sql = foundation::sqlWithNames(
+        "SELECT l.id, h.{date} AS {date}, l.{number} AS {number}, l.{price} AS {price}, l.{quantity} AS {quantity}, "
+        "l.{total} AS {total} FROM {lines} l JOIN {header} h ON h.{number}=l.{number} WHERE l.g_sn=? AND h.{status}=1",
+        {{"{date}", h.date},
+         {"{number}", h.number},
+         {"{price}", h.price},
+         {"{quantity}", h.quantity},
+         {"{total}", h.total},
+         {"{lines}", h.lines},
+         {"{header}", h.header},
+         {"{status}", h.status}});
+    foundation::SqlParams params{goods_};
+    if (bySupplier) {
+        sql += foundation::sqlWithNames(" AND h.{party}=?", {{"{party}", h.party}});
+        params << target_.supplier;
+    }
+    sql += h.newestNumberFirst ? foundation::sqlWithNames(" ORDER BY l.{number} DESC, l.id DESC", {{"{number}", h.number}})
+                               : QStringLiteral(" ORDER BY l.id DESC");
+    foundation::openQuery(Q_JhLs, sql + QStringLiteral(" LIMIT 10"), params);
+}
+
+void LineDialog::openQuotations()
+{
+    foundation::openQuery(Q_Zjbj,
+                          QStringLiteral("SELECT b.id, b.gb_bjrq, b.gb_bj, g.g_jj, g.g_sj, u.u_name, b.gb_note FROM qvd_ghsbj b "
+                                         "LEFT JOIN qvd_user u ON u.u_sn=b.u_sn LEFT JOIN qvd_goods g ON g.g_sn=b.g_sn "
+                                         "WHERE b.g_sn=? AND b.ghs_sn=? ORDER BY b.id LIMIT 10"),
+                          {goods_, target_.supplier});
+    const bool any = Q_Zjbj.rowCount() > 0;
+    cxPageControl1->setTabVisible(cxPageControl1->indexOf(cxTabSheet2), any);
+    if (any && kind_.quotationsActive) cxPageControl1->setCurrentWidget(cxTabSheet2);
+}
+
+void LineDialog::loadLine()
+{
+    if (mode_ == LineMode::NewLine || mode_ == LineMode::AddStaged) {
+        comDw->setCurrentIndex(comDw->count() > 0 ? 0 : -1);
+        tdzl->setValue(1);
+        ttax->setValue(s_.defaultTaxRate.toDouble());
+        tnote->clear();
+        return;
+    }
+
+    QString sql;
+    if (mode_ == LineMode::ModifyStaged) {
+        sql = QStringLiteral("SELECT ts_dj AS price, ts_dzl AS discount, ts_sl AS quantity, ts_tax AS rate, ts_note AS remark, "
+                             "dw_name, t_scrq FROM qvd_tempspxf2 WHERE id=?");
+    } else {
+        const foundation::LineColumns& c = kind_.kind->line;
+        sql = foundation::sqlWithNames("SELECT {price} AS price, {discount} AS discount, {quantity} AS quantity, {rate} AS rate, "
+                                       "{remark} AS remark, dw_name, ",
+                                       {{"{price}", c.price},
+                                        {"{discount}", c.discount},
+                                        {"{quantity}", c.quantity},
+                                        {"{rate}", c.taxRate},
+                                        {"{remark}", c.remark}});
+        sql += kind_.productionDate ? QStringLiteral("t_scrq") : QStringLiteral("'' AS t_scrq");
+        sql += foundation::sqlWithNames(" FROM {lines} WHERE id=?", {{"{lines}", kind_.kind->lines}});
+    }
+    foundation::RowSet r = foundation::openSelect(db_, sql, {id_});
+    r.next();
+    // The stored tax-inclusive price is not read: it is derived again from price and rate.
+    tdj->setValue(r.number(QStringLiteral("price")));
+    tdzl->setValue(r.number(QStringLiteral("discount")));
+    tsl->setValue(r.number(QStringLiteral("quantity")));
+    ttax->setValue(r.number(QStringLiteral("rate")));
+    tnote->setText(r.text(QStringLiteral("remark")));
+    const QString unit = r.text(QStringLiteral("dw_name"));
+    const int at = comDw->findText(unit);
+    comDw->setCurrentIndex(at >= 0 ? at : (comDw->count() > 0 ? 0 : -1));
+    if (!unit.isEmpty()) ldw->setText(unit);
+    const QString made = r.text(QStringLiteral("t_scrq"));
+    if (kind_.productionDate && !made.isEmpty()) {
+        chkKong->setChecked(false);
+        dateScrq->setDate(QDate::fromString(made, QStringLiteral("yyyy-MM-dd")));
+    }
+}
+
+void LineDialog::applyVisibility()
+{
+    const bool cost = s_.canSeeCostPrice;
+    showAll({lscjjCaption, lscjj}, cost && kind_.showLastPrice);
+    showAll({ldjCaption, tdj, cxPageControl1}, cost);
+    showAll({lzjeCaption, tzje}, cost && kind_.showTotal);
+    showAll({ltaxCaption, ttax, ltaxPercent, ltaxdjCaption, ttaxdj},
+            foundation::isOnWithPriceRight(s_, s_.taxIncludedEnabled, QStringLiteral("cj")));
+    showAll({ldzlCaption, tdzl, ldzlHint}, foundation::isOnWithPriceRight(s_, s_.lineDiscountEnabled, QStringLiteral("cj")));
+    showAll({ldwCaption, comDw}, foundation::isOn(s_.multiUnitEnabled));
+    showAll({lscrqCaption, dateScrq, chkKong, lgqrqCaption, lgqrq}, kind_.productionDate && shelfLife_ > 0);
+    cxGridLs->applySession(s_);
+    cxGridBj->applySession(s_);
+}
+
+void LineDialog::hideEvent(QHideEvent* event)
+{
+    Q_JhLs.close();
+    Q_Zjbj.close();
+    QDialog::hideEvent(event);
+}
+
+bool LineDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == tsl && kind_.refuseMinusInQuantity && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Minus || key->text() == QLatin1String("-")) return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// ---- field interplay ----------------------------------------------------------------------
+
+void LineDialog::recomputeTaxPrice()
+{
+    Quiet q(quiet_);
+    ttaxdj->setValue(foundation::lineFigures(s_, tdj->value(), ttax->value(), 1, 0, 1).taxPrice);
+}
+
+void LineDialog::recomputeTotal()
+{
+    if (!kind_.showTotal) return;
+    Quiet q(quiet_);
+    // From the tax-inclusive price as it stands, whichever field set it last: taken as a price
+    // without tax at rate 0, the line rules give exactly quantity × price × discount.
+    tzje->setValue(foundation::lineFigures(s_, ttaxdj->value(), 0, tdzl->value(), tsl->value(), 1).total);
+}
+
+void LineDialog::priceEdited()
+{
+    recomputeTaxPrice();
+    recomputeTotal();
+}
+
+void LineDialog::taxPriceEdited()
+{
+    {
+        Quiet q(quiet_);
+        const double rate = ttax->value();
+        tdj->setValue(rate > 0 ? ttaxdj->value() / (1 + rate / 100) : ttaxdj->value());
+    }
+    recomputeTotal();
+}
+
+void LineDialog::totalEdited()
+{
+    // The total being typed stays as typed; what it came from follows it.
+    Quiet q(quiet_);
+    const double total = tzje->value();
+    const double quantity = tsl->value();
+    const double taxPrice = ttaxdj->value();
+    const double rate = ttax->value();
+    if (foundation::isOn(s_.lineDiscountEnabled)) {
+        if (quantity != 0 && taxPrice != 0) tdzl->setValue(total / (taxPrice * quantity));
+    } else if (quantity != 0) {
+        const double price = total / quantity / (1 + rate / 100);
+        tdj->setValue(price);
+        ttaxdj->setValue(price * (1 + rate / 100));
+    }
+}
+
+void LineDialog::unitChosen(int index)
+{
+    const QString unit = comDw->itemText(index);
+    {
+        Quiet q(quiet_);
+        tdj->setValue(index == 0 ? foundation::purchasePrice(db_, s_, goods_) : foundation::purchasePrice(db_, s_, goods_, unit));
+    }
+    ldw->setText(unit);
+    recomputeTaxPrice();
+    recomputeTotal();
+}
+
+void LineDialog::backToBaseUnit()
+{
+    Quiet q(quiet_);
+    if (comDw->count() > 0) comDw->setCurrentIndex(0);
+    ldw->setText(comDw->currentText());
+}
+
+// A price seen on a history or quotation row was a price in the base unit, without tax.
+void LineDialog::takeBasePrice(double price)
+{
+    {
+        Quiet q(quiet_);
+        tdj->setValue(price);
+        ttax->setValue(0);
+        ttaxdj->setValue(price);
+    }
+    recomputeTotal();
+}
+
+void LineDialog::historyChosen(int row)
+{
+    const GridRow r = cxGridLs->row(row);
+    if (!r.isValid()) return;
+    backToBaseUnit();
+    {
+        Quiet q(quiet_);
+        tsl->setValue(r.number(QString::fromLatin1(kind_.history.quantity)));
+    }
+    takeBasePrice(r.number(QString::fromLatin1(kind_.history.price)));
+}
+
+void LineDialog::quotationChosen(int row)
+{
+    const GridRow r = cxGridBj->row(row);
+    if (!r.isValid()) return;
+    backToBaseUnit();
+    takeBasePrice(r.number(QStringLiteral("gb_bj")));
+}
+
+void LineDialog::showExpiry()
+{
+    if (!kind_.productionDate || shelfLife_ <= 0) return;
+    lgqrq->setText(dateScrq->date().addDays(shelfLife_).toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+// ---- OK -----------------------------------------------------------------------------------
+
+EntryLine LineDialog::gatheredLine() const
+{
+    const bool units = foundation::isOn(s_.multiUnitEnabled);
+    EntryLine line;
+    line.goods = goods_;
+    line.quantity = tsl->value();
+    line.price = tdj->value();
+    line.taxRate = ttax->value();
+    line.discount = tdzl->value();
+    line.unit = comDw->currentText();
+    line.factor = units ? foundation::getUnitFactor(db_, goods_, line.unit) : 1;
+    line.barcode = foundation::getUnitBarcode(db_, goods_, line.unit, units);
+    line.remark = foundation::sanitizeText(tnote->text().trimmed());
+    if (kind_.productionDate && !chkKong->isChecked()) line.productionDate = dateScrq->date().toString(QStringLiteral("yyyy-MM-dd"));
+    if (kind_.showTotal) line.total = tzje->value();
+    return line;
+}
+
+void LineDialog::btnOKClick()
+{
+    if (tsl->value() == 0) {
+        msg().notice(text(kind_.zeroQuantityText));
+        return;
+    }
+    Quiet q(quiet_);
+    // Only a total was typed: it is the price of the whole quantity, undiscounted and untaxed.
+    if (kind_.showTotal && tzje->value() > 0 && tdj->value() == 0) {
+        tdzl->setValue(1);
+        ttax->setValue(0);
+        tdj->setValue(tzje->value() / tsl->value());
+        ttaxdj->setValue(tdj->value());
+    }
+    tdj->setValue(foundation::roundTo(tdj->value(), s_.amountDecimals));
+    ttaxdj->setValue(foundation::roundTo(ttaxdj->value(), s_.amountDecimals));
+    write(gatheredLine());
+    wrote_ = true;
+    accept();
+}
+
+void LineDialog::write(const EntryLine& line)
+{
+    const foundation::DocumentKind& kind = *kind_.kind;
+    switch (mode_) {
+    case LineMode::NewLine:
+        target_.entry->ensureOwnNumber();
+        target_.entry->appendLine(line);
+        break;
+    case LineMode::ModifyLine:
+        target_.entry->rewriteLine(id_, line);
+        break;
+    case LineMode::ModifyPending: {
+        foundation::DocumentEntry pending(db_, s_, kind);
+        pending.setNumber(target_.pendingNumber, {});
+        pending.rewriteLine(id_, line, true);
+        foundation::updatePendingTotals(db_, s_, kind, target_.pendingNumber);
+        break;
+    }
+    case LineMode::AddStaged:
+        foundation::stageLine(db_, s_, line);
+        break;
+    case LineMode::ModifyStaged:
+        foundation::restageLine(db_, s_, id_, line);
+        break;
+    }
+}
+
+void LineDialog::btnCancelClick()
+{
+    reject();
+}
+
+} // namespace tarv::ui

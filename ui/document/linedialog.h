@@ -1,0 +1,159 @@
+#pragma once
+// The line dialog of a purchase document kind: one goods with its master data and stock, the
+// proposed price, quantity, unit, tax, discount, total, remark and (receipts) production date,
+// the last purchases of the goods and the supplier's quotations. OK writes one line through the
+// document entry layer: into the window's document, a pending document, or the picker's staging.
+//
+//     TF_Cgjh_Sele dialog(context);
+//     if (dialog.edit(LineMode::ModifyLine, "G1", lineId, target)) window.openGridViewData(...);
+//
+// The dialog is kept between uses: a new line starts with the quantity last entered.
+
+#include "foundation/db/dbo.h"
+#include "foundation/documents/entry.h"
+#include "ui/document/target.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace tarv::ui {
+
+class CurrencyEdit;
+class FormActions;
+class Grid;
+
+// Where the history tab reads the last lines of the goods: the lines of audited documents of a
+// kind, joined with their headers.
+struct LineHistory {
+    const char* caption;      // the tab: "该商品进货记录"
+    const char* header;       // qvd_jhd
+    const char* lines;        // qvd_jhsp
+    const char* number;       // the number column both tables share
+    const char* date;         // the header's date
+    const char* status;       // 1 = audited
+    const char* party;        // the header's supplier
+    const char* price;
+    const char* quantity;
+    const char* total;
+    const char* dateCaption;  // "供货日期"
+    const char* priceCaption; // "采购单价"
+    bool newestNumberFirst = true; // else by line id alone
+};
+
+// What tells the dialogs of the kinds apart.
+struct LineDialogKind {
+    const char* caption;                  // "商品信息(采购进货)"
+    const foundation::DocumentKind* kind; // the document whose lines it writes
+    LineHistory history;
+    const char* priceCaption = "参考进价：";
+    bool showLastPrice = true;            // "上次进价："
+    bool showTotal = true;                // the total field, typed or recomputed, is what the line stores
+    bool productionDate = false;          // "生产日期：" with "空" and the expiry
+    bool quotationsActive = true;         // quotations, when there are any, come to the front
+    bool refuseMinusInQuantity = true;
+    const char* zeroQuantityText = "数量不能为0！";
+    int remarkLength = 64;
+    int discountLength = 6;
+    int totalLength = 14;
+};
+
+class LineDialog : public QDialog {
+    Q_OBJECT
+public:
+    LineDialog(foundation::Db& db, foundation::Session& s, const LineDialogKind& kind, QWidget* parent = nullptr);
+    ~LineDialog() override;
+
+    // Loads the fields for the mode and runs the dialog modally through ui::execModal; true when it wrote.
+    bool edit(LineMode mode, const QString& goods, qint64 id, const LineTarget& target);
+
+    void btnOKClick();
+    void btnCancelClick();
+
+    QLabel* lsn = nullptr;          // goods number
+    QLabel* lname = nullptr;
+    QLabel* lgg = nullptr;          // gg_name (规格型号)
+    QLabel* ldw = nullptr;          // unit
+    QLabel* lcolor = nullptr;
+    QLabel* lsccs = nullptr;        // maker
+    QLabel* lbz = nullptr;          // goods remark
+    QLabel* lkc = nullptr;          // "当前库存："
+    QLabel* lscjjCaption = nullptr;
+    QLabel* lscjj = nullptr;        // "上次进价："
+    QLabel* ldjCaption = nullptr;
+    CurrencyEdit* tdj = nullptr;    // price without tax
+    CurrencyEdit* tsl = nullptr;    // quantity
+    QLabel* ldwCaption = nullptr;
+    QComboBox* comDw = nullptr;
+    QLabel* ltaxCaption = nullptr;
+    CurrencyEdit* ttax = nullptr;   // rate in percent
+    QLabel* ltaxPercent = nullptr;
+    QLabel* ltaxdjCaption = nullptr;
+    CurrencyEdit* ttaxdj = nullptr; // price with tax
+    QLabel* ldzlCaption = nullptr;
+    CurrencyEdit* tdzl = nullptr;   // discount factor
+    QLabel* ldzlHint = nullptr;
+    QLabel* lzjeCaption = nullptr;
+    CurrencyEdit* tzje = nullptr;   // total
+    QLineEdit* tnote = nullptr;
+    QLabel* lscrqCaption = nullptr;
+    QDateEdit* dateScrq = nullptr;
+    QCheckBox* chkKong = nullptr;   // "空": no production date
+    QLabel* lgqrqCaption = nullptr;
+    QLabel* lgqrq = nullptr;        // expiry
+    QTabWidget* cxPageControl1 = nullptr;
+    QWidget* cxTabSheet1 = nullptr; // history
+    QWidget* cxTabSheet2 = nullptr; // quotations
+    Grid* cxGridLs = nullptr;
+    Grid* cxGridBj = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnCancel = nullptr;
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void openGoods();
+    void openHistory();
+    void openQuotations();
+    void loadLine();
+    void applyVisibility();
+
+    void recomputeTaxPrice();
+    void recomputeTotal();
+    void priceEdited();
+    void taxPriceEdited();
+    void totalEdited();
+    void unitChosen(int index);
+    void backToBaseUnit();
+    void takeBasePrice(double price);
+    void historyChosen(int row);
+    void quotationChosen(int row);
+    void showExpiry();
+    foundation::EntryLine gatheredLine() const;
+    void write(const foundation::EntryLine& line);
+
+    foundation::Db& db_;
+    foundation::Session& s_;
+    LineDialogKind kind_;
+    foundation::NamedQuery Q_JhLs;
+    foundation::NamedQuery Q_Zjbj;
+    FormActions* actions_ = nullptr;
+
+    LineMode mode_ = LineMode::NewLine;
+    QString goods_;
+    qint64 id_ = 0;
+    LineTarget target_;
+    int shelfLife_ = 0; // days
+    bool wrote_ = false;
+    bool quiet_ = false; // the dialog is setting fields itself: the typing handlers stay out
+};
+
+} // namespace tarv::ui

@@ -1,0 +1,635 @@
+#include "ui/document/pendingtab.h"
+
+#include "foundation/documents/protocol.h"
+#include "foundation/services/oplog.h"
+#include "foundation/services/rights.h"
+#include "platform/report/report.h"
+#include "platform/report/template.h"
+#include "ui/formactions.h"
+#include "ui/listkit/keybox.h"
+#include "ui/listkit/partnerchooser.h"
+#include "ui/messages.h"
+#include "ui/report.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace tarv::ui {
+
+namespace {
+
+inline constexpr auto deleteLineAsk = "您确定要删除当前选中的商品吗！";
+inline constexpr auto deleteDocumentAsk = "您确定要删除“待审核”单据吗！";
+inline constexpr auto auditAllAsk = "您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）";
+inline constexpr auto printAllAsk = "您的操作将打印当前查询中的所有单据，\r\n\r\n将直接打印不做预览，确认打印吗？";
+
+const foundation::DocumentKind& documentOf(const PendingTabKind& k)
+{
+    const foundation::DocumentKind* d = foundation::findKind(QString::fromLatin1(k.prefix));
+    if (!d) throw std::logic_error(std::string("no document kind ") + k.prefix);
+    return *d;
+}
+
+QString likeValue(const QString& text)
+{
+    return QLatin1Char('%') + text + QLatin1Char('%');
+}
+
+// "a LIKE ? OR b LIKE ?" over the fields, one value each.
+QString anyLike(const std::vector<const char*>& fields, const QString& text, foundation::SqlParams& values)
+{
+    QStringList parts;
+    for (const char* f : fields) {
+        parts << QString::fromLatin1(f) + QStringLiteral(" LIKE ?");
+        values << likeValue(text);
+    }
+    return QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
+// Set while every listed document prints, whatever leaves the loop.
+struct FlagOn {
+    explicit FlagOn(bool& f) : flag(f) { flag = true; }
+    ~FlagOn() { flag = false; }
+    bool& flag;
+};
+
+QAction* namedAction(QMenu* menu, const char* name, const char* caption)
+{
+    QAction* a = menu->addAction(QString::fromUtf8(caption));
+    a->setObjectName(QString::fromLatin1(name));
+    return a;
+}
+
+} // namespace
+
+PendingTab::PendingTab(foundation::Db& db, foundation::Session& s, const PendingTabKind& kind, QWidget* parent)
+    : QWidget(parent), db_(db), s_(s), kind_(kind), document_(documentOf(kind)),
+      listQuery_(db, QString::fromLatin1(kind.listQuery), this), lineQuery_(db, QString::fromLatin1(kind.lineQuery), this)
+{
+    setObjectName(QStringLiteral("cxTab2"));
+
+    // Search panel.
+    auto* partyCaption = new QLabel(QString::fromUtf8(kind.partyCaption), this);
+    tGhsName = new KeyBox(this);
+    tGhsName->setObjectName(QStringLiteral("tGhsName"));
+    partyCaption->setBuddy(tGhsName);
+    btnSearchGhs = actionButton("btnSearchGhs", "...", this);
+    btnSearchGhs->setFixedWidth(28);
+    auto* sortCaption = new QLabel(QStringLiteral("日期排列："), this);
+    comSort = new QComboBox(this);
+    comSort->setObjectName(QStringLiteral("comSort"));
+    comSort->addItems({QStringLiteral("顺序"), QStringLiteral("倒序")});
+    sortCaption->setBuddy(comSort);
+    auto* keyCaption = new QLabel(QStringLiteral("请输入单据相关信息进行查询："), this);
+    tchkKey = new KeyBox(this);
+    tchkKey->setObjectName(QStringLiteral("tchkKey"));
+    keyCaption->setBuddy(tchkKey);
+    btnSearch2 = actionButton("btnSearch2", "查询(F2)", this);
+    auto* searchRow = new QHBoxLayout;
+    searchRow->addWidget(partyCaption);
+    searchRow->addWidget(tGhsName, 1);
+    searchRow->addWidget(btnSearchGhs);
+    searchRow->addWidget(sortCaption);
+    searchRow->addWidget(comSort);
+    searchRow->addWidget(keyCaption);
+    searchRow->addWidget(tchkKey, 1);
+    searchRow->addWidget(btnSearch2);
+
+    // The list of pending documents.
+    cxGrid2View = new Grid(this);
+    cxGrid2View->setObjectName(QStringLiteral("cxGrid2View"));
+    cxGrid2View->setColumns(kind.listColumns);
+    cxGrid2View->setFooters(kind.listFooters);
+    cxGrid2View->setKeyField(QStringLiteral("id"));
+    cxGrid2View->setModel(&listQuery_);
+
+    // Its lines.
+    lblGhs = new QLabel(this);
+    lblGhs->setObjectName(QStringLiteral("lblGhs"));
+    btnAdd = actionButton("btnAdd", "新增商品", this);
+    btnTab2Modi = actionButton("btnTab2Modi", "修改商品", this);
+    btnDele = actionButton("btnDele", "删除商品", this);
+    cxGrid3View = new Grid(this);
+    cxGrid3View->setObjectName(QStringLiteral("cxGrid3View"));
+    cxGrid3View->setColumns(kind.lineColumns);
+    cxGrid3View->setFooters(kind.lineFooters);
+    cxGrid3View->setKeyField(QStringLiteral("id"));
+    cxGrid3View->setModel(&lineQuery_);
+    auto* linePanel = new QWidget(this);
+    linePanel->setObjectName(QStringLiteral("RzPanel_Sp"));
+    auto* lineButtons = new QHBoxLayout;
+    lineButtons->addWidget(new QLabel(QString::fromUtf8(kind.partyLabel), linePanel));
+    lineButtons->addWidget(lblGhs, 1);
+    lineButtons->addWidget(btnAdd);
+    lineButtons->addWidget(btnTab2Modi);
+    lineButtons->addWidget(btnDele);
+    auto* lineLayout = new QVBoxLayout(linePanel);
+    lineLayout->setContentsMargins(0, 0, 0, 0);
+    lineLayout->addLayout(lineButtons);
+    lineLayout->addWidget(cxGrid3View, 1);
+
+    auto* split = new QSplitter(Qt::Vertical, this);
+    split->addWidget(cxGrid2View);
+    split->addWidget(linePanel);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+
+    // Button panel.
+    btn_ChaKan = actionButton("btn_ChaKan", "查看单据", this);
+    btn_Dele = actionButton("btn_Dele", "删除单据", this);
+    btn_Check = actionButton("btn_Check", "审核全部", this);
+    btn_Date = actionButton("btn_Date", "修改", this);
+    btnCkHt = actionButton("btnCkHt", "查看合同", this);
+    btn_Lxdy = actionButton("btn_Lxdy", "连续打印", this);
+    btn_Export = actionButton("btn_Export", "导出", this);
+    btn_Prin = actionButton("btn_Prin", "打印", this);
+    btn_Exit = actionButton("btn_Exit", "退出", this);
+    auto* buttons = new QVBoxLayout;
+    for (QPushButton* b : {btn_ChaKan, btn_Dele, btn_Check, btn_Date, btnCkHt, btn_Lxdy, btn_Export, btn_Prin, btn_Exit})
+        buttons->addWidget(b);
+    auto* note = new QLabel(QStringLiteral("说明：") + QString::fromUtf8(kind.note), this);
+    note->setWordWrap(true);
+    note->setMaximumWidth(120);
+    buttons->addWidget(note);
+    buttons->addStretch(1);
+
+    auto* body = new QHBoxLayout;
+    body->addWidget(split, 1);
+    body->addLayout(buttons);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(searchRow);
+    layout->addLayout(body, 1);
+
+    // The supplier panel floats over the list, below the supplier box.
+    RzPanel_Ghs2 = new PartnerChooser(db, PartnerChooser::Kind::Supplier, this);
+    RzPanel_Ghs2->setObjectName(QStringLiteral("RzPanel_Ghs2"));
+    RzPanel_Ghs2->grid().setObjectName(QStringLiteral("cxGrid4View"));
+    RzPanel_Ghs2->setModifyAllowed(false);
+    // Its own search box is not used: the supplier box above filters it.
+    RzPanel_Ghs2->searchBox().hide();
+    for (QLabel* l : RzPanel_Ghs2->findChildren<QLabel*>())
+        if (l->buddy() == &RzPanel_Ghs2->searchBox()) l->hide();
+    if (auto* b = RzPanel_Ghs2->findChild<QPushButton*>(QStringLiteral("btnOK"))) b->setObjectName(QStringLiteral("btnGhs2OK"));
+    if (auto* b = RzPanel_Ghs2->findChild<QPushButton*>(QStringLiteral("btnExit"))) b->setObjectName(QStringLiteral("btnGhs2Exit"));
+    chkGhsAll = new QCheckBox(QStringLiteral("查询全部供货商"), RzPanel_Ghs2);
+    chkGhsAll->setObjectName(QStringLiteral("chkGhsAll"));
+    if (auto* panelLayout = qobject_cast<QBoxLayout*>(RzPanel_Ghs2->layout())) panelLayout->insertWidget(0, chkGhsAll);
+    RzPanel_Ghs2->resize(520, 260);
+    RzPanel_Ghs2->hide();
+
+    // Right-click menus.
+    listMenu_ = new QMenu(this);
+    namedAction(listMenu_, "N_Check", "单据审核(&W)");
+    namedAction(listMenu_, "N_ChaKan", "查看单据(&X)");
+    namedAction(listMenu_, "N_Dele", "删除单据(&Y)");
+    namedAction(listMenu_, "N_Date", "更改日期(&Z)");
+    namedAction(listMenu_, "N_Export", "导出Excel表(&E)");
+    lineMenu_ = new QMenu(this);
+    namedAction(lineMenu_, "N_LineAdd", "增加商品(&X)");
+    namedAction(lineMenu_, "N_LineModi", "修改商品(&Y)");
+    namedAction(lineMenu_, "N_LineDele", "删除商品 (&Z)");
+    for (auto [grid, menu] : {std::pair{cxGrid2View, listMenu_}, std::pair{cxGrid3View, lineMenu_}}) {
+        grid->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(grid->view(), &QWidget::customContextMenuRequested, menu,
+                [view = grid->view(), menu](const QPoint& at) { menu->popup(view->viewport()->mapToGlobal(at)); });
+    }
+
+    // One table for buttons, menu items and keys; the rights come from the kind.
+    const char* module = kind.rightsModule;
+    const std::vector<FormAction<PendingTab>> table = {
+        {.control = "btn_ChaKan", .enabled = &PendingTab::hasRows, .run = &PendingTab::btn_ChaKanClick},
+        {.control = "N_ChaKan", .enabled = &PendingTab::hasRows, .run = &PendingTab::btn_ChaKanClick},
+        {.control = "btn_Dele", .module = module, .rights = {kind.deleteRight}, .enabled = &PendingTab::hasRows,
+         .run = &PendingTab::btn_DeleClick},
+        {.control = "N_Dele", .module = module, .rights = {kind.deleteRight}, .enabled = &PendingTab::hasRows,
+         .run = &PendingTab::btn_DeleClick},
+        {.control = "btn_Check", .module = module, .rights = {kind.auditRight}, .enabled = &PendingTab::hasRows,
+         .run = &PendingTab::btn_CheckClick},
+        {.control = "N_Check", .module = module, .rights = {kind.auditRight}, .enabled = &PendingTab::hasRows,
+         .run = &PendingTab::checkOneClick},
+        {.control = "btn_Date", .module = "qtcz", .rights = {8}, .enabled = &PendingTab::hasRows, .run = &PendingTab::btn_DateClick},
+        {.control = "N_Date", .module = "qtcz", .rights = {8}, .enabled = &PendingTab::hasRows, .run = &PendingTab::btn_DateClick},
+        {.control = "btnCkHt", .enabled = &PendingTab::hasRows, .run = &PendingTab::btnCkHtClick},
+        {.control = "btn_Lxdy", .enabled = &PendingTab::hasRows, .run = &PendingTab::btn_LxdyClick},
+        {.control = "btn_Export", .enabled = &PendingTab::hasRows, .run = &PendingTab::btn_ExportClick},
+        {.control = "N_Export", .enabled = &PendingTab::hasRows, .run = &PendingTab::btn_ExportClick},
+        {.control = "btn_Prin", .enabled = &PendingTab::hasRows, .run = &PendingTab::btn_PrinClick},
+        {.control = "btn_Exit", .run = &PendingTab::btn_ExitClick},
+        {.control = "btnAdd", .module = module, .rights = {kind.addLinesRight}, .enabled = &PendingTab::hasRows,
+         .run = &PendingTab::btnAddClick},
+        {.control = "N_LineAdd", .module = module, .rights = {kind.addLinesRight}, .enabled = &PendingTab::hasRows,
+         .run = &PendingTab::btnAddClick},
+        {.control = "btnTab2Modi", .enabled = &PendingTab::hasRows, .run = &PendingTab::btnTab2ModiClick},
+        {.control = "N_LineModi", .enabled = &PendingTab::hasRows, .run = &PendingTab::btnTab2ModiClick},
+        {.control = "btnDele", .module = module, .rights = {kind.deleteRight}, .enabled = &PendingTab::hasRows,
+         .run = &PendingTab::btnDeleClick},
+        {.control = "N_LineDele", .module = module, .rights = {kind.deleteRight}, .enabled = &PendingTab::hasRows,
+         .run = &PendingTab::btnDeleClick},
+        {.control = "btnSearchGhs", .run = &PendingTab::btnSearchGhsClick},
+        {.control = "btnSearch2", .keys = {Qt::Key_F2}, .run = &PendingTab::search, .keyWhenOff = KeyWhenOff::Runs},
+    };
+    actions_ = new FormActions(*this, table, db, s);
+    // Installed after the table's, so it sees the keys first: F5 and Esc belong to the supplier
+    // panel while it is up, and go on to the window otherwise.
+    installEventFilter(this);
+    tGhsName->installEventFilter(this);
+
+    connect(cxGrid2View, &Grid::currentRowChanged, this, [this] { setShspList(); });
+    connect(cxGrid2View, &Grid::activated, this, [this] { btn_ChaKanClick(); });
+    connect(cxGrid3View, &Grid::activated, this, [this] { btnTab2ModiClick(); });
+    connect(cxGrid3View, &Grid::cellEdited, this, &PendingTab::cellEdited);
+    connect(comSort, &QComboBox::currentIndexChanged, this, [this] { search(); });
+    connect(tGhsName, &QLineEdit::textEdited, this, &PendingTab::partyTextEdited);
+    connect(RzPanel_Ghs2, &PartnerChooser::chosen, this, [this](const QString&, const QString& name) { partyChosen(name); });
+    connect(chkGhsAll, &QCheckBox::toggled, this, &PendingTab::allPartiesToggled);
+}
+
+PendingTab::~PendingTab()
+{
+    // The queries go before the grids that show them; nothing may react to that any more.
+    for (Grid* g : {cxGrid2View, cxGrid3View}) {
+        g->disconnect(this);
+        g->setModel(nullptr);
+    }
+}
+
+void PendingTab::setLineDialog(LineDialogOpener open) { lineDialog_ = std::move(open); }
+void PendingTab::setPicker(std::function<int(const LineTarget&)> pick) { picker_ = std::move(pick); }
+void PendingTab::setHeaderEditor(std::function<QString(const QString&)> edit) { headerEditor_ = std::move(edit); }
+void PendingTab::setAuditDialog(std::function<bool(const QString&)> check) { auditDialog_ = std::move(check); }
+void PendingTab::setPrinter(std::function<void(const QString&, bool)> print) { printer_ = std::move(print); }
+void PendingTab::setContractViewer(std::function<void(const QString&)> view) { contractViewer_ = std::move(view); }
+
+void PendingTab::applySession()
+{
+    cxGrid2View->applySession(s_);
+    cxGrid3View->applySession(s_);
+    btnCkHt->setVisible(foundation::isOn(s_.contractsEnabled));
+    RzPanel_Ghs2->open(s_);
+    actions_->refresh();
+}
+
+void PendingTab::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    applySession();
+    search();
+}
+
+bool PendingTab::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == this || watched == tGhsName) && event->type() == QEvent::KeyPress && RzPanel_Ghs2->isVisible()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_F5) {
+            RzPanel_Ghs2->choose();
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            RzPanel_Ghs2->leave();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QString PendingTab::partyText() const
+{
+    const QString text = foundation::sanitizeText(tGhsName->text().trimmed());
+    if (text == QString::fromUtf8(kind_.allParties) || text == QString::fromUtf8(kind_.currentParty)) return {};
+    return text;
+}
+
+void PendingTab::search()
+{
+    QString sql = QString::fromUtf8(kind_.listSelect);
+    foundation::SqlParams values;
+    const QString party = partyText();
+    const QString key = foundation::sanitizeText(tchkKey->text().trimmed());
+    if (!party.isEmpty()) sql += QStringLiteral(" AND ") + anyLike(kind_.partyFields, party, values);
+    if (!key.isEmpty()) sql += QStringLiteral(" AND ") + anyLike(kind_.keyFields, key, values);
+    if (s_.operatorWarehouseBound == QLatin1String("1") && s_.operatorRoleNo != QLatin1String(foundation::administratorRole)) {
+        // The list names operator numbers each followed by a comma: whole numbers only.
+        sql += QStringLiteral(" AND instr(',' || %1, ',' || ? || ',') > 0").arg(QString::fromLatin1(kind_.warehouseOperators));
+        values << s_.operatorNo;
+    }
+    const QString direction = comSort->currentIndex() == 1 ? QStringLiteral(" DESC") : QString();
+    QStringList order;
+    for (const char* f : kind_.listOrder) order << QString::fromLatin1(f) + direction;
+    sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+    foundation::openQuery(listQuery_, sql, values);
+    if (cxGrid2View->rowCount() > 0 && cxGrid2View->currentRow() < 0) cxGrid2View->setCurrentRow(0);
+    setShspList();
+    if (isVisible()) cxGrid2View->setFocus();
+}
+
+bool PendingTab::hasRows() const
+{
+    return cxGrid2View->rowCount() > 0;
+}
+
+bool PendingTab::hasLines() const
+{
+    return lineQuery_.isOpen() && cxGrid3View->rowCount() > 0;
+}
+
+QString PendingTab::currentNumber() const
+{
+    return cxGrid2View->currentValue(QString::fromLatin1(kind_.numberField)).toString();
+}
+
+void PendingTab::setShspList()
+{
+    if (hasRows()) {
+        lblGhs->setText(cxGrid2View->currentValue(QString::fromLatin1(kind_.partyNameField)).toString());
+        openLines(cxGrid3View->currentKey());
+    } else {
+        lineQuery_.close();
+        lblGhs->clear();
+    }
+    actions_->refresh();
+}
+
+void PendingTab::openLines(const QVariant& lineId)
+{
+    foundation::openQuery(lineQuery_, QString::fromUtf8(kind_.lineSelect), {currentNumber()});
+    if (!lineId.isValid() || !cxGrid3View->locate(QStringLiteral("id"), lineId))
+        if (cxGrid3View->rowCount() > 0) cxGrid3View->setCurrentRow(0);
+}
+
+// The list again, on the same document, and its lines on the same line.
+void PendingTab::reopenOn(const QString& number)
+{
+    search();
+    if (!number.isEmpty() && cxGrid2View->locate(QString::fromLatin1(kind_.numberField), number)) setShspList();
+}
+
+void PendingTab::linesChanged(const QString& number, const QVariant& lineId)
+{
+    foundation::updatePendingTotals(db_, s_, document_, number);
+    reopenOn(number);
+    if (lineId.isValid()) cxGrid3View->locate(QStringLiteral("id"), lineId);
+}
+
+LineTarget PendingTab::target() const
+{
+    LineTarget t;
+    t.kind = &document_;
+    t.pendingNumber = currentNumber();
+    t.warehouse = cxGrid2View->currentValue(QStringLiteral("ck_sn")).toString();
+    t.supplier = cxGrid2View->currentValue(QString::fromLatin1(document_.party ? document_.party : "ghs_sn")).toString();
+    return t;
+}
+
+// ---- lines ----------------------------------------------------------------------------------
+
+void PendingTab::btnAddClick()
+{
+    if (!hasRows() || !picker_) return;
+    const QString number = currentNumber();
+    picker_(target());
+    linesChanged(number, {});
+}
+
+void PendingTab::btnTab2ModiClick()
+{
+    if (!hasLines() || !lineDialog_) return;
+    const QString number = currentNumber();
+    const QVariant id = cxGrid3View->currentKey();
+    const QString goods = cxGrid3View->currentValue(QStringLiteral("g_sn")).toString();
+    if (lineDialog_(LineMode::ModifyPending, goods, id.toLongLong(), target())) linesChanged(number, id);
+    else openLines(id);
+}
+
+void PendingTab::cellEdited(const QVariant& key, const QString& field, const QString& text)
+{
+    for (const PendingEditable& e : kind_.editable) {
+        if (field != QLatin1String(e.field)) continue;
+        const QString number = currentNumber();
+        foundation::editLineField(db_, s_, document_, key.toLongLong(), e.lineField, text);
+        linesChanged(number, key);
+        return;
+    }
+}
+
+void PendingTab::btnDeleClick()
+{
+    if (!hasLines()) return;
+    if (!msg().confirm(QString::fromUtf8(deleteLineAsk))) return;
+    const QString number = currentNumber();
+    const qint64 id = cxGrid3View->currentKey().toLongLong();
+    // The totals of what is left are rewritten there too.
+    if (foundation::deletePendingLine(db_, s_, document_, number, id)) search();
+    else reopenOn(number);
+}
+
+// ---- documents ------------------------------------------------------------------------------
+
+void PendingTab::btn_ChaKanClick()
+{
+    if (!hasRows() || !printer_) return;
+    printer_(currentNumber(), true);
+}
+
+void PendingTab::btn_DeleClick()
+{
+    if (!hasRows()) return;
+    if (msg().confirm(QString::fromUtf8(deleteDocumentAsk)))
+        foundation::deletePendingDocument(db_, s_, document_, currentNumber());
+    search();
+}
+
+void PendingTab::checkOneClick()
+{
+    if (!hasRows()) return;
+    const QString number = currentNumber();
+    const QString date = cxGrid2View->currentValue(QString::fromLatin1(kind_.dateField)).toString().left(10);
+    const QString allowed = foundation::checkAuditAllowed(number, date);
+    if (allowed != QLatin1String("ok")) {
+        msg().notice(allowed);
+        return;
+    }
+    const bool audited = auditDialog_ && auditDialog_(number);
+    search();
+    if (audited) emit auditsDone();
+}
+
+void PendingTab::btn_CheckClick()
+{
+    if (!hasRows()) return;
+    if (!msg().confirm(QString::fromUtf8(auditAllAsk))) return;
+    QStringList numbers;
+    for (int r = 0; r < cxGrid2View->rowCount(); ++r) {
+        const QString n = cxGrid2View->row(r).text(QString::fromLatin1(kind_.numberField));
+        if (!numbers.contains(n)) numbers << n;
+    }
+    // The audit asks the pre-audit hook itself and shows its refusal; the rest still go on.
+    MessagePrompter ask;
+    for (const QString& n : numbers) foundation::auditDocument(db_, s_, n, ask);
+    search();
+    emit auditsDone();
+}
+
+void PendingTab::btn_DateClick()
+{
+    if (!hasRows() || !headerEditor_) return;
+    const QString number = headerEditor_(currentNumber());
+    if (number.isEmpty()) return;
+    reopenOn(number);
+    emit headerChanged(number);
+}
+
+void PendingTab::btnCkHtClick()
+{
+    if (!hasRows() || !contractViewer_) return;
+    const QString contract = cxGrid2View->currentValue(QString::fromLatin1(kind_.contractField)).toString().trimmed();
+    if (!contract.isEmpty()) contractViewer_(contract);
+}
+
+void PendingTab::btn_LxdyClick()
+{
+    if (!hasRows() || !printer_) return;
+    if (!msg().confirm(QString::fromUtf8(printAllAsk))) return;
+    QStringList numbers;
+    for (int r = 0; r < cxGrid2View->rowCount(); ++r) numbers << cxGrid2View->row(r).text(QString::fromLatin1(kind_.numberField));
+    FlagOn printing(continuousPrinting_);
+    for (const QString& n : numbers) printer_(n, false);
+}
+
+void PendingTab::btn_ExportClick()
+{
+    if (!hasRows()) return;
+    cxGrid2View->exportToExcel();
+}
+
+void PendingTab::btn_PrinClick()
+{
+    if (!hasRows()) return;
+    printList();
+}
+
+void PendingTab::btn_ExitClick()
+{
+    emit closeRequested();
+}
+
+namespace {
+
+namespace rp = platform::report;
+
+rp::Band band(rp::Band::Kind kind, double height, const QString& dataset = {})
+{
+    rp::Band b;
+    b.kind = kind;
+    b.height = height;
+    b.dataset = dataset;
+    return b;
+}
+
+rp::Object text(double x, double width, double height, const QString& content, Qt::Alignment align, bool framed,
+                bool bold = false, const QString& pattern = {})
+{
+    rp::Object o;
+    o.x = x;
+    o.width = width;
+    o.height = height;
+    o.text = content;
+    o.align = align;
+    o.pattern = pattern;
+    o.font.bold = bold;
+    if (framed) o.frame = QStringLiteral("ltrb");
+    return o;
+}
+
+} // namespace
+
+// The built-in list report: one row per listed document, the money columns summed.
+void PendingTab::printList()
+{
+    rp::Template t;
+    t.landscape = true;
+    const QString dataset = QString::fromLatin1(kind_.listQuery);
+    rp::Band title = band(rp::Band::Kind::ReportTitle, 12);
+    rp::Object heading = text(0, t.printableWidth(), 10, QString::fromUtf8(kind_.listTitle), Qt::AlignCenter, false, true);
+    heading.font.size = 14;
+    title.objects.push_back(heading);
+    rp::Band header = band(rp::Band::Kind::PageHeader, 7);
+    header.objects.push_back(text(0, t.printableWidth(), 6, QStringLiteral("打印时间：[Date] [Time]"), Qt::AlignRight | Qt::AlignVCenter, false));
+    rp::Band captions = band(rp::Band::Kind::ColumnHeader, 7);
+    rp::Band rows = band(rp::Band::Kind::MasterData, 6, dataset);
+    rp::Band summary = band(rp::Band::Kind::Summary, 7);
+    double x = 0;
+    bool totalsLabelled = false;
+    const QString amountPattern = QStringLiteral("#,0.00");
+    for (const PendingPrintColumn& c : kind_.printColumns) {
+        // Purchase amounts stay off paper for an operator who may not see them on screen.
+        if (c.amount && !s_.canSeeCostPrice) continue;
+        const Qt::Alignment align = (c.amount ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+        const QString field = dataset + QLatin1Char('.') + QString::fromLatin1(c.field);
+        captions.objects.push_back(text(x, c.width, 7, QString::fromUtf8(c.caption), Qt::AlignCenter, true, true));
+        rows.objects.push_back(text(x, c.width, 6, QLatin1Char('[') + field + QLatin1Char(']'), align, true, false,
+                                    c.amount ? amountPattern : QString()));
+        if (c.summed) {
+            summary.objects.push_back(text(x, c.width, 7, QStringLiteral("[SUM(") + field + QStringLiteral(")]"), align, true, false, amountPattern));
+        } else if (!totalsLabelled) {
+            summary.objects.push_back(text(x, c.width, 7, QStringLiteral("合计"), Qt::AlignCenter, true, true));
+            totalsLabelled = true;
+        }
+        x += c.width;
+    }
+    t.bands = {title, header, captions, rows, summary};
+    rp::Report report;
+    report.setTemplate(std::move(t));
+    report.setDataset(dataset, &listQuery_);
+    previewReport(report);
+}
+
+// ---- supplier panel -------------------------------------------------------------------------
+
+void PendingTab::btnSearchGhsClick()
+{
+    chkGhsAll->setChecked(false);
+    RzPanel_Ghs2->filter({});
+    RzPanel_Ghs2->move(tGhsName->mapTo(this, QPoint(0, tGhsName->height())));
+    RzPanel_Ghs2->show();
+    RzPanel_Ghs2->raise();
+}
+
+void PendingTab::partyTextEdited(const QString& text)
+{
+    const QSignalBlocker quiet(chkGhsAll);
+    chkGhsAll->setChecked(false);
+    const QString t = text.trimmed();
+    const bool placeholder = t == QString::fromUtf8(kind_.allParties) || t == QString::fromUtf8(kind_.currentParty);
+    RzPanel_Ghs2->filter(placeholder ? QString() : t);
+    RzPanel_Ghs2->move(tGhsName->mapTo(this, QPoint(0, tGhsName->height())));
+    RzPanel_Ghs2->show();
+    RzPanel_Ghs2->raise();
+}
+
+void PendingTab::partyChosen(const QString& name)
+{
+    tGhsName->setText(name);
+    RzPanel_Ghs2->hide();
+    search();
+}
+
+void PendingTab::allPartiesToggled(bool on)
+{
+    if (!on) return;
+    tGhsName->setText(QString::fromUtf8(kind_.allParties));
+    RzPanel_Ghs2->hide();
+    search();
+}
+
+} // namespace tarv::ui

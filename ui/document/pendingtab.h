@@ -1,0 +1,201 @@
+#pragma once
+// The second tab of a purchase document window: the saved documents that wait for their audit,
+// with their lines. The operator corrects lines, redates, audits one or all, deletes, views and
+// prints them here. One widget serves every kind; a PendingTabKind says its tables, statements,
+// columns, rights and texts. The window owns the dialogs and hands them in as callbacks:
+//
+//     auto* tab = new ui::PendingTab(db, s, purchasing::receiptPendingKind(), cxPage);
+//     tab->setLineDialog(openLineDialog);
+//     tab->setPicker([this](const ui::LineTarget& t) { return openPicker(t); });
+//     tab->setAuditDialog([this](const QString& number) { return checkWithDialog(number); });
+//     connect(tab, &ui::PendingTab::closeRequested, this, &TF_Cgjh::close);
+
+#include "foundation/db/dbo.h"
+#include "foundation/documents/entry.h"
+#include "ui/document/target.h"
+#include "ui/grid/grid.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+
+namespace tarv::ui {
+
+class FormActions;
+class KeyBox;
+class PartnerChooser;
+
+// A line column the operator may edit in the grid, and the field of the line it changes.
+struct PendingEditable {
+    const char* field;
+    foundation::LineField lineField;
+};
+
+// A column of the printed list; `summed` ones get their total under "合计".
+struct PendingPrintColumn {
+    const char* field;
+    const char* caption;
+    double width; // mm
+    bool amount = false; // a money column: right aligned, amount pattern, needs the cost right
+    bool summed = false;
+};
+
+struct PendingTabKind {
+    const char* prefix;          // the document kind
+    const char* listQuery;       // Q_Shdj
+    const char* lineQuery;       // Q_Shsp
+
+    // The pending headers with their partner, warehouse and employee names; the header is `h`,
+    // the partner `g`, the warehouse `c`. The tab appends its conditions with AND.
+    const char* listSelect;
+    std::vector<const char*> partyFields; // what the supplier text may match
+    std::vector<const char*> keyFields;   // what the key text may match
+    const char* warehouseOperators;       // the warehouse's operator list (ck_asn)
+    std::vector<const char*> listOrder;   // ascending for the first sort item
+    // The lines of one number ('?'), every operator's, in id order.
+    const char* lineSelect;
+
+    // Fields of the list rows the tab reads.
+    const char* numberField;
+    const char* dateField;
+    const char* partyNameField;
+    const char* contractField;
+
+    std::vector<GridColumn> listColumns;
+    std::vector<GridFooter> listFooters;
+    std::vector<GridColumn> lineColumns;
+    std::vector<GridFooter> lineFooters;
+    std::vector<PendingEditable> editable;
+
+    const char* rightsModule; // cggl
+    int auditRight;
+    int addLinesRight;
+    int deleteRight;
+
+    const char* listTitle; // the printed list's title
+    std::vector<PendingPrintColumn> printColumns;
+    const char* note;      // the text of the button panel
+    const char* partyCaption = "供货商名称：";
+    const char* partyLabel = "供货商：";
+    const char* allParties = "全部供货商";
+    const char* currentParty = "当前供货商";
+};
+
+class PendingTab : public QWidget {
+    Q_OBJECT
+public:
+    PendingTab(foundation::Db& db, foundation::Session& s, const PendingTabKind& kind, QWidget* parent = nullptr);
+    ~PendingTab() override;
+
+    void setLineDialog(LineDialogOpener open);
+    // The goods picker on the selected document; what it returns is not read.
+    void setPicker(std::function<int(const LineTarget&)> pick);
+    // The header editor on a number; the number the document carries afterwards, or empty.
+    void setHeaderEditor(std::function<QString(const QString& number)> edit);
+    // The audit confirmation dialog; true when it audited.
+    void setAuditDialog(std::function<bool(const QString& number)> check);
+    // One saved document, previewed or printed without a dialog.
+    void setPrinter(std::function<void(const QString& number, bool preview)> print);
+    void setContractViewer(std::function<void(const QString& contract)> view);
+
+    // The settings and rights of the moment: columns, the contract button, the supplier list.
+    // The window calls it on each activation; showing the tab does it too.
+    void applySession();
+    // Reruns the list and shows the selected document's lines.
+    void search();
+    QString currentNumber() const;
+    // On while every listed document is being printed: the window skips its activation and the
+    // print-format chooser meanwhile.
+    bool isContinuousPrinting() const { return continuousPrinting_; }
+
+    // What the button panel and the menus run; public for the action table.
+    void btn_ChaKanClick();
+    void btn_DeleClick();
+    void btn_CheckClick();
+    void checkOneClick();
+    void btn_DateClick();
+    void btnCkHtClick();
+    void btn_LxdyClick();
+    void btn_ExportClick();
+    void btn_PrinClick();
+    void btn_ExitClick();
+    void btnAddClick();
+    void btnTab2ModiClick();
+    void btnDeleClick();
+    void btnSearchGhsClick();
+    bool hasRows() const;
+    bool hasLines() const;
+
+signals:
+    void closeRequested();
+    void headerChanged(const QString& newNumber);
+    void auditsDone();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void setShspList();
+    void openLines(const QVariant& lineId = {});
+    void linesChanged(const QString& number, const QVariant& lineId);
+    void reopenOn(const QString& number);
+    void cellEdited(const QVariant& key, const QString& field, const QString& text);
+    void partyTextEdited(const QString& text);
+    void partyChosen(const QString& name);
+    void allPartiesToggled(bool on);
+    LineTarget target() const;
+    QString partyText() const;
+    void printList();
+
+    foundation::Db& db_;
+    foundation::Session& s_;
+    const PendingTabKind& kind_;
+    const foundation::DocumentKind& document_;
+    foundation::NamedQuery listQuery_;
+    foundation::NamedQuery lineQuery_;
+
+    LineDialogOpener lineDialog_;
+    std::function<int(const LineTarget&)> picker_;
+    std::function<QString(const QString&)> headerEditor_;
+    std::function<bool(const QString&)> auditDialog_;
+    std::function<void(const QString&, bool)> printer_;
+    std::function<void(const QString&)> contractViewer_;
+    bool continuousPrinting_ = false;
+
+    KeyBox* tGhsName;
+    QPushButton* btnSearchGhs;
+    QComboBox* comSort;
+    KeyBox* tchkKey;
+    QPushButton* btnSearch2;
+    Grid* cxGrid2View;
+    QLabel* lblGhs;
+    QPushButton* btnAdd;
+    QPushButton* btnTab2Modi;
+    QPushButton* btnDele;
+    Grid* cxGrid3View;
+    QPushButton* btn_ChaKan;
+    QPushButton* btn_Dele;
+    QPushButton* btn_Check;
+    QPushButton* btn_Date;
+    QPushButton* btnCkHt;
+    QPushButton* btn_Lxdy;
+    QPushButton* btn_Export;
+    QPushButton* btn_Prin;
+    QPushButton* btn_Exit;
+    PartnerChooser* RzPanel_Ghs2;
+    QCheckBox* chkGhsAll;
+    QMenu* listMenu_;
+    QMenu* lineMenu_;
+    FormActions* actions_ = nullptr;
+};
+
+} // namespace tarv::ui
