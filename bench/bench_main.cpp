@@ -5,7 +5,7 @@
 
 #include <QCoreApplication>
 #ifdef TARV_BENCH_GUI
-#include <QGuiApplication>
+#include <QApplication>
 #endif
 
 #include <cstdio>
@@ -50,9 +50,9 @@ void compare(const char* kind, const char* name, const char* ours, const char* r
 int main(int argc, char** argv)
 {
 #ifdef TARV_BENCH_GUI
-    // Painting needs fonts, hence a GUI application; offscreen unless told otherwise.
+    // Painting and widgets need a GUI application; offscreen unless told otherwise.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
 #else
     QCoreApplication app(argc, argv);
 #endif

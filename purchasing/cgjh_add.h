@@ -7,6 +7,9 @@
 
 namespace tarv::purchasing {
 
+// Receipts: the supplier filter reads the qvd_jhsp lines of audited qvd_jhd headers.
+extern const ui::GoodsPickerKind receiptPicker;
+
 class TF_Cgjh_Add : public ui::GoodsPicker {
     Q_OBJECT
 public:

@@ -75,7 +75,7 @@ TEST_F(FirstLoginTest, PasswordFormIsTheActiveFrontWindowTakesTheKeysAndTheLogin
     // The real modal loop, as the program runs it; the keys go wherever the focus is.
     dialogs.drive([&](QDialog& d) {
         QTimer::singleShot(0, &d, [&] {
-            QTest::qWaitFor([&] { return QApplication::activeWindow() == &d; });
+            (void)QTest::qWaitFor([&] { return QApplication::activeWindow() == &d; });
             seen.active = QApplication::activeWindow() == &d;
             seen.visible = d.isVisible();
             seen.modal = QApplication::activeModalWidget() == &d;

@@ -24,8 +24,8 @@ struct DocOptions {
     QString warehouse = QStringLiteral("100001");
     QString operatorName = QStringLiteral("admin");
     double freight = 0;
-    QString freightPayer;
-    QString orderLinks;     // unused by most documents
+    QString freightPayer{};
+    QString orderLinks{};     // unused by most documents
 };
 
 class DocumentFixture : public ShopFixture {

@@ -152,7 +152,9 @@ TEST_F(StartupTest, ReadOnlyFolderWithAValidDatabaseNamesTheFolderAndWhatToDo)
         paths << it.next();
     // The reader owns the files, as the shop's user would; only the folders are closed to writing.
     for (const QString& p : paths) {
-        if (::geteuid() == 0) ASSERT_EQ(::chown(QFile::encodeName(p).constData(), 65534, 65534), 0);
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chown(QFile::encodeName(p).constData(), 65534, 65534), 0);
+        }
         if (QFileInfo(p).isDir()) ::chmod(QFile::encodeName(p).constData(), 0555);
     }
 

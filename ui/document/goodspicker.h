@@ -46,17 +46,14 @@ struct GoodsPickerKind {
     bool editableInPlace = false;
 };
 
-// Receipts: qvd_jhsp lines of audited qvd_jhd headers.
-extern const GoodsPickerKind receiptPicker;
-
 // Which goods a list shows.
 struct GoodsListFilter {
     bool warehouseOnly = false;
     bool supplierOnly = false;
     bool warehouseBound = false; // operatorWarehouseBound: every goods, the warehouse's stock beside
-    QString warehouse;
-    QString supplier;
-    std::optional<QString> goodsClass; // the class page's selected class
+    QString warehouse{};
+    QString supplier{};
+    std::optional<QString> goodsClass{}; // the class page's selected class
 };
 
 // The statement of a goods list: the goods columns and the stock figure kc_sl, by purchase count.

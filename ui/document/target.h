@@ -12,9 +12,9 @@ namespace tarv::ui {
 struct LineTarget {
     const foundation::DocumentKind* kind = nullptr;
     foundation::DocumentEntry* entry = nullptr; // the new document; nullptr for a pending one
-    QString pendingNumber;                      // the pending document's number
-    QString warehouse;
-    QString supplier;
+    QString pendingNumber{};                    // the pending document's number
+    QString warehouse{};
+    QString supplier{};
 
     bool isPending() const { return entry == nullptr; }
     QString number() const { return entry ? entry->number() : pendingNumber; }
