@@ -83,7 +83,10 @@ void BM_AuditEnteredReceipt200Lines(benchmark::State& state)
         EntryHeader h{.party = "100001", .partyText = "默认供货商", .warehouse = "100001", .staff = "100001", .date = today};
         h.payable = h.paid = e.payable();
         h.settlement = 1;
+        h.account = QStringLiteral("现金");
         const QString number = e.save(h).number;
+        // The lines came in one by one over minutes; the journal was folded back meanwhile.
+        execSql(shop.db(), QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
         state.ResumeTiming();
         auditDocument(shop.db(), shop.s, number, yes);
     }

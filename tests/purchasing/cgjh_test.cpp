@@ -4,6 +4,7 @@
 #include "foundation/documents/protocol.h"
 #include "platform/report/report.h"
 #include "purchasing/cgjh.h"
+#include "purchasing/modidatejh.h"
 #include "ui/document/goodspicker.h"
 #include "ui/document/linedialog.h"
 #include "tests/support/printers.h"
@@ -81,16 +82,30 @@ TEST_F(CgjhTest, ABarcodeReceiptIsSavedPendingAndAuditedFromTheWindow)
     w->cxPage->setCurrentIndex(1);
     EXPECT_EQ(w->pending->currentNumber(), number);
 
+    // The header editor moves it to the day before, with its lines.
+    const QDate yesterday = QDate::currentDate().addDays(-1);
+    dialogs.drive([&](QDialog& d) {
+        auto* editor = qobject_cast<purchasing::TF_ModiDateJh*>(&d);
+        if (!editor) return int(QDialog::Rejected);
+        editor->dateCg->setDate(yesterday);
+        editor->btnSaveClick();
+        return int(QDialog::Accepted);
+    });
+    w->pending->btn_DateClick();
+    const QString moved = "CJ" + yesterday.toString("yyMMdd") + "10001";
+    EXPECT_EQ(w->pending->currentNumber(), moved);
+    EXPECT_EQ(scalar1("SELECT count(*) FROM qvd_jhsp WHERE j_sn=?", {moved}), "3");
+
     // 审核全部 books what the list holds: stock and the supplier's payable follow.
     messages.yes();
     w->pending->findChild<QPushButton*>("btn_Check")->click();
-    EXPECT_EQ(scalar1("SELECT j_status FROM qvd_jhd WHERE j_sn=?", {number}), "1");
+    EXPECT_EQ(scalar1("SELECT j_status FROM qvd_jhd WHERE j_sn=?", {moved}), "1");
     EXPECT_EQ(scalar1("SELECT kc_sl FROM qvd_kcsp WHERE g_sn='G2' AND ck_sn='100001'"), "22");
     EXPECT_EQ(scalar1("SELECT ghs_lwje FROM qvd_ghsxx WHERE ghs_sn='100001'"), "15");
     EXPECT_EQ(w->pending->currentNumber(), "");
 
     test::YesToAll yes;
-    ASSERT_TRUE(unauditPurchaseReceipt(db(), s, number, yes));
+    ASSERT_TRUE(unauditPurchaseReceipt(db(), s, moved, yes));
     EXPECT_EQ(scalar1("SELECT kc_sl FROM qvd_kcsp WHERE g_sn='G2' AND ck_sn='100001'"), "20");
     EXPECT_EQ(scalar1("SELECT ghs_lwje FROM qvd_ghsxx WHERE ghs_sn='100001'"), "0");
 }

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QAbstractButton>
 #include <QPushButton>
 #include <QTest>
 
@@ -171,7 +172,7 @@ TEST_F(PendingTabTest, TheSupplierPanelFiltersAndAllSuppliersListsEveryReceipt)
     box.setText("东方");
     QTest::keyClick(&box, Qt::Key_F2);
     EXPECT_EQ(listed(), QStringList({B})) << "F2 runs the query";
-    child("btnSearchGhs").click();
+    child<QAbstractButton>("btnSearchGhs").click();
     child<QCheckBox>("chkGhsAll").click();
     EXPECT_EQ(box.text(), "全部供货商");
     EXPECT_FALSE(panel.isVisible());

@@ -838,7 +838,7 @@ void DocumentWindow::printStored(const QString& number, bool preview)
     }
     printWithLines(db_, s_, r, number, kind_.prefix, [&] {
         if (preview) previewReport(r);
-        else printReport(r, false);
+        else if (!printReport(r, false)) msg().notice(QStringLiteral("单据“") + number + QStringLiteral("”没有打印：找不到可用的打印机！"));
     });
 }
 

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -84,8 +85,10 @@ PendingTab::PendingTab(foundation::Db& db, foundation::Session& s, const Pending
     tGhsName = new KeyBox(this);
     tGhsName->setObjectName(QStringLiteral("tGhsName"));
     partyCaption->setBuddy(tGhsName);
-    btnSearchGhs = actionButton("btnSearchGhs", "...", this);
-    btnSearchGhs->setFixedWidth(28);
+    btnSearchGhs = new QToolButton(this);
+    btnSearchGhs->setObjectName(QStringLiteral("btnSearchGhs"));
+    btnSearchGhs->setText(QStringLiteral("…"));
+    btnSearchGhs->setFocusPolicy(Qt::NoFocus);
     auto* sortCaption = new QLabel(QStringLiteral("日期排列："), this);
     comSort = new QComboBox(this);
     comSort->setObjectName(QStringLiteral("comSort"));

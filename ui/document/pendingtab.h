@@ -26,6 +26,7 @@ class QComboBox;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QToolButton;
 
 namespace tarv::ui {
 
@@ -172,7 +173,7 @@ private:
     bool continuousPrinting_ = false;
 
     KeyBox* tGhsName;
-    QPushButton* btnSearchGhs;
+    QToolButton* btnSearchGhs;
     QComboBox* comSort;
     KeyBox* tchkKey;
     QPushButton* btnSearch2;
