@@ -260,6 +260,8 @@ void setLineValues(Insert& row, const DocumentKind& k, const LineFigures& f, con
 LineFigures figuresOf(const Session& s, const EntryLine& l)
 {
     LineFigures f = lineFigures(s, l.price, l.taxRate, l.discount, l.quantity, l.factor);
+    // A tax-inclusive price typed by hand is kept, rounded, beside the price derived from it.
+    if (l.taxPrice) f = amountsOf(s, f.price, roundTo(*l.taxPrice, s.amountDecimals), l.discount, l.quantity, l.factor, AmountRounding::WhenSeparate);
     if (l.total) f.total = separateTotals(s) ? roundTo(*l.total, totalDecimals(s)) : *l.total;
     return f;
 }

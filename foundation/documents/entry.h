@@ -66,6 +66,7 @@ struct EntryLine {
     QString barcode{};       // empty: the unit's barcode
     QString remark{};        // stored as given (the dialog sanitises)
     QString productionDate{};
+    std::optional<double> taxPrice{}; // the tax-inclusive price as the dialog holds it
     std::optional<double> total{}; // a total the user typed instead of the computed one
 };
 

@@ -124,6 +124,14 @@ TEST_F(EntryTest, AnAuxiliaryUnitBarcodeTakesItsUnitFactorAndPrice)
     EXPECT_EQ(row("SELECT dw_name||'/'||jh_zsl||'/'||jh_dj FROM qvd_jhsp"), "箱/12.0/100.0");
 }
 
+TEST_F(EntryTest, ATypedTaxPriceIsStoredAsTypedBesideItsPrice)
+{
+    DocumentEntry e(db(), s, receipt());
+    e.start("2026-12-10");
+    const qint64 id = e.appendLine({.goods = "G1", .quantity = 1, .price = 0.885, .taxRate = 13, .taxPrice = 1.0});
+    EXPECT_EQ(row("SELECT jh_dj||'/'||jh_taxdj FROM qvd_jhsp WHERE id=?", {id}), "0.89/1.0");
+}
+
 TEST_F(EntryTest, InGridEditsFollowTheirRules)
 {
     DocumentEntry e(db(), s, receipt());

@@ -553,6 +553,7 @@ EntryLine LineDialog::gatheredLine() const
     line.quantity = tsl->value();
     line.price = tdj->value();
     line.taxRate = ttax->value();
+    line.taxPrice = ttaxdj->value();
     line.discount = tdzl->value();
     line.unit = comDw->currentText();
     line.factor = units ? foundation::getUnitFactor(db_, goods_, line.unit) : 1;
