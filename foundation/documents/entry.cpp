@@ -9,6 +9,8 @@
 #include "foundation/services/rounding.h"
 #include "foundation/services/serials.h"
 
+#include <QScopeGuard>
+
 namespace tarv::foundation {
 
 namespace {
@@ -74,7 +76,7 @@ QString linesSql(const DocumentKind& k, const char* pattern)
 QString headerSql(const DocumentKind& k, const char* pattern)
 {
     return sqlWithNames(pattern, {{"{header}", k.header}, {"{number}", k.number}, {"{payable}", k.payable}, {"{paid}", k.paid},
-                                  {"{settlement}", k.settlement}});
+                                  {"{settlement}", k.settlement}, {"{status}", k.status}});
 }
 
 bool movesLater(const Session& s, const DocumentKind& k)
@@ -125,6 +127,15 @@ void applyEdit(Db& db, const Session& s, StoredLine& l, LineField field, const Q
         break;
     }
     factor = factorOf(db, s, l.goods, l.unit);
+}
+
+// Whether a header of the number was audited: its lines and header are booked and stay as they are.
+bool audited(Db& db, const DocumentKind& k, const QString& number)
+{
+    return !getScalar(db, sqlWithNames("SELECT id FROM {header} WHERE {number}=? AND coalesce({status},0)<>0 LIMIT 1",
+                                       {{"{header}", k.header}, {"{number}", k.number}, {"{status}", k.status}}),
+                      {number})
+                .isEmpty();
 }
 
 } // namespace
@@ -361,6 +372,9 @@ ScanResult DocumentEntry::scanBarcode(const QString& code, const ScanOptions& op
     line.price = purchasePrice(db_, s_, goods, auxUnit);
 
     Transaction t(db_);
+    // A failure rolls the move of the lines back, so the number goes back with it.
+    const QString before = number_;
+    auto keep = qScopeGuard([&] { number_ = before; });
     r.renumbered = ensureOwnNumber();
     const QString same = isOn(s_.accumulateRepeatedScan)
                              ? getScalar(db_, linesSql(kind_, "SELECT id FROM {lines} WHERE {number}=? AND a_name=? AND g_sn=? AND g_sptm=? "
@@ -390,6 +404,7 @@ ScanResult DocumentEntry::scanBarcode(const QString& code, const ScanOptions& op
         r.lineId = appendLine(line);
     }
     t.commit();
+    keep.dismiss();
     return r;
 }
 
@@ -423,6 +438,7 @@ EntrySave DocumentEntry::save(const EntryHeader& h)
     const DocumentKind& k = kind_;
     const QString before = number_;
     Transaction t(db_);
+    auto keep = qScopeGuard([&] { number_ = before; });
     // A header saved under the number meanwhile, or another operator's lines under it: the next
     // number free in both tables, taken under the write lock.
     const bool headerTaken = !getScalar(db_, headerSql(k, "SELECT id FROM {header} WHERE {number}=? LIMIT 1"), {number_}).isEmpty();
@@ -488,6 +504,7 @@ EntrySave DocumentEntry::save(const EntryHeader& h)
         writeLog(db_, s_, QStringLiteral("增加未审核进货单") + number_ + QStringLiteral("，共") + QString::number(count) + QStringLiteral("种商品"),
                  s_.clock.now());
     t.commit();
+    keep.dismiss();
 
     r.kind = EntrySave::Kind::Saved;
     r.number = number_;
@@ -503,6 +520,7 @@ void editLineField(Db& db, const Session& s, const DocumentKind& k, qint64 lineI
                                                   "{discount} AS dz FROM {lines} WHERE id=?"),
                                   {lineId});
     if (row.isEmpty()) return;
+    if (k.header && *k.header && audited(db, k, getScalar(db, linesSql(k, "SELECT {number} FROM {lines} WHERE id=?"), {lineId}))) return;
     StoredLine l{row.text(QStringLiteral("g_sn")), row.text(QStringLiteral("dw_name")), row.number(QStringLiteral("p")),
                  row.number(QStringLiteral("q")), row.number(QStringLiteral("r")), row.number(QStringLiteral("tp")),
                  row.number(QStringLiteral("dz"))};
@@ -537,14 +555,16 @@ void updatePendingTotals(Db& db, const Session& s, const DocumentKind& k, const 
     const double sign = k.negated ? -1 : 1;
     const QString settlement = getScalar(db, headerSql(k, "SELECT {settlement} FROM {header} WHERE {number}=? ORDER BY id LIMIT 1"), {number});
     if (settlement == QLatin1String("1") && isOn(s.purchasePaidDefault))
-        execSql(db, headerSql(k, "UPDATE {header} SET {payable}=? WHERE {number}=?"), {sign * payable, number});
+        execSql(db, headerSql(k, "UPDATE {header} SET {payable}=? WHERE {number}=? AND coalesce({status},0)=0"), {sign * payable, number});
     else
-        execSql(db, headerSql(k, "UPDATE {header} SET {payable}=?, {paid}=? WHERE {number}=?"), {sign * payable, sign * paid, number});
+        execSql(db, headerSql(k, "UPDATE {header} SET {payable}=?, {paid}=? WHERE {number}=? AND coalesce({status},0)=0"),
+                {sign * payable, sign * paid, number});
 }
 
 bool deletePendingLine(Db& db, const Session& s, const DocumentKind& k, const QString& number, qint64 lineId)
 {
     Transaction t(db);
+    if (audited(db, k, number)) return false;
     execSql(db, linesSql(k, "DELETE FROM {lines} WHERE id=?"), {lineId});
     const bool last = getScalar(db, linesSql(k, "SELECT id FROM {lines} WHERE {number}=? LIMIT 1"), {number}).isEmpty();
     if (last) {
@@ -560,6 +580,8 @@ bool deletePendingLine(Db& db, const Session& s, const DocumentKind& k, const QS
 void deletePendingDocument(Db& db, const Session& s, const DocumentKind& k, const QString& number)
 {
     Transaction t(db);
+    // Audited by somebody else meanwhile: booked documents are not deleted here.
+    if (audited(db, k, number)) return;
     const QString contract = QLatin1String(k.header) == QLatin1String("qvd_jhd")
                                  ? getScalar(db, QStringLiteral("SELECT ht_sn FROM qvd_jhd WHERE j_sn=? ORDER BY id LIMIT 1"), {number})
                                  : QString();
@@ -573,6 +595,7 @@ void deletePendingDocument(Db& db, const Session& s, const DocumentKind& k, cons
 QString changePendingHeader(Db& db, const Session& s, const DocumentKind& k, const PendingHeaderChange& c)
 {
     Transaction t(db);
+    if (audited(db, k, c.loadedNumber)) return c.loadedNumber;
     QString number = c.number;
     if (c.date != c.loadedDate && isDocNoTaken(db, QLatin1String(k.lines), QLatin1String(k.lineNumber), number, s.operatorName))
         number = takeNextDocNo(db, QLatin1String(k.lines), QLatin1String(k.lineNumber), QLatin1String(k.prefix), c.date);

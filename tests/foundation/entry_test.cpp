@@ -270,6 +270,24 @@ TEST_F(EntryTest, PendingTotalsAndTheLastLineDeleted)
     EXPECT_EQ(row("SELECT log_note FROM qvd_log ORDER BY id DESC LIMIT 1"), "因删除单据的所有商品而删除采购进货单：CJ26121010001");
 }
 
+TEST_F(EntryTest, AReceiptAuditedMeanwhileIsNotChangedAsAPendingOne)
+{
+    purchaseReceipt("CJ26121010001", {{"G1", 2, 10}, {"G2", 1, 5}});
+    tarv::test::YesToAll yes;
+    ASSERT_TRUE(auditDocument(db(), s, "CJ26121010001", yes));
+    const QString before = snapshot();
+    const qint64 line = row("SELECT min(id) FROM qvd_jhsp").toLongLong();
+    editLineField(db(), s, receipt(), line, LineField::Quantity, "9");
+    EXPECT_FALSE(deletePendingLine(db(), s, receipt(), "CJ26121010001", line));
+    deletePendingDocument(db(), s, receipt(), "CJ26121010001");
+    updatePendingTotals(db(), s, receipt(), "CJ26121010001");
+    EXPECT_EQ(changePendingHeader(db(), s, receipt(),
+                                  {.loadedNumber = "CJ26121010001", .loadedDate = "2026-12-10", .number = "CJ26121110001",
+                                   .date = "2026-12-11", .party = "100001", .warehouse = "100001", .staff = "100001"}),
+              "CJ26121010001");
+    EXPECT_EQ(snapshot(), before);
+}
+
 TEST_F(EntryTest, ARestPayableReceiptKeepsItsPaidAmountWhenPaidDefaultsToZero)
 {
     purchaseReceipt("CJ26121010001", {{"G1", 2, 10}}, {.paid = 3});

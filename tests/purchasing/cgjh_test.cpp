@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -196,6 +197,23 @@ TEST_F(CgjhTest, InGridEditsAreStoredAndTheTotalsFollow)
     emit w->cxGridView->cellEdited(id, QStringLiteral("jh_sl"), QStringLiteral("3"));
     EXPECT_EQ(scalar1("SELECT jh_sl||'/'||jh_zje FROM qvd_jhsp WHERE id=?", {id}), "3.0/30.0");
     EXPECT_DOUBLE_EQ(w->tsfje->value(), 30);
+}
+
+TEST_F(CgjhTest, ASaveWhileACellIsBeingTypedIntoSavesWhatWasTyped)
+{
+    scan("690001");
+    QTableView* view = w->cxGridView->view();
+    const int column = w->cxGridView->columnOrder().indexOf("jh_sl");
+    ASSERT_GE(column, 0);
+    view->setFocus();
+    view->setCurrentIndex(view->model()->index(0, column));
+    QTest::keyClick(view, Qt::Key_3);
+    auto* editor = view->viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor && editor->isVisible());
+    const QString number = w->jsn->text();
+    messages.yes();
+    w->btnOKClick();
+    EXPECT_EQ(scalar1("SELECT j_yfje||'/'||j_sfje FROM qvd_jhd WHERE j_sn=?", {number}), "30.0/30.0");
 }
 
 TEST_F(CgjhTest, ADateChangeRenumbersAndAFutureDateIsAsked)

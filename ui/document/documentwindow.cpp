@@ -722,6 +722,8 @@ EntryHeader DocumentWindow::headerFromBoxes() const
 void DocumentWindow::btnOKClick()
 {
     if (saving_ || !btnOK->isEnabled()) return;
+    // A cell still being typed into is part of what is saved.
+    cxGridView->commitEdit();
     const EntryHeader h = headerFromBoxes();
     const QString refusal = entry_->refusal(h);
     if (!refusal.isEmpty()) {

@@ -595,6 +595,8 @@ void GoodsPicker::stagedCellEdited(const QVariant& key, const QString& field, co
 void GoodsPicker::btnOKClick()
 {
     if (!target_.kind) return;
+    // A staged cell still being typed into counts before the copy.
+    cxGrid3->commitEdit();
     int copied = 0;
     if (target_.entry) {
         // Another operator's lines may have taken the number since the window proposed it.
@@ -602,7 +604,7 @@ void GoodsPicker::btnOKClick()
         copied = foundation::copyStagedLines(db_, s_, *target_.kind, target_.entry->number());
     } else {
         copied = foundation::copyStagedLines(db_, s_, *target_.kind, target_.pendingNumber);
-        foundation::updatePendingTotals(db_, s_, *target_.kind, target_.pendingNumber);
+        if (copied > 0) foundation::updatePendingTotals(db_, s_, *target_.kind, target_.pendingNumber);
     }
     copied_ += copied;
     foundation::clearTempLines(db_, s_);

@@ -400,8 +400,9 @@ void PendingTab::btnAddClick()
 {
     if (!hasRows() || !picker_) return;
     const QString number = currentNumber();
+    // The picker recomputes the totals when it copied lines; a cancelled pick leaves them.
     picker_(target());
-    linesChanged(number, {});
+    reopenOn(number);
 }
 
 void PendingTab::btnTab2ModiClick()

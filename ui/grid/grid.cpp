@@ -301,6 +301,17 @@ public:
 
     std::function<void()> editorClosed;
 
+    void commitOpenEditor()
+    {
+        if (state() != EditingState) return;
+        for (QLineEdit* editor : viewport()->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly)) {
+            if (!editor->isVisible()) continue;
+            commitData(editor);
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+            return;
+        }
+    }
+
 protected:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override
     {
@@ -929,6 +940,11 @@ GridTable Grid::table()
 void Grid::exportXlsx(const QString& path)
 {
     writeXlsx(table(), path);
+}
+
+void Grid::commitEdit()
+{
+    static_cast<GridView*>(view_)->commitOpenEditor();
 }
 
 void Grid::exportToExcel()

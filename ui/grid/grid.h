@@ -252,6 +252,9 @@ public:
     void exportXlsx(const QString& path);
     // Asks for the file (.xlsx) and writes it; nothing for an empty grid or a cancelled dialog.
     void exportToExcel();
+    // Confirms an in-place edit still open, as leaving the cell does (cellEdited comes first);
+    // commands that read the lines call it before they read.
+    void commitEdit();
     void print();
 
     QTableView* view() const { return view_; }
