@@ -265,6 +265,11 @@ void TF_ModiDateJh::btnSaveClick()
         return;
     }
     saved_ = foundation::changePendingHeader(db_, s_, *kind_, c);
+    if (saved_.isEmpty()) {
+        ui::msg().notice(QString::fromUtf8(foundation::changedMeanwhileText));
+        reject();
+        return;
+    }
     gldjh->setText(saved_);
     accept();
 }

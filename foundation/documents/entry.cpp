@@ -2,6 +2,7 @@
 
 #include "foundation/db/datamodule.h"
 #include "foundation/documents/insert_p.h"
+#include "foundation/posting/clash.h"
 #include "foundation/posting/settlement.h"
 #include "foundation/services/goodscodes.h"
 #include "foundation/services/lookups.h"
@@ -329,6 +330,7 @@ qint64 DocumentEntry::appendLine(const EntryLine& line)
 
 void DocumentEntry::rewriteLine(qint64 id, const EntryLine& line, bool takeOver)
 {
+    if (audited(db_, kind_, getScalar(db_, linesSql(kind_, "SELECT {number} FROM {lines} WHERE id=?"), {id}))) return;
     const LineFigures f = figuresOf(s_, line);
     const LineColumns& c = kind_.line;
     const QString unit = unitOf(db_, line);
@@ -595,7 +597,7 @@ void deletePendingDocument(Db& db, const Session& s, const DocumentKind& k, cons
 QString changePendingHeader(Db& db, const Session& s, const DocumentKind& k, const PendingHeaderChange& c)
 {
     Transaction t(db);
-    if (audited(db, k, c.loadedNumber)) return c.loadedNumber;
+    if (audited(db, k, c.loadedNumber)) return {};
     QString number = c.number;
     if (c.date != c.loadedDate && isDocNoTaken(db, QLatin1String(k.lines), QLatin1String(k.lineNumber), number, s.operatorName))
         number = takeNextDocNo(db, QLatin1String(k.lines), QLatin1String(k.lineNumber), QLatin1String(k.prefix), c.date);
@@ -628,8 +630,10 @@ PostingResult auditWithCorrection(Db& db, Session& s, const QString& number, con
     const double paid = separateTotals(s) ? roundTo(c.paid, totalDecimals(s)) : c.paid;
     const double sign = k->negated ? -1 : 1;
 
-    // The corrections and the booking stand or fall together.
+    // The corrections and the booking stand or fall together; copies of the number saved by
+    // other operators get their own numbers first, so the corrections reach this one.
     Transaction t(db);
+    if (k->resolvesClashes) resolveDocNoClash(db, number, QLatin1String(k->prefix));
     const Record h = readRecord(db, headerSql(*k, "SELECT id, {payable} AS payable FROM {header} WHERE {number}=? AND coalesce(") +
                                         plainName(QLatin1String(k->status)) + QStringLiteral(",0)=0 ORDER BY id LIMIT 1"),
                                 {number});
@@ -731,6 +735,11 @@ bool isStaged(Db& db, const Session& s, const QString& goods)
 int copyStagedLines(Db& db, const Session& s, const DocumentKind& k, const QString& number)
 {
     Transaction t(db);
+    if (audited(db, k, number)) {
+        clearTempLines(db, s);
+        t.commit();
+        return 0;
+    }
     execSql(db, QStringLiteral("DELETE FROM qvd_tempspxf2 WHERE a_name=? AND coalesce(g_sn,'')=''"), {s.operatorName});
     const LineColumns& c = k.line;
     const QString moved = c.moved ? (movesLater(s, k) ? QStringLiteral("0") : QStringLiteral("ts_sl")) : QString();

@@ -147,7 +147,7 @@ public:
     // Appends a line under the (checked) number; its id.
     qint64 appendLine(const EntryLine& line);
     // Rewrites a line with all its values (the line dialog's modify); `takeOver` also makes it the
-    // operator's (a pending document's line).
+    // operator's (a pending document's line). A line of an audited document stays as it is.
     void rewriteLine(qint64 id, const EntryLine& line, bool takeOver = false);
     ScanResult scanBarcode(const QString& code, const ScanOptions& options);
     void deleteLine(qint64 id);
@@ -201,7 +201,7 @@ struct PendingHeaderChange {
     double invoiced = 0, freight = 0, packing = 0;
     bool freightPaidByUs = false;
 };
-// Returns the number the document carries now.
+// Returns the number the document carries now; empty, writing nothing, when it was audited meanwhile.
 QString changePendingHeader(Db& db, const Session& s, const DocumentKind& kind, const PendingHeaderChange& c);
 
 // The confirmation dialog's audit (TF_Cgjh_Check): the header takes the dialog's values, a
@@ -226,7 +226,8 @@ qint64 stageGoods(Db& db, const Session& s, const QString& goods, double quantit
 void editStagedField(Db& db, const Session& s, qint64 id, LineField field, const QString& value);
 bool isStaged(Db& db, const Session& s, const QString& goods);
 // Copies the operator's staging rows (those without goods dropped first), in id order, into the
-// kind's lines under `number`, and clears the staging; the count copied. One transaction.
+// kind's lines under `number`, and clears the staging; the count copied. One transaction. Nothing
+// is copied into a document audited meanwhile.
 int copyStagedLines(Db& db, const Session& s, const DocumentKind& kind, const QString& number);
 
 } // namespace tarv::foundation

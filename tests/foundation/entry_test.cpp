@@ -284,7 +284,12 @@ TEST_F(EntryTest, AReceiptAuditedMeanwhileIsNotChangedAsAPendingOne)
     EXPECT_EQ(changePendingHeader(db(), s, receipt(),
                                   {.loadedNumber = "CJ26121010001", .loadedDate = "2026-12-10", .number = "CJ26121110001",
                                    .date = "2026-12-11", .party = "100001", .warehouse = "100001", .staff = "100001"}),
-              "CJ26121010001");
+              "");
+    DocumentEntry e(db(), s, receipt());
+    e.setNumber("CJ26121010001", "2026-12-10");
+    e.rewriteLine(line, {.goods = "G1", .quantity = 100, .price = 10}, true);
+    stageGoods(db(), s, "G2", 3);
+    EXPECT_EQ(copyStagedLines(db(), s, receipt(), "CJ26121010001"), 0);
     EXPECT_EQ(snapshot(), before);
 }
 
@@ -329,6 +334,21 @@ TEST_F(EntryTest, TheCorrectedAuditStoresTheDialogsValuesAndBooks)
     ASSERT_TRUE(r);
     EXPECT_EQ(row("SELECT j_status||'/'||j_sfje||'/'||j_jsfs||'/'||j_note FROM qvd_jhd"), "1/15.0/0/改‘过");
     EXPECT_EQ(row("SELECT jh_zje FROM qvd_jhsp WHERE g_sn='00000000'"), "-5");
+}
+
+TEST_F(EntryTest, TheCorrectedAuditSortsOutCopiesOfTheNumberFirst)
+{
+    // 李四 saved CJ26121010001 a moment before admin saved under the same number.
+    purchaseReceipt("CJ26121010001", {{"G2", 1, 5}}, {.operatorName = "李四"});
+    execSql(db(), "UPDATE qvd_jhd SET a_name='李四'");
+    execSql(db(), "UPDATE qvd_jhsp SET a_name='李四'");
+    purchaseReceipt("CJ26121010002", {{"G1", 2, 10}});
+    execSql(db(), "UPDATE qvd_jhd SET j_sn='CJ26121010001' WHERE j_sn='CJ26121010002'");
+    execSql(db(), "UPDATE qvd_jhsp SET j_sn='CJ26121010001' WHERE j_sn='CJ26121010002'");
+    tarv::test::YesToAll yes;
+    ASSERT_TRUE(auditWithCorrection(db(), s, "CJ26121010001", {.settlement = 1, .paid = 7, .account = "现金"}, yes));
+    EXPECT_EQ(row("SELECT a_name||'/'||j_sfje||'/'||j_status FROM qvd_jhd WHERE j_sn='CJ26121010001'"), "admin/7.0/1");
+    EXPECT_EQ(row("SELECT a_name||'/'||j_sfje||'/'||j_status FROM qvd_jhd WHERE j_sn<>'CJ26121010001'"), "李四/5.0/0");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "ui/document/pendingtab.h"
 
 #include "foundation/documents/protocol.h"
+#include "foundation/services/lookups.h"
 #include "foundation/services/oplog.h"
 #include "foundation/services/rights.h"
 #include "platform/report/report.h"
@@ -479,7 +480,11 @@ void PendingTab::btn_CheckClick()
     }
     // The audit asks the pre-audit hook itself and shows its refusal; the rest still go on.
     MessagePrompter ask;
-    for (const QString& n : numbers) foundation::auditDocument(db_, s_, n, ask);
+    for (const QString& n : numbers) {
+        // A header whose lines went elsewhere has nothing to book.
+        if (foundation::getFirstIdWhere(db_, QString::fromLatin1(document_.lines), QString::fromLatin1(document_.lineNumber), n).isEmpty()) continue;
+        foundation::auditDocument(db_, s_, n, ask);
+    }
     search();
     emit auditsDone();
 }
