@@ -72,6 +72,7 @@ const ui::DocumentWindowKind& receiptWindowKind()
                                              .printKind = "cgjh",
                                              .templateSetting = &foundation::SystemParameters::purchaseReportTemplate,
                                              .remarkCaller = "jh",
+                                             .savedLogName = "进货单",
                                              .lineColumns = receiptLineColumns,
                                              .linesStatement = receiptLines,
                                              .pendingKind = receiptPendingKind};

@@ -453,6 +453,8 @@ EntrySave DocumentEntry::save(const EntryHeader& h)
 
     const bool byPaid = h.settlement == 0;
     const double payableStored = byPaid && s_.differenceBalanceMode == QLatin1String("0") ? paid : h.payable;
+    // A return stores its amounts negated; the window shows them as they are.
+    const double sign = k.negated ? -1 : 1;
     QString freightPayer;
     if (h.freight > 0 || h.packing > 0) freightPayer = h.freightPaidByUs ? QStringLiteral("我方付运费") : QStringLiteral("对方付运费");
     const bool later = movesLater(s_, k);
@@ -461,8 +463,8 @@ EntrySave DocumentEntry::save(const EntryHeader& h)
         .set(k.party, h.party)
         .set(k.warehouse, h.warehouse)
         .set(k.date, h.date)
-        .set(k.payable, payableStored)
-        .set(k.paid, paid)
+        .set(k.payable, sign * payableStored)
+        .set(k.paid, sign * paid)
         .set(k.staff, h.staff)
         .set(k.note, h.note.trimmed().left(200))
         .set(k.sourceNo, h.sourceNo.trimmed().left(16))
@@ -472,7 +474,7 @@ EntrySave DocumentEntry::save(const EntryHeader& h)
         .set(k.checkDate, QString())
         .set(k.discount, 0)
         .set(k.invoiceNo, h.invoiceNo.trimmed().left(32))
-        .set(k.invoiced, h.invoiced)
+        .set(k.invoiced, sign * h.invoiced)
         .set(k.freight, h.freight)
         .set(k.packing, h.packing)
         .set(k.freightPayer, freightPayer)
@@ -501,9 +503,12 @@ EntrySave DocumentEntry::save(const EntryHeader& h)
                     {number_});
     }
     if (!h.contract.isEmpty()) linkContractToDoc(db_, h.contract, h.party, number_);
-    if (byPaid && paid != h.payable) applyPurchaseDocDiscount(db_, s_, {number_, h.payable, paid});
+    if (byPaid && paid != h.payable && QLatin1String(k.header) == QLatin1String("qvd_jhd"))
+        applyPurchaseDocDiscount(db_, s_, {number_, h.payable, paid});
     if (!notOff(s_.auditOnSave))
-        writeLog(db_, s_, QStringLiteral("增加未审核进货单") + number_ + QStringLiteral("，共") + QString::number(count) + QStringLiteral("种商品"),
+        writeLog(db_, s_,
+                 QStringLiteral("增加未审核") + (h.logName.isEmpty() ? QString::fromUtf8(k.name) : h.logName) + number_ + QStringLiteral("，共") +
+                     QString::number(count) + QStringLiteral("种商品"),
                  s_.clock.now());
     t.commit();
     keep.dismiss();

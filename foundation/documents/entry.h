@@ -103,6 +103,7 @@ struct EntryHeader {
     bool freightPaidByUs = false;
     bool movedAtOnce = false;   // "本单商品直接入库" shown and ticked
     QString contract{};           // the pending contract, linked at save
+    QString logName{};            // "增加未审核" + this + number …; empty: the kind's name
 };
 
 struct EntrySave {

@@ -84,6 +84,7 @@ protected:
     {
         EntryHeader h{.party = "100001", .partyText = "默认供货商", .warehouse = "100001", .staff = "100001", .date = e.date()};
         h.settlement = 1;
+        h.logName = QStringLiteral("进货单");
         return h;
     }
 
@@ -188,6 +189,21 @@ TEST_F(EntryTest, SaveWritesTheHeaderAndTheLogRow)
     EXPECT_EQ(row("SELECT j_sn||'/'||j_yfje||'/'||j_sfje||'/'||j_status||'/'||j_yffs||'/'||j_note||'/'||j_crk||'/'||j_jsfs FROM qvd_jhd"),
               "CJ26121010001/25.0/10.0/0/对方付运费/备注/1/1");
     EXPECT_EQ(row("SELECT log_note FROM qvd_log ORDER BY id DESC LIMIT 1"), "增加未审核进货单CJ26121010001，共2种商品");
+}
+
+TEST_F(EntryTest, AReturnStoresItsHeaderAmountsNegated)
+{
+    DocumentEntry e(db(), s, *findKind("CT"));
+    e.start("2026-12-10");
+    e.appendLine({.goods = "G1", .quantity = 2, .price = 10});
+    EntryHeader h = header(e);
+    h.logName.clear();
+    h.payable = e.payable();
+    h.paid = 20;
+    ASSERT_EQ(e.save(h).kind, EntrySave::Kind::Saved);
+    EXPECT_EQ(row("SELECT gl_djh||'/'||th_yfje||'/'||th_sfje FROM qvd_thd"), "CT26121010001/-20.0/-20.0");
+    EXPECT_EQ(row("SELECT th_sl||'/'||th_zje FROM qvd_thsp"), "2.0/20.0");
+    EXPECT_EQ(row("SELECT log_note FROM qvd_log ORDER BY id DESC LIMIT 1"), "增加未审核采购退货单CT26121010001，共1种商品");
 }
 
 TEST_F(EntryTest, SettlementByThePaidAmountBalancesTheDifference)

@@ -716,6 +716,7 @@ EntryHeader DocumentWindow::headerFromBoxes() const
     h.freightPaidByUs = chkYf->isChecked();
     h.movedAtOnce = chkZj->isVisible() && chkZj->isChecked();
     h.contract = s_.formKey;
+    h.logName = QString::fromUtf8(kind_.savedLogName);
     return h;
 }
 

@@ -55,6 +55,7 @@ struct DocumentWindowKind {
     const char* printKind;       // setPrintVariables and the template chooser
     QString foundation::SystemParameters::*templateSetting;
     const char* remarkCaller;    // formCaller of the remark phrases
+    const char* savedLogName;    // "增加未审核" + this + number in the log
     std::vector<GridColumn> (*lineColumns)();
     // The lines of the new document with what the grid shows; binds the number and the operator.
     const char* linesStatement;
