@@ -349,7 +349,6 @@ void DocumentWindow::buildNewTab()
         if (hooks_.remarks) hooks_.remarks();
     });
     connect(dateCg, &QDateEdit::dateChanged, this, &DocumentWindow::dateChanged);
-    connect(tsfje, &QLineEdit::textEdited, this, [] {});
     for (QWidget* w : std::initializer_list<QWidget*>{tsfje, tghs, comCk, cxGridView->view(), tnote, comUser, comJsfs}) w->installEventFilter(this);
 
     setTabOrder(tghs, comCk);
@@ -391,7 +390,8 @@ bool DocumentWindow::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::FocusIn) {
         // The account panel belongs to the paid box; going elsewhere puts it away.
         if (watched == tsfje) {
-            if (notOff(s_.cashBankEnabled) && !s_.cashBankEnabled.isEmpty()) RzPanel_Yhzh->show();
+            // Off only when "0" or "False": an empty setting offers the account.
+            if (notOff(s_.cashBankEnabled)) RzPanel_Yhzh->show();
         } else {
             RzPanel_Yhzh->hide();
         }
@@ -928,10 +928,6 @@ void DocumentWindow::reject()
     if (closing_) return;
     if (!closeAsked()) return;
     closing_ = true;
-    if (!s_.formKey.isEmpty()) {
-        // A contract made for a document that was not saved.
-        s_.formKey.clear();
-    }
     QDialog::reject();
 }
 
