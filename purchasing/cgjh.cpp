@@ -1,5 +1,6 @@
 #include "purchasing/cgjh.h"
 
+#include "masterdata/masterdata.h"
 #include "purchasing/cgjh_add.h"
 #include "purchasing/cgjh_check.h"
 #include "purchasing/cgjh_pending.h"
@@ -92,8 +93,10 @@ TF_Cgjh::TF_Cgjh(const shell::FormContext& c)
         auto* picker = forms_.form<TF_Cgjh_Add>(QStringLiteral("TF_Cgjh_Add"));
         if (!picker) return 0;
         picker->setLineDialog(open);
+        picker->setNewGoods([this] { return masterdata::openNewGoodsForPurchase(forms_); });
         return picker->pick(target);
     };
+    hooks.newGoods = [this] { return masterdata::openNewGoodsForPurchase(forms_); };
     hooks.remarks = [this] { shell::openDocumentRemarks(forms_, QStringLiteral("jh")); };
     hooks.choosePrintFormat = [this] { return shell::choosePrintFormat(forms_, QStringLiteral("cgjh")); };
     hooks.headerEditor = [this](const QString& number) {

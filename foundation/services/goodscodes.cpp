@@ -96,6 +96,27 @@ void updateGoodsAuxUnit(Db& db, const QString& goodsNo)
         execSql(db, QStringLiteral("UPDATE qvd_goods SET dw_name2=dw_name, g_zhxs=1 WHERE g_sn=?"), {goodsNo});
 }
 
+std::optional<BarcodeHit> findGoodsByBarcode(Db& db, const QString& barcode)
+{
+    if (barcode.isEmpty()) return std::nullopt;
+    // One statement, each branch an equality on an indexed barcode column; a unit without a
+    // usable factor counts as one base unit.
+    RowSet hit = openSelect(
+        db,
+        QStringLiteral(
+            "SELECT g_sn, dw_name, factor, aux FROM ("
+            " SELECT 1 AS place, id, g_sn, dw_name, 1.0 AS factor, 0 AS aux FROM qvd_goods WHERE g_sptm=?"
+            " UNION ALL SELECT 2, d.id, g.g_sn, d.dw_name, CASE WHEN d.g_zhxs>0 THEN d.g_zhxs ELSE 1.0 END, 1"
+            "  FROM qvd_goodsdw d JOIN qvd_goods g ON g.g_sn=d.g_sn WHERE d.g_sptm=?"
+            " UNION ALL SELECT 3, t.id, g.g_sn, g.dw_name, 1.0, 0"
+            "  FROM qvd_goodstm t JOIN qvd_goods g ON g.g_sn=t.g_sn WHERE t.g_sptm=?"
+            ") ORDER BY place, id LIMIT 1"),
+        {barcode, barcode, barcode});
+    if (!hit.next()) return std::nullopt;
+    return BarcodeHit{hit.text(QStringLiteral("g_sn")), hit.text(QStringLiteral("dw_name")), hit.number(QStringLiteral("factor")),
+                      hit.integer(QStringLiteral("aux")) != 0};
+}
+
 void assignGoodsClassCodes(Db& db, int classKey)
 {
     const QString name = getScalar(db, QStringLiteral("SELECT gc_name FROM qvd_goodsclass WHERE gc_key=?"), {classKey});

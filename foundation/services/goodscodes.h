@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 namespace tarv::foundation {
 
 // The `gc_sn` a class should get: 4 digits from 1000 for a top-level class (parent key 1), else
@@ -33,5 +35,19 @@ QString getUnitBarcode(Db& db, const QString& goodsNo, const QString& unitName, 
 // Refreshes `dw_name2` and `g_zhxs` of the goods from its first auxiliary unit with a factor,
 // after its auxiliary units changed; without one, both fall back to the base unit.
 void updateGoodsAuxUnit(Db& db, const QString& goodsNo);
+
+// What a scanned barcode names: the goods, the unit it is sold or bought in and that unit's
+// factor (base units in one).
+struct BarcodeHit {
+    QString goods;
+    QString unit;
+    double factor = 1;
+    bool auxUnit = false; // the barcode of an auxiliary unit
+};
+
+// The goods whose main barcode, auxiliary-unit barcode or extra barcode is `barcode`, looked for
+// in that order (the oldest row first within each); none for an empty or unknown barcode. A unit
+// or extra barcode whose goods is gone names nothing.
+std::optional<BarcodeHit> findGoodsByBarcode(Db& db, const QString& barcode);
 
 } // namespace tarv::foundation

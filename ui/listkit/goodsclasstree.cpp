@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <utility>
 
 namespace tarv::ui {
 
@@ -120,15 +121,50 @@ QString GoodsClassTree::selectedName() const
     return item ? item->text(0) : QString();
 }
 
+QTreeWidgetItem* GoodsClassTree::itemOfKey(int key) const
+{
+    for (QTreeWidgetItemIterator it(const_cast<GoodsClassTree*>(this)); *it; ++it)
+        if ((*it)->data(0, KeyRole).toInt() == key) return *it;
+    return nullptr;
+}
+
 bool GoodsClassTree::selectKey(int key)
 {
-    for (QTreeWidgetItemIterator it(this); *it; ++it) {
-        if ((*it)->data(0, KeyRole).toInt() == key) {
-            setCurrentItem(*it);
-            return true;
-        }
-    }
-    return false;
+    QTreeWidgetItem* item = itemOfKey(key);
+    if (!item) return false;
+    setCurrentItem(item);
+    return true;
+}
+
+bool GoodsClassTree::selectAndExpand(int key)
+{
+    QTreeWidgetItem* item = itemOfKey(key);
+    if (!item) return false;
+    for (QTreeWidgetItem* up = item; up; up = up->parent()) up->setExpanded(true);
+    setCurrentItem(item);
+    scrollToItem(item);
+    return true;
+}
+
+void GoodsClassTree::editSelectedName()
+{
+    QTreeWidgetItem* item = currentItem();
+    if (!item) return;
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
+    editKey_ = item->data(0, KeyRole).toInt();
+    nameBeforeEdit_ = item->text(0);
+    scrollToItem(item);
+    editItem(item, 0);
+}
+
+void GoodsClassTree::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    QTreeWidget::closeEditor(editor, hint);
+    const int key = std::exchange(editKey_, -1);
+    QTreeWidgetItem* item = key == -1 ? nullptr : itemOfKey(key);
+    if (!item) return;
+    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    if (item->text(0) != nameBeforeEdit_) emit nameEdited(key, item->text(0));
 }
 
 } // namespace tarv::ui

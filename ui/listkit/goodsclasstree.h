@@ -40,10 +40,25 @@ public:
 
     // Selects the class of that key; false when the tree has none.
     bool selectKey(int key);
+    // Selects it, opens it and the classes above it, and scrolls it into view.
+    bool selectAndExpand(int key);
+    QTreeWidgetItem* itemOfKey(int key) const;
+
+    // Edits the selected class's name in place; only then is a node editable. When the edit
+    // ends with a changed text, nameEdited tells it; the tree itself stores nothing.
+    void editSelectedName();
+
+signals:
+    void nameEdited(int key, const QString& name);
+
+protected:
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     void fill(const QList<GoodsClassNode>& nodes);
     foundation::Db* db_ = nullptr;
+    int editKey_ = -1; // the class whose name is being edited
+    QString nameBeforeEdit_;
 };
 
 } // namespace tarv::ui

@@ -1,0 +1,203 @@
+// The goods list window over 100,000 goods in 300 classes: opening it to its first paint, the
+// "contains" search over name, short code, number and barcode, a sort by a text and by a number
+// column, and the footer's stock total; each against a plain scan of the same column.
+#include "bench/bench_main.h"
+#include "bench/shop_data.h"
+
+#include "foundation/db/dbo.h"
+#include "masterdata/goodslist.h"
+#include "masterdata/masterdata.h"
+#include "masterdata/spxxgl.h"
+#include "shell/formregistry.h"
+#include "ui/grid/grid.h"
+#include "ui/listkit/keybox.h"
+
+#include <QSqlQuery>
+
+#include <algorithm>
+
+using namespace tarv;
+using tarv::bench::Shop;
+
+namespace {
+
+constexpr int goodsCount = 100000;
+constexpr int classCount = 300;
+
+Shop& catalogue()
+{
+    static Shop& shop = []() -> Shop& {
+        static Shop s;
+        foundation::Db& db = s.db();
+        foundation::Transaction t(db);
+        QSqlQuery c(db.sql());
+        bench::prepare(c, db, QStringLiteral("INSERT INTO qvd_goodsclass (gc_key, gc_pid, gc_cid, gc_sn, gc_name, gc_jm) VALUES (?,1,?,?,?,?)"));
+        for (int i = 0; i < classCount; ++i)
+            bench::run(c, db, {i + 3, i + 3, QString::number(1001 + i), QStringLiteral("类别%1").arg(i), QStringLiteral("LB%1").arg(i)});
+        QSqlQuery g(db.sql());
+        bench::prepare(g, db, QStringLiteral("INSERT INTO qvd_goods (g_sn, g_name, g_jm, gc_sn, gc_cid, g_sptm, dw_name, dw_name2, gg_name, color_name, "
+                                             "g_jj, g_sj, g_kc, g_zhxs, g_jy, g_dzll) VALUES (?,?,?,?,?,?,'个','个',?,?,?,?,?,1,0,1)"));
+        for (int i = 0; i < goodsCount; ++i) {
+            const int cls = i % classCount;
+            bench::run(g, db, {bench::goodsNo(i), QStringLiteral("商品%1号").arg(i * 7919 % 100003), QStringLiteral("SP%1H").arg(i * 7919 % 100003),
+                               QString::number(1001 + cls), cls + 3, QStringLiteral("69%1").arg(i, 11, 10, QLatin1Char('0')),
+                               QStringLiteral("GG-%1").arg(i % 977), QStringLiteral("色%1").arg(i % 13), (i * 37 % 10000) / 100.0,
+                               (i * 53 % 20000) / 100.0, double(i % 500)});
+        }
+        t.commit();
+        return s;
+    }();
+    return shop;
+}
+
+// The window as the menu opens it, made once.
+masterdata::TF_Spxxgl& window()
+{
+    static shell::FormRegistry* forms = [] {
+        masterdata::registerMasterdataForms();
+        Shop& shop = catalogue();
+        return new shell::FormRegistry(*shop.dm, shop.s, nullptr);
+    }();
+    static auto* form = forms->form<masterdata::TF_Spxxgl>(QStringLiteral("TF_Spxxgl"));
+    return *form;
+}
+
+void BM_OpenGoodsListToFirstPaint(benchmark::State& state)
+{
+    masterdata::TF_Spxxgl& w = window();
+    for (auto _ : state) {
+        w.FormActivate();
+        benchmark::DoNotOptimize(w.grab());
+    }
+    if (w.cxGrid->rowCount() != goodsCount) state.SkipWithError("the list does not hold every goods");
+}
+BENCHMARK(BM_OpenGoodsListToFirstPaint)->Unit(benchmark::kMillisecond);
+
+// Typing into the key box: the grid filter over the six searched columns and the footer total.
+void BM_ContainsSearch(benchmark::State& state)
+{
+    masterdata::TF_Spxxgl& w = window();
+    w.FormActivate();
+    const QStringList keys{QStringLiteral("商品12"), QStringLiteral("SP9"), QStringLiteral("6900000"), QStringLiteral("1000")};
+    int k = 0;
+    for (auto _ : state) {
+        const QString key = keys[k++ % keys.size()];
+        w.tkey->setText(key);
+        emit w.tkey->textEdited(key);
+        benchmark::DoNotOptimize(w.cxGrid->rowCount());
+    }
+}
+BENCHMARK(BM_ContainsSearch)->Unit(benchmark::kMillisecond);
+
+// What any search must at least do: look at every name once.
+void BM_PlainScanOfNames(benchmark::State& state)
+{
+    masterdata::TF_Spxxgl& w = window();
+    w.FormActivate();
+    std::vector<QString> names;
+    for (int r = 0; r < w.cxGrid->rowCount(); ++r) names.push_back(w.cxGrid->row(r).text(QStringLiteral("g_name")).toCaseFolded());
+    const QString key = QStringLiteral("商品12");
+    for (auto _ : state) {
+        int hits = 0;
+        for (const QString& n : names) hits += n.contains(key);
+        benchmark::DoNotOptimize(hits);
+    }
+}
+BENCHMARK(BM_PlainScanOfNames)->Unit(benchmark::kMillisecond);
+
+void BM_SortByName(benchmark::State& state)
+{
+    masterdata::TF_Spxxgl& w = window();
+    w.FormActivate();
+    bool down = false;
+    for (auto _ : state) {
+        w.cxGrid->sortBy(QStringLiteral("g_name"), down ? Qt::DescendingOrder : Qt::AscendingOrder);
+        down = !down;
+        benchmark::DoNotOptimize(w.cxGrid->row(0).text(QStringLiteral("g_name")));
+    }
+}
+BENCHMARK(BM_SortByName)->Unit(benchmark::kMillisecond);
+
+void BM_SortByPurchasePrice(benchmark::State& state)
+{
+    masterdata::TF_Spxxgl& w = window();
+    w.FormActivate();
+    bool down = false;
+    for (auto _ : state) {
+        w.cxGrid->sortBy(QStringLiteral("g_jj"), down ? Qt::DescendingOrder : Qt::AscendingOrder);
+        down = !down;
+        benchmark::DoNotOptimize(w.cxGrid->row(0).number(QStringLiteral("g_jj")));
+    }
+}
+BENCHMARK(BM_SortByPurchasePrice)->Unit(benchmark::kMillisecond);
+
+// The floor of a sort: ordering the column's own values once.
+void BM_PlainSortOfNames(benchmark::State& state)
+{
+    masterdata::TF_Spxxgl& w = window();
+    w.FormActivate();
+    std::vector<QString> names;
+    for (int r = 0; r < w.cxGrid->rowCount(); ++r) names.push_back(w.cxGrid->row(r).text(QStringLiteral("g_name")).toCaseFolded());
+    for (auto _ : state) {
+        std::vector<int> order(names.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return names[a] < names[b]; });
+        benchmark::DoNotOptimize(order.front());
+    }
+}
+BENCHMARK(BM_PlainSortOfNames)->Unit(benchmark::kMillisecond);
+
+void BM_FooterStockTotalOfAKey(benchmark::State& state)
+{
+    Shop& shop = catalogue();
+    for (auto _ : state) benchmark::DoNotOptimize(masterdata::goodsStockTotal(shop.db(), {}, QStringLiteral("商品12")));
+}
+BENCHMARK(BM_FooterStockTotalOfAKey)->Unit(benchmark::kMillisecond);
+
+void BM_FooterStockTotalOfAClass(benchmark::State& state)
+{
+    Shop& shop = catalogue();
+    for (auto _ : state) benchmark::DoNotOptimize(masterdata::goodsStockTotal(shop.db(), QStringLiteral("1150"), {}));
+}
+BENCHMARK(BM_FooterStockTotalOfAClass)->Unit(benchmark::kMillisecond);
+
+// The floor of the footer: one pass of the database over the stock column.
+void BM_PlainSumOfStock(benchmark::State& state)
+{
+    Shop& shop = catalogue();
+    for (auto _ : state) benchmark::DoNotOptimize(foundation::getScalar(shop.db(), QStringLiteral("SELECT sum(g_kc) FROM qvd_goods")));
+}
+BENCHMARK(BM_PlainSumOfStock)->Unit(benchmark::kMillisecond);
+
+const int registered = [] {
+    bench::compare("RATIO", "goods_contains_search_vs_plain_scan", "BM_ContainsSearch", "BM_PlainScanOfNames");
+    bench::compare("RATIO", "goods_sort_by_name_vs_plain_sort", "BM_SortByName", "BM_PlainSortOfNames");
+    bench::compare("RATIO", "goods_footer_total_of_a_key_vs_plain_sum", "BM_FooterStockTotalOfAKey", "BM_PlainSumOfStock");
+    return 0;
+}();
+
+} // namespace
+
+namespace {
+void BM_ReadListOnly(benchmark::State& state)
+{
+    Shop& shop = catalogue();
+    const auto statement = masterdata::goodsListStatement(shop.s, {});
+    for (auto _ : state) {
+        foundation::NamedQuery q(shop.db(), QStringLiteral("Q"));
+        foundation::openQuery(q, statement.text, statement.values);
+        benchmark::DoNotOptimize(q.rowCount());
+    }
+}
+BENCHMARK(BM_ReadListOnly)->Unit(benchmark::kMillisecond);
+void BM_ReadNarrow(benchmark::State& state)
+{
+    Shop& shop = catalogue();
+    for (auto _ : state) {
+        foundation::NamedQuery q(shop.db(), QStringLiteral("Q"));
+        foundation::openQuery(q, "SELECT id, g_sn, g_name, g_jm, g_sptm, dw_name, gg_name, color_name, g_jy, g_kc, g_jj, g_sj, gc_sn FROM qvd_goods");
+        benchmark::DoNotOptimize(q.rowCount());
+    }
+}
+BENCHMARK(BM_ReadNarrow)->Unit(benchmark::kMillisecond);
+}
