@@ -1,6 +1,7 @@
-// The goods list window over 100,000 goods in 300 classes: opening it to its first paint, the
-// "contains" search over name, short code, number and barcode, a sort by a text and by a number
-// column, and the footer's stock total; each against a plain scan of the same column.
+// The goods list window over 100,000 goods in 300 classes: opening it to its first paint (and
+// with the whole catalogue read), the "contains" search over name, short code, number and barcode
+// (the footer total of the rows found included), a sort by a text and by a number column, and the
+// footer's stock total of a class; against a plain scan, sort or sum of the same column.
 #include "bench/bench_main.h"
 #include "bench/shop_data.h"
 
@@ -12,6 +13,7 @@
 #include "ui/grid/grid.h"
 #include "ui/listkit/keybox.h"
 
+#include <QCoreApplication>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -62,22 +64,42 @@ masterdata::TF_Spxxgl& window()
     return *form;
 }
 
+// The activation with the whole catalogue read, as every command after the first paint sees it.
+void activateWhole(masterdata::TF_Spxxgl& w)
+{
+    w.FormActivate();
+    QCoreApplication::processEvents();
+}
+
 void BM_OpenGoodsListToFirstPaint(benchmark::State& state)
 {
     masterdata::TF_Spxxgl& w = window();
     for (auto _ : state) {
         w.FormActivate();
         benchmark::DoNotOptimize(w.grab());
+        state.PauseTiming();
+        QCoreApplication::processEvents(); // the rest of the catalogue, read after the paint
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenGoodsListToFirstPaint)->Unit(benchmark::kMillisecond);
+
+void BM_OpenGoodsListWhole(benchmark::State& state)
+{
+    masterdata::TF_Spxxgl& w = window();
+    for (auto _ : state) {
+        activateWhole(w);
+        benchmark::DoNotOptimize(w.grab());
     }
     if (w.cxGrid->rowCount() != goodsCount) state.SkipWithError("the list does not hold every goods");
 }
-BENCHMARK(BM_OpenGoodsListToFirstPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenGoodsListWhole)->Unit(benchmark::kMillisecond);
 
 // Typing into the key box: the grid filter over the six searched columns and the footer total.
 void BM_ContainsSearch(benchmark::State& state)
 {
     masterdata::TF_Spxxgl& w = window();
-    w.FormActivate();
+    activateWhole(w);
     const QStringList keys{QStringLiteral("商品12"), QStringLiteral("SP9"), QStringLiteral("6900000"), QStringLiteral("1000")};
     int k = 0;
     for (auto _ : state) {
@@ -89,11 +111,26 @@ void BM_ContainsSearch(benchmark::State& state)
 }
 BENCHMARK(BM_ContainsSearch)->Unit(benchmark::kMillisecond);
 
+// The first key typed after opening: the searched columns are prepared for the filter then.
+void BM_FirstSearchAfterOpening(benchmark::State& state)
+{
+    masterdata::TF_Spxxgl& w = window();
+    for (auto _ : state) {
+        state.PauseTiming();
+        activateWhole(w);
+        state.ResumeTiming();
+        w.tkey->setText(QStringLiteral("商品12"));
+        emit w.tkey->textEdited(w.tkey->text());
+        benchmark::DoNotOptimize(w.cxGrid->rowCount());
+    }
+}
+BENCHMARK(BM_FirstSearchAfterOpening)->Unit(benchmark::kMillisecond);
+
 // What any search must at least do: look at every name once.
 void BM_PlainScanOfNames(benchmark::State& state)
 {
     masterdata::TF_Spxxgl& w = window();
-    w.FormActivate();
+    activateWhole(w);
     std::vector<QString> names;
     for (int r = 0; r < w.cxGrid->rowCount(); ++r) names.push_back(w.cxGrid->row(r).text(QStringLiteral("g_name")).toCaseFolded());
     const QString key = QStringLiteral("商品12");
@@ -108,7 +145,7 @@ BENCHMARK(BM_PlainScanOfNames)->Unit(benchmark::kMillisecond);
 void BM_SortByName(benchmark::State& state)
 {
     masterdata::TF_Spxxgl& w = window();
-    w.FormActivate();
+    activateWhole(w);
     bool down = false;
     for (auto _ : state) {
         w.cxGrid->sortBy(QStringLiteral("g_name"), down ? Qt::DescendingOrder : Qt::AscendingOrder);
@@ -121,7 +158,7 @@ BENCHMARK(BM_SortByName)->Unit(benchmark::kMillisecond);
 void BM_SortByPurchasePrice(benchmark::State& state)
 {
     masterdata::TF_Spxxgl& w = window();
-    w.FormActivate();
+    activateWhole(w);
     bool down = false;
     for (auto _ : state) {
         w.cxGrid->sortBy(QStringLiteral("g_jj"), down ? Qt::DescendingOrder : Qt::AscendingOrder);
@@ -135,7 +172,7 @@ BENCHMARK(BM_SortByPurchasePrice)->Unit(benchmark::kMillisecond);
 void BM_PlainSortOfNames(benchmark::State& state)
 {
     masterdata::TF_Spxxgl& w = window();
-    w.FormActivate();
+    activateWhole(w);
     std::vector<QString> names;
     for (int r = 0; r < w.cxGrid->rowCount(); ++r) names.push_back(w.cxGrid->row(r).text(QStringLiteral("g_name")).toCaseFolded());
     for (auto _ : state) {
@@ -146,13 +183,6 @@ void BM_PlainSortOfNames(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PlainSortOfNames)->Unit(benchmark::kMillisecond);
-
-void BM_FooterStockTotalOfAKey(benchmark::State& state)
-{
-    Shop& shop = catalogue();
-    for (auto _ : state) benchmark::DoNotOptimize(masterdata::goodsStockTotal(shop.db(), {}, QStringLiteral("商品12")));
-}
-BENCHMARK(BM_FooterStockTotalOfAKey)->Unit(benchmark::kMillisecond);
 
 void BM_FooterStockTotalOfAClass(benchmark::State& state)
 {
@@ -172,32 +202,9 @@ BENCHMARK(BM_PlainSumOfStock)->Unit(benchmark::kMillisecond);
 const int registered = [] {
     bench::compare("RATIO", "goods_contains_search_vs_plain_scan", "BM_ContainsSearch", "BM_PlainScanOfNames");
     bench::compare("RATIO", "goods_sort_by_name_vs_plain_sort", "BM_SortByName", "BM_PlainSortOfNames");
-    bench::compare("RATIO", "goods_footer_total_of_a_key_vs_plain_sum", "BM_FooterStockTotalOfAKey", "BM_PlainSumOfStock");
+    bench::compare("RATIO", "goods_footer_total_of_a_class_vs_plain_sum", "BM_FooterStockTotalOfAClass", "BM_PlainSumOfStock");
     return 0;
 }();
 
 } // namespace
 
-namespace {
-void BM_ReadListOnly(benchmark::State& state)
-{
-    Shop& shop = catalogue();
-    const auto statement = masterdata::goodsListStatement(shop.s, {});
-    for (auto _ : state) {
-        foundation::NamedQuery q(shop.db(), QStringLiteral("Q"));
-        foundation::openQuery(q, statement.text, statement.values);
-        benchmark::DoNotOptimize(q.rowCount());
-    }
-}
-BENCHMARK(BM_ReadListOnly)->Unit(benchmark::kMillisecond);
-void BM_ReadNarrow(benchmark::State& state)
-{
-    Shop& shop = catalogue();
-    for (auto _ : state) {
-        foundation::NamedQuery q(shop.db(), QStringLiteral("Q"));
-        foundation::openQuery(q, "SELECT id, g_sn, g_name, g_jm, g_sptm, dw_name, gg_name, color_name, g_jy, g_kc, g_jj, g_sj, gc_sn FROM qvd_goods");
-        benchmark::DoNotOptimize(q.rowCount());
-    }
-}
-BENCHMARK(BM_ReadNarrow)->Unit(benchmark::kMillisecond);
-}

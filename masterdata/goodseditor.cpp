@@ -48,6 +48,13 @@ using foundation::isOn;
 
 namespace {
 
+// These two settings are off only when they say so: an empty text counts as on.
+bool notOff(const QString& flag)
+{
+    return flag != QLatin1String("0") && flag != QLatin1String("False");
+}
+
+
 const std::vector<ui::FormAction<GoodsEditor>> editorActions = {
     {.control = "btnSave", .keys = {Qt::Key_F5}, .run = &GoodsEditor::btnSaveClick},
     {.control = "btnExit", .keys = {Qt::Key_Escape}, .run = &GoodsEditor::btnExitClick},
@@ -260,10 +267,11 @@ void GoodsEditor::buildFields()
     l1->addWidget(caption("生产厂商：", g1), r, 2);
     l1->addWidget(g_sccs, r++, 3);
     l1->addWidget(labKc, r, 0);
-    if (panCk) l1->addLayout(row({g_kc, panCk}), r, 1);
-    else l1->addWidget(g_kc, r, 1);
+    l1->addWidget(g_kc, r, 1);
     l1->addWidget(chkBzq, r, 2);
     l1->addWidget(g_bzq, r++, 3);
+    // Its own row, so that showing it squeezes no field.
+    if (panCk) l1->addWidget(panCk, r++, 1, 1, 3);
     l1->addWidget(caption("备注：", g1), r, 0);
     l1->addWidget(g_bz, r, 1);
     l1->addWidget(caption("预设售价：", g1), r, 2);
@@ -375,6 +383,10 @@ void GoodsEditor::buildFields()
     connect(chkTj, &QCheckBox::toggled, this, &GoodsEditor::specialPriceToggled);
     connect(chkTjqx, &QCheckBox::toggled, this, &GoodsEditor::applyDependents);
     connect(ComDw, &QComboBox::activated, this, &GoodsEditor::unitChosen);
+    // What the box held before "增加新单位...", whoever set it: left without a choice, it goes back.
+    connect(ComDw, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index > 0) previousUnit_ = ComDw->itemText(index);
+    });
     connect(g_sn, &QLineEdit::textEdited, this, &GoodsEditor::setTm);
 }
 
@@ -515,6 +527,9 @@ void GoodsEditor::initForm()
     commissionChanged(0);
     imgPic->clear();
     tempPicture_.clear();
+    // A photo taken for a goods that was never saved must not come back for the next one.
+    if (kind_ == Kind::NewGoods)
+        if (const auto stale = pictureFile(folder_, QStringLiteral("qvd.jpg")); stale && QFileInfo::exists(*stale)) QFile::remove(*stale);
     classCode_.clear();
     classCid_ = 0;
     if (kind_ == Kind::NewGoods) {
@@ -661,10 +676,7 @@ void GoodsEditor::applyDependents()
 
 void GoodsEditor::unitChosen(int index)
 {
-    if (index != 0) {
-        previousUnit_ = ComDw->currentText();
-        return;
-    }
+    if (index != 0) return;
     s_.formCaller = formCode();
     forms_.exec(QStringLiteral("TF_Dwgl"));
     s_.formCaller = formCode();
@@ -731,7 +743,7 @@ void GoodsEditor::setGoodsSN()
     gc_name->setText(tvClass->selectedName());
     classCode_ = tvClass->selectedSn();
     classCid_ = tvClass->selectedCid();
-    if (kind_ == Kind::NewGoods && isOn(s_.autoGoodsNo))
+    if (kind_ == Kind::NewGoods && notOff(s_.autoGoodsNo))
         g_sn->setText(foundation::getNextGoodsNo(db_, QString::number(classCid_)));
     if (panClass->isVisible()) {
         panClass->hide();
@@ -743,7 +755,7 @@ void GoodsEditor::setGoodsSN()
 void GoodsEditor::setTm()
 {
     const QString number = g_sn->text();
-    if (!isOn(s_.pickOnDoubleClick) || number.isEmpty()) return;
+    if (!notOff(s_.pickOnDoubleClick) || number.isEmpty()) return;
     if (s_.barcodeGenMethod == QLatin1String("0")) g_sptm->setText(number);
     else if (s_.barcodeGenMethod == QLatin1String("1")) g_sptm->setText(s_.formGoodsNo + number);
 }
@@ -900,9 +912,15 @@ void GoodsEditor::showPictureFile(const QString& path)
     imgPic->setPixmap(picture.scaled(imgPic->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
+QString GoodsEditor::pictureNumber() const
+{
+    // A goods being modified keeps its picture under its stored number until the save moves it.
+    return kind_ == Kind::Modification && loaded_ ? loaded_->oldNo : g_sn->text().trimmed();
+}
+
 void GoodsEditor::btnPicClick()
 {
-    const QString number = g_sn->text().trimmed();
+    const QString number = pictureNumber();
     if (number.isEmpty()) {
         ui::msg().notice(QString::fromUtf8(pictureNeedsNumberText));
         return;
@@ -923,7 +941,7 @@ void GoodsEditor::takePhoto()
 {
     QString key = QStringLiteral("qvd");
     if (kind_ == Kind::Modification) {
-        key = g_sn->text().trimmed();
+        key = pictureNumber();
         if (!goodsPictureFile(folder_, key)) {
             ui::msg().notice(QString::fromUtf8(unsafePictureNameText));
             return;
@@ -960,7 +978,7 @@ void GoodsEditor::clearPicture()
     QString file;
     if (kind_ == Kind::NewGoods) {
         if (!tempPicture_.isEmpty()) file = pictureFile(folder_, tempPicture_).value_or(QString());
-    } else if (const auto own = goodsPictureFile(folder_, g_sn->text().trimmed())) {
+    } else if (const auto own = goodsPictureFile(folder_, pictureNumber())) {
         file = *own;
     }
     if (!file.isEmpty() && QFileInfo::exists(file)) {
@@ -1060,6 +1078,12 @@ void GoodsEditor::saveModification()
     const QString number = in.goodsNo.trimmed();
     lastSaved_ = number;
     saved_ = true;
+    // The picture follows a new number, unless a new one was chosen for it.
+    if (number != loaded_->oldNo) {
+        const auto from = goodsPictureFile(folder_, loaded_->oldNo);
+        const auto to = goodsPictureFile(folder_, number);
+        if (from && to && QFileInfo::exists(*from) && !QFileInfo::exists(*to)) QFile::rename(*from, *to);
+    }
     if (!storePicture(number)) ui::msg().notice(QString::fromUtf8(unsafePictureNameText));
     emit goodsSaved(number);
     accept();

@@ -168,6 +168,8 @@ protected:
     // The number the tabs' dialogs work on in the modification; empty for a new goods.
     QString unitGoodsNo() const;
     // Stores the picture chosen for the saved goods; false when the number cannot name a file.
+    // The number the goods' picture file is named by while the dialog is open.
+    QString pictureNumber() const;
     bool storePicture(const QString& number);
 
     shell::FormRegistry& forms_;

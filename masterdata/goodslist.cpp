@@ -1,9 +1,12 @@
 #include "masterdata/goodslist.h"
 
+#include "foundation/posting/batches.h"
 #include "foundation/services/oplog.h"
 #include "masterdata/spxxgl_pic.h"
 
+#include <QDate>
 #include <QFile>
+#include <QSet>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -11,6 +14,7 @@ namespace tarv::masterdata {
 
 using foundation::Db;
 using foundation::SqlCondition;
+using foundation::RowSet;
 using foundation::SqlParams;
 
 namespace {
@@ -124,6 +128,10 @@ SqlCondition goodsListStatement(const foundation::SystemParameters& s, const Goo
     if (!q.key.isEmpty()) sql += QStringLiteral(" AND ") + keyCondition(goodsSearchFields, values, q.key);
     if (!q.classCode.isEmpty()) sql += QStringLiteral(" AND ") + classCondition(values, q.classCode);
     sql += QStringLiteral(" ORDER BY a.g_sn");
+    if (q.limit > 0) {
+        sql += QStringLiteral(" LIMIT ?");
+        values << q.limit;
+    }
     return {sql, values};
 }
 
@@ -158,6 +166,7 @@ BatchDeleteResult batchDeleteGoods(Db& db, const foundation::ProgramFolder& fold
 {
     BatchDeleteResult r;
     QStringList gone;
+    QSet<QString> warehouses; // whose month totals held the opening stock deleted
     foundation::Transaction t(db);
     for (const BatchDeleteItem& item : items) {
         const QString head = QStringLiteral("商品编号：") + item.goodsNo + QStringLiteral(" 商品名称：") + item.name;
@@ -170,10 +179,14 @@ BatchDeleteResult batchDeleteGoods(Db& db, const foundation::ProgramFolder& fold
             r.lines << head + QStringLiteral("  已发生过业务，单据号：") + doc + QStringLiteral(" 不能删除！");
             continue;
         }
+        RowSet stock = openSelect(db, QStringLiteral("SELECT DISTINCT ck_sn FROM qvd_kcsp WHERE g_sn=?"), {item.goodsNo});
+        while (stock.next()) warehouses.insert(stock.text(QStringLiteral("ck_sn")));
         deleteGoodsRows(db, item.goodsNo, true);
         gone << item.goodsNo;
         ++r.deleted;
     }
+    const QString month = QDate::currentDate().toString(QStringLiteral("yyyy-MM"));
+    for (const QString& w : warehouses) foundation::updateMonthlyStockTotals(db, w, month);
     t.commit();
     for (const QString& goodsNo : gone) deletePicture(folder, goodsNo);
     return r;

@@ -18,6 +18,7 @@ struct GoodsListQuery {
     bool showForbidden = false;
     QString key = {};       // trimmed, upper case; any of the searched columns contains it
     QString classCode = {}; // gc_sn begins with it; empty: every class
+    int limit = 0;          // the first rows only; 0: all
 };
 
 // Every goods column, its class name and `fzkc` (the stock in the first auxiliary unit).

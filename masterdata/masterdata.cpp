@@ -13,6 +13,20 @@
 // includes: goods editors
 #include "masterdata/spxxgl_add.h"
 #include "masterdata/spxxgl_modi.h"
+// includes: partners
+#include "masterdata/ghsgl.h"
+#include "masterdata/khgl.h"
+// includes: types and zones
+#include "masterdata/partnertypes.h"
+// includes: contacts
+#include "masterdata/contacts.h"
+// includes: places and staff
+#include "masterdata/ckgl.h"
+#include "masterdata/ywygl.h"
+#include "masterdata/yhzh.h"
+// includes: carriers
+#include "masterdata/kdddy.h"
+#include "masterdata/kdgs.h"
 // includes: goods list
 #include "masterdata/spxxgl.h"
 #include "masterdata/spxxgl_class.h"
@@ -48,6 +62,44 @@ void registerMasterdataForms()
     // forms: goods editors
     addForm<TF_Spxxgl_Add>("TF_Spxxgl_Add");
     addForm<TF_Spxxgl_Modi>("TF_Spxxgl_Modi");
+    // forms: partners
+    addForm<TF_Khgl>("TF_Khgl");
+    addForm<TF_Khgl_Add>("TF_Khgl_Add");
+    addForm<TF_Khgl_Modi>("TF_Khgl_Modi");
+    addForm<TF_Khgl_Search>("TF_Khgl_Search");
+    addForm<TF_Ghsgl>("TF_Ghsgl");
+    addForm<TF_Ghsgl_Add>("TF_Ghsgl_Add");
+    addForm<TF_Ghsgl_Modi>("TF_Ghsgl_Modi");
+    addForm<TF_Ghsgl_Copy>("TF_Ghsgl_Copy");
+    addForm<TF_Ghsgl_Search>("TF_Ghsgl_Search");
+    addForm<TF_Ghsgl_Jm>("TF_Ghsgl_Jm");
+    // forms: types and zones
+    addForm<TF_Khgl_Type>("TF_Khgl_Type");
+    addForm<TF_Khgl_Type_Sele>("TF_Khgl_Type_Sele");
+    addForm<TF_Ghsgl_Type>("TF_Ghsgl_Type");
+    addForm<TF_Zone>("TF_Zone");
+    // forms: contacts
+    addForm<TF_Khlx_Add>("TF_Khlx_Add");
+    addForm<TF_Khlx_Modi>("TF_Khlx_Modi");
+    addForm<TF_Ghslx_Add>("TF_Ghslx_Add");
+    addForm<TF_Ghslx_Modi>("TF_Ghslx_Modi");
+    // forms: places and staff
+    addForm<TF_Ckgl>("TF_Ckgl");
+    addForm<TF_Ckgl_Add>("TF_Ckgl_Add");
+    addForm<TF_Ckgl_Modi>("TF_Ckgl_Modi");
+    addForm<TF_Ckgl_Search>("TF_Ckgl_Search");
+    addForm<TF_Ywygl>("TF_Ywygl");
+    addForm<TF_Ywyrz_Add>("TF_Ywyrz_Add");
+    addForm<TF_Ywyrz_Modi>("TF_Ywyrz_Modi");
+    addForm<TF_Yhzh>("TF_Yhzh");
+    addForm<TF_Yhzh_Add>("TF_Yhzh_Add");
+    addForm<TF_Yhzh_Modi>("TF_Yhzh_Modi");
+    addForm<TF_Yhzh_Qcjz>("TF_Yhzh_Qcjz");
+    // forms: carriers
+    addForm<TF_Kdgs>("TF_Kdgs");
+    addForm<TF_Kdgs_Add>("TF_Kdgs_Add");
+    addForm<TF_Kdddy>("TF_Kdddy");
+    addForm<TF_Kdddy_Sele>("TF_Kdddy_Sele");
     // forms: goods list
     addForm<TF_Spxxgl>("TF_Spxxgl");
     addForm<TF_Spxxgl_Class>("TF_Spxxgl_Class");
@@ -62,8 +114,9 @@ QString openNewGoodsForPurchase(shell::FormRegistry& forms)
     foundation::Session& s = forms.session();
     s.formDocKind = QStringLiteral("cgjh");
     s.formGoodsNo.clear();
-    add->addGoods();
-    const QString saved = s.formGoodsNo;
+    // Only a goods saved counts: the class panel leaves its own values in formGoodsNo.
+    const QString saved = add->addGoods();
+    s.formGoodsNo = saved;
     s.formDocKind.clear();
     s.runMode.clear();
     return saved;

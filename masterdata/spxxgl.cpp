@@ -36,6 +36,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -66,6 +67,8 @@ const std::vector<ui::FormAction<TF_Spxxgl>> spxxglActions = {
 bool retailShown(const foundation::SystemParameters& s) { return foundation::isOn(s.retailPriceEnabled); }
 bool gradesShown(const foundation::SystemParameters& s) { return foundation::isOn(s.gradePricesEnabled); }
 bool auxShown(const foundation::SystemParameters& s) { return foundation::isOn(s.showFirstAuxUnitQty); }
+
+constexpr int goodsFirstPage = 100;
 
 // A flag column shows a tick where it is set.
 const char* const flagPattern = "\"√\";\"√\";\" \"";
@@ -292,7 +295,7 @@ TF_Spxxgl::TF_Spxxgl(const shell::FormContext& c)
     auto* move = new QAction(QStringLiteral("类别移动(&Z)"), this);
     connect(move, &QAction::triggered, this, &TF_Spxxgl::moveClass);
     classCommands_->addExtra(move, true);
-    connect(classCommands_, &ClassCommands::classRenamed, this, &TF_Spxxgl::selectGoods);
+    connect(classCommands_, &ClassCommands::classRenamed, this, [this] { selectGoods(); });
     connect(classCommands_, &ClassCommands::classesChanged, this, [this] { classChosen(); });
 
     connect(tvClass, &QTreeWidget::currentItemChanged, this, [this] {
@@ -424,7 +427,9 @@ void TF_Spxxgl::FormActivate()
     chkAll->setChecked(false);
     activating_ = false;
     applyColumns();
-    selectGoods();
+    // A large catalogue takes a moment to read whole: the window shows its first page meanwhile.
+    selectGoods(true);
+    if (Q_Goods.rowCount() >= goodsFirstPage) QTimer::singleShot(0, this, [this] { selectGoods(); });
     tkey->setFocus();
 }
 
@@ -436,16 +441,16 @@ void TF_Spxxgl::applyColumns()
     cxGrid->setColumnHidden(QStringLiteral("g_kc"), bound);
 }
 
-void TF_Spxxgl::selectGoods()
+void TF_Spxxgl::selectGoods(bool firstPageOnly)
 {
-    GoodsListQuery q{.showForbidden = chkJy->isChecked()};
+    GoodsListQuery q{.showForbidden = chkJy->isChecked(), .limit = firstPageOnly ? goodsFirstPage : 0};
     if (foundation::isOn(s_.searchOnEnter)) {
         q.key = tkey->text().trimmed().toUpper();
         if (q.key.isEmpty()) q.classCode = tvClass->selectedSn();
     }
     const foundation::SqlCondition statement = goodsListStatement(s_, q);
+    // The grid keeps its filter (class, key or 查询过滤) across the reload.
     foundation::openQuery(Q_Goods, statement.text, statement.values);
-    if (!foundation::isOn(s_.searchOnEnter)) applyGridFilter();
     updateFooter();
     actions_->refresh();
 }
@@ -552,6 +557,14 @@ QVariantList TF_Spxxgl::selectedIds() const
     return cxGrid->selectedValues(QStringLiteral("id"));
 }
 
+void TF_Spxxgl::reloadClasses()
+{
+    // The dialogs may have changed the classes; the class chosen and the key typed stay.
+    activating_ = true;
+    tvClass->reload();
+    activating_ = false;
+}
+
 void TF_Spxxgl::reloadAndLocate(const QString& goodsNo)
 {
     selectGoods();
@@ -585,7 +598,7 @@ void TF_Spxxgl::btnAddClick()
     const QString saved = add->addGoods();
     disconnect(link);
     s_.formDocKind.clear();
-    tvClass->reload();
+    reloadClasses();
     if (!saved.isEmpty()) reloadAndLocate(saved);
 }
 
@@ -600,7 +613,7 @@ void TF_Spxxgl::btnModiClick()
     const bool saved = modi->modifyGoods(s_.formMode);
     s_.formDocKind.clear();
     s_.formMode.clear();
-    tvClass->reload();
+    reloadClasses();
     if (saved) selectGoods();
     // The number may have changed: the row is found again by its id.
     cxGrid->locate(QStringLiteral("id"), id);
@@ -653,7 +666,7 @@ void TF_Spxxgl::btnZkClick()
     forms_.exec(QStringLiteral("TF_Spxxgl_Zk"));
     bool ok = false;
     const double discount = s_.formGoodsNo.toDouble(&ok);
-    if (ok && s_.formGoodsNo != QString::number(std::max<qsizetype>(1, ids.size()))) setGoodsDiscount(db_, ids, discount);
+    if (ok && !s_.formGoodsNo.isEmpty()) setGoodsDiscount(db_, ids, discount);
     s_.formGoodsNo.clear();
     selectGoods();
 }
@@ -661,11 +674,10 @@ void TF_Spxxgl::btnZkClick()
 void TF_Spxxgl::classDiscount()
 {
     s_.formGoodsNo = tvClass->selectedName();
-    const QString asked = s_.formGoodsNo;
     forms_.exec(QStringLiteral("TF_Spxxgl_Zlzk"));
     bool ok = false;
     const double discount = s_.formGoodsNo.toDouble(&ok);
-    if (ok && s_.formGoodsNo != asked) setClassDiscount(db_, tvClass->selectedSn(), discount);
+    if (ok && !s_.formGoodsNo.isEmpty()) setClassDiscount(db_, tvClass->selectedSn(), discount);
     s_.formGoodsNo.clear();
     selectGoods();
 }
@@ -747,7 +759,8 @@ void TF_Spxxgl::forbidGoods()
 {
     if (!hasGoods() || !oneSelected()) return;
     const QVariant id = cxGrid->currentKey();
-    setGoodsForbidden(db_, id.toLongLong(), actForbid_->isChecked());
+    // The goods focused now decides, should the focus have moved while the menu was open.
+    setGoodsForbidden(db_, id.toLongLong(), cxGrid->current().number(QStringLiteral("g_jy")) == 0);
     afterForbid();
     cxGrid->locate(QStringLiteral("id"), id);
 }

@@ -32,8 +32,9 @@ public:
     explicit TF_Spxxgl(const shell::FormContext& c);
 
     void FormActivate();
-    // Runs the list query again, keeping the current goods.
-    void selectGoods();
+    // Runs the list query again, keeping the current goods. The first page alone paints the
+    // window at once; the whole catalogue follows right after.
+    void selectGoods(bool firstPageOnly = false);
 
     void btnAddClick();
     void btnModiClick();
@@ -114,6 +115,7 @@ private:
     void rowClicked();
     void showPicture(bool show);
     void placePicture();
+    void reloadClasses();
     void reloadAndLocate(const QString& goodsNo);
     void goodsSaved(const QString& goodsNo);
     QVariantList selectedIds() const;

@@ -127,6 +127,8 @@ bool TF_Spxxgl_Dw::FormActivate()
     loading_ = true;
     ui::fillTextCombo(*ComDw, db_, QStringLiteral("qvd_dw"), QStringLiteral("dw_name"), QStringLiteral("id desc"), false,
                       QString::fromUtf8(newUnitItem));
+    // A unit since taken off the unit list still names this row: it stays choosable.
+    if (isModifyMode(mode_) && !v->unit.isEmpty() && ComDw->findText(v->unit) < 0) ComDw->addItem(v->unit);
     ComDw->setCurrentIndex(isModifyMode(mode_) ? ComDw->findText(v->unit) : -1);
     g_sptm->setText(v->barcode);
     for (std::size_t i = 0; i < std::size(unitPrices); ++i) {

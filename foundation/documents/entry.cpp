@@ -349,27 +349,21 @@ ScanResult DocumentEntry::scanBarcode(const QString& code, const ScanOptions& op
     const QString text = code.trimmed();
     if (text.isEmpty()) return r;
     const bool multi = isOn(s_.multiUnitEnabled);
-    QString goods = getScalar(db_, QStringLiteral("SELECT g_sn FROM qvd_goods WHERE g_sptm=? ORDER BY id LIMIT 1"), {text});
-    if (goods.isEmpty() && multi) {
-        goods = getScalar(db_, QStringLiteral("SELECT g_sn FROM qvd_goodsdw WHERE g_sptm=? ORDER BY id LIMIT 1"), {text});
-        if (goods.isEmpty()) goods = getScalar(db_, QStringLiteral("SELECT g_sn FROM qvd_goodstm WHERE g_sptm=? ORDER BY id LIMIT 1"), {text});
-    }
-    if (goods.isEmpty()) return r;
+    // Without multiple units only a goods' own barcode is known to the documents.
+    const std::optional<BarcodeHit> hit = findGoodsByBarcode(db_, text);
+    if (!hit || (!multi && (hit->auxUnit || hit->extra))) return r;
+    const QString goods = hit->goods;
     if (options.refuseRepeated && holdsGoods(goods)) {
         r.kind = ScanResult::Kind::Repeated;
         return r;
     }
 
     EntryLine line{.goods = goods, .barcode = text};
-    line.unit = getScalar(db_, QStringLiteral("SELECT dw_name FROM qvd_goods WHERE g_sn=? LIMIT 1"), {goods});
+    line.unit = hit->unit;
     QString auxUnit;
-    if (multi) {
-        const Record aux = readRecord(db_, QStringLiteral("SELECT dw_name, g_zhxs FROM qvd_goodsdw WHERE g_sn=? AND g_sptm=? ORDER BY id LIMIT 1"),
-                                      {goods, text});
-        if (!aux.isEmpty()) {
-            auxUnit = line.unit = aux.text(QStringLiteral("dw_name"));
-            line.factor = aux.number(QStringLiteral("g_zhxs"));
-        }
+    if (hit->auxUnit) {
+        auxUnit = hit->unit;
+        line.factor = hit->factor;
     }
     line.price = purchasePrice(db_, s_, goods, auxUnit);
 

@@ -104,7 +104,7 @@ std::optional<BarcodeHit> findGoodsByBarcode(Db& db, const QString& barcode)
     RowSet hit = openSelect(
         db,
         QStringLiteral(
-            "SELECT g_sn, dw_name, factor, aux FROM ("
+            "SELECT g_sn, dw_name, factor, aux, place FROM ("
             " SELECT 1 AS place, id, g_sn, dw_name, 1.0 AS factor, 0 AS aux FROM qvd_goods WHERE g_sptm=?"
             " UNION ALL SELECT 2, d.id, g.g_sn, d.dw_name, CASE WHEN d.g_zhxs>0 THEN d.g_zhxs ELSE 1.0 END, 1"
             "  FROM qvd_goodsdw d JOIN qvd_goods g ON g.g_sn=d.g_sn WHERE d.g_sptm=?"
@@ -114,7 +114,7 @@ std::optional<BarcodeHit> findGoodsByBarcode(Db& db, const QString& barcode)
         {barcode, barcode, barcode});
     if (!hit.next()) return std::nullopt;
     return BarcodeHit{hit.text(QStringLiteral("g_sn")), hit.text(QStringLiteral("dw_name")), hit.number(QStringLiteral("factor")),
-                      hit.integer(QStringLiteral("aux")) != 0};
+                      hit.integer(QStringLiteral("aux")) != 0, hit.integer(QStringLiteral("place")) == 3};
 }
 
 void assignGoodsClassCodes(Db& db, int classKey)

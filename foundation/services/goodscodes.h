@@ -43,6 +43,7 @@ struct BarcodeHit {
     QString unit;
     double factor = 1;
     bool auxUnit = false; // the barcode of an auxiliary unit
+    bool extra = false;   // one of the goods' extra barcodes
 };
 
 // The goods whose main barcode, auxiliary-unit barcode or extra barcode is `barcode`, looked for

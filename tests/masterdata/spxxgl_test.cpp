@@ -2,7 +2,9 @@
 #include "tests/masterdata/masterdata_fixture.h"
 
 #include "foundation/db/dbo.h"
+#include "foundation/posting/batches.h"
 #include "masterdata/goodslist.h"
+#include "masterdata/masterdata.h"
 #include "masterdata/spxxgl.h"
 #include "masterdata/spxxgl_pic.h"
 #include "ui/grid/grid.h"
@@ -99,6 +101,25 @@ TEST_F(GoodsListTest, DeleteRefusesBusinessAndStockWhileBatchDeleteTakesOpeningS
     EXPECT_EQ(scalar("SELECT count(*) FROM qvd_kcsp WHERE g_sn='G3'"), "0");
     EXPECT_EQ(scalar("SELECT count(*) FROM qvd_goodslist WHERE g_sn='G3'"), "0");
     EXPECT_EQ(scalar("SELECT count(*) FROM qvd_goodstm WHERE g_sn='G5'"), "0");
+}
+
+TEST_F(GoodsListTest, BatchDeleteTakesTheOpeningStockOutOfTheMonthTotals)
+{
+    execSql(db(), "INSERT INTO qvd_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj) VALUES ('G3','100001',7,7,2)");
+    const QString month = QDate::currentDate().toString("yyyy-MM");
+    foundation::ensureMonthlyStockRows(db(), month);
+    foundation::updateMonthlyStockTotals(db(), "100001", month);
+    const double before = scalar("SELECT js_sl FROM qvd_kcjs WHERE js_rq=? AND ck_sn='100001'", {month}).toDouble();
+
+    batchDeleteGoods(db(), dm->folder(), {{"G3", "梨"}});
+    EXPECT_DOUBLE_EQ(scalar("SELECT js_sl FROM qvd_kcjs WHERE js_rq=? AND ck_sn='100001'", {month}).toDouble(), before - 7);
+}
+
+TEST_F(GoodsListTest, NewGoodsLeftWithoutSavingHandsNothingBackToAPurchaseWindow)
+{
+    dialogs.drive([](QDialog&) { return int(QDialog::Rejected); });
+    EXPECT_EQ(openNewGoodsForPurchase(*forms), "");
+    EXPECT_EQ(s.formGoodsNo, "");
 }
 
 TEST_F(GoodsListTest, DeletingAGoodsRemovesItsPictureButNeverAFileOutsideThePictureFolder)

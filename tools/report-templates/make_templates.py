@@ -1233,14 +1233,9 @@ def waybill():
         f(28, 84, 24, 6, "kd_zl", pattern=QTY), f(60, 84, 26, 6, "kd_je", pattern=MONEY),
         f(140, 84, 40, 6, "kd_rq"), f(184, 84, 40, 6, "kd_dh", size=9),
     ]
-    if WAYBILL_AS_DATA_BAND:
-        return paper.template([band("masterData", 127, o, dataset=L)])
+    # No master band: one positioned sheet whose fields read the first row of the dataset, so
+    # the caller binds exactly the waybill it prints and the printer offsets move every value.
     return paper.template([band("reportTitle", 127, o)])
-
-
-# The renderer reads dataset fields only in data bands and the summary, so the waybill's values
-# stand in a data band as tall as the sheet: one sheet per waybill row the caller binds.
-WAYBILL_AS_DATA_BAND = True
 
 CARRIERS = ["%d" % n for n in range(1001, 1024)]  # the carriers seeded with the database
 

@@ -82,13 +82,27 @@ bool GridData::reread(QAbstractItemModel* model, int first, int last)
     return true;
 }
 
+namespace {
+
+// Most texts are folded already (Chinese names, digits, lower case): those are shared, not
+// copied, so the first search over a large list costs a scan instead of an allocation per cell.
+QString foldedText(const QVariant& v)
+{
+    QString s = v.toString();
+    for (const QChar c : std::as_const(s))
+        if (c.toCaseFolded() != c) return s.toCaseFolded();
+    return s;
+}
+
+} // namespace
+
 const QString& GridData::folded(int row, int column) const
 {
     std::vector<QString>& f = folded_[column];
     if (f.empty() && rowCount() > 0) {
         f.resize(rowCount());
         for (int r = 0; r < rowCount(); ++r)
-            if (const QVariant& v = value(r, column); !v.isNull()) f[r] = v.toString().toCaseFolded();
+            if (const QVariant& v = value(r, column); !v.isNull()) f[r] = foldedText(v);
     }
     return f[row];
 }
