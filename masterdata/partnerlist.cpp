@@ -277,7 +277,8 @@ void PartnerListWindow::applySearch(const QStringList& values)
     ui::GridFilter filter;
     const QStringList fields = partnerSearchFields(kind_);
     for (int i = 0; i < fields.size() && i < values.size(); ++i)
-        if (!values[i].trimmed().isEmpty()) filter.push_back(GridCondition::containsAny(values[i].trimmed(), {fields[i]}));
+        if (const QString v = foundation::sanitizeText(values[i].trimmed()); !v.isEmpty())
+            filter.push_back(GridCondition::containsAny(v, {fields[i]}));
     if (filter.empty()) {
         showAll();
         return;
@@ -577,6 +578,8 @@ void PartnerEditor::prepare()
     prepared_ = true;
     saved_.clear();
     id_ = 0;
+    loadedWarehouseNo_.clear();
+    loadedWarehouseName_.clear();
     fillTypes();
     fillWarehouses();
     const bool bound = foundation::isOn(s_.partnersWarehouseBound);
@@ -661,6 +664,8 @@ void PartnerEditor::loadPartner()
     if (kind_.customer) comType->setCurrentIndex(comType->findData(r.text(QStringLiteral("kt_sn"))));
     else comType->setCurrentIndex(comType->findText(r.text(QStringLiteral("gt_name"))));
     comCk->setCurrentIndex(comCk->findText(r.text(QStringLiteral("ck_name"))));
+    loadedWarehouseNo_ = r.text(QStringLiteral("ck_sn"));
+    loadedWarehouseName_ = r.text(QStringLiteral("ck_name"));
     const bool builtIn = number_ == QLatin1String(builtInPartnerNo);
     comCk->setEnabled(!builtIn);
     if (kind_.customer) comType->setEnabled(!builtIn);
@@ -676,7 +681,8 @@ PartnerInput PartnerEditor::input() const
     in.tele = ttele->text();
     in.address = taddress->text();
     in.note = tnote->text();
-    in.opening = tlwje->text();
+    // The value, not the text: a long amount set from the record is cut at the box's length.
+    in.opening = QString::number(tlwje->value(), 'f', 6);
     in.isDefault = chkDefault->isChecked();
     in.forbid = chkForbid->isChecked();
     if (kind_.customer) in.typeCode = comType->currentData().toString();
@@ -685,6 +691,10 @@ PartnerInput PartnerEditor::input() const
     if (comCk->currentIndex() >= 0) {
         in.warehouseNo = comCk->currentData().toString();
         in.warehouseName = comCk->currentText();
+    } else if (!loadedWarehouseNo_.isEmpty()) {
+        // A warehouse the box does not offer (gone, or outside the operator's) stays as stored.
+        in.warehouseNo = loadedWarehouseNo_;
+        in.warehouseName = loadedWarehouseName_;
     }
     if (tvUser && tvUser->topLevelItemCount() > 0) {
         const QTreeWidgetItem* root = tvUser->topLevelItem(0);
@@ -867,60 +877,16 @@ void PartnerSearchDialog::btnExitClick()
 
 // ---- the short code ------------------------------------------------------------------------
 
-namespace {
-
-const std::vector<ui::FormAction<PartnerShortCodeDialog>> jmActions = {
-    {.control = "btnSave", .keys = {Qt::Key_F5}, .run = &PartnerShortCodeDialog::btnSaveClick},
-    {.control = "btnExit", .keys = {Qt::Key_Escape}, .run = &PartnerShortCodeDialog::btnExitClick},
-};
-
-} // namespace
-
 PartnerShortCodeDialog::PartnerShortCodeDialog(const shell::FormContext& c)
-    : QDialog(c.parent), s_(c.session)
+    : ShortCodeDialog(c, "TF_Ghsgl_Jm", "修改简码", "简        码："), s_(c.session)
 {
-    setObjectName(QStringLiteral("TF_Ghsgl_Jm"));
-    setWindowTitle(QStringLiteral("修改简码"));
-    labName = new QLabel(this);
-    labName->setObjectName(QStringLiteral("labName"));
-    tjm = new ui::KeyBox(this);
-    tjm->setObjectName(QStringLiteral("tjm"));
-    tjm->setMaxLength(20);
-    btnSave = ui::actionButton("btnSave", "保存(F5)", this);
-    btnExit = ui::actionButton("btnExit", "退出(Esc)", this);
-    auto* form = new QFormLayout;
-    form->addRow(labName);
-    form->addRow(QStringLiteral("简        码："), tjm);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnExit);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-    resize(320, 120);
-    new ui::FormActions(*this, jmActions);
 }
 
 std::optional<QString> PartnerShortCodeDialog::ask(const QString& name, const QString& shortCode)
 {
-    labName->setText(name);
-    tjm->setText(shortCode);
-    tjm->selectAll();
-    tjm->setFocus();
-    if (ui::execModal(*this) != QDialog::Accepted) return std::nullopt;
-    return tjm->text();
-}
-
-void PartnerShortCodeDialog::btnSaveClick()
-{
-    s_.formGoodsNo = QStringLiteral("1");
-    accept();
-}
-
-void PartnerShortCodeDialog::btnExitClick()
-{
-    reject();
+    std::optional<QString> typed = ShortCodeDialog::ask(name, shortCode);
+    if (typed) s_.formGoodsNo = QStringLiteral("1");
+    return typed;
 }
 
 } // namespace tarv::masterdata

@@ -6,6 +6,7 @@
 
 #include "foundation/db/dbo.h"
 #include "masterdata/partners.h"
+#include "masterdata/spxxgl_jmmodi.h"
 #include "shell/formregistry.h"
 
 #include <QDialog>
@@ -159,6 +160,7 @@ private:
     foundation::NamedQuery zones_;
     bool prepared_ = false;
     QString number_;
+    QString loadedWarehouseNo_, loadedWarehouseName_; // as stored, for a warehouse the box lacks
     qint64 id_ = 0;
     QString saved_;
 };
@@ -189,21 +191,13 @@ private:
 };
 
 // 修改简码 of a customer or supplier. The opener clears formGoodsNo; a save sets it to "1".
-class PartnerShortCodeDialog : public QDialog {
+class PartnerShortCodeDialog : public ShortCodeDialog {
     Q_OBJECT
 public:
     explicit PartnerShortCodeDialog(const shell::FormContext& c);
 
-    // The code as typed, none when the dialog was left without saving.
+    // The code as typed (formGoodsNo "1" says it was saved), none when left without saving.
     std::optional<QString> ask(const QString& name, const QString& shortCode);
-
-    void btnSaveClick();
-    void btnExitClick();
-
-    QLabel* labName = nullptr;
-    ui::KeyBox* tjm = nullptr;
-    QPushButton* btnSave = nullptr;
-    QPushButton* btnExit = nullptr;
 
 private:
     foundation::Session& s_;

@@ -3,6 +3,7 @@
 #include "foundation/posting/balances.h"
 #include "foundation/posting/postingsteps.h"
 #include "foundation/services/defaults.h"
+#include "foundation/services/lookups.h"
 #include "foundation/services/oplog.h"
 #include "foundation/services/pinyin.h"
 #include "foundation/services/serials.h"
@@ -233,12 +234,7 @@ bool partnerNameTaken(Db& db, const PartnerKind& k, const QString& name, qint64 
 
 void ensurePartnerZone(Db& db, const QString& zone)
 {
-    const QString name = clean(zone, 16);
-    if (name.isEmpty()) return;
-    if (anyRow(db, QStringLiteral("SELECT 1 FROM qvd_zone WHERE z_name=? LIMIT 1"), {name})) return;
-    const QString sn = foundation::getNextSerial(db, QStringLiteral("qvd_zone"), QStringLiteral("z_sn"));
-    execSql(db, QStringLiteral("INSERT INTO qvd_zone (z_sn, z_name, z_jm, z_default) VALUES (?, ?, ?, 0)"),
-            {sn, name, foundation::getPinyinInitialsAnsi(name)});
+    foundation::ensureZone(db, clean(zone, 16));
 }
 
 PartnerSaved addPartner(Db& db, const foundation::Session& s, const PartnerKind& k, const PartnerInput& in)
@@ -329,9 +325,11 @@ PartnerSaved modifyPartner(Db& db, const PartnerKind& k, const QString& number, 
     }
     if (openingEditable(db, k, number)) {
         const SqlParams which{QString::fromLatin1(k.party), number};
-        execSql(db, QStringLiteral("UPDATE qvd_ysyfk_dj SET k_yfje=?, k_ljje=? WHERE k_type=? AND k_ghskh=?"),
-                SqlParams{*opening, *opening} + which);
-        execSql(db, QStringLiteral("UPDATE qvd_ysyfk SET k_yfje=? WHERE k_type=? AND k_ghskh=?"), SqlParams{*opening} + which);
+        // The opening entry only: a pending receipt or payment of the partner keeps its amount.
+        execSql(db, QStringLiteral("UPDATE qvd_ysyfk_dj SET k_yfje=?, k_ljje=? WHERE ") + QLatin1String(openingCondition),
+                SqlParams{*opening, *opening} + openingParams(k, number));
+        execSql(db, QStringLiteral("UPDATE qvd_ysyfk SET k_yfje=? WHERE ") + QLatin1String(openingCondition),
+                SqlParams{*opening} + openingParams(k, number));
         const QString from = getScalar(db, QStringLiteral("SELECT min(k_rq) FROM qvd_ysyfk WHERE k_type=? AND k_ghskh=?"), which);
         foundation::recomputePartnerBalances(db, number, QString::fromLatin1(k.party), from);
     }
@@ -348,6 +346,9 @@ QString partnerDeleteRefusal(Db& db, const PartnerKind& k, const QString& number
     for (const char* table : k.customer ? std::span<const char* const>(customerBusiness) : std::span<const char* const>(supplierBusiness))
         if (named(table)) return QString::fromUtf8(k.busyRefusal);
     if (number == QLatin1String(builtInPartnerNo)) return QString::fromUtf8(k.builtInRefusal);
+    // Goods name their supplier; a new supplier given the number again would take them over.
+    if (!k.customer && anyRow(db, QStringLiteral("SELECT 1 FROM qvd_goods WHERE ghs_sn=? LIMIT 1"), {number}))
+        return QStringLiteral("该供货商已有商品信息，不能删除！");
 
     const QString movement = QString::fromUtf8(k.movementRefusal);
     for (const char* table : k.customer ? std::span<const char* const>(customerDocuments) : std::span<const char* const>(supplierDocuments))
@@ -377,6 +378,11 @@ QString deletePartner(Db& db, const PartnerKind& k, const QString& number)
     for (const char* table : {"qvd_ysyfk_dj", "qvd_ysyfk"})
         execSql(db, QStringLiteral("DELETE FROM %1 WHERE %2").arg(QLatin1String(table), QLatin1String(openingCondition)),
                 openingParams(k, number));
+    // Its contacts and quotations go with it: a later partner may get the number again.
+    static const char* const customerOwn[] = {"qvd_khlx", "qvd_khbj"};
+    static const char* const supplierOwn[] = {"qvd_ghslx", "qvd_ghsbj"};
+    for (const char* table : k.customer ? customerOwn : supplierOwn)
+        execSql(db, QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(QLatin1String(table), k.keyColumn()), {number});
     execSql(db, QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(QLatin1String(k.table), k.keyColumn()), {number});
     t.commit();
     return {};

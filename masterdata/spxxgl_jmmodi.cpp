@@ -15,18 +15,18 @@ namespace tarv::masterdata {
 
 namespace {
 
-const std::vector<ui::FormAction<TF_Spxxgl_JmModi>> jmActions = {
-    {.control = "btnSave", .keys = {Qt::Key_F5}, .run = &TF_Spxxgl_JmModi::btnSaveClick},
-    {.control = "btnExit", .keys = {Qt::Key_Escape}, .run = &TF_Spxxgl_JmModi::btnExitClick},
+const std::vector<ui::FormAction<ShortCodeDialog>> jmActions = {
+    {.control = "btnSave", .keys = {Qt::Key_F5}, .run = &ShortCodeDialog::btnSaveClick},
+    {.control = "btnExit", .keys = {Qt::Key_Escape}, .run = &ShortCodeDialog::btnExitClick},
 };
 
 } // namespace
 
-TF_Spxxgl_JmModi::TF_Spxxgl_JmModi(const shell::FormContext& c)
-    : QDialog(c.parent), db_(c.db)
+ShortCodeDialog::ShortCodeDialog(const shell::FormContext& c, const char* objectName, const char* title, const char* codeCaption)
+    : QDialog(c.parent)
 {
-    setObjectName(QStringLiteral("TF_Spxxgl_JmModi"));
-    setWindowTitle(QStringLiteral("简码修改"));
+    setObjectName(QString::fromLatin1(objectName));
+    setWindowTitle(QString::fromUtf8(title));
     labName = new QLabel(this);
     labName->setObjectName(QStringLiteral("labName"));
     tjm = new ui::KeyBox(this);
@@ -36,8 +36,8 @@ TF_Spxxgl_JmModi::TF_Spxxgl_JmModi(const shell::FormContext& c)
     btnExit = ui::actionButton("btnExit", "退出(Esc)", this);
 
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("商品名称："), labName);
-    form->addRow(QStringLiteral("名称简码："), tjm);
+    form->addRow(labName);
+    form->addRow(QString::fromUtf8(codeCaption), tjm);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnSave);
@@ -49,25 +49,37 @@ TF_Spxxgl_JmModi::TF_Spxxgl_JmModi(const shell::FormContext& c)
     new ui::FormActions(*this, jmActions);
 }
 
-bool TF_Spxxgl_JmModi::modifyShortCode(qint64 id, const QString& name, const QString& shortCode)
+std::optional<QString> ShortCodeDialog::ask(const QString& name, const QString& shortCode)
 {
-    id_ = id;
     labName->setText(name);
     tjm->setText(shortCode);
     tjm->selectAll();
     tjm->setFocus();
-    return ui::execModal(*this) == QDialog::Accepted;
+    if (ui::execModal(*this) != QDialog::Accepted) return std::nullopt;
+    return tjm->text();
 }
 
-void TF_Spxxgl_JmModi::btnSaveClick()
+void ShortCodeDialog::btnSaveClick()
 {
-    setGoodsShortCode(db_, id_, tjm->text());
     accept();
 }
 
-void TF_Spxxgl_JmModi::btnExitClick()
+void ShortCodeDialog::btnExitClick()
 {
     reject();
+}
+
+TF_Spxxgl_JmModi::TF_Spxxgl_JmModi(const shell::FormContext& c)
+    : ShortCodeDialog(c, "TF_Spxxgl_JmModi", "简码修改", "名称简码："), db_(c.db)
+{
+}
+
+bool TF_Spxxgl_JmModi::modifyShortCode(qint64 id, const QString& name, const QString& shortCode)
+{
+    const std::optional<QString> typed = ask(name, shortCode);
+    if (!typed) return false;
+    setGoodsShortCode(db_, id, *typed);
+    return true;
 }
 
 } // namespace tarv::masterdata

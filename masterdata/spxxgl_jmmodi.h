@@ -1,9 +1,12 @@
 #pragma once
-// 简码修改: the short code of one goods, as the user wants it typed.
+// 简码修改: the short code of one record, as the user wants it typed. The goods list stores it
+// itself; the supplier list takes the code back.
 
 #include "shell/formregistry.h"
 
 #include <QDialog>
+
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -14,13 +17,13 @@ class KeyBox;
 
 namespace tarv::masterdata {
 
-class TF_Spxxgl_JmModi : public QDialog {
+class ShortCodeDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TF_Spxxgl_JmModi(const shell::FormContext& c);
+    ShortCodeDialog(const shell::FormContext& c, const char* objectName, const char* title, const char* codeCaption);
 
-    // True when the short code was stored.
-    bool modifyShortCode(qint64 id, const QString& name, const QString& shortCode);
+    // The code as typed, none when the dialog was left without saving.
+    std::optional<QString> ask(const QString& name, const QString& shortCode);
 
     void btnSaveClick();
     void btnExitClick();
@@ -29,10 +32,18 @@ public:
     ui::KeyBox* tjm = nullptr;
     QPushButton* btnSave = nullptr;
     QPushButton* btnExit = nullptr;
+};
+
+class TF_Spxxgl_JmModi : public ShortCodeDialog {
+    Q_OBJECT
+public:
+    explicit TF_Spxxgl_JmModi(const shell::FormContext& c);
+
+    // True when the short code was stored.
+    bool modifyShortCode(qint64 id, const QString& name, const QString& shortCode);
 
 private:
     foundation::Db& db_;
-    qint64 id_ = 0;
 };
 
 } // namespace tarv::masterdata

@@ -225,6 +225,31 @@ TEST_P(PartnersWork, TheOpeningAmountChangesOnlyWhileItIsTheOnlyMovement)
     EXPECT_DOUBLE_EQ(balance(number), 700);
 }
 
+TEST_P(PartnersWork, ChangingTheOpeningAmountLeavesAPendingDocumentOfThePartnerAlone)
+{
+    const QString number = added(QStringLiteral("己"), QStringLiteral("500"));
+    execSql(db(), "INSERT INTO qvd_ysyfk_dj (k_type, k_ghskh, k_djlx, k_djtxt, k_yfje, k_ljje) VALUES (?, ?, 'FK', '付款', 300, 300)",
+            {party(), number});
+    PartnerInput in;
+    in.name = QStringLiteral("己");
+    in.opening = QStringLiteral("800");
+    ASSERT_TRUE(modifyPartner(db(), k(), number, in).ok());
+    EXPECT_EQ(scalar("SELECT k_yfje FROM qvd_ysyfk_dj WHERE k_ghskh=? AND k_djlx='FK'", {number}), "300");
+    EXPECT_DOUBLE_EQ(balance(number), 800);
+}
+
+TEST_P(PartnersDelete, ContactsAndQuotationsGoWithThePartnerSoANumberGivenAgainStartsClean)
+{
+    const QString number = added(QStringLiteral("庚"));
+    const QString own = QLatin1String(k().customer ? "kh_sn" : "ghs_sn");
+    execSql(db(), QStringLiteral("INSERT INTO %1 (lx_rq, lx_note, %2) VALUES ('2026-12-01', '来过', ?)")
+                      .arg(QLatin1String(k().customer ? "qvd_khlx" : "qvd_ghslx"), own), {number});
+    EXPECT_EQ(deletePartner(db(), k(), number), QString());
+    EXPECT_EQ(added(QStringLiteral("辛")), number);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2=?").arg(QLatin1String(k().customer ? "qvd_khlx" : "qvd_ghslx"), own), {number}),
+              "0");
+}
+
 TEST_P(PartnersWork, AnOpeningAmountThatIsNoNumberWritesNothing)
 {
     const int before = partners();
