@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTableView>
 #include <QTest>
@@ -240,6 +241,23 @@ TEST_F(GoodsListWindowTest, PasteWaitsForACopyAndForbidShowsTheForbiddenGoods)
     ASSERT_TRUE(w.cxGrid->locate("g_sn", "G2"));
     menuAction(w, "mForbid")->trigger();
     EXPECT_EQ(forbidden("G2"), "0");
+}
+
+TEST_F(GoodsListWindowTest, PasteOpensTheNewGoodsDialogAsACopyOnce)
+{
+    TF_Spxxgl& w = window();
+    ASSERT_TRUE(w.cxGrid->locate("g_sn", "G3"));
+    menuAction(w, "mCopy")->trigger();
+    QString name, number;
+    dialogs.drive([&](QDialog& d) {
+        if (auto* edit = d.findChild<QLineEdit*>("g_name")) name = edit->text();
+        if (auto* edit = d.findChild<QLineEdit*>("g_sn")) number = edit->text();
+        return int(QDialog::Rejected);
+    });
+    menuAction(w, "mPaste")->trigger();
+    EXPECT_EQ(name, "梨");
+    EXPECT_EQ(number, "30000001"); // the next number of the copied goods' class
+    EXPECT_FALSE(menuAction(w, "mPaste")->isEnabled());
 }
 
 TEST_F(GoodsListWindowTest, AddingNeedsAWarehouse)
