@@ -11,6 +11,16 @@
 #include "ui/application.h"
 #include "ui/modal.h"
 #include "ui/startup.h"
+// includes: roles and departments
+#include "shell/dept.h"
+#include "shell/role.h"
+// includes: operators
+#include "shell/admin.h"
+// includes: employees
+#include "shell/user.h"
+// includes: log and maintenance
+#include "shell/viewlog.h"
+#include "shell/xtwh.h"
 
 #include <QDir>
 #include <QLockFile>
@@ -51,6 +61,24 @@ void registerShellForms()
     addForm<TF_Xtsd>("TF_Xtsd");
     addForm<TF_PwdModi>("TF_PwdModi");
     addForm<TF_Skin>("TF_Skin");
+    // forms: roles and departments
+    addForm<TF_Role>("TF_Role");
+    addForm<TF_Role_Add>("TF_Role_Add");
+    addForm<TF_Dept>("TF_Dept");
+    addForm<TF_Dept_Sele>("TF_Dept_Sele");
+    // forms: operators
+    addForm<TF_Admin>("TF_Admin");
+    addForm<TF_Admin_Add>("TF_Admin_Add");
+    addForm<TF_Admin_Modi>("TF_Admin_Modi");
+    // forms: employees
+    addForm<TF_User>("TF_User");
+    addForm<TF_User_Add>("TF_User_Add");
+    addForm<TF_User_Modi>("TF_User_Modi");
+    addForm<TF_User_Search>("TF_User_Search");
+    addForm<TF_User2>("TF_User2");
+    // forms: log and maintenance
+    addForm<TF_ViewLog>("TF_ViewLog");
+    addForm<TF_Xtwh>("TF_Xtwh");
 }
 
 int backOfficeMain(int argc, char** argv)
