@@ -25,9 +25,9 @@ namespace tarv::purchasing {
 
 namespace {
 
-const std::vector<ui::FormAction<TF_Cgjh_Check>> checkActions = {
-    {.control = "btnOK", .keys = {Qt::Key_F5}, .run = &TF_Cgjh_Check::btnOKClick},
-    {.control = "btnCancel", .keys = {Qt::Key_Escape}, .run = &TF_Cgjh_Check::btnCancelClick},
+const std::vector<ui::FormAction<AuditConfirmation>> checkActions = {
+    {.control = "btnOK", .keys = {Qt::Key_F5}, .run = &AuditConfirmation::btnOKClick},
+    {.control = "btnCancel", .keys = {Qt::Key_Escape}, .run = &AuditConfirmation::btnCancelClick},
 };
 
 QLabel* valueLabel(const char* name, QWidget* parent)
@@ -47,30 +47,73 @@ QLabel* captionLabel(const char* name, const char* text, QWidget* parent)
 
 } // namespace
 
-TF_Cgjh_Check::TF_Cgjh_Check(const shell::FormContext& c)
-    : QDialog(c.parent), db_(c.db), s_(c.session)
+const AuditConfirmationKind& receiptConfirmation()
 {
-    setObjectName(QStringLiteral("TF_Cgjh_Check"));
+    // A partner or employee row gone shows empty.
+    static const AuditConfirmationKind kind{
+        .formName = "TF_Cgjh_Check",
+        .headerSelect = "SELECT a.j_sn AS sn, a.j_jhrq AS rq, a.j_yfje AS yfje, a.j_sfje AS sfje, a.j_jsfs AS jsfs, a.j_kmmc AS kmmc,"
+                        " a.j_sn2 AS sn2, a.j_note AS note, a.a_name, b.ghs_name, c.ck_name, d.u_name FROM qvd_jhd a"
+                        " LEFT JOIN qvd_ghsxx b ON a.ghs_sn=b.ghs_sn LEFT JOIN qvd_ckxx c ON a.ck_sn=c.ck_sn"
+                        " LEFT JOIN qvd_user d ON a.u_sn=d.u_sn WHERE a.j_sn=? ORDER BY a.j_status, a.id LIMIT 1",
+        .lines = "qvd_jhsp",
+        .lineNumber = "j_sn",
+        .payableCaption = "应付金额：",
+        .paidCaption = "实付金额：",
+        .accountCaption = "付款账户：",
+        .settlementBox = true,
+        .sourceNo = true,
+        .presetsNote = false,
+        .sign = 1,
+    };
+    return kind;
+}
+
+const AuditConfirmationKind& returnConfirmation()
+{
+    static const AuditConfirmationKind kind{
+        .formName = "TF_Cgth_Check",
+        .headerSelect = "SELECT a.gl_djh AS sn, a.th_thrq AS rq, a.th_yfje AS yfje, a.th_sfje AS sfje, a.th_jsfs AS jsfs,"
+                        " a.th_kmmc AS kmmc, '' AS sn2, a.th_note AS note, a.a_name, b.ghs_name, c.ck_name, d.u_name FROM qvd_thd a"
+                        " LEFT JOIN qvd_ghsxx b ON a.ghs_sn=b.ghs_sn LEFT JOIN qvd_ckxx c ON a.ck_sn=c.ck_sn"
+                        " LEFT JOIN qvd_user d ON a.u_sn=d.u_sn WHERE a.gl_djh=? ORDER BY a.th_status, a.id LIMIT 1",
+        .lines = "qvd_thsp",
+        .lineNumber = "gl_djh",
+        .payableCaption = "应收金额：",
+        .paidCaption = "实收金额：",
+        .accountCaption = "收款账户：",
+        .settlementBox = false,
+        .sourceNo = false,
+        .presetsNote = true,
+        .sign = -1,
+    };
+    return kind;
+}
+
+AuditConfirmation::AuditConfirmation(const shell::FormContext& c, const AuditConfirmationKind& kind)
+    : QDialog(c.parent), db_(c.db), s_(c.session), kind_(kind)
+{
+    setObjectName(QString::fromLatin1(kind.formName));
     setWindowTitle(QStringLiteral("单据审核确认"));
 
     labSn = valueLabel("labSn", this);
     labDate = valueLabel("labDate", this);
     labUser = valueLabel("labUser", this);
-    labYfjeCaption = captionLabel("labYfjeCaption", "应付金额：", this);
+    labYfjeCaption = captionLabel("labYfjeCaption", kind.payableCaption, this);
     labYfje = valueLabel("labYfje", this);
     labGhs = valueLabel("labGhs", this);
     labCk = valueLabel("labCk", this);
     labOperator = valueLabel("labOperator", this);
     labSn2 = valueLabel("labSn2", this);
 
-    labSfjeCaption = captionLabel("labSfjeCaption", "实付金额：", this);
+    labSfjeCaption = captionLabel("labSfjeCaption", kind.paidCaption, this);
     tsfje = new ui::CurrencyEdit(this);
     tsfje->setObjectName(QStringLiteral("tsfje"));
     tsfje->setMaxLength(9);
     labYuan = captionLabel("labYuan", "元", this);
     comJsfs = new QComboBox(this);
     comJsfs->setObjectName(QStringLiteral("comJsfs"));
-    labYhzh = captionLabel("labYhzh", "付款账户：", this);
+    labYhzh = captionLabel("labYhzh", kind.accountCaption, this);
     comYhzh = new QComboBox(this);
     comYhzh->setObjectName(QStringLiteral("comYhzh"));
     tnote = new QTextEdit(this);
@@ -97,7 +140,8 @@ TF_Cgjh_Check::TF_Cgjh_Check(const shell::FormContext& c)
     fields->addWidget(labCk, 2, 3);
     fields->addWidget(caption("操  作  员："), 3, 0);
     fields->addWidget(labOperator, 3, 1);
-    fields->addWidget(caption("原始单号："), 3, 2);
+    labSn2Caption = captionLabel("labSn2Caption", "原始单号：", this);
+    fields->addWidget(labSn2Caption, 3, 2);
     fields->addWidget(labSn2, 3, 3);
     auto* paid = new QHBoxLayout;
     paid->addWidget(tsfje);
@@ -106,6 +150,12 @@ TF_Cgjh_Check::TF_Cgjh_Check(const shell::FormContext& c)
     fields->addLayout(paid, 4, 1);
     fields->addWidget(caption("结算方式："), 4, 2);
     fields->addWidget(comJsfs, 4, 3);
+    labJsfs = captionLabel("labJsfs", "余款记入应付帐款", this);
+    fields->addWidget(labJsfs, 4, 3);
+    comJsfs->setVisible(kind.settlementBox);
+    labJsfs->setVisible(!kind.settlementBox);
+    labSn2Caption->setVisible(kind.sourceNo);
+    labSn2->setVisible(kind.sourceNo);
     fields->addWidget(labYhzh, 5, 0);
     fields->addWidget(comYhzh, 5, 1);
     fields->addWidget(caption("单据备注："), 6, 0, Qt::AlignTop);
@@ -123,40 +173,34 @@ TF_Cgjh_Check::TF_Cgjh_Check(const shell::FormContext& c)
     actions_->setEnterMovesOn(true);
 }
 
-bool TF_Cgjh_Check::load(const QString& number)
+bool AuditConfirmation::load(const QString& number)
 {
-    // The header as the pending list shows it; a partner or employee row gone shows empty.
-    const foundation::Record h = foundation::readRecord(
-        db_,
-        QStringLiteral("SELECT a.j_sn, a.j_jhrq, a.j_yfje, a.j_sfje, a.j_jsfs, a.j_kmmc, a.j_sn2, a.a_name, "
-                       "b.ghs_name, c.ck_name, d.u_name FROM qvd_jhd a "
-                       "LEFT JOIN qvd_ghsxx b ON a.ghs_sn=b.ghs_sn LEFT JOIN qvd_ckxx c ON a.ck_sn=c.ck_sn "
-                       "LEFT JOIN qvd_user d ON a.u_sn=d.u_sn WHERE a.j_sn=? ORDER BY a.j_status, a.id LIMIT 1"),
-        {number});
+    const foundation::Record h = foundation::readRecord(db_, QString::fromUtf8(kind_.headerSelect), {number});
     if (h.isEmpty()) return false;
 
     number_ = number;
-    date_ = h.text(QStringLiteral("j_jhrq"));
+    date_ = h.text(QStringLiteral("rq"));
     audited_ = false;
     tnote->clear();
+    if (kind_.presetsNote) tnote->setPlainText(h.text(QStringLiteral("note")));
     ui::fillSettlementCombo(*comJsfs, QStringLiteral("cg"));
     ui::fillCodeCombo(*comYhzh, db_, QStringLiteral("qvd_yhzh"), QStringLiteral("yh_name"), QStringLiteral("yh_sn"),
                       QStringLiteral("id"), {});
 
-    labSn->setText(h.text(QStringLiteral("j_sn")));
+    labSn->setText(h.text(QStringLiteral("sn")));
     labDate->setText(date_);
     labUser->setText(h.text(QStringLiteral("u_name")));
     ui::GridColumn amount;
     ui::setAmountColumnFormat(amount, s_);
-    labYfje->setText(ui::displayText(h.number(QStringLiteral("j_yfje")), amount.pattern));
+    labYfje->setText(ui::displayText(kind_.sign * h.number(QStringLiteral("yfje")), amount.pattern));
     labGhs->setText(h.text(QStringLiteral("ghs_name")));
     labCk->setText(h.text(QStringLiteral("ck_name")));
     labOperator->setText(h.text(QStringLiteral("a_name")));
-    labSn2->setText(h.text(QStringLiteral("j_sn2")));
+    labSn2->setText(h.text(QStringLiteral("sn2")));
     ui::setAmountEditFormat(*tsfje, s_);
-    tsfje->setValue(h.number(QStringLiteral("j_sfje")));
-    comJsfs->setCurrentIndex(h.text(QStringLiteral("j_jsfs")).toInt());
-    comYhzh->setCurrentIndex(comYhzh->findText(h.text(QStringLiteral("j_kmmc"))));
+    tsfje->setValue(kind_.sign * h.number(QStringLiteral("sfje")));
+    comJsfs->setCurrentIndex(h.text(QStringLiteral("jsfs")).toInt());
+    comYhzh->setCurrentIndex(comYhzh->findText(h.text(QStringLiteral("kmmc"))));
 
     const bool accounts = foundation::isOn(s_.cashBankEnabled);
     labYhzh->setVisible(accounts);
@@ -166,17 +210,17 @@ bool TF_Cgjh_Check::load(const QString& number)
     return true;
 }
 
-bool TF_Cgjh_Check::check(const QString& number)
+bool AuditConfirmation::check(const QString& number)
 {
     if (!load(number)) return false;
     ui::execModal(*this);
     return audited_;
 }
 
-void TF_Cgjh_Check::btnOKClick()
+void AuditConfirmation::btnOKClick()
 {
-    // A receipt without lines has nothing to book.
-    if (foundation::getFirstIdWhere(db_, QStringLiteral("qvd_jhsp"), QStringLiteral("j_sn"), number_).isEmpty()) {
+    // A document without lines has nothing to book.
+    if (foundation::getFirstIdWhere(db_, QString::fromLatin1(kind_.lines), QString::fromLatin1(kind_.lineNumber), number_).isEmpty()) {
         accept();
         return;
     }
@@ -187,7 +231,7 @@ void TF_Cgjh_Check::btnOKClick()
         return;
     }
     foundation::AuditCorrection correction;
-    correction.settlement = comJsfs->currentIndex();
+    correction.settlement = kind_.settlementBox ? comJsfs->currentIndex() : 1;
     correction.paid = tsfje->value();
     correction.account = comYhzh->currentText();
     correction.note = tnote->toPlainText();
@@ -196,7 +240,7 @@ void TF_Cgjh_Check::btnOKClick()
     accept();
 }
 
-void TF_Cgjh_Check::btnCancelClick()
+void AuditConfirmation::btnCancelClick()
 {
     reject();
 }

@@ -5,6 +5,12 @@
 #include "purchasing/cgjh_check.h"
 #include "purchasing/cgjh_sele.h"
 #include "purchasing/modidatejh.h"
+// includes: returns
+#include "purchasing/cgth.h"
+// includes: return picker
+// includes: query centre
+// includes: payment and overview
+// includes: statement
 #include "shell/formregistry.h"
 
 namespace tarv::purchasing {
@@ -26,6 +32,13 @@ void registerPurchasingForms()
     addForm<TF_Cgjh_Add>("TF_Cgjh_Add");
     addForm<TF_Cgjh_Check>("TF_Cgjh_Check");
     addForm<TF_ModiDateJh>("TF_ModiDateJh");
+    // forms: returns
+    addForm<TF_Cgth>("TF_Cgth");
+    addForm<TF_Cgth_Check>("TF_Cgth_Check");
+    // forms: return picker
+    // forms: query centre
+    // forms: payment and overview
+    // forms: statement
 }
 
 } // namespace tarv::purchasing

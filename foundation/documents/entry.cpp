@@ -139,6 +139,17 @@ bool audited(Db& db, const DocumentKind& k, const QString& number)
                 .isEmpty();
 }
 
+bool isPurchaseReturn(const DocumentKind& k)
+{
+    return QLatin1String(k.header) == QLatin1String("qvd_thd");
+}
+
+// A receipt returned as a whole can be returned again once its pending return is gone.
+void clearReturnedMark(Db& db, const DocumentKind& k, const QString& number)
+{
+    if (isPurchaseReturn(k)) execSql(db, QStringLiteral("UPDATE qvd_jhd SET j_th=0, j_dhdid='' WHERE j_dhdid=?"), {number});
+}
+
 } // namespace
 
 // ---- line values --------------------------------------------------------------------------
@@ -478,7 +489,10 @@ EntrySave DocumentEntry::save(const EntryHeader& h)
         .set(k.allMoved, later && !h.movedAtOnce ? 0 : 1);
     if (QLatin1String(k.header) == QLatin1String("qvd_jhd"))
         row.set("j_th", 0).set("j_qk", h.movedAtOnce ? 1 : 0).set("ht_sn", h.contract);
+    if (isPurchaseReturn(k)) row.set("th_qk", 0);
     row.run(db_, k.header);
+    if (!h.returnedDoc.isEmpty() && isPurchaseReturn(k))
+        execSql(db_, QStringLiteral("UPDATE qvd_jhd SET j_th=1, j_dhdid=? WHERE j_sn=?"), {number_, h.returnedDoc});
 
     if (isOn(s_.purchaseOrdersEnabled)) {
         RowSet orders = openSelect(db_, linesSql(k, "SELECT gl_djh2 FROM {lines} WHERE {number}=? AND coalesce(gl_djh2,'')<>'' "
@@ -570,6 +584,7 @@ bool deletePendingLine(Db& db, const Session& s, const DocumentKind& k, const QS
     const bool last = getScalar(db, linesSql(k, "SELECT id FROM {lines} WHERE {number}=? LIMIT 1"), {number}).isEmpty();
     if (last) {
         execSql(db, headerSql(k, "DELETE FROM {header} WHERE {number}=?"), {number});
+        clearReturnedMark(db, k, number);
         writeLog(db, s, QStringLiteral("因删除单据的所有商品而删除") + QString::fromUtf8(k.name) + QStringLiteral("：") + number, s.clock.now());
     } else {
         updatePendingTotals(db, s, k, number);
@@ -588,6 +603,7 @@ void deletePendingDocument(Db& db, const Session& s, const DocumentKind& k, cons
                                  : QString();
     execSql(db, headerSql(k, "DELETE FROM {header} WHERE {number}=?"), {number});
     execSql(db, linesSql(k, "DELETE FROM {lines} WHERE {number}=?"), {number});
+    clearReturnedMark(db, k, number);
     writeLog(db, s, QStringLiteral("删除") + QString::fromUtf8(k.name) + QStringLiteral("：") + number, s.clock.now());
     if (!contract.isEmpty()) deleteContract(db, contract, hasDataModule() ? F_DataModule().folder().root() : QString());
     t.commit();
@@ -612,7 +628,11 @@ QString changePendingHeader(Db& db, const Session& s, const DocumentKind& k, con
         values.push_back({k.freightPayer, freightPayer});
     }
     updateLine(db, k.header, values, id);
-    if (number != c.loadedNumber) execSql(db, linesSql(k, "UPDATE {lines} SET {number}=? WHERE {number}=?"), {number, c.loadedNumber});
+    if (number != c.loadedNumber) {
+        execSql(db, linesSql(k, "UPDATE {lines} SET {number}=? WHERE {number}=?"), {number, c.loadedNumber});
+        // The returned receipt keeps pointing at its return.
+        if (isPurchaseReturn(k)) execSql(db, QStringLiteral("UPDATE qvd_jhd SET j_dhdid=? WHERE j_dhdid=?"), {number, c.loadedNumber});
+    }
     if (QLatin1String(k.header) == QLatin1String("qvd_jhd")) {
         const QString contract = getScalar(db, QStringLiteral("SELECT ht_sn FROM qvd_jhd WHERE id=?"), {id});
         if (!contract.isEmpty()) linkContractToDoc(db, contract, c.party, number);

@@ -176,12 +176,12 @@ void DocumentWindow::buildNewTab()
     btnSeleGhs = toolButton(QStringLiteral("…"), "btnSeleGhs", cxTab1);
     head->addWidget(btnSeleGhs);
     head->addSpacing(16);
-    head->addWidget(label(QStringLiteral("收货仓库："), cxTab1));
+    head->addWidget(label(QString::fromUtf8(kind_.warehouseCaption), cxTab1));
     comCk = named(new QComboBox(cxTab1), "comCk");
     comCk->setMinimumWidth(140);
     head->addWidget(comCk);
     head->addSpacing(16);
-    head->addWidget(label(QStringLiteral("收货日期："), cxTab1));
+    head->addWidget(label(QString::fromUtf8(kind_.dateCaption), cxTab1));
     dateCg = named(new QDateEdit(cxTab1), "dateCg");
     dateCg->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     dateCg->setCalendarPopup(true);
@@ -190,7 +190,8 @@ void DocumentWindow::buildNewTab()
     v->addLayout(head);
 
     auto* buttons = new QHBoxLayout;
-    btnAddOld = button(QStringLiteral("老商品添加(F2)"), "btnAddOld", cxTab1);
+    buttonRow_ = buttons;
+    btnAddOld = button(QString::fromUtf8(kind_.addCaption), "btnAddOld", cxTab1);
     btnAddNew = button(QStringLiteral("新商品添加(F9)"), "btnAddNew", cxTab1);
     btnInOut = button(QStringLiteral("导入、导出"), "btnInOut", cxTab1);
     btnInOut->setToolTip(QStringLiteral("模板中标题为红色的列,要求必须输入！"));
@@ -221,16 +222,18 @@ void DocumentWindow::buildNewTab()
     connect(cxGridView, &Grid::cellEdited, this, &DocumentWindow::lineCellEdited);
     connect(cxGridView->view(), &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu menu(this);
-        QAction* add = menu.addAction(QStringLiteral("新增商品(&V)"), this, &DocumentWindow::btnAddOldClick);
+        const auto& captions = kind_.lineMenu;
+        QAction* add = menu.addAction(QString::fromUtf8(captions[0]), this, &DocumentWindow::btnAddOldClick);
         add->setEnabled(canAddGoods());
-        menu.addAction(QStringLiteral("修改商品(&W)"), this, &DocumentWindow::btnModiClick)->setEnabled(hasLines());
-        menu.addAction(QStringLiteral("删除商品(&X)"), this, &DocumentWindow::btnDelClick)->setEnabled(hasLines());
-        QMenu* sub = menu.addMenu(QStringLiteral("打印单据(&Y)"));
+        menu.addAction(QString::fromUtf8(captions[1]), this, &DocumentWindow::btnModiClick)->setEnabled(hasLines());
+        menu.addAction(QString::fromUtf8(captions[2]), this, &DocumentWindow::btnDelClick)->setEnabled(hasLines());
+        QMenu* sub = menu.addMenu(QString::fromUtf8(captions[3]));
         sub->addAction(QStringLiteral("打印单据(&Y)"), this, &DocumentWindow::printDocument);
         sub->addAction(QStringLiteral("预览单据(&Z)"), this, &DocumentWindow::previewDocument);
         sub->setEnabled(hasLines() && !isOn(s_.noPrintBeforeSave));
-        menu.addAction(RzPanel_Tm->isVisible() ? QStringLiteral("隐藏条码输入面板(&Z)") : QStringLiteral("显示条码输入面板(&Z)"), this,
-                       [this] { RzPanel_Tm->setVisible(!RzPanel_Tm->isVisible()); });
+        if (kind_.receiptExtras)
+            menu.addAction(RzPanel_Tm->isVisible() ? QStringLiteral("隐藏条码输入面板(&Z)") : QStringLiteral("显示条码输入面板(&Z)"), this,
+                           [this] { RzPanel_Tm->setVisible(!RzPanel_Tm->isVisible()); });
         menu.exec(cxGridView->view()->viewport()->mapToGlobal(at));
     });
     v->addWidget(cxGridView, 1);
@@ -286,10 +289,12 @@ void DocumentWindow::buildNewTab()
     btnOK = button(QStringLiteral("保存(F5)"), "btnOK", cxTab1);
     btnCancel = button(QStringLiteral("退出(Esc)"), "btnCancel", cxTab1);
 
-    add(0, QStringLiteral("应付金额："), tyfje);
-    add(1, QStringLiteral("实付金额："), tsfje);
+    add(0, QString::fromUtf8(kind_.payableCaption), tyfje);
+    add(1, QString::fromUtf8(kind_.paidCaption), tsfje);
     col = 2;
-    add(0, QStringLiteral("结算方式："), comJsfs);
+    lJsfs = label(QStringLiteral("结算方式："), cxTab1);
+    bottom->addWidget(lJsfs, 0, col);
+    bottom->addWidget(comJsfs, 0, col + 1);
     add(1, QStringLiteral("经办人："), comUser);
     col = 4;
     lSn2 = label(QStringLiteral("原始单号："), cxTab1);
@@ -326,7 +331,7 @@ void DocumentWindow::buildNewTab()
     RzPanel_Yhzh = named(new QFrame(cxTab1), "RzPanel_Yhzh");
     RzPanel_Yhzh->setFrameShape(QFrame::StyledPanel);
     auto* yh = new QHBoxLayout(RzPanel_Yhzh);
-    yh->addWidget(label(QStringLiteral("同时选择付款账户："), RzPanel_Yhzh));
+    yh->addWidget(label(QString::fromUtf8(kind_.accountCaption), RzPanel_Yhzh));
     comYhzh = named(new QComboBox(RzPanel_Yhzh), "comYhzh");
     yh->addWidget(comYhzh);
     auto* closeYh = button(QStringLiteral("X"), "btnYhzhClose", RzPanel_Yhzh);
@@ -416,8 +421,15 @@ void DocumentWindow::FormActivate()
         return;
     }
     closing_ = false;
+    if (!s_.formReturnedDocNo.isEmpty()) {
+        // Opened by the query centre's whole return: its lines are what to show.
+        cxPage->setCurrentIndex(0);
+        openGridViewData();
+        showLineButtons();
+        return;
+    }
     tsn2->clear();
-    const bool sn2 = isOn(s_.useOriginalDocNo);
+    const bool sn2 = kind_.receiptExtras && isOn(s_.useOriginalDocNo);
     tsn2->setVisible(sn2);
     lSn2->setVisible(sn2);
     s_.formDocKind = QLatin1String(kind_.printKind);
@@ -431,10 +443,11 @@ void DocumentWindow::FormActivate()
     RzPanelGhs->open(s_);
     initTab();
     chkZj->setChecked(false);
-    chkZj->setVisible(isOn(s_.stockInEnabled));
+    chkZj->setVisible(kind_.receiptExtras && isOn(s_.stockInEnabled));
     applyVisibility();
-    RzPanel_Tm->setVisible(canAddGoods());
-    if (canAddGoods()) tSptm->setFocus();
+    RzPanel_Tm->setVisible(kind_.receiptExtras && canAddGoods());
+    if (RzPanel_Tm->isVisible()) tSptm->setFocus();
+    else tghs->setFocus();
 }
 
 void DocumentWindow::fillBoxes()
@@ -461,14 +474,16 @@ void DocumentWindow::applyVisibility()
     setAmountEditFormat(*tbzf, s_);
     tyfje->setVisible(s_.canSeeCostPrice);
     tsfje->setVisible(s_.canSeeCostPrice);
-    const bool waybill = isOn(s_.waybillPrintEnabled);
+    const bool waybill = kind_.receiptExtras && isOn(s_.waybillPrintEnabled);
     for (QWidget* w : std::initializer_list<QWidget*>{lYf, tyf, lBzf, tbzf, chkYf}) w->setVisible(waybill);
     chkYf->setChecked(s_.freightPayerDefault == QLatin1String("0"));
     const bool invoice = isOn(s_.invoiceEnabled);
     for (QWidget* w : std::initializer_list<QWidget*>{lFpno, tfpno, tfpje}) w->setVisible(invoice);
     const bool newGoods = canAddGoods() && hasRight(db_, s_, QLatin1String(kind_.module), kind_.newGoodsRight) && hooks_.newGoods != nullptr;
-    btnAddNew->setVisible(newGoods);
-    btnInOut->setVisible(canAddGoods());
+    btnAddNew->setVisible(kind_.receiptExtras && newGoods);
+    btnInOut->setVisible(kind_.receiptExtras && canAddGoods());
+    lJsfs->setVisible(kind_.receiptExtras);
+    comJsfs->setVisible(kind_.receiptExtras);
     actions_->refresh();
 }
 
@@ -476,8 +491,14 @@ void DocumentWindow::initTab()
 {
     btnOK->setEnabled(true);
     printOnce_ = false;
-    tsn2->clear();
     s_.formDocKind = QLatin1String(kind_.printKind);
+    if (!s_.formReturnedDocNo.isEmpty()) {
+        cxPage->setCurrentIndex(0);
+        openGridViewData();
+        showLineButtons();
+        return;
+    }
+    tsn2->clear();
     s_.runMode.clear();
     tsfje->setValue(0);
     cxPage->setCurrentIndex(0);
@@ -525,10 +546,23 @@ void DocumentWindow::openGridViewData()
 
 void DocumentWindow::updateBottomJe()
 {
+    showLineButtons();
     const double payable = entry_->payable();
-    tyfje->setText(displayText(payable, amountDisplayPattern(s_.amountDecimals, s_.currencySymbol)));
-    tyfje->setProperty("value", payable);
+    setPayableBox(payable);
     if (s_.purchasePaidDefault == QLatin1String("0")) tsfje->setValue(payable);
+}
+
+void DocumentWindow::setPayableBox(double value)
+{
+    tyfje->setText(displayText(value, amountDisplayPattern(s_.amountDecimals, s_.currencySymbol)));
+    tyfje->setProperty("value", value);
+}
+
+void DocumentWindow::addCommandButton(QPushButton* b)
+{
+    b->setParent(cxTab1);
+    b->setAutoDefault(false);
+    buttonRow_->insertWidget(buttonRow_->indexOf(btnAddOld) + 1, b);
 }
 
 bool DocumentWindow::hasLines() const
@@ -547,6 +581,11 @@ void DocumentWindow::showLineButtons()
     btnModi->setVisible(lines);
     btnDel->setVisible(lines);
     btnPrin->setVisible(lines && !isOn(s_.noPrintBeforeSave));
+    if (kind_.locksPartyWithLines) {
+        tghs->setEnabled(!lines);
+        btnSeleGhs->setVisible(!lines);
+        comCk->setEnabled(!lines);
+    }
     actions_->refresh();
 }
 
@@ -571,6 +610,10 @@ void DocumentWindow::openLineDialog(LineMode mode, const QString& goods, qint64 
 void DocumentWindow::btnAddOldClick()
 {
     if (!canAddGoods() || !hooks_.picker) return;
+    if (kind_.addNeedsParty && tghs->text().trimmed().isEmpty()) {
+        msg().notice(QStringLiteral("请选择供货商！"));
+        return;
+    }
     s_.formDocKind = QLatin1String(kind_.printKind);
     hooks_.picker(newTarget());
     openGridViewData();
@@ -703,9 +746,10 @@ EntryHeader DocumentWindow::headerFromBoxes() const
     h.warehouse = getCxComboCode(*comCk, comCk->currentIndex());
     h.staff = getCxComboCode(*comUser, comUser->currentIndex());
     h.date = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
-    h.payable = entry_->payable();
+    // What the box shows: a whole return starts from the receipt's payable.
+    h.payable = tyfje->property("value").toDouble();
     h.paid = tsfje->value();
-    h.settlement = std::max(comJsfs->currentIndex(), 0);
+    h.settlement = kind_.receiptExtras ? std::max(comJsfs->currentIndex(), 0) : kind_.fixedSettlement;
     h.account = comYhzh->currentText();
     h.note = tnote->text();
     h.sourceNo = tsn2->text();
@@ -717,6 +761,7 @@ EntryHeader DocumentWindow::headerFromBoxes() const
     h.movedAtOnce = chkZj->isVisible() && chkZj->isChecked();
     h.contract = s_.formKey;
     h.logName = QString::fromUtf8(kind_.savedLogName);
+    h.returnedDoc = s_.formReturnedDocNo;
     return h;
 }
 
@@ -731,10 +776,20 @@ void DocumentWindow::btnOKClick()
         msg().notice(refusal);
         return;
     }
+    if (kind_.checksStockOnSave) {
+        const QString shortage = checkStockShortage(db_, s_, entry_->number(), h.warehouse, QLatin1String(kind_.prefix));
+        if (!shortage.isEmpty()) {
+            if (!isOn(s_.allowNegativeStock)) {
+                msg().notice(shortage);
+                return;
+            }
+            if (!msg().confirm(shortage)) return;
+        }
+    }
     const bool auditAtOnce = notOff(s_.auditOnSave);
     const QString question =
         auditAtOnce ? QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“进退货查询”功能中取消审核！")
-                    : QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的采购单，可以在“待审核采\r\n\r\n购单”面板中，进行修改及审核操作！");
+                    : QString::fromUtf8(kind_.pendingSaveQuestion);
     if (!msg().confirm(question)) return;
 
     saving_ = true;
@@ -764,7 +819,8 @@ void DocumentWindow::btnOKClick()
             auditDocument(db_, s_, saved.number, ask);
         }
     }
-    if (isOn(s_.printPurchaseDocOnSave)) {
+    s_.formReturnedDocNo.clear();
+    if (kind_.printsOnSave && isOn(s_.printPurchaseDocOnSave)) {
         printOnce_ = true;
         printStored(saved.number, false);
     }
@@ -928,6 +984,7 @@ void DocumentWindow::reject()
     if (closing_) return;
     if (!closeAsked()) return;
     closing_ = true;
+    s_.formReturnedDocNo.clear();
     QDialog::reject();
 }
 

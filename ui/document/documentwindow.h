@@ -15,6 +15,7 @@
 
 #include <QDialog>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -22,6 +23,7 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -60,6 +62,23 @@ struct DocumentWindowKind {
     // The lines of the new document with what the grid shows; binds the number and the operator.
     const char* linesStatement;
     const PendingTabKind& (*pendingKind)();
+
+    // Where a kind's new-document tab differs from the receipt's.
+    const char* warehouseCaption = "收货仓库：";
+    const char* dateCaption = "收货日期：";
+    const char* addCaption = "老商品添加(F2)";
+    std::array<const char*, 4> lineMenu = {"新增商品(&V)", "修改商品(&W)", "删除商品(&X)", "打印单据(&Y)"};
+    const char* payableCaption = "应付金额：";
+    const char* paidCaption = "实付金额：";
+    const char* accountCaption = "同时选择付款账户：";
+    const char* pendingSaveQuestion = "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的采购单，可以在“待审核采\r\n\r\n购单”面板中，进行修改及审核操作！";
+    // The barcode box, new goods, import and export, settlement, source number, freight, goods-in.
+    bool receiptExtras = true;
+    int fixedSettlement = 1;           // the settlement written without the settlement box
+    bool checksStockOnSave = false;    // asked or refused before the confirmation
+    bool locksPartyWithLines = false;  // supplier and warehouse fixed once there are lines
+    bool addNeedsParty = false;        // "请选择供货商！" before the picker
+    bool printsOnSave = true;          // by printPurchaseDocOnSave
 };
 
 // What the window opens; what is not given is not offered.
@@ -142,6 +161,7 @@ public:
     QAction* actOpenAfter = nullptr;  // "添加完商品后打开修改窗口(&Z)"
     QLineEdit* tyfje = nullptr;
     CurrencyEdit* tsfje = nullptr;
+    QLabel* lJsfs = nullptr;
     QComboBox* comJsfs = nullptr;
     QComboBox* comUser = nullptr;
     QLabel* lSn2 = nullptr;
@@ -165,6 +185,13 @@ public:
     PendingTab* pending = nullptr;
 
 protected:
+    // The staff, warehouse and account boxes filled afresh.
+    void fillBoxes();
+    // A command of the kind's own, placed after the add button.
+    void addCommandButton(QPushButton* b);
+    void setPayableBox(double value);
+    void showLineButtons();
+
     void showEvent(QShowEvent* event) override;
     void reject() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -172,8 +199,6 @@ protected:
 private:
     void buildNewTab();
     void applyVisibility();
-    void fillBoxes();
-    void showLineButtons();
     foundation::EntryHeader headerFromBoxes() const;
     void lineCellEdited(const QVariant& key, const QString& field, const QString& text);
     void openLineDialog(LineMode mode, const QString& goods, qint64 id);
@@ -189,6 +214,7 @@ private:
     DocumentWindowHooks hooks_;
     foundation::NamedQuery Q_Jhsp;
     FormActions* actions_ = nullptr;
+    QHBoxLayout* buttonRow_ = nullptr;
     QString lastDate_;
     bool printOnce_ = false; // the next activation follows the window's own print
     bool saving_ = false;

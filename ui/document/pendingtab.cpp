@@ -153,7 +153,7 @@ PendingTab::PendingTab(foundation::Db& db, foundation::Session& s, const Pending
     btn_ChaKan = actionButton("btn_ChaKan", "查看单据", this);
     btn_Dele = actionButton("btn_Dele", "删除单据", this);
     btn_Check = actionButton("btn_Check", "审核全部", this);
-    btn_Date = actionButton("btn_Date", "修改", this);
+    btn_Date = actionButton("btn_Date", kind.headerCaption, this);
     btnCkHt = actionButton("btnCkHt", "查看合同", this);
     btn_Lxdy = actionButton("btn_Lxdy", "连续打印", this);
     btn_Export = actionButton("btn_Export", "导出", this);
@@ -194,7 +194,7 @@ PendingTab::PendingTab(foundation::Db& db, foundation::Session& s, const Pending
 
     // Right-click menus.
     listMenu_ = new QMenu(this);
-    namedAction(listMenu_, "N_Check", "单据审核(&W)");
+    namedAction(listMenu_, "N_Check", kind.auditCaption);
     namedAction(listMenu_, "N_ChaKan", "查看单据(&X)");
     namedAction(listMenu_, "N_Dele", "删除单据(&Y)");
     namedAction(listMenu_, "N_Date", "更改日期(&Z)");
@@ -279,7 +279,8 @@ void PendingTab::applySession()
 {
     cxGrid2View->applySession(s_);
     cxGrid3View->applySession(s_);
-    btnCkHt->setVisible(foundation::isOn(s_.contractsEnabled));
+    btnCkHt->setVisible(kind_.contractField && foundation::isOn(s_.contractsEnabled));
+    btn_Lxdy->setVisible(kind_.continuousPrint);
     RzPanel_Ghs2->open(s_);
     actions_->refresh();
 }
@@ -500,14 +501,14 @@ void PendingTab::btn_DateClick()
 
 void PendingTab::btnCkHtClick()
 {
-    if (!hasRows() || !contractViewer_) return;
+    if (!hasRows() || !contractViewer_ || !kind_.contractField) return;
     const QString contract = cxGrid2View->currentValue(QString::fromLatin1(kind_.contractField)).toString().trimmed();
     if (!contract.isEmpty()) contractViewer_(contract);
 }
 
 void PendingTab::btn_LxdyClick()
 {
-    if (!hasRows() || !printer_) return;
+    if (!hasRows() || !printer_ || !kind_.continuousPrint) return;
     if (!msg().confirm(QString::fromUtf8(printAllAsk))) return;
     QStringList numbers;
     for (int r = 0; r < cxGrid2View->rowCount(); ++r) numbers << cxGrid2View->row(r).text(QString::fromLatin1(kind_.numberField));

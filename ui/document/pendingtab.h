@@ -88,6 +88,10 @@ struct PendingTabKind {
     const char* partyLabel = "供货商：";
     const char* allParties = "全部供货商";
     const char* currentParty = "当前供货商";
+    // Where the return's tab differs from the receipt's.
+    const char* headerCaption = "修改";       // btn_Date
+    const char* auditCaption = "单据审核(&W)"; // N_Check
+    bool continuousPrint = true;             // btn_Lxdy
 };
 
 class PendingTab : public QWidget {

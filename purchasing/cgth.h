@@ -1,0 +1,42 @@
+#pragma once
+// The purchase return window: the receipt window's design on the return's descriptor, and the
+// whole return of one audited receipt that the query centre starts.
+
+#include "shell/formregistry.h"
+#include "ui/document/documentwindow.h"
+
+namespace tarv::purchasing {
+
+const ui::DocumentWindowKind& returnWindowKind();
+
+class TF_Cgth : public ui::DocumentWindow {
+    Q_OBJECT
+public:
+    explicit TF_Cgth(const shell::FormContext& c);
+
+    // "整单退货" of the window: the query centre in return mode.
+    void btnZdthClick();
+    // Copies the receipt's header values and lines under the window's number (steps of the
+    // query centre's whole return); false when the receipt is not found.
+    bool takeReceipt(const QString& receipt, bool fromMenu);
+
+    QPushButton* btnZdth = nullptr;
+
+private:
+    shell::FormRegistry& forms_;
+};
+
+enum class WholeReturn {
+    Refused,          // a notice was shown, nothing changed
+    Shown,            // the return window was shown with the receipt's lines and has closed again
+    CloseQueryCentre, // the return window waits behind the query centre, which closes now
+};
+
+// The query centre's "整单退货" of the receipt `number` (refusals, copy, the return window).
+WholeReturn startWholeReturn(shell::FormRegistry& forms, const QString& number);
+
+// Every line of the receipt, in id order, as the operator's lines of the return `number`; the
+// count copied.
+int copyReceiptLinesToReturn(foundation::Db& db, const foundation::Session& s, const QString& receipt, const QString& number);
+
+} // namespace tarv::purchasing

@@ -1,0 +1,132 @@
+#include "purchasing/cgth_pending.h"
+
+namespace tarv::purchasing {
+
+namespace {
+
+using foundation::LineField;
+using foundation::SystemParameters;
+using ui::ColumnKind;
+using ui::GridColumn;
+using ui::GridFooter;
+using ui::PriceRight;
+
+bool taxColumns(const SystemParameters& s) { return foundation::isOnWithPriceRight(s, s.taxIncludedEnabled, QStringLiteral("cj")); }
+bool discountColumns(const SystemParameters& s) { return foundation::isOn(s.lineDiscountEnabled) && s.canSeeCostPrice; }
+
+// A return whose supplier, warehouse or employee row is gone drops out of the list.
+constexpr auto listSelect =
+    "SELECT h.id, h.gl_djh, h.th_thrq, g.ghs_name, c.ck_name, h.th_yfje, h.th_sfje, h.th_kmmc, h.a_name, u.u_name, h.th_note,"
+    " h.ghs_sn, h.ck_sn, h.u_sn, h.th_status, h.th_jsfs"
+    " FROM qvd_thd h"
+    " INNER JOIN qvd_ghsxx g ON g.ghs_sn=h.ghs_sn"
+    " INNER JOIN qvd_ckxx c ON c.ck_sn=h.ck_sn"
+    " INNER JOIN qvd_user u ON u.u_sn=h.u_sn"
+    " WHERE h.th_status=0";
+
+constexpr auto lineSelect =
+    "SELECT l.id, l.gl_djh, l.g_sn, g.g_name, g.gg_name, g.color_name, l.dw_name, l.th_dj, l.th_dzl, l.th_sl, l.th_je, l.th_tax,"
+    " l.th_taxdj, l.th_taxje, l.th_zje, l.a_name, l.th_bz, l.t_scrq, g.g_sccs, g.g_kc, g.g_bz, l.th_zsl, l.g_sptm"
+    " FROM qvd_thsp l LEFT JOIN qvd_goods g ON g.g_sn=l.g_sn"
+    " WHERE l.gl_djh=? ORDER BY l.id";
+
+GridColumn hidden(const char* field)
+{
+    return {.field = QString::fromLatin1(field), .visible = false};
+}
+
+} // namespace
+
+const ui::PendingTabKind& returnPendingKind()
+{
+    static const ui::PendingTabKind kind{
+        .prefix = "CT",
+        .listQuery = "Q_Shdj",
+        .lineQuery = "Q_Shsp",
+        .listSelect = listSelect,
+        .partyFields = {"g.ghs_name", "g.ghs_jm", "g.ghs_sn"},
+        .keyFields = {"h.gl_djh", "c.ck_name", "c.ck_sn", "h.th_note"},
+        .warehouseOperators = "c.ck_asn",
+        .listOrder = {"h.th_thrq", "h.gl_djh", "h.id"},
+        .lineSelect = lineSelect,
+        .numberField = "gl_djh",
+        .dateField = "th_thrq",
+        .partyNameField = "ghs_name",
+        .contractField = nullptr,
+        .listColumns =
+            {
+                {.field = "gl_djh", .caption = "单据号", .width = 110},
+                {.field = "th_thrq", .caption = "开单日期", .width = 80},
+                {.field = "ghs_name", .caption = "供货商", .width = 140},
+                {.field = "ck_name", .caption = "仓库名称", .width = 90},
+                {.field = "th_yfje", .caption = "应付金额", .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Amount},
+                {.field = "th_sfje", .caption = "实付金额", .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Amount},
+                {.field = "th_kmmc", .caption = "结算方式", .width = 90},
+                {.field = "u_name", .caption = "经办人"},
+                {.field = "a_name", .caption = "操作员"},
+                {.field = "th_note", .caption = "备注", .width = 160},
+                hidden("id"), hidden("ghs_sn"), hidden("ck_sn"), hidden("u_sn"), hidden("th_status"), hidden("th_jsfs"),
+            },
+        .listFooters =
+            {
+                GridFooter::count("gl_djh"),
+                GridFooter::sum("th_yfje", ColumnKind::Amount),
+                GridFooter::sum("th_sfje", ColumnKind::Amount),
+            },
+        .lineColumns =
+            {
+                {.field = "gl_djh", .caption = "单据号", .width = 110},
+                {.field = "g_sn", .caption = "商品编号", .width = 90},
+                {.field = "g_name", .caption = "商品名称", .width = 140},
+                {.field = "dw_name", .caption = "单位", .width = 50},
+                {.field = "gg_name", .caption = "规格型号"},
+                {.field = "color_name", .caption = "颜色", .width = 60},
+                {.field = "th_dj", .caption = "单价", .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Price},
+                {.field = "th_dzl", .caption = "打折率", .width = 60, .kind = ColumnKind::Number, .shown = &discountColumns},
+                {.field = "th_sl", .caption = "数量", .kind = ColumnKind::Quantity},
+                {.field = "th_je", .caption = "金额", .kind = ColumnKind::Amount, .shown = &taxColumns},
+                {.field = "th_tax", .caption = "税率", .width = 60, .kind = ColumnKind::Number, .shown = &taxColumns},
+                {.field = "th_taxdj", .caption = "含税单价", .kind = ColumnKind::Price, .shown = &taxColumns},
+                {.field = "th_taxje", .caption = "税额", .kind = ColumnKind::Amount, .shown = &taxColumns},
+                {.field = "th_zje", .caption = "总金额", .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Amount},
+                {.field = "a_name", .caption = "操作员"},
+                {.field = "th_bz", .caption = "备注", .width = 120},
+                hidden("id"), hidden("t_scrq"), hidden("g_sccs"), hidden("g_kc"), hidden("g_bz"), hidden("th_zsl"), hidden("g_sptm"),
+            },
+        .lineFooters =
+            {
+                GridFooter::count("gl_djh"),
+                GridFooter::sum("th_sl", ColumnKind::Quantity),
+                GridFooter::sum("th_zje", ColumnKind::Amount),
+                GridFooter::sum("th_taxje", ColumnKind::Amount),
+                GridFooter::sum("th_je", ColumnKind::Amount),
+            },
+        .editable = {},
+        .rightsModule = "cggl",
+        .auditRight = 7,
+        // Changing a pending return is the work of whoever writes returns.
+        .addLinesRight = 2,
+        .deleteRight = 2,
+        .listTitle = "采购退货审核单据清单",
+        .printColumns =
+            {
+                {"gl_djh", "单据号", 32},
+                {"th_thrq", "开单日期", 24},
+                {"ghs_name", "供货商", 48},
+                {"ck_name", "仓库", 30},
+                {"th_yfje", "应付金额", 28, true, true},
+                {"th_sfje", "实付金额", 28, true, true},
+                {"u_name", "经办人", 24},
+                {"a_name", "操作员", 24},
+                {"th_kmmc", "结算方式", 30},
+            },
+        .note = "“待审核”的退货单只有变成“已审核”状态后，才能使库存量、账务等信息发生变化。“已审核”状态"
+                "的单据不允许再修改，“待审核”的允许修改。",
+        .headerCaption = "更改",
+        .auditCaption = "审核单据(&W)",
+        .continuousPrint = false,
+    };
+    return kind;
+}
+
+} // namespace tarv::purchasing

@@ -1,0 +1,18 @@
+#pragma once
+// Viewing a saved purchase document from any list (query centre, supplier overview and
+// statement, pending tabs): a receipt through the template chooser when the settings ask for
+// it, a return through its own template.
+
+#include "shell/formregistry.h"
+
+namespace tarv::purchasing {
+
+struct DocumentView {
+    bool direct = false;       // print without a dialog (continuous print) instead of previewing
+    bool chooseFormat = true;  // a receipt may ask for its template first
+};
+
+// False when the number's header, warehouse, staff or supplier is gone (a notice was shown).
+bool showPurchaseDocument(shell::FormRegistry& forms, const QString& number, const DocumentView& how = {});
+
+} // namespace tarv::purchasing
