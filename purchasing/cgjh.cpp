@@ -7,6 +7,7 @@
 #include "purchasing/cgjh_sele.h"
 #include "purchasing/modidatejh.h"
 #include "shell/djbz.h"
+#include "shell/user.h"
 #include "shell/prinsele.h"
 #include "ui/listkit/keybox.h"
 
@@ -97,6 +98,7 @@ TF_Cgjh::TF_Cgjh(const shell::FormContext& c)
         return picker->pick(target);
     };
     hooks.newGoods = [this] { return masterdata::openNewGoodsForPurchase(forms_); };
+    hooks.staffPicker = [this] { shell::pickStaff(forms_, shell::StaffCaller::Jh, *comUser); };
     hooks.remarks = [this] { shell::openDocumentRemarks(forms_, QStringLiteral("jh")); };
     hooks.choosePrintFormat = [this] { return shell::choosePrintFormat(forms_, QStringLiteral("cgjh")); };
     hooks.headerEditor = [this](const QString& number) {

@@ -7,6 +7,7 @@
 #include "purchasing/cgth_pending.h"
 #include "purchasing/modidatejh.h"
 #include "shell/djbz.h"
+#include "shell/user.h"
 #include "ui/currencyedit.h"
 #include "ui/document/goodspicker.h"
 #include "ui/document/linedialog.h"
@@ -127,6 +128,7 @@ TF_Cgth::TF_Cgth(const shell::FormContext& c)
         picker->setLineDialog(open);
         return picker->pick(target);
     };
+    hooks.staffPicker = [this] { shell::pickStaff(forms_, shell::StaffCaller::Th, *comUser); };
     hooks.remarks = [this] { shell::openDocumentRemarks(forms_, QStringLiteral("th")); };
     hooks.headerEditor = [this](const QString& number) {
         auto* editor = forms_.form<TF_ModiDateJh>(QStringLiteral("TF_ModiDateJh"));

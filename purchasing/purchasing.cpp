@@ -8,8 +8,12 @@
 // includes: returns
 #include "purchasing/cgth.h"
 // includes: return picker
+#include "purchasing/cgth_add.h"
+#include "purchasing/cgth_sele.h"
 // includes: query centre
 // includes: payment and overview
+#include "purchasing/ghszhgl.h"
+#include "purchasing/yfkgl_fk.h"
 // includes: statement
 #include "shell/formregistry.h"
 
@@ -36,8 +40,12 @@ void registerPurchasingForms()
     addForm<TF_Cgth>("TF_Cgth");
     addForm<TF_Cgth_Check>("TF_Cgth_Check");
     // forms: return picker
+    addForm<TF_Cgth_Add>("TF_Cgth_Add");
+    addForm<TF_Cgth_Sele>("TF_Cgth_Sele");
     // forms: query centre
     // forms: payment and overview
+    addForm<TF_Yfkgl_Fk>("TF_Yfkgl_Fk");
+    addForm<TF_GhsZhgl>("TF_GhsZhgl");
     // forms: statement
 }
 

@@ -4,11 +4,13 @@
 #include "foundation/documents/protocol.h"
 #include "purchasing/cgjh_check.h"
 #include "purchasing/cgth.h"
+#include "shell/user.h"
 #include "tests/support/scripted.h"
 #include "ui/currencyedit.h"
 #include "ui/document/pendingtab.h"
 #include "ui/listkit/keybox.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +18,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -175,6 +178,26 @@ TEST_F(CgthTest, TheAuditDialogStoresTheCorrectedRefundAndTheNoteCutAt100)
     });
     EXPECT_TRUE(check->check(number));
     EXPECT_EQ(q("SELECT th_status||'/'||th_sfje||'/'||length(th_note) FROM qvd_thd WHERE gl_djh=?", {number}), "1/-80.0/100");
+}
+
+TEST_F(CgthTest, TheStaffBoxOffersTheEmployeePicker)
+{
+    execSql(db(), "INSERT INTO qvd_user (u_sn, u_name, u_jy, u_cg, u_xs) VALUES ('100009', '采购乙', 0, 1, 0)");
+    w->comUser->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(w->btnUser->isVisible());
+    dialogs.drive([](QDialog& d) {
+        auto& picker = dynamic_cast<shell::TF_User2&>(d);
+        picker.show();
+        picker.cxGrid->locate(QStringLiteral("u_sn"), QStringLiteral("100009"));
+        picker.btnOKClick();
+        return int(QDialog::Accepted);
+    });
+    w->btnUser->click();
+    EXPECT_EQ(w->comUser->currentText(), QStringLiteral("采购乙"));
+    w->tnote->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(w->btnUser->isVisible());
 }
 
 } // namespace

@@ -274,6 +274,10 @@ void DocumentWindow::buildNewTab()
     comJsfs->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     comUser = named(new QComboBox(cxTab1), "comUser");
     comUser->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    btnUser = toolButton(QStringLiteral("…"), "btnUser", cxTab1);
+    btnUser->setToolTip(QStringLiteral("选择经办人"));
+    btnUser->setFocusPolicy(Qt::TabFocus);
+    btnUser->hide();
     tsn2 = named(new KeyBox(cxTab1), "tsn2");
     tsn2->setMaxLength(16);
     tnote = named(new KeyBox(cxTab1), "tnote");
@@ -295,7 +299,11 @@ void DocumentWindow::buildNewTab()
     lJsfs = label(QStringLiteral("结算方式："), cxTab1);
     bottom->addWidget(lJsfs, 0, col);
     bottom->addWidget(comJsfs, 0, col + 1);
-    add(1, QStringLiteral("经办人："), comUser);
+    bottom->addWidget(label(QStringLiteral("经办人："), cxTab1), 1, col);
+    auto* staffBox = new QHBoxLayout;
+    staffBox->addWidget(comUser, 1);
+    staffBox->addWidget(btnUser);
+    bottom->addLayout(staffBox, 1, col + 1);
     col = 4;
     lSn2 = label(QStringLiteral("原始单号："), cxTab1);
     bottom->addWidget(lSn2, 0, col);
@@ -350,11 +358,16 @@ void DocumentWindow::buildNewTab()
     });
     connect(btnSeleGhs, &QToolButton::clicked, this, [this] { showPartnerPanel(true); });
     connect(tghs, &QLineEdit::textEdited, this, [this] { showPartnerPanel(false); });
+    connect(btnUser, &QToolButton::clicked, this, [this] {
+        if (hooks_.staffPicker) hooks_.staffPicker();
+        comUser->setFocus();
+    });
     connect(btnDjbz, &QToolButton::clicked, this, [this] {
         if (hooks_.remarks) hooks_.remarks();
     });
     connect(dateCg, &QDateEdit::dateChanged, this, &DocumentWindow::dateChanged);
-    for (QWidget* w : std::initializer_list<QWidget*>{tsfje, tghs, comCk, cxGridView->view(), tnote, comUser, comJsfs}) w->installEventFilter(this);
+    for (QWidget* w : std::initializer_list<QWidget*>{tsfje, tghs, comCk, cxGridView->view(), tnote, comUser, comJsfs, dateCg, tsn2, tfpno, tfpje})
+        w->installEventFilter(this);
 
     setTabOrder(tghs, comCk);
     setTabOrder(comCk, dateCg);
@@ -363,7 +376,8 @@ void DocumentWindow::buildNewTab()
     setTabOrder(cxGridView->view(), tsfje);
     setTabOrder(tsfje, comJsfs);
     setTabOrder(comJsfs, comUser);
-    setTabOrder(comUser, tsn2);
+    setTabOrder(comUser, btnUser);
+    setTabOrder(btnUser, tsn2);
     setTabOrder(tsn2, tnote);
     setTabOrder(tnote, tfpno);
     setTabOrder(tfpno, tfpje);
@@ -394,6 +408,9 @@ bool DocumentWindow::eventFilter(QObject* watched, QEvent* event)
     }
     if (event->type() == QEvent::FocusIn) {
         // The account panel belongs to the paid box; going elsewhere puts it away.
+        // The picker button belongs to the staff box the same way.
+        if (watched == comUser) btnUser->setVisible(hooks_.staffPicker != nullptr);
+        else btnUser->hide();
         if (watched == tsfje) {
             // Off only when "0" or "False": an empty setting offers the account.
             if (notOff(s_.cashBankEnabled)) RzPanel_Yhzh->show();

@@ -87,6 +87,8 @@ struct DocumentWindowHooks {
     std::function<int(const LineTarget&)> picker;
     NewGoodsOpener newGoods;
     std::function<void()> remarks;
+    // The handling-employee picker, which refills and sets the 经办人 box.
+    std::function<void()> staffPicker;
     // The template to print (the chooser, when the settings ask for it).
     std::function<QString()> choosePrintFormat;
     // The header editor of a pending document; its number afterwards, empty when not saved.
@@ -164,6 +166,7 @@ public:
     QLabel* lJsfs = nullptr;
     QComboBox* comJsfs = nullptr;
     QComboBox* comUser = nullptr;
+    QToolButton* btnUser = nullptr;
     QLabel* lSn2 = nullptr;
     KeyBox* tsn2 = nullptr;
     KeyBox* tnote = nullptr;

@@ -1,5 +1,7 @@
 #include "ui/document/goodspicker.h"
 
+#include "foundation/db/record.h"
+#include "foundation/posting/batches.h"
 #include "foundation/services/lookups.h"
 #include "foundation/services/rights.h"
 #include "ui/currencyedit.h"
@@ -60,22 +62,26 @@ bool discountShown(const foundation::SystemParameters& p)
 
 // The goods columns sort as columns of the goods table, so that the join with the stock rows
 // cannot make a name ambiguous; the stock figure sorts by what the list shows in it.
-const std::vector<GridColumn> goodsColumns = {
-    {.field = "g_sn", .caption = "商品编号", .width = 90, .sortField = "g.g_sn"},
-    {.field = "g_name", .caption = "商品名称", .width = 160, .sortField = "g.g_name"},
-    {.field = "dw_name", .caption = "单位", .width = 50, .sortField = "g.dw_name"},
-    {.field = "gg_name", .caption = "规格型号", .width = 80, .sortField = "g.gg_name"},
-    {.field = "color_name", .caption = "颜色", .width = 60, .sortField = "g.color_name"},
-    {.field = "g_jj", .caption = "参考进价", .priceRight = PriceRight::CostPrice, .sortField = "g.g_jj", .kind = ColumnKind::Price},
-    {.field = "kc_sl", .caption = "库存数", .kind = ColumnKind::Quantity},
-};
+std::vector<GridColumn> goodsColumns(const GoodsPickerKind& kind)
+{
+    return {
+        {.field = "g_sn", .caption = "商品编号", .width = 90, .sortField = "g.g_sn"},
+        {.field = "g_name", .caption = "商品名称", .width = 160, .sortField = "g.g_name"},
+        {.field = "dw_name", .caption = "单位", .width = 50, .sortField = "g.dw_name"},
+        {.field = "gg_name", .caption = QString::fromUtf8(kind.specCaption), .width = 80, .sortField = "g.gg_name"},
+        {.field = "color_name", .caption = "颜色", .width = 60, .sortField = "g.color_name"},
+        {.field = "g_jj", .caption = "参考进价", .priceRight = PriceRight::CostPrice, .sortField = "g.g_jj", .kind = ColumnKind::Price},
+        {.field = "kc_sl", .caption = "库存数", .kind = ColumnKind::Quantity},
+    };
+}
 
 const QStringList searchFields = {QStringLiteral("g_name"), QStringLiteral("g_jm"), QStringLiteral("g_sn"),
                                   QStringLiteral("g_sptm"), QStringLiteral("gg_name"), QStringLiteral("color_name")};
 
-std::vector<GridColumn> stagedColumns(bool editable)
+std::vector<GridColumn> stagedColumns(const GoodsPickerKind& kind)
 {
-    return {
+    const bool editable = kind.editableInPlace;
+    std::vector<GridColumn> columns = {
         {.field = "g_name", .caption = "商品名称", .width = 140},
         {.field = "dw_name", .caption = "单位", .width = 50},
         {.field = "gg_name", .caption = "规格型号", .width = 70},
@@ -90,6 +96,14 @@ std::vector<GridColumn> stagedColumns(bool editable)
         {.field = "zhj", .caption = "折后价", .width = 70, .kind = ColumnKind::Price, .shown = &discountShown},
         {.field = "ts_zje", .caption = "总金额", .width = 80, .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Price},
     };
+    if (!kind.discountedPrice) std::erase_if(columns, [](const GridColumn& c) { return c.field == u"zhj"; });
+    return columns;
+}
+
+// Off only when exactly "0" or "False": the return's stock questions count an empty setting as on.
+bool notOff(const QString& flag)
+{
+    return flag != QLatin1String("0") && flag != QLatin1String("False");
 }
 
 std::optional<LineField> editedField(const QString& field)
@@ -151,6 +165,40 @@ foundation::SqlCondition goodsListStatement(const GoodsPickerKind& kind, const G
             values};
 }
 
+foundation::SqlCondition returnGoodsListStatement(const GoodsPickerKind& kind, const ReturnListFilter& f)
+{
+    // With negative stock allowed anything may go back, its stock beside; otherwise only what
+    // the warehouse holds.
+    QString stock;
+    QString join;
+    if (f.negativeStock) {
+        stock = QStringLiteral("coalesce(k.kc_sl,0)");
+        join = QStringLiteral(" LEFT JOIN qvd_kcsp k ON k.g_sn=g.g_sn AND k.ck_sn=?");
+    } else {
+        stock = QStringLiteral("k.kc_sl");
+        join = QStringLiteral(" JOIN qvd_kcsp k ON k.g_sn=g.g_sn AND k.ck_sn=? AND k.kc_sl>0");
+    }
+    foundation::SqlParams values{f.warehouse};
+    QString where = QStringLiteral(" WHERE g.g_jy=0 AND g.g_sn<>'00000000'");
+    if (f.supplierGoodsOnly) {
+        // What came from the supplier; without negative stock, what came into this warehouse.
+        where += QStringLiteral(" AND g.g_sn IN (") + QString::fromUtf8(kind.auditedGoods);
+        values << f.supplier;
+        if (!f.negativeStock) {
+            where += QString::fromUtf8(kind.auditedInWarehouse);
+            values << f.warehouse;
+        }
+        where += QLatin1Char(')');
+    }
+    if (f.goodsClass) {
+        where += QStringLiteral(" AND g.gc_sn=?");
+        values << *f.goodsClass;
+    }
+    return {QStringLiteral("SELECT g.*, ") + stock + QStringLiteral(" AS kc_sl FROM qvd_goods g") + join + where +
+                QStringLiteral(" ORDER BY g.g_cgpl DESC"),
+            values};
+}
+
 GoodsPicker::GoodsPicker(foundation::Db& db, foundation::Session& s, const GoodsPickerKind& kind, QWidget* parent)
     : QDialog(parent), db_(db), s_(s), kind_(kind), documentKind_(foundation::findKind(QString::fromLatin1(kind.documentPrefix))),
       Q_GoodsJh(db, QStringLiteral("Q_GoodsJh")), Q_Goods2(db, QStringLiteral("Q_Goods2")),
@@ -196,7 +244,8 @@ GoodsPicker::GoodsPicker(foundation::Db& db, foundation::Session& s, const Goods
     auto* searchRow = new QHBoxLayout;
     searchRow->addWidget(lblSearch);
     searchRow->addWidget(tsearch, 1);
-    searchRow->addWidget(new QLabel(QStringLiteral("默认添加数量：")));
+    lblQuantity = new QLabel(QStringLiteral("默认添加数量："), this);
+    searchRow->addWidget(lblQuantity);
     searchRow->addWidget(tsl);
     searchRow->addWidget(btnAdd);
     auto* boxRow = new QHBoxLayout;
@@ -218,9 +267,12 @@ GoodsPicker::GoodsPicker(foundation::Db& db, foundation::Session& s, const Goods
     const auto makeGoodsGrid = [&](const char* name, QWidget* page, foundation::NamedQuery& query, const char* caption) {
         auto* g = new Grid(page);
         g->setObjectName(QString::fromLatin1(name));
-        g->setColumns(goodsColumns);
-        g->setFooters({GridFooter::text(QStringLiteral("g_sn"), QString::fromUtf8(caption)),
-                       GridFooter::count(QStringLiteral("g_name"), QString())});
+        g->setColumns(goodsColumns(kind));
+        if (caption)
+            g->setFooters({GridFooter::text(QStringLiteral("g_sn"), QString::fromUtf8(caption)),
+                           GridFooter::count(QStringLiteral("g_name"), QString())});
+        else
+            g->setFooters({GridFooter::count(QStringLiteral("g_sn"), QString())});
         g->setKeyField(QStringLiteral("g_sn"));
         g->setMultiSelect(true);
         g->setServerSort(true);
@@ -231,7 +283,7 @@ GoodsPicker::GoodsPicker(foundation::Db& db, foundation::Session& s, const Goods
         connect(g, &Grid::activated, this, [this] { listActivated(); });
         return g;
     };
-    cxGrid1 = makeGoodsGrid("cxGrid1", cxTabSheet1, Q_GoodsJh, "合计：");
+    cxGrid1 = makeGoodsGrid("cxGrid1", cxTabSheet1, Q_GoodsJh, kind.listFooter);
     (new QVBoxLayout(cxTabSheet1))->addWidget(cxGrid1);
     cxTreeList1 = new GoodsClassTree(cxTabSheet2);
     cxTreeList1->setObjectName(QStringLiteral("cxTreeList1"));
@@ -247,8 +299,8 @@ GoodsPicker::GoodsPicker(foundation::Db& db, foundation::Session& s, const Goods
     grpStaged->setObjectName(QStringLiteral("grpStaged"));
     cxGrid3 = new Grid(grpStaged);
     cxGrid3->setObjectName(QStringLiteral("cxGrid3"));
-    cxGrid3->setColumns(stagedColumns(kind.editableInPlace));
-    cxGrid3->setFooters({GridFooter::count(QStringLiteral("g_name")), GridFooter::sum(QStringLiteral("ts_sl"), ColumnKind::Quantity),
+    cxGrid3->setColumns(stagedColumns(kind));
+    cxGrid3->setFooters({GridFooter::count(QStringLiteral("g_name"), QString::fromUtf8(kind.stagedCountCaption)), GridFooter::sum(QStringLiteral("ts_sl"), ColumnKind::Quantity),
                          GridFooter::sum(QStringLiteral("ts_zje"), ColumnKind::Total)});
     cxGrid3->setKeyField(QStringLiteral("id"));
     cxGrid3->setModel(&Q_Tempspxf);
@@ -267,7 +319,7 @@ GoodsPicker::GoodsPicker(foundation::Db& db, foundation::Session& s, const Goods
     auto* stagedLayout = new QVBoxLayout(grpStaged);
     stagedLayout->addWidget(cxGrid3, 1);
     stagedLayout->addLayout(stagedButtons);
-    grpStaged->setFixedWidth(509);
+    grpStaged->setFixedWidth(kind.stagedWidth);
 
     btnOK = actionButton("btnOK", "确定(F5)", this);
     btnCancel = actionButton("btnCancel", "取消(Esc)", this);
@@ -299,6 +351,8 @@ GoodsPicker::GoodsPicker(foundation::Db& db, foundation::Session& s, const Goods
     connect(cxTreeList1, &QTreeWidget::currentItemChanged, this, [this] { classChanged(); });
 
     btnNewGoods->hide();
+    for (QWidget* w : {static_cast<QWidget*>(lblQuantity), static_cast<QWidget*>(tsl)}) w->setVisible(kind.defaultQuantity);
+    for (QCheckBox* box : {chkWarehouse, chkSupplier}) box->setVisible(kind.filterBoxes);
     actions_ = new FormActions(*this, pickerActions);
 }
 
@@ -331,7 +385,10 @@ void GoodsPicker::activate()
     cxGrid2->clearFilter();
     lblSearch->setText(foundation::isOn(s_.searchOnEnter) ? QStringLiteral("输入商品编号或名称,回车查询：")
                                                            : QStringLiteral("输入商品编号或名称查询商品："));
-    duplicate_ = Duplicate::None;
+    duplicate_ = Standing::None;
+    shortStock_ = Standing::None;
+    // The return's line dialog and the windows it refreshes read the pending document's supplier.
+    if (kind_.returnLists && target_.isPending()) s_.formSupplierNo = target_.supplier;
     for (Grid* g : {cxGrid1, cxGrid2, cxGrid3}) g->applySession(s_);
     setQtyEditFormat(*tsl, s_);
     tsl->setValue(1);
@@ -360,7 +417,7 @@ void GoodsPicker::activate()
 
     foundation::clearTempLines(db_, s_);
     openStaged();
-    btnNewGoods->setVisible(openNewGoods_ && foundation::hasRight(db_, s_, QStringLiteral("qtcz"), 1));
+    btnNewGoods->setVisible(kind_.newGoods && openNewGoods_ && foundation::hasRight(db_, s_, QStringLiteral("qtcz"), 1));
 }
 
 QString GoodsPicker::listMode() const
@@ -380,6 +437,17 @@ foundation::NamedQuery& GoodsPicker::activeQuery()
 
 void GoodsPicker::loadActiveList()
 {
+    if (kind_.returnLists) {
+        ReturnListFilter f{.supplierGoodsOnly = notOff(s_.returnOnlySupplierGoods),
+                           .negativeStock = foundation::isOn(s_.allowNegativeStock),
+                           .warehouse = target_.warehouse,
+                           .supplier = target_.supplier};
+        if (activeList() == cxGrid2) f.goodsClass = cxTreeList1->selectedSn();
+        const foundation::SqlCondition statement = returnGoodsListStatement(kind_, f);
+        foundation::openQuery(activeQuery(), statement.text, statement.values);
+        applySearch();
+        return;
+    }
     GoodsListFilter f{.warehouseOnly = chkWarehouse->isChecked(),
                       .supplierOnly = chkSupplier->isChecked(),
                       .warehouseBound = foundation::isOn(s_.operatorWarehouseBound),
@@ -400,6 +468,10 @@ void GoodsPicker::applySearch()
 
 void GoodsPicker::searchEnter()
 {
+    if (!kind_.enterMovesIntoList) {
+        applySearch();
+        return;
+    }
     if (foundation::isOn(s_.searchOnEnter)) applySearch();
     // The press belongs to the search box; only a later Enter in the list adds.
     activeList()->view()->setFocus();
@@ -473,42 +545,69 @@ bool GoodsPicker::alreadyTaken(const QString& goods)
 
 bool GoodsPicker::defaultQuantityRefused()
 {
-    if (tsl->value() > 0) return false;
+    if (!kind_.defaultQuantity || tsl->value() > 0) return false;
     msg().notice(QString::fromUtf8(quantityRefusal));
     return true;
 }
 
-void GoodsPicker::quickAdd(const QString& goods)
+bool GoodsPicker::shortStockRefused(double stock)
 {
+    if (!kind_.shortStockRefused || stock >= 1) return false;
+    if (shortStock_ != Standing::None) return shortStock_ == Standing::Skip;
+    // Told or asked once per command; the answer holds for the rest of its goods.
+    if (!notOff(s_.allowNegativeStock)) {
+        msg().notice(QString::fromUtf8(kind_.shortStockRefused));
+        shortStock_ = Standing::Skip;
+        return true;
+    }
+    shortStock_ = msg().confirm(QString::fromUtf8(kind_.shortStockAsked)) ? Standing::Add : Standing::Skip;
+    return shortStock_ == Standing::Skip;
+}
+
+void GoodsPicker::quickAdd(const GridRow& row)
+{
+    const QString goods = row.text(QStringLiteral("g_sn"));
     if (goods.isEmpty()) return;
-    if (duplicate_ != Duplicate::Add && alreadyTaken(goods)) {
-        if (duplicate_ == Duplicate::Skip) return;
+    if (kind_.duplicateCheck && duplicate_ != Standing::Add && alreadyTaken(goods)) {
+        if (duplicate_ == Standing::Skip) return;
         // One question per command; its answer holds for the rest of the command's goods.
         if (!msg().confirm(QString::fromUtf8(duplicateQuestion))) {
-            duplicate_ = Duplicate::Skip;
+            duplicate_ = Standing::Skip;
             return;
         }
-        duplicate_ = Duplicate::Add;
+        duplicate_ = Standing::Add;
     }
-    foundation::stageGoods(db_, s_, goods, tsl->value());
+    if (shortStockRefused(row.number(QStringLiteral("kc_sl")))) return;
+    if (!kind_.returnLists) {
+        foundation::stageGoods(db_, s_, goods, tsl->value());
+        return;
+    }
+    // One piece of the main unit, at the purchase price, from the earliest batch still in stock.
+    const foundation::Record g = foundation::readRecord(db_, QStringLiteral("SELECT dw_name, g_sptm FROM qvd_goods WHERE g_sn=? LIMIT 1"), {goods});
+    foundation::EntryLine line{.goods = goods, .quantity = 1, .price = foundation::purchasePrice(db_, s_, goods)};
+    line.unit = g.text(QStringLiteral("dw_name"));
+    line.barcode = g.text(QStringLiteral("g_sptm"));
+    line.productionDate = foundation::getBatchDate(db_, goods, target_.warehouse, QStringLiteral("1"));
+    foundation::stageLine(db_, s_, line);
 }
 
 void GoodsPicker::addSelected()
 {
-    duplicate_ = Duplicate::None;
+    duplicate_ = Standing::None;
+    shortStock_ = Standing::None;
     Grid* list = activeList();
     if (list->rowCount() == 0) return;
     const std::vector<GridRow> rows = list->selectedRows();
     if (rows.size() >= 2) {
         if (defaultQuantityRefused()) return;
         // A refusal further on leaves the goods already added staged.
-        for (const GridRow& r : rows) quickAdd(r.text(QStringLiteral("g_sn")));
+        for (const GridRow& r : rows) quickAdd(r);
         openStaged();
         return;
     }
     const QString goods = list->current().text(QStringLiteral("g_sn"));
     if (goods.isEmpty()) return;
-    if (alreadyTaken(goods) && !msg().confirm(QString::fromUtf8(duplicateQuestion))) return;
+    if (kind_.duplicateCheck && alreadyTaken(goods) && !msg().confirm(QString::fromUtf8(duplicateQuestion))) return;
     if (openLine_) openLine_(LineMode::AddStaged, goods, 0, target_);
     s_.formGoodsNo.clear();
     s_.formMode.clear();
@@ -519,8 +618,9 @@ void GoodsPicker::addSelected()
 void GoodsPicker::autoSelect()
 {
     if (defaultQuantityRefused()) return;
-    duplicate_ = Duplicate::None;
-    quickAdd(activeList()->current().text(QStringLiteral("g_sn")));
+    duplicate_ = Standing::None;
+    shortStock_ = Standing::None;
+    quickAdd(activeList()->current());
     openStaged();
 }
 
@@ -529,7 +629,7 @@ void GoodsPicker::listActivated()
     const bool byDoubleClick = doubleClicked_;
     doubleClicked_ = false;
     if (byDoubleClick && foundation::isOn(s_.pickOnDoubleClick)) autoSelect();
-    else addSelected();
+    else if (byDoubleClick || kind_.enterMovesIntoList) addSelected();
 }
 
 void GoodsPicker::btnNewGoodsClick()
@@ -648,7 +748,7 @@ bool GoodsPicker::eventFilter(QObject* watched, QEvent* event)
 void GoodsPicker::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    grpStaged->setFixedWidth(width() <= 1300 ? 509 : width() / 2 - 100);
+    grpStaged->setFixedWidth(width() <= 1300 ? kind_.stagedWidth : width() / 2 - 100);
 }
 
 void GoodsPicker::hideEvent(QHideEvent* event)

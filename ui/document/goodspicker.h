@@ -32,6 +32,7 @@ class CurrencyEdit;
 class FormActions;
 class Grid;
 class GoodsClassTree;
+class GridRow;
 class KeyBox;
 
 struct GoodsPickerKind {
@@ -44,6 +45,26 @@ struct GoodsPickerKind {
     const char* auditedInWarehouse;
     // The staged lines' price, quantity, rate, tax price and discount are edited in the grid.
     bool editableInPlace = false;
+
+    // Where the return picker differs; the receipt's and the order's keep the defaults.
+    // The lists hold what may go back to the supplier (returnOnlySupplierGoods ×
+    // allowNegativeStock) instead of what the check boxes choose, and a quick-added goods
+    // carries the earliest production date still in stock.
+    bool returnLists = false;
+    // A quick add of goods with less than one piece in stock is refused, or asked about when
+    // negative stock is allowed; nullptr: stock is not looked at.
+    const char* shortStockRefused = nullptr;
+    const char* shortStockAsked = nullptr;
+    bool defaultQuantity = true;    // "默认添加数量：", which a multi-add checks first
+    bool filterBoxes = true;        // the warehouse and supplier check boxes
+    bool newGoods = true;           // "添加新商品"
+    bool duplicateCheck = true;     // "该商品已添加，需要重复添加吗？"
+    bool enterMovesIntoList = true; // else Enter only filters, and Enter in a list does nothing
+    const char* specCaption = "规格型号";
+    const char* listFooter = "合计：";  // under the goods number on "商品清单"; nullptr: the row count
+    const char* stagedCountCaption = "记录数：";
+    bool discountedPrice = true;    // "折后价" among the staged lines
+    int stagedWidth = 509;          // up to a picker width of 1300
 };
 
 // Which goods a list shows.
@@ -58,6 +79,17 @@ struct GoodsListFilter {
 
 // The statement of a goods list: the goods columns and the stock figure kc_sl, by purchase count.
 foundation::SqlCondition goodsListStatement(const GoodsPickerKind& kind, const GoodsListFilter& f);
+
+// Which goods a return list shows.
+struct ReturnListFilter {
+    bool supplierGoodsOnly = true; // returnOnlySupplierGoods
+    bool negativeStock = false;    // allowNegativeStock
+    QString warehouse{};
+    QString supplier{};
+    std::optional<QString> goodsClass{};
+};
+// The same columns for a return: the warehouse's stock as kc_sl (0 where it has no row).
+foundation::SqlCondition returnGoodsListStatement(const GoodsPickerKind& kind, const ReturnListFilter& f);
 // "1" no filter, "2" a warehouse filter applies, "3" the supplier filter only.
 QString goodsListMode(const GoodsListFilter& f);
 
@@ -95,6 +127,7 @@ public:
 
     QLabel* lblSearch = nullptr;
     KeyBox* tsearch = nullptr;
+    QLabel* lblQuantity = nullptr;
     CurrencyEdit* tsl = nullptr; // default quantity
     QCheckBox* chkWarehouse = nullptr;
     QCheckBox* chkSupplier = nullptr;
@@ -122,7 +155,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    enum class Duplicate { None, Skip, Add };
+    // The answer a command gave once and applies to the rest of its goods.
+    enum class Standing { None, Skip, Add };
 
     void activate();
     Grid* activeList() const;
@@ -136,7 +170,8 @@ private:
     void openStaged(const QVariant& locateId = {});
     bool alreadyTaken(const QString& goods);
     bool defaultQuantityRefused();
-    void quickAdd(const QString& goods);
+    void quickAdd(const GridRow& row);
+    bool shortStockRefused(double stock);
     void listActivated();
     void clearStagedRow(qint64 id);
 
@@ -151,7 +186,8 @@ private:
     foundation::NamedQuery Q_Goods2;
     foundation::NamedQuery Q_Tempspxf;
     FormActions* actions_ = nullptr;
-    Duplicate duplicate_ = Duplicate::None;
+    Standing duplicate_ = Standing::None;
+    Standing shortStock_ = Standing::None;
     bool doubleClicked_ = false;
     bool closing_ = false;
     int copied_ = 0;

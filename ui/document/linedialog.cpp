@@ -1,5 +1,6 @@
 #include "ui/document/linedialog.h"
 
+#include "foundation/posting/batches.h"
 #include "foundation/services/goodscodes.h"
 #include "foundation/services/lookups.h"
 #include "foundation/services/oplog.h"
@@ -205,7 +206,8 @@ LineDialog::LineDialog(foundation::Db& db, foundation::Session& s, const LineDia
          .kind = ColumnKind::Price},
         {.field = QStringLiteral("g_jj"), .caption = QStringLiteral("预设进价"), .priceRight = PriceRight::CostPrice,
          .kind = ColumnKind::Price},
-        {.field = QStringLiteral("g_sj"), .caption = QStringLiteral("预设售价"), .priceRight = PriceRight::SalesPrice,
+        {.field = QStringLiteral("g_sj"), .caption = QStringLiteral("预设售价"),
+         .priceRight = kind_.salesPriceByCostRight ? PriceRight::CostPrice : PriceRight::SalesPrice,
          .kind = ColumnKind::Price},
         {.field = QStringLiteral("u_name"), .caption = QStringLiteral("报价人")},
         {.field = QStringLiteral("gb_note"), .caption = QStringLiteral("备注"), .width = 140},
@@ -277,8 +279,8 @@ bool LineDialog::edit(LineMode mode, const QString& goods, qint64 id, const Line
         setQtyEditFormat(*tsl, s_);
         for (CurrencyEdit* e : {tdj, ttaxdj, tzje, tdzl}) e->setDecimals(typedDecimals);
         ttax->setDecimals(2);
-        tdzl->setMaxLength(kind_.discountLength);
-        tzje->setMaxLength(kind_.totalLength);
+        tdzl->setMaxLength(kind_.discountLength > 0 ? kind_.discountLength : 32767);
+        tzje->setMaxLength(kind_.totalLength > 0 ? kind_.totalLength : 32767);
         fillGoodsUnitCombo(*comDw, db_, s_, goods_);
         openGoods();
         loadLine();
@@ -362,6 +364,7 @@ void LineDialog::openQuotations()
 
 void LineDialog::loadLine()
 {
+    keptDate_.clear();
     if (mode_ == LineMode::NewLine || mode_ == LineMode::AddStaged) {
         comDw->setCurrentIndex(comDw->count() > 0 ? 0 : -1);
         tdzl->setValue(1);
@@ -383,7 +386,7 @@ void LineDialog::loadLine()
                                         {"{quantity}", c.quantity},
                                         {"{rate}", c.taxRate},
                                         {"{remark}", c.remark}});
-        sql += kind_.productionDate ? QStringLiteral("t_scrq") : QStringLiteral("'' AS t_scrq");
+        sql += kind_.productionDate || kind_.batchDate ? QStringLiteral("t_scrq") : QStringLiteral("'' AS t_scrq");
         sql += foundation::sqlWithNames(" FROM {lines} WHERE id=?", {{"{lines}", kind_.kind->lines}});
     }
     foundation::RowSet r = foundation::openSelect(db_, sql, {id_});
@@ -399,6 +402,7 @@ void LineDialog::loadLine()
     comDw->setCurrentIndex(at >= 0 ? at : (comDw->count() > 0 ? 0 : -1));
     if (!unit.isEmpty()) ldw->setText(unit);
     const QString made = r.text(QStringLiteral("t_scrq"));
+    keptDate_ = made;
     if (kind_.productionDate && !made.isEmpty()) {
         chkKong->setChecked(false);
         dateScrq->setDate(QDate::fromString(made, QStringLiteral("yyyy-MM-dd")));
@@ -560,16 +564,35 @@ EntryLine LineDialog::gatheredLine() const
     line.barcode = foundation::getUnitBarcode(db_, goods_, line.unit, units);
     line.remark = foundation::sanitizeText(tnote->text().trimmed());
     if (kind_.productionDate && !chkKong->isChecked()) line.productionDate = dateScrq->date().toString(QStringLiteral("yyyy-MM-dd"));
+    if (kind_.batchDate)
+        line.productionDate = mode_ == LineMode::NewLine || mode_ == LineMode::AddStaged
+                                  ? foundation::getBatchDate(db_, goods_, target_.warehouse, QStringLiteral("1"))
+                                  : keptDate_;
     if (kind_.showTotal) line.total = tzje->value();
     return line;
 }
 
+bool LineDialog::stockRefused()
+{
+    if (!kind_.shortStockRefused) return false;
+    const double factor = foundation::isOn(s_.multiUnitEnabled) ? foundation::getUnitFactor(db_, goods_, comDw->currentText()) : 1;
+    // Against the stock the dialog shows; a hair of floating error is no shortage.
+    if (tsl->value() * factor <= lkc->text().toDouble() + 1e-9) return false;
+    // An empty setting counts as allowed here.
+    if (s_.allowNegativeStock == QLatin1String("0") || s_.allowNegativeStock == QLatin1String("False")) {
+        msg().notice(text(kind_.shortStockRefused));
+        return true;
+    }
+    return !msg().confirm(text(kind_.shortStockAsked));
+}
+
 void LineDialog::btnOKClick()
 {
-    if (tsl->value() == 0) {
+    if (tsl->value() == 0 || (kind_.negativeQuantityRefused && tsl->value() < 0)) {
         msg().notice(text(kind_.zeroQuantityText));
         return;
     }
+    if (stockRefused()) return;
     Quiet q(quiet_);
     // Only a total was typed: it is the price of the whole quantity, undiscounted and untaxed.
     if (kind_.showTotal && tzje->value() > 0 && tdj->value() == 0) {

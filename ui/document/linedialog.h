@@ -59,8 +59,16 @@ struct LineDialogKind {
     bool quotationsActive = true;         // quotations, when there are any, come to the front
     bool refuseMinusInQuantity = true;
     const char* zeroQuantityText = "数量不能为0！";
+    bool negativeQuantityRefused = false; // a quantity below 0 is refused with the same text
+    // Goods going out (returns): a need beyond the warehouse's stock is asked about when negative
+    // stock is allowed, else refused; nullptr: no check.
+    const char* shortStockAsked = nullptr;
+    const char* shortStockRefused = nullptr;
+    // New lines carry the earliest production date still in stock; a modified line keeps its own.
+    bool batchDate = false;
+    bool salesPriceByCostRight = false;   // "预设售价" follows the cost right, not the sales right
     int remarkLength = 64;
-    int discountLength = 6;
+    int discountLength = 6;               // 0: no limit
     int totalLength = 14;
 };
 
@@ -137,6 +145,7 @@ private:
     void historyChosen(int row);
     void quotationChosen(int row);
     void showExpiry();
+    bool stockRefused();
     foundation::EntryLine gatheredLine() const;
     void write(const foundation::EntryLine& line);
 
@@ -152,6 +161,7 @@ private:
     qint64 id_ = 0;
     LineTarget target_;
     int shelfLife_ = 0; // days
+    QString keptDate_;  // the production date of the line being modified
     bool wrote_ = false;
     bool quiet_ = false; // the dialog is setting fields itself: the typing handlers stay out
 };

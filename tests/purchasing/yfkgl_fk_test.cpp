@@ -1,0 +1,203 @@
+#include "tests/purchasing/purchasing_fixture.h"
+
+#include "foundation/db/dbo.h"
+#include "foundation/documents/protocol.h"
+#include "foundation/posting/balances.h"
+#include "purchasing/docpayment.h"
+#include "purchasing/yfkgl_fk.h"
+#include "tests/support/named.h"
+#include "ui/currencyedit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace tarv;
+using foundation::execSql;
+using purchasing::TF_Yfkgl_Fk;
+
+constexpr auto receiptNo = "CJ26121000001";
+constexpr auto returnNo = "CT26121000001";
+
+test::DocOptions paid(double amount)
+{
+    test::DocOptions o;
+    o.paid = amount;
+    return o;
+}
+
+class PaymentTest : public test::PurchasingFixture {
+protected:
+    void SetUp() override
+    {
+        PurchasingFixture::SetUp();
+        setSetting("cs_shdj='0'");
+        // Payable 500, paid 200 at the save; a return with a refund of 100 due, nothing received.
+        purchaseReceipt(receiptNo, {{"G1", 50, 10}}, paid(200));
+        purchaseReturn(returnNo, {{"G1", 10, 10}}, paid(0));
+    }
+
+    // The dialog opened on the number as its openers hand it over.
+    TF_Yfkgl_Fk& open(const QString& number)
+    {
+        s.formGoodsNo = number;
+        s.formResult.clear();
+        w = forms->form<TF_Yfkgl_Fk>(QStringLiteral("TF_Yfkgl_Fk"));
+        if (!w) throw std::runtime_error("TF_Yfkgl_Fk is not registered");
+        w->show();
+        return *w;
+    }
+    void save() { QTest::keyClick(w, Qt::Key_F5); }
+
+    QString fkRow(const QString& paidNo)
+    {
+        return scalar("SELECT k_sfje||'/'||k_flag||'/'||k_check||'/'||k_type||'/'||k_djlx||'/'||k_djtxt||'/'||k_ghskh||'/'||u_sn "
+                      "FROM qvd_ysyfk_dj WHERE gl_djh2=?",
+                      {paidNo});
+    }
+    QString logCount() { return scalar("SELECT count(*) FROM qvd_log WHERE log_note LIKE '增加付款，供货商：%'"); }
+
+    TF_Yfkgl_Fk* w = nullptr;
+};
+
+struct ProposedCase {
+    const char* number;
+    double proposed;
+};
+
+TEST_F(PaymentTest, TheProposedAmountIsWhatIsStillOwedWithAReturnsRefundNegative)
+{
+    for (const ProposedCase c : {ProposedCase{receiptNo, 300}, ProposedCase{returnNo, -100}}) {
+        const auto doc = purchasing::loadPaidDocument(db(), c.number);
+        ASSERT_TRUE(doc) << c.number;
+        EXPECT_DOUBLE_EQ(purchasing::proposedAmount(*doc), c.proposed) << c.number;
+        EXPECT_DOUBLE_EQ(open(c.number).tfkje->value(), c.proposed) << c.number;
+        EXPECT_EQ(w->labDjh->text(), c.number);
+        w->reject();
+    }
+    // A document paid up still proposes its rest (0); whether it needs paying is the opener's question.
+    execSql(db(), "UPDATE qvd_jhd SET j_hkje=300 WHERE j_sn=?", {receiptNo});
+    EXPECT_DOUBLE_EQ(purchasing::proposedAmount(*purchasing::loadPaidDocument(db(), receiptNo)), 0);
+}
+
+struct SaveCase {
+    const char* name;
+    const char* number;
+    const char* fk;       // k_sfje/k_flag/k_check/k_type/k_djlx/k_djtxt/k_ghskh/u_sn
+    const char* paidLater; // j_hkje or th_hkje afterwards
+};
+TARV_PRINTS_AS_NAME(SaveCase)
+
+class PaymentSaveTest : public PaymentTest, public ::testing::WithParamInterface<SaveCase> {};
+
+TEST_P(PaymentSaveTest, SavingWritesThePendingPaymentAndRaisesThePaidLaterAmount)
+{
+    const SaveCase& c = GetParam();
+    open(c.number);
+    w->tnote->setText(QStringLiteral("月结"));
+    save();
+
+    EXPECT_EQ(fkRow(c.number), c.fk);
+    const QString fk = scalar("SELECT gl_djh FROM qvd_ysyfk_dj WHERE gl_djh2=?", {c.number});
+    EXPECT_EQ(fk, "FK" + QDate::currentDate().toString("yyMMdd") + "10001");
+    EXPECT_EQ(scalar("SELECT k_note FROM qvd_ysyfk_dj WHERE gl_djh=?", {fk}), QString("单据【%1】付款 月结").arg(c.number));
+    const bool isReturn = QString(c.number).startsWith("CT");
+    const QString doc = isReturn ? "SELECT th_hkje||'|'||th_note FROM qvd_thd WHERE gl_djh=?" : "SELECT j_hkje||'|'||j_note FROM qvd_jhd WHERE j_sn=?";
+    const QString amount = QString(c.fk).section('/', 0, 0);
+    EXPECT_EQ(scalar(doc, {c.number}),
+              QString("%1|  付款:%2金额:%3，付款日期：%4 月结").arg(c.paidLater, fk, amount.chopped(2), s.clock.today()));
+    EXPECT_EQ(logCount(), "1");
+    EXPECT_EQ(s.formResult, amount.chopped(2));
+    EXPECT_EQ(s.formSupplierNo, "100001");
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(foundation::getPartnerBalance(db(), s, "100001", "ghs"), "0") << "a pending payment books nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Payment, PaymentSaveTest,
+                         ::testing::Values(SaveCase{"receipt", receiptNo, "300.0/-1/0/ghs/FK/单据付款/100001/100001", "300.0"},
+                                           SaveCase{"return", returnNo, "-100.0/-1/0/ghs/FK/单据付款/100001/100001", "-100.0"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PaymentTest, AnAmountOfZeroIsRefusedAndNothingWritten)
+{
+    open(receiptNo).tfkje->setValue(0);
+    const QString before = snapshot();
+    save();
+    EXPECT_EQ(messages.notices, QStringList{"付款不能为0！"});
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(s.formResult.isEmpty());
+}
+
+TEST_F(PaymentTest, ThePaymentDateIsEditableOnlyWithTheRightToChangeIt)
+{
+    EXPECT_TRUE(open(receiptNo).dateFk->isEnabled());
+    w->reject();
+    QString rights(64, QLatin1Char('1'));
+    rights[10] = QLatin1Char('0'); // 修改收付款日期
+    execSql(db(), "INSERT INTO qvd_role (r_sn, r_name, wlzk) VALUES ('100002', '出纳', ?)", {rights});
+    s.operatorRoleNo = QStringLiteral("100002");
+    open(receiptNo);
+    EXPECT_FALSE(w->dateFk->isEnabled());
+    EXPECT_EQ(w->dateFk->date(), s.clock.date());
+}
+
+TEST_F(PaymentTest, TheClearanceBoxOnlyWritesTheDocumentsDebtOff)
+{
+    open(receiptNo);
+    w->tfkje->setValue(120);
+    w->chkQk->click();
+    EXPECT_DOUBLE_EQ(w->tfkje->value(), 300) << "ticking it proposes the rest again";
+    save();
+
+    EXPECT_EQ(scalar("SELECT count(*) FROM qvd_ysyfk_dj"), "0");
+    EXPECT_EQ(logCount(), "0");
+    EXPECT_EQ(scalar("SELECT j_hkje||'|'||j_note FROM qvd_jhd WHERE j_sn=?", {receiptNo}),
+              QString("300.0|  单据清款:300，清款日期：%1 ").arg(s.clock.today()));
+}
+
+TEST_F(PaymentTest, TheDocumentsRemarkIsCutAt200Characters)
+{
+    const QString kept(190, QChar(u'备'));
+    execSql(db(), "UPDATE qvd_jhd SET j_note=? WHERE j_sn=?", {kept, receiptNo});
+    purchasing::PaymentRequest r{.number = receiptNo, .amount = 300, .staff = "100001", .account = "现金", .date = "2026-12-12",
+                                 .remark = "很长的备注"};
+    test::YesToAll yes;
+    ASSERT_TRUE(purchasing::payDocument(db(), s, r, yes).ok());
+    const QString note = scalar("SELECT j_note FROM qvd_jhd WHERE j_sn=?", {receiptNo});
+    EXPECT_EQ(note.size(), 200);
+    EXPECT_EQ(note, (kept + "  付款:FK26121210001金额:300，付款日期：2026-12-12 很长的备注").left(200));
+}
+
+// Bought on credit: the receipt's audit raises the payable, the payment's audit lowers it, and
+// cancelling the payment's audit raises it again.
+TEST_F(PaymentTest, APaymentAuditedOnSaveLowersTheSuppliersPayableUntilItsAuditIsCancelled)
+{
+    constexpr auto credit = "CJ26121000002";
+    purchaseReceipt(credit, {{"G2", 40, 5}}, paid(0));
+    test::YesToAll yes;
+    ASSERT_TRUE(foundation::auditDocument(db(), s, credit, yes));
+    const auto balance = [&] { return foundation::getPartnerBalance(db(), s, "100001", "ghs"); };
+    EXPECT_EQ(balance(), "200");
+
+    setSetting("cs_shdj='1'");
+    purchasing::PaymentRequest r{.number = credit, .amount = 200, .staff = "100001", .account = "现金", .date = s.clock.today()};
+    const purchasing::PaymentOutcome paidOut = purchasing::payDocument(db(), s, r, yes);
+    ASSERT_TRUE(paidOut.ok());
+    EXPECT_TRUE(paidOut.audit) << paidOut.audit.message.toStdString();
+    EXPECT_EQ(scalar("SELECT k_check FROM qvd_ysyfk_dj WHERE gl_djh=?", {paidOut.fkNumber}), "1");
+    EXPECT_EQ(balance(), "0");
+    EXPECT_DOUBLE_EQ(scalar("SELECT j_hkje FROM qvd_jhd WHERE j_sn=?", {credit}).toDouble(), 200);
+
+    ASSERT_TRUE(foundation::unauditAccountDoc(db(), s, paidOut.fkNumber));
+    EXPECT_EQ(balance(), "200");
+    EXPECT_EQ(scalar("SELECT k_check FROM qvd_ysyfk_dj WHERE gl_djh=?", {paidOut.fkNumber}), "0");
+}
+
+} // namespace
