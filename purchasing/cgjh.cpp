@@ -81,6 +81,18 @@ const ui::DocumentWindowKind& receiptWindowKind()
     return kind;
 }
 
+std::function<bool(const QString& number)> supplierEditor(shell::FormRegistry& forms)
+{
+    return [&forms](const QString& number) {
+        foundation::Session& s = forms.session();
+        const QString chosen = s.formSupplierNo;
+        if (!number.isEmpty()) s.formSupplierNo = number;
+        const int r = forms.exec(number.isEmpty() ? QStringLiteral("TF_Ghsgl_Add") : QStringLiteral("TF_Ghsgl_Modi"));
+        s.formSupplierNo = chosen;
+        return r >= 0;
+    };
+}
+
 TF_Cgjh::TF_Cgjh(const shell::FormContext& c)
     : ui::DocumentWindow(c.db, c.session, receiptWindowKind(), c.parent), forms_(c.forms)
 {
@@ -99,6 +111,7 @@ TF_Cgjh::TF_Cgjh(const shell::FormContext& c)
     };
     hooks.newGoods = [this] { return masterdata::openNewGoodsForPurchase(forms_); };
     hooks.staffPicker = [this] { shell::pickStaff(forms_, shell::StaffCaller::Jh, *comUser); };
+    hooks.partnerEditor = supplierEditor(forms_);
     hooks.remarks = [this] { shell::openDocumentRemarks(forms_, QStringLiteral("jh")); };
     hooks.choosePrintFormat = [this] { return shell::choosePrintFormat(forms_, QStringLiteral("cgjh")); };
     hooks.headerEditor = [this](const QString& number) {

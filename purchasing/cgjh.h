@@ -9,6 +9,10 @@ namespace tarv::purchasing {
 
 const ui::DocumentWindowKind& receiptWindowKind();
 
+// The supplier panel's 修改(F9) and 新增(F8) of the purchase windows: the supplier editor, the
+// window's chosen supplier kept.
+std::function<bool(const QString& number)> supplierEditor(shell::FormRegistry& forms);
+
 class TF_Cgjh : public ui::DocumentWindow {
     Q_OBJECT
 public:

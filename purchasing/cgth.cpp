@@ -3,6 +3,7 @@
 #include "foundation/db/dbo.h"
 #include "foundation/db/record.h"
 #include "foundation/services/serials.h"
+#include "purchasing/cgjh.h"
 #include "purchasing/cgjh_check.h"
 #include "purchasing/cgth_pending.h"
 #include "purchasing/modidatejh.h"
@@ -104,6 +105,7 @@ const ui::DocumentWindowKind& returnWindowKind()
         .locksPartyWithLines = true,
         .addNeedsParty = true,
         .printsOnSave = false,
+        .alwaysToday = true,
     };
     return kind;
 }
@@ -129,6 +131,7 @@ TF_Cgth::TF_Cgth(const shell::FormContext& c)
         return picker->pick(target);
     };
     hooks.staffPicker = [this] { shell::pickStaff(forms_, shell::StaffCaller::Th, *comUser); };
+    hooks.partnerEditor = supplierEditor(forms_);
     hooks.remarks = [this] { shell::openDocumentRemarks(forms_, QStringLiteral("th")); };
     hooks.headerEditor = [this](const QString& number) {
         auto* editor = forms_.form<TF_ModiDateJh>(QStringLiteral("TF_ModiDateJh"));
@@ -141,8 +144,15 @@ TF_Cgth::TF_Cgth(const shell::FormContext& c)
     setHooks(std::move(hooks));
 }
 
+void TF_Cgth::showEvent(QShowEvent* event)
+{
+    ui::DocumentWindow::showEvent(event);
+    btnZdth->setEnabled(canAddGoods());
+}
+
 void TF_Cgth::btnZdthClick()
 {
+    if (!btnZdth->isEnabled()) return;
     Session& s = forms_.session();
     QString refusal;
     if (hasLines()) refusal = QStringLiteral("请先保存本次的退货单据！");
@@ -176,7 +186,10 @@ bool TF_Cgth::takeReceipt(const QString& receipt, bool fromMenu)
     if (fromMenu) {
         fillBoxes();
         entry().setNumber(getNextDocNoToday(db, QStringLiteral("qvd_thsp"), QStringLiteral("gl_djh"), QStringLiteral("CT")), today);
+    } else {
+        entry().changeDate(today);
     }
+    setDocumentDate(today);
     setPayableBox(h.number(QStringLiteral("j_yfje")));
     tsfje->setValue(h.number(QStringLiteral("j_sfje")));
     tnote->setText(h.text(QStringLiteral("j_note")));
@@ -189,9 +202,6 @@ bool TF_Cgth::takeReceipt(const QString& receipt, bool fromMenu)
     const int staff = comUser->findText(h.text(QStringLiteral("u_name")));
     if (staff >= 0) comUser->setCurrentIndex(staff);
     if (comYhzh->count() > 0) comYhzh->setCurrentIndex(0);
-    dateCg->blockSignals(true);
-    dateCg->setDate(QDate::fromString(today, QStringLiteral("yyyy-MM-dd")));
-    dateCg->blockSignals(false);
 
     copyReceiptLinesToReturn(db, s, receipt, entry().number());
     s.formReturnedDocNo = receipt;

@@ -22,6 +22,9 @@ public:
 
     QPushButton* btnZdth = nullptr;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     shell::FormRegistry& forms_;
 };

@@ -104,9 +104,9 @@ const ui::PendingTabKind& returnPendingKind()
         .editable = {},
         .rightsModule = "cggl",
         .auditRight = 7,
-        // Changing a pending return is the work of whoever writes returns.
-        .addLinesRight = 2,
-        .deleteRight = 2,
+        // No right of their own: whoever opens the window may change a pending return.
+        .addLinesRight = 0,
+        .deleteRight = 0,
         .listTitle = "采购退货审核单据清单",
         .printColumns =
             {

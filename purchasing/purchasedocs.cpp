@@ -5,11 +5,13 @@ namespace tarv::purchasing {
 namespace {
 
 // A document whose supplier, employee or warehouse row is gone still counts: its money is real.
+// The receipt columns that the return part fills with constants are expressions (the unary
+// plus), so that SQLite folds the union into the caller's select instead of sorting it whole.
 constexpr auto receipts =
     "SELECT h.j_sn AS djh, h.ghs_sn, h.ck_sn, h.u_sn, h.a_name, h.j_jhrq AS rq, h.j_yfje AS yfje, h.j_sfje AS sfje,"
-    " h.j_yfje-h.j_sfje-h.j_yhje-h.j_hkje AS wfje, h.j_yhje AS yhje, h.j_hkje AS hkje, '采购进货' AS gtype, '进货支付' AS zflx,"
-    " h.j_note AS dnote, h.j_sn2, h.j_th, '1' AS dsort, h.ht_sn, h.j_checker AS checker, h.j_chkrq AS chkrq,"
-    " h.j_yf, h.j_bzf, h.j_yffs, g.ghs_name, g.ghs_jm, u.u_name, c.ck_name, c.ck_asn"
+    " h.j_yfje-h.j_sfje-h.j_yhje-h.j_hkje AS wfje, +h.j_yhje AS yhje, h.j_hkje AS hkje, '采购进货' AS gtype, '进货支付' AS zflx,"
+    " h.j_note AS dnote, +h.j_sn2 AS j_sn2, +h.j_th AS j_th, '1' AS dsort, +h.ht_sn AS ht_sn, h.j_checker AS checker, h.j_chkrq AS chkrq,"
+    " +h.j_yf AS j_yf, +h.j_bzf AS j_bzf, +h.j_yffs AS j_yffs, g.ghs_name, g.ghs_jm, u.u_name, c.ck_name, c.ck_asn"
     " FROM qvd_jhd h LEFT JOIN qvd_ghsxx g ON g.ghs_sn=h.ghs_sn LEFT JOIN qvd_user u ON u.u_sn=h.u_sn"
     " LEFT JOIN qvd_ckxx c ON c.ck_sn=h.ck_sn WHERE h.j_status=1";
 

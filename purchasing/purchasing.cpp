@@ -11,10 +11,13 @@
 #include "purchasing/cgth_add.h"
 #include "purchasing/cgth_sele.h"
 // includes: query centre
+#include "purchasing/jthcx.h"
+#include "purchasing/jthcx_search.h"
 // includes: payment and overview
 #include "purchasing/ghszhgl.h"
 #include "purchasing/yfkgl_fk.h"
 // includes: statement
+#include "purchasing/wlzwghs.h"
 #include "shell/formregistry.h"
 
 namespace tarv::purchasing {
@@ -43,10 +46,15 @@ void registerPurchasingForms()
     addForm<TF_Cgth_Add>("TF_Cgth_Add");
     addForm<TF_Cgth_Sele>("TF_Cgth_Sele");
     // forms: query centre
+    addForm<TF_Jthcx>("TF_Jthcx");
+    addForm<TF_Cgth_Zdth_Search>("TF_Cgth_Zdth_Search");
+    addForm<TF_Cgth_Zdth_Search_GhsSele>("TF_Cgth_Zdth_Search_GhsSele");
     // forms: payment and overview
     addForm<TF_Yfkgl_Fk>("TF_Yfkgl_Fk");
     addForm<TF_GhsZhgl>("TF_GhsZhgl");
     // forms: statement
+    addForm<TF_WlzwGhs>("TF_WlzwGhs");
+    addForm<TF_WlzwGhs_GhsGh>("TF_WlzwGhs_GhsGh");
 }
 
 } // namespace tarv::purchasing

@@ -11,6 +11,7 @@
 #include "ui/listkit/keybox.h"
 #include "ui/messages.h"
 
+#include <QShowEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -135,7 +136,7 @@ TF_Yfkgl_Fk::TF_Yfkgl_Fk(const shell::FormContext& c)
 void TF_Yfkgl_Fk::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    FormActivate();
+    if (!event->spontaneous()) FormActivate();
 }
 
 void TF_Yfkgl_Fk::FormActivate()

@@ -105,18 +105,37 @@ QString sqlType(ColumnType type)
     return {};
 }
 
+namespace {
+
+QString indexStatement(const QString& table, const IndexDef& ix, bool ifMissing)
+{
+    QStringList cols;
+    for (const char* c : ix) cols << QString::fromLatin1(c);
+    return QStringLiteral("CREATE INDEX %4ix_%1_%2 ON %1 (%3)")
+        .arg(table, cols.join(QLatin1Char('_')), cols.join(QLatin1Char(',')), ifMissing ? QStringLiteral("IF NOT EXISTS ") : QString());
+}
+
+// An account set made before an index was added gets it at the next start.
+void ensureIndexes(Db& db)
+{
+    for (const TableDef& t : tableDefinitions()) {
+        if (t.indexes.empty()) continue;
+        const QString name = QString::fromLatin1(t.name);
+        if (getScalar(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?"), {name}) == QLatin1String("0"))
+            continue;
+        for (const IndexDef& ix : t.indexes) execSql(db, indexStatement(name, ix, true));
+    }
+}
+
+} // namespace
+
 QStringList createStatements(const TableDef& t)
 {
     const QString name = QString::fromLatin1(t.name);
     QStringList columns;
     for (const ColumnDef& c : t.columns) columns << columnClause(c);
     QStringList statements{QStringLiteral("CREATE TABLE %1 (%2)").arg(name, columns.join(QStringLiteral(", ")))};
-    for (const IndexDef& ix : t.indexes) {
-        QStringList cols;
-        for (const char* c : ix) cols << QString::fromLatin1(c);
-        statements << QStringLiteral("CREATE INDEX ix_%1_%2 ON %1 (%3)")
-                          .arg(name, cols.join(QLatin1Char('_')), cols.join(QLatin1Char(',')));
-    }
+    for (const IndexDef& ix : t.indexes) statements << indexStatement(name, ix, false);
     return statements;
 }
 
@@ -209,6 +228,7 @@ void prepareDatabases(TF_DataModule& dm)
 {
     if (getScalar(dm.ADOConn, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table'")) == QLatin1String("0"))
         createAllTables(dm.ADOConn);
+    ensureIndexes(dm.ADOConn);
     ensureDerivedStores(dm.ADOConn);
 
     const bool hadCatalog = QFileInfo::exists(dm.folder().dataDir() + QLatin1Char('/') + QLatin1String(catalogDbFile));

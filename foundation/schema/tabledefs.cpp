@@ -633,7 +633,7 @@ const std::vector<TableDef>& tableDefinitions()
              {"j_dhbz", T::Int, 0},
          },
          {},
-         {{"j_sn", "a_name"}},
+         {{"j_sn", "a_name"}, {"ghs_sn", "j_jhrq"}, {"j_jhrq"}},
          false},
         {"qvd_tempspbd",
          {
@@ -822,7 +822,7 @@ const std::vector<TableDef>& tableDefinitions()
              {"th_qk", T::Bit, 0},
          },
          {},
-         {{"gl_djh", "a_name"}},
+         {{"gl_djh", "a_name"}, {"ghs_sn", "th_thrq"}, {"th_thrq"}},
          false},
         {"qvd_thsp",
          {

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -155,6 +156,32 @@ TEST_F(CgthTest, AWholeReturnMarksTheReceiptUntilItsPendingReturnIsDeleted)
     w->pending->findChild<QPushButton*>("btn_Dele")->click();
     EXPECT_EQ(q("SELECT j_th||'/'||j_dhdid FROM qvd_jhd WHERE j_sn=?", {receipt}), "0/");
     EXPECT_EQ(q("SELECT count(*) FROM qvd_log WHERE log_note=?", {"删除采购退货单：" + number}), "1");
+}
+
+TEST_F(CgthTest, AWholeReturnFromTheWindowFillsItBehindTheQueryCentre)
+{
+    const QString receipt = auditedReceipt();
+    w->dateCg->setDate(QDate(2026, 12, 1));
+    dialogs.drive([&](QDialog& d) {
+        EXPECT_EQ(d.objectName(), "TF_Jthcx");
+        EXPECT_EQ(s.formMode, "cgth");
+        EXPECT_EQ(purchasing::startWholeReturn(*forms, receipt), purchasing::WholeReturn::CloseQueryCentre);
+        return int(QDialog::Accepted);
+    });
+    w->btnZdthClick();
+    EXPECT_TRUE(s.formMode.isEmpty());
+    EXPECT_EQ(w->cxGridView->rowCount(), 1);
+    EXPECT_TRUE(w->jsn->text().startsWith("CT" + QDate::fromString(s.clock.today(), "yyyy-MM-dd").toString("yyMMdd")))
+        << "the return is dated today and numbered so";
+    EXPECT_FALSE(w->comCk->isEnabled());
+    messages.yes();
+    w->btnOKClick();
+    EXPECT_EQ(q("SELECT j_th FROM qvd_jhd WHERE j_sn=?", {receipt}), "1");
+
+    w->entry().appendLine({.goods = "G1", .quantity = 1, .price = 1});
+    w->openGridViewData();
+    w->btnZdthClick();
+    EXPECT_EQ(messages.notices.last(), "请先保存本次的退货单据！");
 }
 
 TEST_F(CgthTest, TheAuditDialogStoresTheCorrectedRefundAndTheNoteCutAt100)

@@ -366,8 +366,8 @@ void DocumentWindow::buildNewTab()
         if (hooks_.remarks) hooks_.remarks();
     });
     connect(dateCg, &QDateEdit::dateChanged, this, &DocumentWindow::dateChanged);
-    for (QWidget* w : std::initializer_list<QWidget*>{tsfje, tghs, comCk, cxGridView->view(), tnote, comUser, comJsfs, dateCg, tsn2, tfpno, tfpje})
-        w->installEventFilter(this);
+    for (QWidget* w : std::initializer_list<QWidget*>{tsfje, tghs, comCk, cxGridView->view(), tnote, comUser, comJsfs}) w->installEventFilter(this);
+    btnUser->installEventFilter(this);
 
     setTabOrder(tghs, comCk);
     setTabOrder(comCk, dateCg);
@@ -406,11 +406,15 @@ bool DocumentWindow::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
+    if (event->type() == QEvent::FocusOut && (watched == comUser || watched == comJsfs || watched == btnUser)) {
+        // The picker button stays while the focus moves between it and its boxes.
+        QWidget* to = QApplication::focusWidget();
+        if (to != comUser && to != comJsfs && to != btnUser) btnUser->hide();
+    }
     if (event->type() == QEvent::FocusIn) {
         // The account panel belongs to the paid box; going elsewhere puts it away.
-        // The picker button belongs to the staff box the same way.
-        if (watched == comUser) btnUser->setVisible(hooks_.staffPicker != nullptr);
-        else btnUser->hide();
+        if (watched == comUser || watched == comJsfs) btnUser->setVisible(hooks_.staffPicker != nullptr);
+        if (watched == btnUser) return QDialog::eventFilter(watched, event);
         if (watched == tsfje) {
             // Off only when "0" or "False": an empty setting offers the account.
             if (notOff(s_.cashBankEnabled)) RzPanel_Yhzh->show();
@@ -438,13 +442,8 @@ void DocumentWindow::FormActivate()
         return;
     }
     closing_ = false;
-    if (!s_.formReturnedDocNo.isEmpty()) {
-        // Opened by the query centre's whole return: its lines are what to show.
-        cxPage->setCurrentIndex(0);
-        openGridViewData();
-        showLineButtons();
-        return;
-    }
+    // Opened by the query centre's whole return: its boxes and lines are what to show.
+    const bool wholeReturn = !s_.formReturnedDocNo.isEmpty();
     tsn2->clear();
     const bool sn2 = kind_.receiptExtras && isOn(s_.useOriginalDocNo);
     tsn2->setVisible(sn2);
@@ -452,13 +451,17 @@ void DocumentWindow::FormActivate()
     s_.formDocKind = QLatin1String(kind_.printKind);
     s_.runMode.clear();
     cxPage->setCurrentIndex(0);
-    dateCg->blockSignals(true);
-    dateCg->setDate(QDate::fromString(today(s_), QStringLiteral("yyyy-MM-dd")));
-    dateCg->blockSignals(false);
-    lastDate_ = today(s_);
-    fillBoxes();
+    if (!wholeReturn) {
+        setDocumentDate(today(s_));
+        fillBoxes();
+    }
     RzPanelGhs->open(s_);
-    initTab();
+    if (wholeReturn) {
+        openGridViewData();
+        showLineButtons();
+    } else {
+        initTab();
+    }
     chkZj->setChecked(false);
     chkZj->setVisible(kind_.receiptExtras && isOn(s_.stockInEnabled));
     applyVisibility();
@@ -528,7 +531,7 @@ void DocumentWindow::initTab()
     tfpje->setValue(0);
     tyf->setValue(0);
     tbzf->setValue(0);
-    if (s_.docDateDefault == QLatin1String("0") || !dateCg->date().isValid()) {
+    if (kind_.alwaysToday || s_.docDateDefault == QLatin1String("0") || !dateCg->date().isValid()) {
         dateCg->blockSignals(true);
         dateCg->setDate(QDate::fromString(today(s_), QStringLiteral("yyyy-MM-dd")));
         dateCg->blockSignals(false);
@@ -573,6 +576,14 @@ void DocumentWindow::setPayableBox(double value)
 {
     tyfje->setText(displayText(value, amountDisplayPattern(s_.amountDecimals, s_.currencySymbol)));
     tyfje->setProperty("value", value);
+}
+
+void DocumentWindow::setDocumentDate(const QString& date)
+{
+    dateCg->blockSignals(true);
+    dateCg->setDate(QDate::fromString(date, QStringLiteral("yyyy-MM-dd")));
+    dateCg->blockSignals(false);
+    lastDate_ = date;
 }
 
 void DocumentWindow::addCommandButton(QPushButton* b)
@@ -755,6 +766,12 @@ void DocumentWindow::dateChanged()
 
 // ---- save ---------------------------------------------------------------------------------
 
+double DocumentWindow::payableOfDocument() const
+{
+    // A whole return starts from the receipt's payable; otherwise the lines say it.
+    return s_.formReturnedDocNo.isEmpty() ? entry_->payable() : tyfje->property("value").toDouble();
+}
+
 EntryHeader DocumentWindow::headerFromBoxes() const
 {
     EntryHeader h;
@@ -763,8 +780,7 @@ EntryHeader DocumentWindow::headerFromBoxes() const
     h.warehouse = getCxComboCode(*comCk, comCk->currentIndex());
     h.staff = getCxComboCode(*comUser, comUser->currentIndex());
     h.date = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
-    // What the box shows: a whole return starts from the receipt's payable.
-    h.payable = tyfje->property("value").toDouble();
+    h.payable = payableOfDocument();
     h.paid = tsfje->value();
     h.settlement = kind_.receiptExtras ? std::max(comJsfs->currentIndex(), 0) : kind_.fixedSettlement;
     h.account = comYhzh->currentText();
@@ -856,7 +872,7 @@ bool DocumentWindow::setPrinPara(platform::report::Report& r, const QString& num
 
     const Record partner = readRecord(db_, QStringLiteral("SELECT ghs_lxr, ghs_tele, ghs_address FROM qvd_ghsxx WHERE ghs_sn=? LIMIT 1"),
                                       {s_.formSupplierNo});
-    const double payable = entry_->payable(), paid = tsfje->value();
+    const double payable = payableOfDocument(), paid = tsfje->value();
     const auto money = [](double x) { return QString::number(x, 'f', 2); };
     const std::vector<std::pair<const char*, QString>> vars = {
         {"comName", s_.companyName},

@@ -79,6 +79,7 @@ struct DocumentWindowKind {
     bool locksPartyWithLines = false;  // supplier and warehouse fixed once there are lines
     bool addNeedsParty = false;        // "请选择供货商！" before the picker
     bool printsOnSave = true;          // by printPurchaseDocOnSave
+    bool alwaysToday = false;          // a new document starts today whatever docDateDefault says
 };
 
 // What the window opens; what is not given is not offered.
@@ -193,6 +194,8 @@ protected:
     // A command of the kind's own, placed after the add button.
     void addCommandButton(QPushButton* b);
     void setPayableBox(double value);
+    // The date box and the date the next change is measured against; the number stays.
+    void setDocumentDate(const QString& date);
     void showLineButtons();
 
     void showEvent(QShowEvent* event) override;
@@ -203,6 +206,7 @@ private:
     void buildNewTab();
     void applyVisibility();
     foundation::EntryHeader headerFromBoxes() const;
+    double payableOfDocument() const;
     void lineCellEdited(const QVariant& key, const QString& field, const QString& text);
     void openLineDialog(LineMode mode, const QString& goods, qint64 id);
     void partnerChosen(const QString& number, const QString& name);

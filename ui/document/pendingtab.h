@@ -78,8 +78,8 @@ struct PendingTabKind {
 
     const char* rightsModule; // cggl
     int auditRight;
-    int addLinesRight;
-    int deleteRight;
+    int addLinesRight; // 0: no right of its own
+    int deleteRight;   // 0: no right of its own
 
     const char* listTitle; // the printed list's title
     std::vector<PendingPrintColumn> printColumns;
