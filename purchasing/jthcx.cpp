@@ -11,6 +11,7 @@
 #include "ui/grid/grid.h"
 #include "ui/listkit/keybox.h"
 #include "ui/listkit/periodbox.h"
+#include "ui/listreport.h"
 #include "ui/messages.h"
 #include "ui/modal.h"
 #include "ui/report.h"
@@ -772,90 +773,6 @@ void TF_Jthcx::btn_ExportClick()
     menu->popup(btn_Export->mapToGlobal(QPoint(0, 57)));
 }
 
-namespace {
-
-namespace rp = platform::report;
-
-struct PrintColumn {
-    const char* field;
-    const char* caption;
-    double width; // mm
-    ColumnKind kind = ColumnKind::Text;
-    bool summed = false;
-};
-
-rp::Object printText(double x, double y, double width, double height, const QString& content, Qt::Alignment align,
-                     bool framed = false, bool bold = false, const QString& pattern = {})
-{
-    rp::Object o;
-    o.x = x;
-    o.y = y;
-    o.width = width;
-    o.height = height;
-    o.text = content;
-    o.align = align | Qt::AlignVCenter;
-    o.pattern = pattern;
-    o.font.bold = bold;
-    if (framed) o.frame = QStringLiteral("ltrb");
-    return o;
-}
-
-rp::Band printBand(rp::Band::Kind kind, double height, const QString& dataset = {})
-{
-    rp::Band b;
-    b.kind = kind;
-    b.height = height;
-    b.dataset = dataset;
-    return b;
-}
-
-// A list over one dataset: title, period and print date, framed columns, totals at the end.
-rp::Template listTemplate(const Session& s, const QString& title, const QString& dataset, const std::vector<PrintColumn>& columns,
-                          bool lineNumbers, const std::vector<rp::Object>& after)
-{
-    rp::Template t;
-    t.landscape = true;
-    const double w = t.printableWidth();
-    rp::Band head = printBand(rp::Band::Kind::ReportTitle, 20);
-    rp::Object heading = printText(0, 0, w, 10, title, Qt::AlignHCenter, false, true);
-    heading.font.size = 14;
-    head.objects.push_back(heading);
-    head.objects.push_back(printText(0, 12, w / 2, 6, QStringLiteral("查询日期：[date1] 至 [date2]"), Qt::AlignLeft));
-    head.objects.push_back(printText(w / 2, 12, w / 2, 6, QStringLiteral("打印日期：[Date] [Time]"), Qt::AlignRight));
-    rp::Band captions = printBand(rp::Band::Kind::ColumnHeader, 7);
-    rp::Band rows = printBand(rp::Band::Kind::MasterData, 6, dataset);
-    rp::Band totals = printBand(rp::Band::Kind::Summary, after.empty() ? 7 : 15);
-    double x = 0;
-    if (lineNumbers) {
-        captions.objects.push_back(printText(x, 0, 10, 7, QStringLiteral("序号"), Qt::AlignHCenter, true, true));
-        rows.objects.push_back(printText(x, 0, 10, 6, QStringLiteral("[Line]"), Qt::AlignHCenter, true));
-        totals.objects.push_back(printText(x, 0, 10, 7, QStringLiteral("合计"), Qt::AlignHCenter, true, true));
-        x += 10;
-    }
-    const QString money = amountTotalDisplayPattern(s.totalDecimals.toInt());
-    const QString qty = quantityDisplayPattern(s.quantityDecimals);
-    for (const PrintColumn& c : columns) {
-        const bool number = c.kind != ColumnKind::Text;
-        const QString pattern = c.kind == ColumnKind::Quantity ? qty : number ? money : QString();
-        const Qt::Alignment align = number ? Qt::AlignRight : Qt::AlignLeft;
-        const QString field = dataset + QLatin1Char('.') + QString::fromLatin1(c.field);
-        captions.objects.push_back(printText(x, 0, c.width, 7, QString::fromUtf8(c.caption), Qt::AlignHCenter, true, true));
-        rows.objects.push_back(printText(x, 0, c.width, 6, QLatin1Char('[') + field + QLatin1Char(']'), align, true, false, pattern));
-        if (c.summed) totals.objects.push_back(printText(x, 0, c.width, 7, QStringLiteral("[SUM(") + field + QStringLiteral(")]"), align, true, false, pattern));
-        x += c.width;
-    }
-    for (const rp::Object& o : after) totals.objects.push_back(o);
-    t.bands = {head, captions, rows, totals};
-    if (lineNumbers) {
-        rp::Band foot = printBand(rp::Band::Kind::PageFooter, 6);
-        foot.objects.push_back(printText(0, 0, w, 6, QStringLiteral("第[Page]页 共[TotalPages]页"), Qt::AlignHCenter));
-        t.bands.push_back(foot);
-    }
-    return t;
-}
-
-} // namespace
-
 void TF_Jthcx::btn_PrinClick()
 {
     if (!s_.canSeeCostPrice) return;
@@ -866,46 +783,59 @@ void TF_Jthcx::btn_PrinClick()
     }
 }
 
+namespace {
+
+// The period and print time stand under the title of the first page only.
+ui::ListReport periodList(const Session& s, const QString& title, const QString& dataset)
+{
+    return {.title = title,
+            .dataset = dataset,
+            .leftHeader = QStringLiteral("查询日期：[date1] 至 [date2]"),
+            .rightHeader = QStringLiteral("打印日期：[Date] [Time]"),
+            .headerOnEveryPage = false,
+            .patterns = ui::listPatterns(s)};
+}
+
+QHash<QString, QString> printedPeriod(const ui::PeriodBox& period)
+{
+    return {{QStringLiteral("date1"), period.from().toString(QStringLiteral("yyyy-MM-dd"))},
+            {QStringLiteral("date2"), period.to().toString(QStringLiteral("yyyy-MM-dd"))}};
+}
+
+} // namespace
+
 void TF_Jthcx::printDocumentList()
 {
     if (!hasDocuments()) return;
-    const QString money = amountTotalDisplayPattern(s_.totalDecimals.toInt());
-    rp::Report r;
-    r.setTemplate(listTemplate(s_, QStringLiteral("采购进货单据表"), QStringLiteral("Q_Jhd"),
-                               {{"rq", "日期", 24}, {"ghs_name", "供货商名称", 45}, {"djh", "单据号", 30}, {"gtype", "内容摘要", 20},
-                                {"yfje", "应付金额", 25, ColumnKind::Total}, {"sfje", "实付金额", 25, ColumnKind::Total},
-                                {"u_name", "经办人", 18}, {"a_name", "操作员", 18}, {"dnote", "备注", 52}},
-                               false,
-                               {printText(0, 0, 120, 7, QStringLiteral("应付金额合计：[SUM(Q_Jhd.yfje)]元"), Qt::AlignLeft, false, true, money),
-                                printText(130, 0, 120, 7, QStringLiteral("实付金额合计：[SUM(Q_Jhd.sfje)]元"), Qt::AlignLeft, false, true, money)}));
-    r.setVariable(QStringLiteral("date1"), period->from().toString(QStringLiteral("yyyy-MM-dd")));
-    r.setVariable(QStringLiteral("date2"), period->to().toString(QStringLiteral("yyyy-MM-dd")));
-    r.setDataset(QStringLiteral("Q_Jhd"), &Q_Jhd);
-    ui::previewReport(r);
+    ui::ListReport list = periodList(s_, QStringLiteral("采购进货单据表"), QStringLiteral("Q_Jhd"));
+    list.columns = {{"rq", "日期", 24}, {"ghs_name", "供货商名称", 45}, {"djh", "单据号", 30}, {"gtype", "内容摘要", 20},
+                    {"yfje", "应付金额", 25, ColumnKind::Total}, {"sfje", "实付金额", 25, ColumnKind::Total},
+                    {"u_name", "经办人", 18}, {"a_name", "操作员", 18}, {"dnote", "备注", 52}};
+    list.totalsRow = false;
+    list.totalLines = {QStringLiteral("应付金额合计：[SUM(Q_Jhd.yfje)]元"), QStringLiteral("实付金额合计：[SUM(Q_Jhd.sfje)]元")};
+    ui::previewListReport(list, Q_Jhd, printedPeriod(*period));
 }
 
 void TF_Jthcx::printSummary()
 {
     if (cxGrid4View->rowCount() == 0) return;
-    rp::Report r;
-    r.setTemplate(listTemplate(s_, QStringLiteral("商品采购进货汇总表"), QStringLiteral("Q_Hzb"),
-                               {{"g_sn", "商品编号", 28}, {"g_name", "商品名称", 60}, {"dw_name", "单位", 14},
-                                {"sl", "数量", 25, ColumnKind::Quantity, true}, {"zje", "总金额", 30, ColumnKind::Total, true},
-                                {"g_kc", "库存数量", 25, ColumnKind::Quantity}, {"gg_name", "规格型号", 35}, {"color_name", "颜色", 20}},
-                               true, {printText(0, 8, 80, 6, QStringLiteral("记录数：[COUNT(Q_Hzb)]"), Qt::AlignLeft)}));
-    r.setVariable(QStringLiteral("date1"), period->from().toString(QStringLiteral("yyyy-MM-dd")));
-    r.setVariable(QStringLiteral("date2"), period->to().toString(QStringLiteral("yyyy-MM-dd")));
-    r.setDataset(QStringLiteral("Q_Hzb"), &Q_Hzb);
-    ui::previewReport(r);
+    ui::ListReport list = periodList(s_, QStringLiteral("商品采购进货汇总表"), QStringLiteral("Q_Hzb"));
+    list.columns = {{"g_sn", "商品编号", 28}, {"g_name", "商品名称", 60}, {"dw_name", "单位", 14},
+                    {"sl", "数量", 25, ColumnKind::Quantity, true}, {"zje", "总金额", 30, ColumnKind::Total, true},
+                    {"g_kc", "库存数量", 25, ColumnKind::Quantity}, {"gg_name", "规格型号", 35}, {"color_name", "颜色", 20}};
+    list.lineNumbers = true;
+    list.pageNumbers = true;
+    list.countLine = true;
+    ui::previewListReport(list, Q_Hzb, printedPeriod(*period));
 }
 
 void TF_Jthcx::printDetail()
 {
     if (cxGrid6View->rowCount() == 0) return;
-    rp::Report r;
+    platform::report::Report r;
     r.load(ui::reportFile(QStringLiteral("jthmxb")));
-    r.setVariable(QStringLiteral("date1"), period->from().toString(QStringLiteral("yyyy-MM-dd")));
-    r.setVariable(QStringLiteral("date2"), period->to().toString(QStringLiteral("yyyy-MM-dd")));
+    const QHash<QString, QString> dates = printedPeriod(*period);
+    for (auto it = dates.begin(); it != dates.end(); ++it) r.setVariable(it.key(), it.value());
     r.setDataset(QStringLiteral("jthmxb"), &Q_Mxb);
     ui::previewReport(r);
     r.clearDatasets();

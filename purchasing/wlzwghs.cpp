@@ -11,6 +11,7 @@
 #include "ui/listkit/keybox.h"
 #include "ui/listkit/partnerchooser.h"
 #include "ui/listkit/periodbox.h"
+#include "ui/listreport.h"
 #include "ui/messages.h"
 #include "ui/report.h"
 
@@ -268,103 +269,17 @@ QString dateText(const QDate& d)
     return d.toString(QString::fromLatin1(dateFormat));
 }
 
-// ---- built-in list reports ------------------------------------------------------------------
-
-struct PrintColumn {
-    const char* field;
-    const char* caption;
-    double width; // mm
-    ColumnKind kind = ColumnKind::Text;
-    bool summed = false;
-};
-
-rp::Band band(rp::Band::Kind kind, double height, const QString& dataset = {})
+// The period and the print time on every page, the records counted under the totals.
+ui::ListReport listReport(const SystemParameters& s, const QString& title, const QString& dataset,
+                          std::vector<ui::ListReportColumn> columns, const QString& periodCaption, bool countRows = true)
 {
-    rp::Band b;
-    b.kind = kind;
-    b.height = height;
-    b.dataset = dataset;
-    return b;
-}
-
-rp::Object text(double x, double width, double height, const QString& content, Qt::Alignment align, bool framed,
-                bool bold = false, const QString& pattern = {})
-{
-    rp::Object o;
-    o.x = x;
-    o.width = width;
-    o.height = height;
-    o.text = content;
-    o.align = align;
-    o.pattern = pattern;
-    o.font.bold = bold;
-    if (framed) o.frame = QStringLiteral("ltrb");
-    return o;
-}
-
-struct ListPrint {
-    QString title = {}; // may hold [title]
-    QString dataset = {};
-    std::vector<PrintColumn> columns = {};
-    QString periodCaption = {}; // "查询日期：" / "统计日期：", empty: no period line
-    bool countRows = true;
-};
-
-// One row per grid row, the summed columns totalled under "合计", the period and the print time on
-// every page.
-rp::Template listTemplate(const ListPrint& p, const SystemParameters& s)
-{
-    rp::Template t;
-    t.landscape = true;
-    const double width = t.printableWidth();
-    rp::Band title = band(rp::Band::Kind::ReportTitle, 12);
-    rp::Object heading = text(0, width, 10, p.title, Qt::AlignCenter, false, true);
-    heading.font.size = 14;
-    title.objects.push_back(heading);
-    rp::Band header = band(rp::Band::Kind::PageHeader, 7);
-    if (!p.periodCaption.isEmpty())
-        header.objects.push_back(text(0, width / 2, 6, p.periodCaption + QStringLiteral("[date1] 至 [date2]"),
-                                      Qt::AlignLeft | Qt::AlignVCenter, false));
-    header.objects.push_back(text(width / 2, width / 2, 6, QStringLiteral("打印日期：[Date] [Time]"), Qt::AlignRight | Qt::AlignVCenter, false));
-    rp::Band captions = band(rp::Band::Kind::ColumnHeader, 7);
-    rp::Band rows = band(rp::Band::Kind::MasterData, 6, p.dataset);
-    rp::Band summary = band(rp::Band::Kind::Summary, 7);
-    const QString amountPattern = foundation::amountTotalDisplayPattern(s.totalDecimals.toInt());
-    const QString qtyPattern = foundation::quantityDisplayPattern(s.quantityDecimals);
-    double x = 0;
-    bool labelled = false;
-    for (const PrintColumn& c : p.columns) {
-        const bool number = c.kind != ColumnKind::Text;
-        const QString pattern = c.kind == ColumnKind::Quantity ? qtyPattern : number ? amountPattern : QString();
-        const Qt::Alignment align = (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-        const QString field = p.dataset + QLatin1Char('.') + QString::fromLatin1(c.field);
-        captions.objects.push_back(text(x, c.width, 7, QString::fromUtf8(c.caption), Qt::AlignCenter, true, true));
-        rows.objects.push_back(text(x, c.width, 6, QLatin1Char('[') + field + QLatin1Char(']'), align, true, false, pattern));
-        if (c.summed)
-            summary.objects.push_back(text(x, c.width, 7, QStringLiteral("[SUM(") + field + QStringLiteral(")]"), align, true, false, pattern));
-        else if (!labelled) {
-            summary.objects.push_back(text(x, c.width, 7, QStringLiteral("合计"), Qt::AlignCenter, true, true));
-            labelled = true;
-        }
-        x += c.width;
-    }
-    t.bands = {title, header, captions, rows, summary};
-    if (p.countRows) {
-        rp::Band count = band(rp::Band::Kind::Summary, 7);
-        count.objects.push_back(text(0, width, 6, QStringLiteral("记录数：[COUNT(") + p.dataset + QStringLiteral(")]"),
-                                     Qt::AlignLeft | Qt::AlignVCenter, false));
-        t.bands.push_back(count);
-    }
-    return t;
-}
-
-void previewList(const ListPrint& p, const SystemParameters& s, const foundation::NamedQuery& rows, const QHash<QString, QString>& variables)
-{
-    rp::Report r;
-    r.setTemplate(listTemplate(p, s));
-    for (auto it = variables.begin(); it != variables.end(); ++it) r.setVariable(it.key(), it.value());
-    r.setDataset(p.dataset, &rows);
-    ui::previewReport(r);
+    return {.title = title,
+            .dataset = dataset,
+            .columns = std::move(columns),
+            .leftHeader = periodCaption.isEmpty() ? QString() : periodCaption + QStringLiteral("[date1] 至 [date2]"),
+            .rightHeader = QStringLiteral("打印日期：[Date] [Time]"),
+            .countLine = countRows,
+            .patterns = ui::listPatterns(s)};
 }
 
 const std::vector<ui::FormAction<TF_WlzwGhs_GhsGh>> advancedActions = {
@@ -1028,18 +943,16 @@ void TF_WlzwGhs::btn_PrinClick()
 
 void TF_WlzwGhs::printFreight()
 {
-    const ListPrint p{.title = QStringLiteral("供货商消费统计表"),
-                      .dataset = QStringLiteral("frxDBDataset6"),
-                      .columns = {{"ghs_name", "供货商名称", 70},
-                                  {"yfje", "消费金额", 35, ColumnKind::Amount, true},
-                                  {"sl", "消费数量", 30, ColumnKind::Quantity, true},
-                                  {"yf", "运费", 30, ColumnKind::Amount, true},
-                                  {"bzf", "包装费", 30, ColumnKind::Amount, true},
-                                  {"j_yffs", "付费方式", 40}},
-                      .periodCaption = QStringLiteral("统计日期："),
-                      .countRows = false};
-    previewList(p, s_, *Q_KhQk,
-                {{QStringLiteral("date1"), dateText(period1->from())}, {QStringLiteral("date2"), dateText(period1->to())}});
+    ui::previewListReport(listReport(s_, QStringLiteral("供货商消费统计表"), QStringLiteral("frxDBDataset6"),
+                                     {{"ghs_name", "供货商名称", 70},
+                                      {"yfje", "消费金额", 35, ColumnKind::Amount, true},
+                                      {"sl", "消费数量", 30, ColumnKind::Quantity, true},
+                                      {"yf", "运费", 30, ColumnKind::Amount, true},
+                                      {"bzf", "包装费", 30, ColumnKind::Amount, true},
+                                      {"j_yffs", "付费方式", 40}},
+                                     QStringLiteral("统计日期："), false),
+                          *Q_KhQk,
+                          {{QStringLiteral("date1"), dateText(period1->from())}, {QStringLiteral("date2"), dateText(period1->to())}});
 }
 
 // ---- tabs 2 and 3 ---------------------------------------------------------------------------
@@ -1145,34 +1058,33 @@ void TF_WlzwGhs::btn_Prin1Click()
                                          {QStringLiteral("date2"), dateText(period2->to())}};
     if (rHzb->isChecked()) {
         if (cxGrid21View->rowCount() == 0) return;
-        const ListPrint p{.title = QStringLiteral("商品采购汇总表"),
-                          .dataset = QStringLiteral("frxDBDataset5"),
-                          .columns = {{"g_sn", "商品编号", 28},
-                                      {"g_name", "商品名称", 60},
-                                      {"dw_name", "单位", 14},
-                                      {"sl", "数量", 24, ColumnKind::Quantity, true},
-                                      {"zje", "总金额", 30, ColumnKind::Amount, true},
-                                      {"g_kc", "库存数量", 24, ColumnKind::Quantity},
-                                      {"gg_name", "规格型号", 40},
-                                      {"color_name", "颜色", 20}},
-                          .periodCaption = QStringLiteral("查询日期：")};
-        previewList(p, s_, *Q_GHsGh, period);
+        ui::previewListReport(listReport(s_, QStringLiteral("商品采购汇总表"), QStringLiteral("frxDBDataset5"),
+                                         {{"g_sn", "商品编号", 28},
+                                          {"g_name", "商品名称", 60},
+                                          {"dw_name", "单位", 14},
+                                          {"sl", "数量", 24, ColumnKind::Quantity, true},
+                                          {"zje", "总金额", 30, ColumnKind::Amount, true},
+                                          {"g_kc", "库存数量", 24, ColumnKind::Quantity},
+                                          {"gg_name", "规格型号", 40},
+                                          {"color_name", "颜色", 20}},
+                                         QStringLiteral("查询日期：")),
+                              *Q_GHsGh, period);
         return;
     }
     if (cxGrid22View->rowCount() == 0) return;
-    const ListPrint p{.title = QStringLiteral("商品采购流水表"),
-                      .dataset = QStringLiteral("frxDBDataset11"),
-                      .columns = {{"gl_kdrq", "开单日期", 22},
-                                  {"gl_djh", "采购单号", 30},
-                                  {"g_name", "商品名称", 50},
-                                  {"gl_dj", "单价", 20, ColumnKind::Price},
-                                  {"gl_sl", "数量", 20, ColumnKind::Quantity, true},
-                                  {"gl_zje", "总金额", 26, ColumnKind::Amount, true},
-                                  {"dw_name", "单位", 12},
-                                  {"gg_name", "规格型号", 30},
-                                  {"color_name", "颜色", 16},
-                                  {"gl_bz", "备注", 50}}};
-    previewList(p, s_, *Q_GoodsList2, {});
+    ui::previewListReport(listReport(s_, QStringLiteral("商品采购流水表"), QStringLiteral("frxDBDataset11"),
+                                     {{"gl_kdrq", "开单日期", 22},
+                                      {"gl_djh", "采购单号", 30},
+                                      {"g_name", "商品名称", 50},
+                                      {"gl_dj", "单价", 20, ColumnKind::Price},
+                                      {"gl_sl", "数量", 20, ColumnKind::Quantity, true},
+                                      {"gl_zje", "总金额", 26, ColumnKind::Amount, true},
+                                      {"dw_name", "单位", 12},
+                                      {"gg_name", "规格型号", 30},
+                                      {"color_name", "颜色", 16},
+                                      {"gl_bz", "备注", 50}},
+                                     QString()),
+                          *Q_GoodsList2, {});
 }
 
 void TF_WlzwGhs::btn_Prin3Click()
@@ -1182,35 +1094,33 @@ void TF_WlzwGhs::btn_Prin3Click()
     if (rHzb3->isChecked()) {
         if (cxGrid31View->rowCount() == 0) return;
         vars.insert(QStringLiteral("title"), supplier + QStringLiteral("商品销售情况"));
-        const ListPrint p{.title = QStringLiteral("[title]"),
-                          .dataset = QStringLiteral("frxDBDataset7"),
-                          .columns = {{"g_sn", "商品编号", 28},
-                                      {"gname", "商品名称", 60},
-                                      {"dwname", "单位", 14},
-                                      {"xssl", "销售数量", 24, ColumnKind::Quantity, true},
-                                      {"xsje", "销售总金额", 30, ColumnKind::Amount, true},
-                                      {"gkc", "库存数量", 24, ColumnKind::Quantity},
-                                      {"ggname", "商品规格", 40},
-                                      {"gsccs", "生产厂商", 40}},
-                          .periodCaption = QStringLiteral("统计日期：")};
-        previewList(p, s_, *Q_GhsXs, vars);
+        ui::previewListReport(listReport(s_, QStringLiteral("[title]"), QStringLiteral("frxDBDataset7"),
+                                         {{"g_sn", "商品编号", 28},
+                                          {"gname", "商品名称", 60},
+                                          {"dwname", "单位", 14},
+                                          {"xssl", "销售数量", 24, ColumnKind::Quantity, true},
+                                          {"xsje", "销售总金额", 30, ColumnKind::Amount, true},
+                                          {"gkc", "库存数量", 24, ColumnKind::Quantity},
+                                          {"ggname", "商品规格", 40},
+                                          {"gsccs", "生产厂商", 40}},
+                                         QStringLiteral("统计日期：")),
+                              *Q_GhsXs, vars);
         return;
     }
     if (cxGrid32View->rowCount() == 0) return;
     vars.insert(QStringLiteral("title"), supplier + QStringLiteral("商品销售流水表"));
-    const ListPrint p{.title = QStringLiteral("[title]"),
-                      .dataset = QStringLiteral("frxDBDataset8"),
-                      .columns = {{"gl_kdrq", "开单日期", 22},
-                                  {"gl_djh", "销售单号", 30},
-                                  {"g_name", "商品名称", 56},
-                                  {"gl_dj", "单价", 22, ColumnKind::Price},
-                                  {"gl_sl", "数量", 22, ColumnKind::Quantity, true},
-                                  {"gl_zje", "总金额", 28, ColumnKind::Amount, true},
-                                  {"dw_name", "单位", 12},
-                                  {"gg_name", "规格型号", 34},
-                                  {"color_name", "颜色", 18}},
-                      .periodCaption = QStringLiteral("统计日期：")};
-    previewList(p, s_, *Q_Glist7, vars);
+    ui::previewListReport(listReport(s_, QStringLiteral("[title]"), QStringLiteral("frxDBDataset8"),
+                                     {{"gl_kdrq", "开单日期", 22},
+                                      {"gl_djh", "销售单号", 30},
+                                      {"g_name", "商品名称", 56},
+                                      {"gl_dj", "单价", 22, ColumnKind::Price},
+                                      {"gl_sl", "数量", 22, ColumnKind::Quantity, true},
+                                      {"gl_zje", "总金额", 28, ColumnKind::Amount, true},
+                                      {"dw_name", "单位", 12},
+                                      {"gg_name", "规格型号", 34},
+                                      {"color_name", "颜色", 18}},
+                                     QStringLiteral("统计日期：")),
+                          *Q_Glist7, vars);
 }
 
 // ---- export ---------------------------------------------------------------------------------

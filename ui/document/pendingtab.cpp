@@ -4,11 +4,10 @@
 #include "foundation/services/lookups.h"
 #include "foundation/services/oplog.h"
 #include "foundation/services/rights.h"
-#include "platform/report/report.h"
-#include "platform/report/template.h"
 #include "ui/formactions.h"
 #include "ui/listkit/keybox.h"
 #include "ui/listkit/partnerchooser.h"
+#include "ui/listreport.h"
 #include "ui/messages.h"
 #include "ui/report.h"
 
@@ -533,75 +532,18 @@ void PendingTab::btn_ExitClick()
     emit closeRequested();
 }
 
-namespace {
-
-namespace rp = platform::report;
-
-rp::Band band(rp::Band::Kind kind, double height, const QString& dataset = {})
-{
-    rp::Band b;
-    b.kind = kind;
-    b.height = height;
-    b.dataset = dataset;
-    return b;
-}
-
-rp::Object text(double x, double width, double height, const QString& content, Qt::Alignment align, bool framed,
-                bool bold = false, const QString& pattern = {})
-{
-    rp::Object o;
-    o.x = x;
-    o.width = width;
-    o.height = height;
-    o.text = content;
-    o.align = align;
-    o.pattern = pattern;
-    o.font.bold = bold;
-    if (framed) o.frame = QStringLiteral("ltrb");
-    return o;
-}
-
-} // namespace
-
 // The built-in list report: one row per listed document, the money columns summed.
 void PendingTab::printList()
 {
-    rp::Template t;
-    t.landscape = true;
-    const QString dataset = QString::fromLatin1(kind_.listQuery);
-    rp::Band title = band(rp::Band::Kind::ReportTitle, 12);
-    rp::Object heading = text(0, t.printableWidth(), 10, QString::fromUtf8(kind_.listTitle), Qt::AlignCenter, false, true);
-    heading.font.size = 14;
-    title.objects.push_back(heading);
-    rp::Band header = band(rp::Band::Kind::PageHeader, 7);
-    header.objects.push_back(text(0, t.printableWidth(), 6, QStringLiteral("打印时间：[Date] [Time]"), Qt::AlignRight | Qt::AlignVCenter, false));
-    rp::Band captions = band(rp::Band::Kind::ColumnHeader, 7);
-    rp::Band rows = band(rp::Band::Kind::MasterData, 6, dataset);
-    rp::Band summary = band(rp::Band::Kind::Summary, 7);
-    double x = 0;
-    bool totalsLabelled = false;
-    const QString amountPattern = QStringLiteral("#,0.00");
+    ListReport list{.title = QString::fromUtf8(kind_.listTitle),
+                    .dataset = QString::fromLatin1(kind_.listQuery),
+                    .rightHeader = QStringLiteral("打印时间：[Date] [Time]")};
     for (const PendingPrintColumn& c : kind_.printColumns) {
         // Purchase amounts stay off paper for an operator who may not see them on screen.
         if (c.amount && !s_.canSeeCostPrice) continue;
-        const Qt::Alignment align = (c.amount ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-        const QString field = dataset + QLatin1Char('.') + QString::fromLatin1(c.field);
-        captions.objects.push_back(text(x, c.width, 7, QString::fromUtf8(c.caption), Qt::AlignCenter, true, true));
-        rows.objects.push_back(text(x, c.width, 6, QLatin1Char('[') + field + QLatin1Char(']'), align, true, false,
-                                    c.amount ? amountPattern : QString()));
-        if (c.summed) {
-            summary.objects.push_back(text(x, c.width, 7, QStringLiteral("[SUM(") + field + QStringLiteral(")]"), align, true, false, amountPattern));
-        } else if (!totalsLabelled) {
-            summary.objects.push_back(text(x, c.width, 7, QStringLiteral("合计"), Qt::AlignCenter, true, true));
-            totalsLabelled = true;
-        }
-        x += c.width;
+        list.columns.push_back({c.field, c.caption, c.width, c.amount ? ColumnKind::Amount : ColumnKind::Text, c.summed});
     }
-    t.bands = {title, header, captions, rows, summary};
-    rp::Report report;
-    report.setTemplate(std::move(t));
-    report.setDataset(dataset, &listQuery_);
-    previewReport(report);
+    previewListReport(list, listQuery_);
 }
 
 // ---- supplier panel -------------------------------------------------------------------------
