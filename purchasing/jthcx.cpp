@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTableView>
@@ -469,7 +470,8 @@ TF_Jthcx::~TF_Jthcx()
 void TF_Jthcx::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (!continuousPrinting_) FormActivate();
+    // A window restored from the task bar keeps its filters.
+    if (!continuousPrinting_ && !event->spontaneous()) FormActivate();
 }
 
 void TF_Jthcx::FormActivate()

@@ -696,10 +696,8 @@ void TF_WlzwGhs::FormActivate()
     const ui::DateRange month = ui::periodRange(ui::Period::ThisMonth, s_.clock.date());
     for (ui::PeriodBox* p : {period1, period2, period3}) p->setRange(month);
     if (!s_.formKey.isEmpty()) {
+        // The overview hands over the name; formSupplierNo already holds its supplier (names may repeat).
         tGhsName->setText(s_.formKey);
-        // The overview hands over a name; the list goes by the number behind it.
-        s_.formSupplierNo = foundation::getScalar(db_, QStringLiteral("SELECT ghs_sn FROM qvd_ghsxx WHERE ghs_name=? ORDER BY id LIMIT 1"),
-                                                  {s_.formKey});
         s_.formKey.clear();
     }
     RzPanel_Ghs1->open(s_, QStringLiteral("0"));
@@ -915,10 +913,11 @@ bool TF_WlzwGhs::prepareStatement(platform::report::Report& r)
     }
     const QString supplier = foundation::sanitizeText(tGhsName->text().trimmed());
     const QString endDate = dateText(period1->to());
-    // A name typed without choosing a supplier has no ledger of its own.
+    // The balance of the supplier whose documents are listed (another tab may have chosen
+    // another one since); a name typed without choosing a supplier has no ledger of its own.
     const double carried = supplier.isEmpty() ? supplierBalanceAt(db_, {}, endDate)
-                           : s_.formSupplierNo.isEmpty() ? 0
-                                                         : supplierBalanceAt(db_, s_.formSupplierNo, endDate);
+                           : listed_.supplierNo.isEmpty() ? 0
+                                                          : supplierBalanceAt(db_, listed_.supplierNo, endDate);
     r.load(ui::reportFile(QStringLiteral("ghsdzd")));
     r.setVariable(QStringLiteral("bTitle"), statementTitle(supplier));
     r.setVariable(QStringLiteral("sLjjeAll"), foundation::roundedText(carried, s_.totalDecimals.toInt()));

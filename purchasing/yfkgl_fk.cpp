@@ -11,7 +11,6 @@
 #include "ui/listkit/keybox.h"
 #include "ui/messages.h"
 
-#include <QShowEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -20,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace tarv::purchasing {

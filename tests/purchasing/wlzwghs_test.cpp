@@ -82,7 +82,9 @@ protected:
 
     TF_WlzwGhs& window(const QString& supplierName = QStringLiteral("东方果业"))
     {
+        // As the supplier overview hands a supplier over: its name and its number.
         s.formKey = supplierName;
+        s.formSupplierNo = row(QStringLiteral("SELECT ghs_sn FROM qvd_ghsxx WHERE ghs_name=? ORDER BY id LIMIT 1"), {supplierName});
         w = forms->form<TF_WlzwGhs>(QStringLiteral("TF_WlzwGhs"));
         w->show();
         return *w;
