@@ -1,6 +1,7 @@
 #include "tests/purchasing/purchasing_fixture.h"
 
 #include "foundation/db/dbo.h"
+#include "foundation/documents/entry.h"
 #include "foundation/documents/protocol.h"
 #include "purchasing/cgjh_check.h"
 #include "purchasing/cgth.h"
@@ -182,6 +183,25 @@ TEST_F(CgthTest, AWholeReturnFromTheWindowFillsItBehindTheQueryCentre)
     w->openGridViewData();
     w->btnZdthClick();
     EXPECT_EQ(messages.notices.last(), "请先保存本次的退货单据！");
+}
+
+TEST_F(CgthTest, DeletingTheLastLineOfAPendingWholeReturnFreesTheReceipt)
+{
+    const QString receipt = auditedReceipt();
+    purchasing::copyReceiptLinesToReturn(db(), s, receipt, w->entry().number());
+    s.formReturnedDocNo = receipt;
+    w->tghs->setText(QStringLiteral("供货商"));
+    w->openGridViewData();
+    w->updateBottomJe();
+    const QString number = w->jsn->text();
+    messages.yes();
+    w->btnOKClick();
+    ASSERT_EQ(q("SELECT j_th||'/'||j_dhdid FROM qvd_jhd WHERE j_sn=?", {receipt}), "1/" + number);
+
+    const qint64 line = q("SELECT id FROM qvd_thsp WHERE gl_djh=?", {number}).toLongLong();
+    EXPECT_TRUE(deletePendingLine(db(), s, *findKind("CT"), number, line));
+    EXPECT_EQ(q("SELECT count(*) FROM qvd_thd WHERE gl_djh=?", {number}), "0");
+    EXPECT_EQ(q("SELECT j_th||'/'||j_dhdid FROM qvd_jhd WHERE j_sn=?", {receipt}), "0/");
 }
 
 TEST_F(CgthTest, TheAuditDialogStoresTheCorrectedRefundAndTheNoteCutAt100)
