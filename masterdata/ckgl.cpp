@@ -168,9 +168,7 @@ TF_Ckgl::TF_Ckgl(const shell::FormContext& c)
         a->setObjectName(QString::fromLatin1(e.name));
         connect(a, &QAction::triggered, this, e.run);
     }
-    cxGrid->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(cxGrid->view(), &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopupMenu1->popup(cxGrid->view()->viewport()->mapToGlobal(at)); });
+    cxGrid->setContextMenu(PopupMenu1);
     connect(cxGrid, &ui::Grid::activated, this, [this](int) { btnModiClick(); });
 
     actions_ = new ui::FormActions(*this, ckglActions, db_, s_);

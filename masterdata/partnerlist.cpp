@@ -186,9 +186,7 @@ PartnerListWindow::PartnerListWindow(const shell::FormContext& c, const PartnerK
     buildMenu();
     connect(cxGrid, &ui::Grid::activated, this, [this](int) { btnModiClick(); });
     connect(tkey, &QLineEdit::returnPressed, this, &PartnerListWindow::searchByKey);
-    cxGrid->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(cxGrid->view(), &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopupMenu1->popup(cxGrid->view()->viewport()->mapToGlobal(at)); });
+    cxGrid->setContextMenu(PopupMenu1);
 
     actions_ = new ui::FormActions(*this, listActions(kind), db_, s_);
 }

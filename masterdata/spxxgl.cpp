@@ -315,9 +315,7 @@ TF_Spxxgl::TF_Spxxgl(const shell::FormContext& c)
     });
     connect(cxGrid, &ui::Grid::activated, this, [this](int) { btnModiClick(); });
     connect(cxGrid, &ui::Grid::currentRowChanged, this, [this](int) { rowClicked(); });
-    cxGrid->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(cxGrid->view(), &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopupMenu1->popup(cxGrid->view()->viewport()->mapToGlobal(at)); });
+    cxGrid->setContextMenu(PopupMenu1);
 
     actions_ = new ui::FormActions(*this, spxxglActions, db_, s_);
 }

@@ -239,12 +239,10 @@ TF_Ywygl::TF_Ywygl(const shell::FormContext& c)
     connect(gridUser, &ui::Grid::activated, this, [this](int) { takeChooserRow(); });
     connect(gridDoc, &ui::Grid::currentRowChanged, this, [this](int) { loadLines(); });
     connect(gridDoc, &ui::Grid::activated, this, [this](int) { viewDocument(); });
-    gridDoc->view()->setContextMenuPolicy(Qt::CustomContextMenu);
     auto* docMenu = new QMenu(this);
     docMenu->setObjectName(QStringLiteral("PopupMenu1"));
     connect(docMenu->addAction(QStringLiteral("查看单据(&Z)")), &QAction::triggered, this, &TF_Ywygl::viewDocument);
-    connect(gridDoc->view(), &QWidget::customContextMenuRequested, this,
-            [this, docMenu](const QPoint& at) { docMenu->popup(gridDoc->view()->viewport()->mapToGlobal(at)); });
+    gridDoc->setContextMenu(docMenu);
     connect(cxPageControl1, &QTabWidget::currentChanged, this, [this](int index) {
         if (index == 1) loadNoteAndLog();
     });

@@ -125,6 +125,7 @@ const ui::PendingTabKind& returnPendingKind()
         .headerCaption = "更改",
         .auditCaption = "审核单据(&W)",
         .continuousPrint = false,
+        .menuOnlyWithRows = true,
     };
     return kind;
 }

@@ -235,9 +235,7 @@ TF_GhsZhgl::TF_GhsZhgl(const shell::FormContext& c)
     chaKan->setObjectName(QStringLiteral("btnChaKan"));
     docMenu_ = new QMenu(this);
     docMenu_->addAction(chaKan);
-    cxGrid1View->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(cxGrid1View, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { docMenu_->popup(cxGrid1View->mapToGlobal(at)); });
+    cxGrid1View->setContextMenu(docMenu_);
 
     connect(tkey, &QLineEdit::textEdited, this, &TF_GhsZhgl::tkeyKeyUp);
     connect(RzPanelGhs, &ui::PartnerChooser::chosen, this, [this] { btnGhs1OKClick(); });

@@ -438,11 +438,8 @@ TF_Jthcx::TF_Jthcx(const shell::FormContext& c)
     exportSumMenu_ = new QMenu(this);
     connect(namedAction(exportSumMenu_, "btnExHzb", "汇总表(&Y)"), &QAction::triggered, this, [this] { exportGrid(cxGrid4View); });
     connect(namedAction(exportSumMenu_, "btnExMxb", "商品采购明细表(&Z)"), &QAction::triggered, this, [this] { exportGrid(cxGrid5View); });
-    for (auto [grid, menu] : {std::pair{cxGrid2View, listMenu_}, std::pair{cxGrid3View, lineMenu_}}) {
-        grid->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(grid->view(), &QWidget::customContextMenuRequested, this,
-                [view = grid->view(), menu = menu](const QPoint& p) { menu->popup(view->viewport()->mapToGlobal(p)); });
-    }
+    cxGrid2View->setContextMenu(listMenu_);
+    cxGrid3View->setContextMenu(lineMenu_);
 
     connect(period, &ui::PeriodBox::periodChosen, this, [this] { btnSearch2Click(); });
     connect(tchkKey, &QLineEdit::returnPressed, this, &TF_Jthcx::btnSearch2Click);

@@ -645,10 +645,7 @@ void TF_WlzwGhs::buildMenus()
                 [this, f = submenuFilters[i]] { filterDocuments(f); });
     namedAction(documentMenu_, "N_Export", "导出为Excel(&E)");
     connect(documentMenu_, &QMenu::aboutToShow, this, [this, pay] { pay->setEnabled(payments(s_)); });
-    cxGrid1View->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(cxGrid1View->view(), &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        if (hasDocuments()) documentMenu_->popup(cxGrid1View->view()->viewport()->mapToGlobal(at));
-    });
+    cxGrid1View->setContextMenu(documentMenu_, [this] { return hasDocuments(); });
 
     filterMenu_ = new QMenu(this);
     const std::pair<const char*, const char*> items[] = {{"M_All", "所有单据(&V)"},
@@ -663,11 +660,7 @@ void TF_WlzwGhs::buildMenus()
 
     exportMenu_ = new QMenu(this);
     namedAction(exportMenu_, "N_Export23", "导出为Excel(&E)");
-    for (ui::Grid* g : {cxGrid21View, cxGrid22View, cxGrid31View, cxGrid32View}) {
-        g->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(g->view(), &QWidget::customContextMenuRequested, this,
-                [this, g](const QPoint& at) { exportMenu_->popup(g->view()->viewport()->mapToGlobal(at)); });
-    }
+    for (ui::Grid* g : {cxGrid21View, cxGrid22View, cxGrid31View, cxGrid32View}) g->setContextMenu(exportMenu_);
 }
 
 // ---- activation and keys --------------------------------------------------------------------

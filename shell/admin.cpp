@@ -243,9 +243,7 @@ TF_Admin::TF_Admin(const FormContext& c)
         connect(a, &QAction::triggered, this, e.run);
     }
     connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { updateMenu(); });
-    cxGrid->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(cxGrid->view(), &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopupMenu1->popup(cxGrid->view()->viewport()->mapToGlobal(at)); });
+    cxGrid->setContextMenu(PopupMenu1);
     connect(cxGrid, &ui::Grid::activated, this, [this](int) { btn_ModiClick(); });
 
     actions_ = new ui::FormActions(*this, adminActions, db_, s_);

@@ -489,9 +489,7 @@ TF_User::TF_User(const FormContext& c)
     connect(mJy, &QAction::triggered, this, &TF_User::mJyClick);
     connect(PopupMenu1, &QMenu::aboutToShow, this,
             [this, mJy] { mJy->setChecked(hasRows() && cxGrid->currentValue(QStringLiteral("u_jy")).toInt() != 0); });
-    cxGrid->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(cxGrid->view(), &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopupMenu1->popup(cxGrid->view()->viewport()->mapToGlobal(at)); });
+    cxGrid->setContextMenu(PopupMenu1);
     connect(cxGrid, &ui::Grid::activated, this, [this](int) { btnModiClick(); });
 
     actions_ = new ui::FormActions(*this, userActions, db_, s_);

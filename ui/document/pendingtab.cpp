@@ -202,11 +202,9 @@ PendingTab::PendingTab(foundation::Db& db, foundation::Session& s, const Pending
     namedAction(lineMenu_, "N_LineAdd", "增加商品(&X)");
     namedAction(lineMenu_, "N_LineModi", "修改商品(&Y)");
     namedAction(lineMenu_, "N_LineDele", "删除商品 (&Z)");
-    for (auto [grid, menu] : {std::pair{cxGrid2View, listMenu_}, std::pair{cxGrid3View, lineMenu_}}) {
-        grid->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(grid->view(), &QWidget::customContextMenuRequested, menu,
-                [view = grid->view(), menu](const QPoint& at) { menu->popup(view->viewport()->mapToGlobal(at)); });
-    }
+    if (kind.menuOnlyWithRows) cxGrid2View->setContextMenu(listMenu_, [this] { return hasRows(); });
+    else cxGrid2View->setContextMenu(listMenu_);
+    cxGrid3View->setContextMenu(lineMenu_);
 
     // One table for buttons, menu items and keys; the rights come from the kind.
     const char* module = kind.rightsModule;

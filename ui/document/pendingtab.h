@@ -92,6 +92,7 @@ struct PendingTabKind {
     const char* headerCaption = "修改";       // btn_Date
     const char* auditCaption = "单据审核(&W)"; // N_Check
     bool continuousPrint = true;             // btn_Lxdy
+    bool menuOnlyWithRows = false;           // the list's right-click menu
 };
 
 class PendingTab : public QWidget {

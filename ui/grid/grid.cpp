@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -671,6 +672,16 @@ void Grid::sortBy(const QString& field, Qt::SortOrder order)
     view_->horizontalHeader()->setSortIndicator(column, order);
     if (onServer) rerunServerSort();
     else model_->setSort(column, order);
+}
+
+void Grid::setContextMenu(QMenu* menu, std::function<bool()> when)
+{
+    QTableView* v = view();
+    v->setContextMenuPolicy(Qt::CustomContextMenu);
+    disconnect(v, &QWidget::customContextMenuRequested, this, nullptr);
+    connect(v, &QWidget::customContextMenuRequested, this, [v, menu, when = std::move(when)](const QPoint& at) {
+        if (!when || when()) menu->popup(v->viewport()->mapToGlobal(at));
+    });
 }
 
 void Grid::clearSort()

@@ -37,6 +37,7 @@
 #include <vector>
 
 class QAbstractItemModel;
+class QMenu;
 class QTableView;
 
 namespace tarv::ui {
@@ -198,6 +199,10 @@ public:
     // Also what a header click does: ascending, then descending, then unsorted.
     void sortBy(const QString& field, Qt::SortOrder order);
     void clearSort();
+
+    // The menu of the right mouse button and the menu key over the rows; with `when`, only
+    // while it says so (a list that offers its menu only while it has rows).
+    void setContextMenu(QMenu* menu, std::function<bool()> when = {});
     QString sortedField() const;
 
     void setMultiSelect(bool on);
