@@ -3,12 +3,15 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace tarv::platform {
 
 SheetError::SheetError(const QString& message)
     : std::runtime_error(message.toStdString()), message_(message) {}
+
+SheetCancelled::SheetCancelled() : SheetError(QStringLiteral("读取Excel文件已取消")) {}
 
 WorkbookFormat workbookFormatFor(const QString& path) {
     return QFileInfo(path).suffix().compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0
@@ -38,8 +41,8 @@ QStringList ExcelConnection::sheetNames() {
     return open().sheetNames();
 }
 
-SheetTable ExcelConnection::readSheet(const QString& name) {
-    return open().readSheet(name);
+SheetTable ExcelConnection::readSheet(const QString& name, const SheetProgress& progress) {
+    return open().readSheet(name, progress);
 }
 
 Workbook& ExcelConnection::open() {
@@ -56,6 +59,22 @@ namespace detail {
 SheetError fileError(const QString& path, const QString& reason) {
     return SheetError(QStringLiteral("无法读取Excel文件：") + path + QStringLiteral("（") + reason +
                       QStringLiteral("）"));
+}
+
+SheetError tooLarge(const QString& path) {
+    return fileError(path, QStringLiteral("文件过大或已损坏"));
+}
+
+namespace {
+std::atomic<qint64> inflatedLimit{kMaxInflatedBytes};
+}
+
+void setInflatedByteLimitForTests(qint64 bytes) {
+    inflatedLimit = bytes > 0 ? bytes : kMaxInflatedBytes;
+}
+
+qint64 inflatedByteLimit() {
+    return inflatedLimit;
 }
 
 QString numberText(double value) {
@@ -81,9 +100,8 @@ SheetTable tableFromCells(const QString& path, const QString& name, std::vector<
         return table;
 
     // A stray value far out in the sheet would otherwise ask for billions of empty texts.
-    constexpr qint64 kMaxCells = 25'000'000;
-    if (static_cast<qint64>(lastRow + 1) * width > kMaxCells)
-        throw fileError(path, QStringLiteral("工作表“%1”过大").arg(name));
+    if (static_cast<qint64>(lastRow + 1) * width > kMaxTableCells)
+        throw tooLarge(path);
 
     QList<QStringList> grid(lastRow + 1);
     for (QStringList& row : grid)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -21,6 +22,16 @@ public:
 private:
     QString message_;
 };
+
+// The user stopped the read from its progress dialog.
+class SheetCancelled : public SheetError {
+public:
+    SheetCancelled();
+};
+
+// Told while a sheet is read: the work done so far and the whole (0 when not known yet), in any
+// unit; returning false stops the read with SheetCancelled.
+using SheetProgress = std::function<bool(qint64 done, qint64 total)>;
 
 enum class WorkbookFormat { Xls, Xlsx };
 
@@ -42,7 +53,7 @@ public:
     // Sheet names in workbook order.
     virtual QStringList sheetNames() const = 0;
     // Throws SheetError when no sheet has that name.
-    virtual SheetTable readSheet(const QString& name) const = 0;
+    virtual SheetTable readSheet(const QString& name, const SheetProgress& progress = {}) const = 0;
 };
 
 // Opens by the rule of workbookFormatFor; throws SheetError.
@@ -61,7 +72,7 @@ public:
     WorkbookFormat format() const { return format_; }
 
     QStringList sheetNames();
-    SheetTable readSheet(const QString& name);
+    SheetTable readSheet(const QString& name, const SheetProgress& progress = {});
 
 private:
     Workbook& open();
@@ -78,8 +89,35 @@ namespace detail {
 inline constexpr int kMaxSheetRows = 1048576;
 inline constexpr int kMaxSheetColumns = 16384;
 
+// What a shop's import sheet can need, with room to spare. A file asking for more is damaged or
+// made to hurt, and is refused before it costs the memory and time it asks for.
+inline constexpr qint64 kMaxTableCells = 1'000'000;   // rows × width of the laid-out table
+inline constexpr qint64 kMaxValueCells = 1'000'000;   // cells holding a value
+inline constexpr qint64 kMaxSharedStrings = 1'000'000;
+// Bytes inflated from an .xlsx package over the whole life of its Workbook, counted as they come
+// out of the inflater: the sizes in the zip directory are the file's claim, not a fact.
+inline constexpr qint64 kMaxInflatedBytes = 200LL * 1024 * 1024;
+// One text, attribute, comment or run of blanks in an .xlsx part; Excel's longest cell text,
+// fully escaped, is under 256 KB.
+inline constexpr qint64 kMaxMarkupGap = 4LL * 1024 * 1024;
+// Sheets, relationships, number formats and cell formats of an .xlsx package; Excel stops at
+// 64,000 cell formats.
+inline constexpr qint64 kMaxWorkbookEntries = 65'536;
+// FreeXL allocates the area every .xls sheet declares (rows × columns) up front, when it opens
+// the workbook, so the declarations are checked before FreeXL sees the file.
+inline constexpr qint64 kMaxXlsDeclaredCells = 2'000'000;           // one sheet
+inline constexpr qint64 kMaxXlsDeclaredCellsInAll = 4'000'000;      // all sheets together
+
 // "无法读取Excel文件：<path>（<reason>）"
 SheetError fileError(const QString& path, const QString& reason);
+
+// The error every limit above gives.
+SheetError tooLarge(const QString& path);
+
+// The inflate bound of workbooks opened from now on: lets a test cross it without writing
+// 200 MB. Zero or less restores kMaxInflatedBytes.
+void setInflatedByteLimitForTests(qint64 bytes);
+qint64 inflatedByteLimit();
 
 // Integral values below 1e15 as integers (barcodes stay whole), others with 15 significant digits.
 QString numberText(double value);
@@ -91,7 +129,7 @@ struct SheetCell {
 };
 
 // Lays the cells out as a SheetTable; later cells at the same place win. Throws SheetError when
-// the used range is too large to hold.
+// the used range is larger than kMaxTableCells.
 SheetTable tableFromCells(const QString& path, const QString& name, std::vector<SheetCell> cells);
 
 } // namespace detail

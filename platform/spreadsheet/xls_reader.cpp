@@ -7,7 +7,13 @@
 #include <QFileInfo>
 #include <QTime>
 
+#include <QtEndian>
+
 #include <freexl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace tarv::platform {
 
@@ -92,6 +98,283 @@ QString cellText(const FreeXL_CellValue& value) {
     }
 }
 
+// FreeXL trusts the compound file around the workbook: a directory entry whose name length
+// runs past its field makes it read far beyond the entry, and it allocates whatever area a
+// sheet declares. So the file is walked here first, sector by sector with every index checked,
+// and its Workbook stream scanned for what FreeXL would allocate.
+class CompoundFile {
+public:
+    explicit CompoundFile(const QString& path) : path_(path), file_(path) {
+        if (!file_.open(QIODevice::ReadOnly))
+            throw detail::fileError(path, QStringLiteral("文件不存在或无法打开"));
+        size_ = file_.size();
+        static constexpr uchar kSignature[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+        if (size_ < 512)
+            throw detail::fileError(path, QStringLiteral("不是Excel 97-2003工作簿"));
+        data_ = file_.map(0, size_);
+        if (!data_)
+            throw detail::fileError(path, QStringLiteral("文件不存在或无法打开"));
+        if (memcmp(data_, kSignature, sizeof kSignature) != 0)
+            throw detail::fileError(path, QStringLiteral("不是Excel 97-2003工作簿"));
+        readHeader();
+        readDirectory();
+    }
+
+    // Every stream FreeXL may take for the workbook: "Workbook" (BIFF8) or "Book" (BIFF5/7).
+    std::vector<QByteArray> workbookStreams() const {
+        std::vector<const uchar*> entries;
+        qint64 total = 0;
+        for (qint64 at = 0; at < static_cast<qint64>(directory_.size()); at += kEntrySize) {
+            const uchar* entry = reinterpret_cast<const uchar*>(directory_.constData()) + at;
+            if (entry[66] != kStreamEntry)
+                continue;
+            const QString name = entryName(entry);
+            if (name.compare(QLatin1String("Workbook"), Qt::CaseInsensitive) == 0 ||
+                name.compare(QLatin1String("Book"), Qt::CaseInsensitive) == 0) {
+                entries.push_back(entry);
+                total += entrySize(entry);
+            }
+        }
+        // Entries sharing one chain would otherwise copy it again and again.
+        if (total > size_)
+            damaged();
+        std::vector<QByteArray> streams;
+        MiniStream mini;
+        for (const uchar* entry : entries)
+            streams.push_back(stream(entry, mini));
+        return streams;
+    }
+
+private:
+    static constexpr quint32 kEndOfChain = 0xFFFFFFFE;
+    static constexpr qint64 kEntrySize = 128;
+    static constexpr qint64 kMiniSectorSize = 64;
+    static constexpr qint64 kMiniStreamCutoff = 4096;
+    static constexpr uchar kStorageEntry = 1, kStreamEntry = 2, kRootEntry = 5;
+
+    [[noreturn]] void damaged(const char* what = "复合文档结构已损坏") const {
+        throw detail::fileError(path_, QString::fromUtf8(what));
+    }
+
+    quint32 u32(qint64 offset) const { return qFromLittleEndian<quint32>(data_ + offset); }
+
+    // Sector n follows the header, which fills the first sector.
+    const uchar* sector(quint32 n) const {
+        if (n >= sectorCount_)
+            damaged();
+        return data_ + (static_cast<qint64>(n) + 1) * sectorSize_;
+    }
+
+    void readHeader() {
+        const quint16 byteOrder = qFromLittleEndian<quint16>(data_ + 0x1C);
+        const quint16 sectorShift = qFromLittleEndian<quint16>(data_ + 0x1E);
+        const quint16 miniShift = qFromLittleEndian<quint16>(data_ + 0x20);
+        if (byteOrder != 0xFFFE || (sectorShift != 9 && sectorShift != 12) || miniShift != 6)
+            damaged();
+        sectorSize_ = qint64(1) << sectorShift;
+        if (size_ < sectorSize_)
+            damaged();
+        // Only whole sectors count; FreeXL cannot read a short one either.
+        sectorCount_ = static_cast<quint64>((size_ - sectorSize_) / sectorSize_);
+        const qint64 perSector = sectorSize_ / 4;
+
+        const quint32 fatSectors = u32(0x2C);
+        const quint32 difatSectors = u32(0x48);
+        if (fatSectors == 0 || fatSectors > sectorCount_ || difatSectors > sectorCount_)
+            damaged();
+        std::vector<quint32> fatIndex;
+        fatIndex.reserve(fatSectors);
+        for (int i = 0; i < 109 && fatIndex.size() < fatSectors; ++i)
+            fatIndex.push_back(u32(0x4C + 4 * i));
+        quint32 next = u32(0x44);
+        for (quint32 i = 0; i < difatSectors && fatIndex.size() < fatSectors; ++i) {
+            const uchar* difat = sector(next);
+            for (qint64 j = 0; j < perSector - 1 && fatIndex.size() < fatSectors; ++j)
+                fatIndex.push_back(qFromLittleEndian<quint32>(difat + 4 * j));
+            next = qFromLittleEndian<quint32>(difat + 4 * (perSector - 1));
+        }
+        if (fatIndex.size() < fatSectors)
+            damaged();
+
+        fat_.reserve(static_cast<size_t>(fatSectors) * static_cast<size_t>(perSector));
+        for (quint32 index : fatIndex) {
+            const uchar* entries = sector(index);
+            for (qint64 j = 0; j < perSector; ++j)
+                fat_.push_back(qFromLittleEndian<quint32>(entries + 4 * j));
+        }
+        firstDirectory_ = u32(0x30);
+        firstMiniFat_ = u32(0x3C);
+    }
+
+    // The sectors of a chain. A chain longer than its table has entries runs in a circle.
+    std::vector<quint32> chain(quint32 start, const std::vector<quint32>& table, quint64 limit) const {
+        std::vector<quint32> sectors;
+        for (quint32 at = start; at != kEndOfChain; at = table[at]) {
+            if (at >= table.size() || at >= limit || sectors.size() >= table.size())
+                damaged();
+            sectors.push_back(at);
+        }
+        return sectors;
+    }
+
+    QByteArray chainBytes(quint32 start, qint64 size) const {
+        const std::vector<quint32> sectors = chain(start, fat_, sectorCount_);
+        if (static_cast<qint64>(sectors.size()) * sectorSize_ < size)
+            damaged();
+        QByteArray bytes;
+        bytes.reserve(size);
+        for (quint32 n : sectors) {
+            if (bytes.size() >= size)
+                break;
+            bytes.append(reinterpret_cast<const char*>(sector(n)), std::min(sectorSize_, size - bytes.size()));
+        }
+        return bytes;
+    }
+
+    static QString entryName(const uchar* entry) {
+        const int units = qFromLittleEndian<quint16>(entry + 64) / 2;
+        QString name;
+        for (int i = 0; i < units; ++i) {
+            const char16_t unit = qFromLittleEndian<quint16>(entry + 2 * i);
+            if (unit == 0)
+                break;
+            name.append(QChar(unit));
+        }
+        return name;
+    }
+
+    // Stream sizes fill eight bytes, but version 3 files (512-byte sectors) may leave garbage in
+    // the upper four.
+    qint64 entrySize(const uchar* entry) const {
+        const quint64 size = sectorSize_ == 512 ? qFromLittleEndian<quint32>(entry + 120)
+                                                : qFromLittleEndian<quint64>(entry + 120);
+        if (size > static_cast<quint64>(size_))
+            damaged();
+        return static_cast<qint64>(size);
+    }
+
+    void readDirectory() {
+        const std::vector<quint32> sectors = chain(firstDirectory_, fat_, sectorCount_);
+        for (quint32 n : sectors)
+            directory_.append(reinterpret_cast<const char*>(sector(n)), sectorSize_);
+        if (directory_.isEmpty())
+            damaged();
+        for (qint64 at = 0; at < directory_.size(); at += kEntrySize) {
+            const uchar* entry = reinterpret_cast<const uchar*>(directory_.constData()) + at;
+            // The name field holds 32 UTF-16 units, its terminator included.
+            const quint16 nameBytes = qFromLittleEndian<quint16>(entry + 64);
+            const uchar type = entry[66];
+            if (nameBytes > 64 || nameBytes % 2 != 0)
+                damaged("复合文档目录已损坏");
+            if (type != 0 && type != kStorageEntry && type != kStreamEntry && type != kRootEntry)
+                damaged("复合文档目录已损坏");
+            if ((at == 0) != (type == kRootEntry))
+                damaged("复合文档目录已损坏");
+        }
+    }
+
+    // Small streams live in 64-byte pieces of the mini stream, which the root entry holds.
+    struct MiniStream {
+        bool loaded = false;
+        QByteArray container;
+        std::vector<quint32> fat;
+    };
+
+    void load(MiniStream& mini) const {
+        if (mini.loaded)
+            return;
+        const uchar* root = reinterpret_cast<const uchar*>(directory_.constData());
+        mini.container = chainBytes(qFromLittleEndian<quint32>(root + 116), entrySize(root));
+        for (quint32 n : chain(firstMiniFat_, fat_, sectorCount_)) {
+            const uchar* entries = sector(n);
+            for (qint64 j = 0; j < sectorSize_ / 4; ++j)
+                mini.fat.push_back(qFromLittleEndian<quint32>(entries + 4 * j));
+        }
+        mini.loaded = true;
+    }
+
+    QByteArray stream(const uchar* entry, MiniStream& mini) const {
+        const qint64 size = entrySize(entry);
+        const quint32 start = qFromLittleEndian<quint32>(entry + 116);
+        if (size >= kMiniStreamCutoff)
+            return chainBytes(start, size);
+        if (size == 0)
+            return {};
+
+        load(mini);
+        const auto pieces = static_cast<quint64>(mini.container.size() / kMiniSectorSize);
+        const std::vector<quint32> sectors = chain(start, mini.fat, pieces);
+        if (static_cast<qint64>(sectors.size()) * kMiniSectorSize < size)
+            damaged();
+        QByteArray bytes;
+        for (quint32 n : sectors) {
+            if (bytes.size() >= size)
+                break;
+            bytes.append(mini.container.constData() + static_cast<qint64>(n) * kMiniSectorSize,
+                         std::min(kMiniSectorSize, size - bytes.size()));
+        }
+        return bytes;
+    }
+
+    QString path_;
+    QFile file_;
+    qint64 size_ = 0;
+    const uchar* data_ = nullptr;
+    qint64 sectorSize_ = 512;
+    quint64 sectorCount_ = 0;
+    std::vector<quint32> fat_;
+    quint32 firstDirectory_ = 0;
+    quint32 firstMiniFat_ = 0;
+    QByteArray directory_;
+};
+
+// Walks the BIFF records of a workbook stream for the sizes FreeXL allocates when it opens the
+// file: each sheet's declared area (DIMENSIONS) and the shared-string count (SST).
+void checkDeclaredSizes(const QString& path, const QByteArray& stream) {
+    const auto* data = reinterpret_cast<const uchar*>(stream.constData());
+    const qint64 size = stream.size();
+    bool biff8 = true;
+    qint64 declared = 0;
+    for (qint64 at = 0; at + 4 <= size;) {
+        const quint16 type = qFromLittleEndian<quint16>(data + at);
+        const quint16 length = qFromLittleEndian<quint16>(data + at + 2);
+        const qint64 body = at + 4;
+        if (body + length > size)
+            break;
+        switch (type) {
+        case 0x0809: // BOF
+            if (length >= 2)
+                biff8 = qFromLittleEndian<quint16>(data + body) == 0x0600;
+            break;
+        case 0x002F: // FILEPASS: what follows is encrypted, sizes included
+            throw detail::fileError(path, QStringLiteral("工作簿设有密码"));
+        case 0x0200: { // DIMENSIONS: first row, last row + 1, first column, last column + 1
+            // FreeXL reads the layout of the file's BIFF version whatever the record's length says.
+            qint64 rows = 0;
+            qint64 columns = 0;
+            if (biff8 && body + 12 <= size) {
+                rows = qFromLittleEndian<quint32>(data + body + 4);
+                columns = qFromLittleEndian<quint16>(data + body + 10);
+            } else if (!biff8 && body + 8 <= size) {
+                rows = qFromLittleEndian<quint16>(data + body + 2);
+                columns = qFromLittleEndian<quint16>(data + body + 6);
+            }
+            declared += rows * columns;
+            if (rows * columns > detail::kMaxXlsDeclaredCells || declared > detail::kMaxXlsDeclaredCellsInAll)
+                throw detail::tooLarge(path);
+            break;
+        }
+        case 0x00FC: // SST: total count, unique count
+            if (length >= 8 && qFromLittleEndian<quint32>(data + body + 4) > detail::kMaxSharedStrings)
+                throw detail::tooLarge(path);
+            break;
+        default:
+            break;
+        }
+        at = body + length;
+    }
+}
+
 class XlsWorkbook final : public Workbook {
 public:
     XlsWorkbook(QString path, Handle handle, QStringList names)
@@ -99,7 +382,7 @@ public:
 
     QStringList sheetNames() const override { return names_; }
 
-    SheetTable readSheet(const QString& name) const override {
+    SheetTable readSheet(const QString& name, const SheetProgress& progress) const override {
         const auto index = names_.indexOf(name);
         if (index < 0)
             throw detail::fileError(path_, QStringLiteral("没有名为“%1”的工作表").arg(name));
@@ -117,9 +400,15 @@ public:
         if (rows > static_cast<unsigned int>(detail::kMaxSheetRows) ||
             columns > static_cast<unsigned int>(detail::kMaxSheetColumns))
             throw detail::fileError(path_, QStringLiteral("工作表“%1”超出Excel的范围").arg(name));
+        if (static_cast<qint64>(rows) * columns > detail::kMaxXlsDeclaredCells)
+            throw detail::tooLarge(path_);
 
         std::vector<detail::SheetCell> cells;
+        // Told in rows, every few thousand cells.
+        const unsigned int rowsPerReport = std::max(1u, 4096u / std::max<unsigned int>(1u, columns));
         for (unsigned int row = 0; row < rows; ++row) {
+            if (progress && row % rowsPerReport == 0 && !progress(row, rows))
+                throw SheetCancelled();
             for (unsigned short column = 0; column < columns; ++column) {
                 FreeXL_CellValue value{};
                 rc = freexl_get_cell_value(handle, row, column, &value);
@@ -130,6 +419,8 @@ public:
                     cells.push_back({static_cast<int>(row), column, std::move(text)});
             }
         }
+        if (progress && !progress(rows, rows))
+            throw SheetCancelled();
         return detail::tableFromCells(path_, name, std::move(cells));
     }
 
@@ -144,6 +435,12 @@ private:
 std::unique_ptr<Workbook> openXlsWorkbook(const QString& path) {
     if (!QFileInfo(path).isFile())
         throw detail::fileError(path, QStringLiteral("文件不存在"));
+
+    {
+        const CompoundFile compound(path);
+        for (const QByteArray& stream : compound.workbookStreams())
+            checkDeclaredSizes(path, stream);
+    }
 
     const void* raw = nullptr;
     const int opened = freexl_open(QFile::encodeName(path).constData(), &raw);

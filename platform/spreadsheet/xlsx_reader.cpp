@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QIODevice>
 #include <QTime>
 #include <QUrl>
 #include <QXmlStreamReader>
@@ -274,50 +275,109 @@ QString zipReason(int code) {
     return reason;
 }
 
-// A damaged or hostile package may claim any size; no part of a real import comes near this.
-constexpr zip_uint64_t kMaxPartBytes = 512u * 1024u * 1024u;
+// A part of the package, inflated as the XML reader asks for it, so that no part is ever held
+// whole. Reads fail once the workbook's inflate budget is spent, once one text, attribute or
+// comment runs past kMaxMarkupGap (the XML reader would hold it whole), or once the progress
+// callback says stop; the reader then ends with an error and stop() tells why.
+class PartDevice final : public QIODevice {
+public:
+    enum class Stop { None, TooLarge, Cancelled, Broken };
 
-// The whole part, or nothing when the package has no such part.
-std::optional<QByteArray> readPart(zip_t* zip, const QString& path, const QString& part) {
-    const zip_int64_t index = zip_name_locate(zip, part.toUtf8().constData(), ZIP_FL_NOCASE);
-    if (index < 0)
-        return std::nullopt;
-
-    const auto failed = [&](const QString& why) {
-        return fileError(path, QStringLiteral("%1无法解压：%2").arg(part, why));
-    };
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat_index(zip, static_cast<zip_uint64_t>(index), 0, &stat) != 0)
-        throw failed(QString::fromLocal8Bit(zip_strerror(zip)));
-    if ((stat.valid & ZIP_STAT_SIZE) && stat.size > kMaxPartBytes)
-        throw failed(QStringLiteral("内容过大"));
-
-    zip_file_t* file = zip_fopen_index(zip, static_cast<zip_uint64_t>(index), 0);
-    if (!file)
-        throw failed(QString::fromLocal8Bit(zip_strerror(zip)));
-    QByteArray data;
-    if (stat.valid & ZIP_STAT_SIZE)
-        data.reserve(static_cast<qsizetype>(stat.size));
-    char buffer[64 * 1024];
-    for (;;) {
-        const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
-        if (n < 0) {
-            const QString why = QString::fromLocal8Bit(zip_error_strerror(zip_file_get_error(file)));
-            zip_fclose(file);
-            throw failed(why);
-        }
-        if (n == 0)
-            break;
-        if (static_cast<zip_uint64_t>(data.size()) + static_cast<zip_uint64_t>(n) > kMaxPartBytes) {
-            zip_fclose(file);
-            throw failed(QStringLiteral("内容过大"));
-        }
-        data.append(buffer, static_cast<qsizetype>(n));
+    PartDevice(zip_file_t* file, qint64& budget, qint64 declared, const SheetProgress* progress)
+        : file_(file), budget_(budget), declared_(declared), progress_(progress) {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
-    zip_fclose(file);
-    return data;
-}
+    ~PartDevice() override { zip_fclose(file_); }
+
+    bool isSequential() const override { return true; }
+    Stop stop() const { return stop_; }
+    QString zipError() const { return zipError_; }
+    qint64 inflated() const { return inflated_; }
+    qint64 declared() const { return declared_; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        if (stop_ != Stop::None)
+            return -1;
+        const zip_int64_t n = zip_fread(file_, data, static_cast<zip_uint64_t>(maxSize));
+        if (n < 0) {
+            zipError_ = QString::fromLocal8Bit(zip_error_strerror(zip_file_get_error(file_)));
+            return fail(Stop::Broken);
+        }
+        if (n > budget_)
+            return fail(Stop::TooLarge);
+        budget_ -= n;
+        inflated_ += n;
+        if (!scanMarkup(data, n))
+            return fail(Stop::TooLarge);
+        if (progress_ && *progress_ && inflated_ >= nextReport_) {
+            nextReport_ = inflated_ + kReportEvery;
+            if (!(*progress_)(inflated_, declared_))
+                return fail(Stop::Cancelled);
+        }
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    static constexpr qint64 kReportEvery = 64 * 1024;
+
+    qint64 fail(Stop why) {
+        stop_ = why;
+        return -1;
+    }
+
+    // Counts the bytes since the last '<' that opens markup. Inside a comment, a CDATA section or
+    // a processing instruction a '<' opens nothing, so those count whole.
+    bool scanMarkup(const char* data, qint64 size) {
+        for (qint64 i = 0; i < size; ++i) {
+            const auto byte = static_cast<unsigned char>(data[i]);
+            recent_ = (recent_ << 8) | byte;
+            switch (span_) {
+            case Span::Markup:
+                if (byte == '<') {
+                    gap_ = 0;
+                } else if ((recent_ & 0xFFFFFFFFu) == 0x3C212D2Du) { // "<!--"
+                    span_ = Span::Comment;
+                } else if (recent_ == 0x215B43444154415BULL) { // "![CDATA["
+                    span_ = Span::CData;
+                } else if ((recent_ & 0xFFFFu) == 0x3C3Fu) { // "<?"
+                    span_ = Span::Instruction;
+                }
+                break;
+            case Span::Comment:
+                if ((recent_ & 0xFFFFFFu) == 0x2D2D3Eu) // "-->"
+                    span_ = Span::Markup;
+                break;
+            case Span::CData:
+                if ((recent_ & 0xFFFFFFu) == 0x5D5D3Eu) // "]]>"
+                    span_ = Span::Markup;
+                break;
+            case Span::Instruction:
+                if ((recent_ & 0xFFFFu) == 0x3F3Eu) // "?>"
+                    span_ = Span::Markup;
+                break;
+            }
+            if (++gap_ > detail::kMaxMarkupGap)
+                return false;
+        }
+        return true;
+    }
+
+    enum class Span { Markup, Comment, CData, Instruction };
+
+    zip_file_t* file_;
+    qint64& budget_;
+    qint64 declared_;
+    const SheetProgress* progress_;
+    Stop stop_ = Stop::None;
+    QString zipError_;
+    qint64 inflated_ = 0;
+    qint64 nextReport_ = 0;
+    Span span_ = Span::Markup;
+    quint64 recent_ = 0;
+    qint64 gap_ = 0;
+};
 
 void throwIfBad(const QXmlStreamReader& xml, const QString& path, const QString& part) {
     if (xml.hasError())
@@ -349,7 +409,8 @@ struct SheetEntry {
 
 class XlsxWorkbook final : public Workbook {
 public:
-    XlsxWorkbook(QString path, Zip zip) : path_(std::move(path)), zip_(std::move(zip)) {
+    XlsxWorkbook(QString path, Zip zip)
+        : path_(std::move(path)), zip_(std::move(zip)), inflateBudget_(detail::inflatedByteLimit()) {
         readWorkbook();
         readSharedStrings();
         readStyles();
@@ -362,7 +423,7 @@ public:
         return names;
     }
 
-    SheetTable readSheet(const QString& name) const override {
+    SheetTable readSheet(const QString& name, const SheetProgress& progress) const override {
         const SheetEntry* found = nullptr;
         for (const SheetEntry& sheet : sheets_) {
             if (sheet.name == name) {
@@ -379,16 +440,67 @@ public:
             throw fileError(path_, QStringLiteral("没有名为“%1”的工作表").arg(name));
         if (found->part.isEmpty())
             throw fileError(path_, QStringLiteral("工作表“%1”缺少内容").arg(name));
-        const std::optional<QByteArray> data = readPart(zip_.get(), path_, found->part);
-        if (!data)
+        const std::unique_ptr<PartDevice> device = openPart(found->part, &progress);
+        if (!device)
             throw fileError(path_, QStringLiteral("缺少%1").arg(found->part));
-        return detail::tableFromCells(path_, found->name, readCells(*data, found->part));
+        std::vector<detail::SheetCell> cells = readCells(*device, found->part);
+        if (progress) {
+            const qint64 done = device->inflated();
+            if (!progress(done, std::max(done, device->declared())))
+                throw SheetCancelled();
+        }
+        return detail::tableFromCells(path_, found->name, std::move(cells));
     }
 
 private:
+    // The part ready to stream, or null when the package has no such part.
+    std::unique_ptr<PartDevice> openPart(const QString& part, const SheetProgress* progress = nullptr) const {
+        const zip_int64_t index = zip_name_locate(zip_.get(), part.toUtf8().constData(), ZIP_FL_NOCASE);
+        if (index < 0)
+            return nullptr;
+
+        const auto failed = [&](const QString& why) {
+            return fileError(path_, QStringLiteral("%1无法解压：%2").arg(part, why));
+        };
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(zip_.get(), static_cast<zip_uint64_t>(index), 0, &stat) != 0)
+            throw failed(QString::fromLocal8Bit(zip_strerror(zip_.get())));
+        const bool sized = stat.valid & ZIP_STAT_SIZE;
+        // A part that owns up to being too large is refused before any of it is inflated.
+        if (sized && stat.size > static_cast<zip_uint64_t>(inflateBudget_))
+            throw detail::tooLarge(path_);
+
+        zip_file_t* file = zip_fopen_index(zip_.get(), static_cast<zip_uint64_t>(index), 0);
+        if (!file)
+            throw failed(QString::fromLocal8Bit(zip_strerror(zip_.get())));
+        return std::make_unique<PartDevice>(file, inflateBudget_, sized ? static_cast<qint64>(stat.size) : 0,
+                                            progress);
+    }
+
+    // Throws for whatever stopped the part or spoiled its XML.
+    void finishPart(const QXmlStreamReader& xml, const PartDevice& device, const QString& part) const {
+        switch (device.stop()) {
+        case PartDevice::Stop::Cancelled:
+            throw SheetCancelled();
+        case PartDevice::Stop::TooLarge:
+            throw detail::tooLarge(path_);
+        case PartDevice::Stop::Broken:
+            throw fileError(path_, QStringLiteral("%1无法解压：%2").arg(part, device.zipError()));
+        case PartDevice::Stop::None:
+            break;
+        }
+        throwIfBad(xml, path_, part);
+    }
+
+    void countEntry(qint64& count) const {
+        if (++count > detail::kMaxWorkbookEntries)
+            throw detail::tooLarge(path_);
+    }
+
     void readWorkbook() {
         const QString part = QStringLiteral("xl/workbook.xml");
-        const std::optional<QByteArray> workbook = readPart(zip_.get(), path_, part);
+        const std::unique_ptr<PartDevice> workbook = openPart(part);
         if (!workbook)
             throw fileError(path_, QStringLiteral("缺少xl/workbook.xml，不是xlsx工作簿"));
 
@@ -397,13 +509,15 @@ private:
             QString relationId;
         };
         QList<Declared> declared;
-        QXmlStreamReader xml(*workbook);
+        qint64 entries = 0;
+        QXmlStreamReader xml(workbook.get());
         while (!xml.atEnd()) {
             if (xml.readNext() != QXmlStreamReader::StartElement)
                 continue;
             if (xml.name() == u"workbookPr") {
                 date1904_ = isTrue(xml.attributes().value(QLatin1String("date1904")));
             } else if (xml.name() == u"sheet") {
+                countEntry(entries);
                 Declared sheet{xml.attributes().value(QLatin1String("name")).toString(), {}};
                 for (const QXmlStreamAttribute& attribute : xml.attributes()) {
                     if (attribute.name() == u"id" && !attribute.namespaceUri().isEmpty())
@@ -412,7 +526,7 @@ private:
                 declared.append(sheet);
             }
         }
-        throwIfBad(xml, path_, part);
+        finishPart(xml, *workbook, part);
 
         struct Relation {
             QString type;
@@ -420,12 +534,13 @@ private:
         };
         QHash<QString, Relation> relations;
         const QString relsPart = QStringLiteral("xl/_rels/workbook.xml.rels");
-        if (const std::optional<QByteArray> rels = readPart(zip_.get(), path_, relsPart)) {
-            QXmlStreamReader relsXml(*rels);
+        if (const std::unique_ptr<PartDevice> rels = openPart(relsPart)) {
+            QXmlStreamReader relsXml(rels.get());
             while (!relsXml.atEnd()) {
                 if (relsXml.readNext() != QXmlStreamReader::StartElement ||
                     relsXml.name() != u"Relationship")
                     continue;
+                countEntry(entries);
                 const QXmlStreamAttributes attributes = relsXml.attributes();
                 if (attributes.value(QLatin1String("TargetMode")) == u"External")
                     continue;
@@ -433,7 +548,7 @@ private:
                                  {attributes.value(QLatin1String("Type")).toString(),
                                   attributes.value(QLatin1String("Target")).toString()});
             }
-            throwIfBad(relsXml, path_, relsPart);
+            finishPart(relsXml, *rels, relsPart);
         }
 
         for (const Declared& sheet : declared) {
@@ -453,28 +568,40 @@ private:
 
     void readSharedStrings() {
         const QString part = QStringLiteral("xl/sharedStrings.xml");
-        const std::optional<QByteArray> data = readPart(zip_.get(), path_, part);
-        if (!data)
+        const std::unique_ptr<PartDevice> device = openPart(part);
+        if (!device)
             return;
-        QXmlStreamReader xml(*data);
+        QXmlStreamReader xml(device.get());
         while (!xml.atEnd()) {
-            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"si")
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == u"sst") {
+                // A count that owns up to too many strings is refused before any is read.
+                bool ok = false;
+                const qint64 unique = xml.attributes().value(QLatin1String("uniqueCount")).toLongLong(&ok);
+                if (ok && unique > detail::kMaxSharedStrings)
+                    throw detail::tooLarge(path_);
+            } else if (xml.name() == u"si") {
+                if (sharedStrings_.size() >= detail::kMaxSharedStrings)
+                    throw detail::tooLarge(path_);
                 sharedStrings_.append(readRichText(xml));
+            }
         }
-        throwIfBad(xml, path_, part);
+        finishPart(xml, *device, part);
     }
 
     void readStyles() {
         const QString part = QStringLiteral("xl/styles.xml");
-        const std::optional<QByteArray> data = readPart(zip_.get(), path_, part);
-        if (!data)
+        const std::unique_ptr<PartDevice> device = openPart(part);
+        if (!device)
             return;
+        qint64 entries = 0;
         QHash<int, QString> customFormats;
         QList<int> formatIds;
         // numFmt also appears under dxfs and xf under cellStyleXfs; only these two lists count.
         bool inNumFmts = false;
         bool inCellXfs = false;
-        QXmlStreamReader xml(*data);
+        QXmlStreamReader xml(device.get());
         while (!xml.atEnd()) {
             const auto token = xml.readNext();
             if (token == QXmlStreamReader::StartElement) {
@@ -484,9 +611,11 @@ private:
                 } else if (xml.name() == u"cellXfs") {
                     inCellXfs = true;
                 } else if (xml.name() == u"numFmt" && inNumFmts) {
+                    countEntry(entries);
                     customFormats.insert(attributes.value(QLatin1String("numFmtId")).toInt(),
                                          attributes.value(QLatin1String("formatCode")).toString());
                 } else if (xml.name() == u"xf" && inCellXfs) {
+                    countEntry(entries);
                     formatIds.append(attributes.value(QLatin1String("numFmtId")).toInt());
                 }
             } else if (token == QXmlStreamReader::EndElement) {
@@ -496,7 +625,7 @@ private:
                     inCellXfs = false;
             }
         }
-        throwIfBad(xml, path_, part);
+        finishPart(xml, *device, part);
 
         styleParts_.reserve(formatIds.size());
         for (int id : formatIds) {
@@ -506,9 +635,12 @@ private:
         }
     }
 
-    std::vector<detail::SheetCell> readCells(const QByteArray& data, const QString& part) const {
+    std::vector<detail::SheetCell> readCells(PartDevice& device, const QString& part) const {
         std::vector<detail::SheetCell> cells;
-        QXmlStreamReader xml(data);
+        // The extent of the values so far, so that a sheet too large to lay out stops here.
+        int lastRow = -1;
+        int width = 0;
+        QXmlStreamReader xml(&device);
         bool inSheetData = false;
         int row = -1;
         int nextColumn = 0;
@@ -585,10 +717,16 @@ private:
                                         ? styleParts_[static_cast<size_t>(style)]
                                         : DateParts::None;
             QString text = cellText(type, value, inlineText, parts);
-            if (!text.isEmpty())
-                cells.push_back({cellRow, column, std::move(text)});
+            if (text.isEmpty())
+                continue;
+            lastRow = std::max(lastRow, cellRow);
+            width = std::max(width, column + 1);
+            if (static_cast<qint64>(cells.size()) >= detail::kMaxValueCells ||
+                static_cast<qint64>(lastRow + 1) * width > detail::kMaxTableCells)
+                throw detail::tooLarge(path_);
+            cells.push_back({cellRow, column, std::move(text)});
         }
-        throwIfBad(xml, path_, part);
+        finishPart(xml, device, part);
         return cells;
     }
 
@@ -626,6 +764,8 @@ private:
 
     QString path_;
     Zip zip_;
+    // Bytes the package may still inflate; sheets read again and again draw on it too.
+    mutable qint64 inflateBudget_;
     bool date1904_ = false;
     QList<SheetEntry> sheets_;
     QStringList sharedStrings_;

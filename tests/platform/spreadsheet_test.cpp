@@ -1,11 +1,13 @@
 // Excel imports: which reader a file name picks, what the readers make of the goods workbook in
-// both formats, how numbers and dates read, and that a damaged file is an error naming the file.
+// both formats, how numbers and dates read, that a damaged file is an error naming the file, and
+// that a file asking for more than an import can need is refused before it costs that much.
 
 #include "platform/spreadsheet/spreadsheet.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
@@ -101,7 +103,10 @@ void writeZip(const QString& path, const Parts& parts) {
     ASSERT_NE(zip, nullptr) << error;
     for (const auto& [name, data] : parts) {
         zip_source_t* source = zip_source_buffer(zip, data.constData(), data.size(), 0);
-        ASSERT_GE(zip_file_add(zip, name.c_str(), source, ZIP_FL_ENC_UTF_8), 0) << name;
+        const zip_int64_t index = zip_file_add(zip, name.c_str(), source, ZIP_FL_ENC_UTF_8);
+        ASSERT_GE(index, 0) << name;
+        // The fastest level keeps the large hostile parts quick to write.
+        zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
     }
     ASSERT_EQ(zip_close(zip), 0);
 }
@@ -228,6 +233,29 @@ TEST_P(GoodsWorkbook, AnUnknownSheetIsAnErrorNamingTheFile) {
     expectErrorNamingFile(path, [&] { book->readSheet(QStringLiteral("Sheet1")); });
 }
 
+TEST_P(GoodsWorkbook, ReportsProgressUpToTheWholeAndStopsWhenTold) {
+    const std::unique_ptr<Workbook> book = openWorkbook(path);
+    std::vector<std::pair<qint64, qint64>> calls;
+    const SheetTable table = book->readSheet(QStringLiteral("商品"), [&](qint64 done, qint64 total) {
+        calls.emplace_back(done, total);
+        return true;
+    });
+    EXPECT_EQ(texts(table.rows), kGoodsRows);
+    ASSERT_FALSE(calls.empty());
+    EXPECT_GT(calls.back().second, 0);
+    EXPECT_EQ(calls.back().first, calls.back().second);
+
+    int asked = 0;
+    const auto stop = [&](qint64, qint64) {
+        ++asked;
+        return false;
+    };
+    EXPECT_THROW(book->readSheet(QStringLiteral("商品"), stop), SheetCancelled);
+    EXPECT_EQ(asked, 1);
+    // A stopped read leaves the workbook as readable as before.
+    EXPECT_EQ(texts(book->readSheet(QStringLiteral("商品")).rows), kGoodsRows);
+}
+
 INSTANTIATE_TEST_SUITE_P(AllForms, GoodsWorkbook,
                          ::testing::Values(Source::Xls, Source::XlsUpperCaseName, Source::Xlsx,
                                            Source::XlsxConstantMemory),
@@ -301,6 +329,49 @@ TEST(XlsxNumberFormats, NumbersReadAsTheirValueAndDatesAsIsoTexts) {
         EXPECT_EQ(table.rows[static_cast<qsizetype>(i)].value(0).toStdString(), cases[i].text)
             << (cases[i].format ? cases[i].format : "no format") << " " << cases[i].value;
     }
+}
+
+TEST(XlsxCells, MergedCellsShowTheirValueOnceAndNumbersStoredAsTextStayAsTyped) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("合并.xlsx"));
+    lxw_workbook* book = workbook_new(QFile::encodeName(path).constData());
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "进货");
+    lxw_format* centred = workbook_add_format(book);
+    format_set_align(centred, LXW_ALIGN_CENTER);
+    worksheet_merge_range(sheet, 0, 0, 0, 1, "商品信息", centred);
+    worksheet_write_string(sheet, 0, 2, "备注", nullptr);
+    worksheet_write_string(sheet, 1, 0, "00123", nullptr);
+    worksheet_write_string(sheet, 1, 1, "1.50", nullptr);
+    worksheet_merge_range(sheet, 1, 2, 2, 2, "整箱", centred);
+    worksheet_write_string(sheet, 2, 0, "6901234567890", nullptr);
+    worksheet_write_number(sheet, 2, 1, 2, nullptr);
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+
+    const SheetTable table = openWorkbook(path)->readSheet(QStringLiteral("进货"));
+    EXPECT_EQ(texts(table.captions), (Texts{"商品信息", "F2", "备注"}));
+    EXPECT_EQ(texts(table.rows), (std::vector<Texts>{{"00123", "1.50", "整箱"}, {"6901234567890", "2", ""}}));
+}
+
+TEST(XlsxProgress, ALargeSheetIsReportedAsItIsInflated) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.xlsx"));
+    QByteArray rows = "<sheetData>";
+    for (int r = 1; r <= 20000; ++r)
+        rows += QStringLiteral(R"(<row r="%1"><c r="A%1" t="inlineStr"><is><t>商品%1</t></is></c></row>)").arg(r).toUtf8();
+    writeOneSheetXlsx(path, rows + "</sheetData>");
+
+    std::vector<std::pair<qint64, qint64>> calls;
+    const SheetTable table = openWorkbook(path)->readSheet(QStringLiteral("S"), [&](qint64 done, qint64 total) {
+        calls.emplace_back(done, total);
+        return true;
+    });
+    EXPECT_EQ(table.rows.size(), 19999);
+    ASSERT_GE(calls.size(), 5u);
+    for (size_t i = 1; i < calls.size(); ++i) {
+        EXPECT_GT(calls[i].first, calls[i - 1].first);
+        EXPECT_EQ(calls[i].second, calls.front().second);
+    }
+    EXPECT_EQ(calls.back().first, calls.back().second);
 }
 
 // --- packages other writers make -------------------------------------------------------------
@@ -453,6 +524,319 @@ TEST(DamagedWorkbook, MessageShowsNamesFromTheFileAsTheyAre) {
         EXPECT_TRUE(error.message().contains(QStringLiteral("xl/worksheets/s%1.xml格式错误："))) << error.message().toStdString();
         EXPECT_FALSE(error.message().contains(QStringLiteral("%3"))) << error.message().toStdString();
     }
+}
+
+// --- files that ask for more than an import can need ------------------------------------------
+
+void expectRefused(const QString& path, const QString& reason) {
+    try {
+        readEverything(path);
+        ADD_FAILURE() << "no SheetError for " << path.toStdString();
+    } catch (const SheetError& error) {
+        EXPECT_EQ(error.message(), detail::fileError(path, reason).message());
+    }
+}
+
+const QString kTooLarge = QStringLiteral("文件过大或已损坏");
+
+QByteArray goodsXls() {
+    QFile file(QStringLiteral(TARV_TEST_DATA "/goods.xls"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
+void putU16(QByteArray& bytes, qsizetype at, quint16 value) {
+    qToLittleEndian(value, bytes.data() + at);
+}
+
+void putU32(QByteArray& bytes, qsizetype at, quint32 value) {
+    qToLittleEndian(value, bytes.data() + at);
+}
+
+// goods.xls keeps its directory in 512-byte sectors after the header; entry 1 is "Workbook".
+qsizetype goodsDirectoryEntry(const QByteArray& xls, int entry) {
+    return (qFromLittleEndian<quint32>(xls.constData() + 0x30) + 1) * 512 + 128 * entry;
+}
+
+QByteArray biffRecord(quint16 type, const QByteArray& body) {
+    QByteArray record(4, '\0');
+    putU16(record, 0, type);
+    putU16(record, 2, static_cast<quint16>(body.size()));
+    return record + body;
+}
+
+QByteArray biff8Dimensions(quint32 rows, quint16 columns) {
+    QByteArray body(14, '\0');
+    putU32(body, 4, rows);
+    putU16(body, 10, columns);
+    return biffRecord(0x0200, body);
+}
+
+// A version 3 compound file whose one stream "Workbook" is under 4096 bytes, so it lives in the
+// mini stream: header, FAT (sector 0), directory (1), mini FAT (2), mini stream (3 on).
+QByteArray smallCompoundFile(const QByteArray& workbook) {
+    const qsizetype pieces = (workbook.size() + 63) / 64;
+    const qsizetype containerSectors = (pieces * 64 + 511) / 512;
+    QByteArray file(512 * (4 + containerSectors), '\0');
+    file.replace(0, 8, QByteArray::fromHex("D0CF11E0A1B11AE1"));
+    putU16(file, 0x18, 0x3E);
+    putU16(file, 0x1A, 3);
+    putU16(file, 0x1C, 0xFFFE);
+    putU16(file, 0x1E, 9);
+    putU16(file, 0x20, 6);
+    putU32(file, 0x2C, 1);
+    putU32(file, 0x30, 1);
+    putU32(file, 0x38, 4096);
+    putU32(file, 0x3C, 2);
+    putU32(file, 0x40, 1);
+    putU32(file, 0x44, 0xFFFFFFFE);
+    for (int i = 0; i < 109; ++i)
+        putU32(file, 0x4C + 4 * i, i == 0 ? 0 : 0xFFFFFFFF);
+    const auto chain = [&](qsizetype table, qsizetype first, qsizetype count) {
+        for (qsizetype i = 0; i < 128; ++i)
+            putU32(file, table + 4 * i, i < first || i >= first + count ? 0xFFFFFFFF
+                                        : i + 1 < first + count      ? static_cast<quint32>(i + 1)
+                                                                       : 0xFFFFFFFE);
+    };
+    chain(512, 3, containerSectors);
+    putU32(file, 512, 0xFFFFFFFD);
+    putU32(file, 512 + 4, 0xFFFFFFFE);
+    putU32(file, 512 + 8, 0xFFFFFFFE);
+    chain(1536, 0, pieces);
+    const auto entry = [&](int index, const char16_t* name, quint8 type, quint32 child, quint32 start, quint32 size) {
+        const qsizetype at = 1024 + 128 * index;
+        const QString text = QString::fromUtf16(name);
+        for (qsizetype i = 0; i < text.size(); ++i)
+            putU16(file, at + 2 * i, text[i].unicode());
+        putU16(file, at + 64, static_cast<quint16>((text.size() + 1) * 2));
+        file[at + 66] = static_cast<char>(type);
+        file[at + 67] = 1;
+        putU32(file, at + 68, 0xFFFFFFFF);
+        putU32(file, at + 72, 0xFFFFFFFF);
+        putU32(file, at + 76, child);
+        putU32(file, at + 116, start);
+        putU32(file, at + 120, size);
+    };
+    entry(0, u"Root Entry", 5, 1, 3, static_cast<quint32>(pieces * 64));
+    entry(1, u"Workbook", 2, 0xFFFFFFFF, 0, static_cast<quint32>(workbook.size()));
+    file.replace(2048, workbook.size(), workbook);
+    return file;
+}
+
+TEST(HostileXls, IsRefusedBeforeFreeXlSeesIt) {
+    const QByteArray bof = biffRecord(0x0809, QByteArray::fromHex("0006050000000000"));
+    const QByteArray eof = biffRecord(0x000A, {});
+    QByteArray sst(8, '\0');
+    putU32(sst, 0, 20'000'000);
+    putU32(sst, 4, 20'000'000);
+    const struct {
+        const char* name;
+        std::function<QByteArray()> bytes;
+        const char* reason;
+    } cases[] = {
+        // FreeXL would copy the name through iconv for 65,535 bytes.
+        {"name-length-ffff",
+         [] {
+             QByteArray xls = goodsXls();
+             putU16(xls, goodsDirectoryEntry(xls, 1) + 64, 0xFFFF);
+             return xls;
+         },
+         "复合文档目录已损坏"},
+        {"name-length-odd",
+         [] {
+             QByteArray xls = goodsXls();
+             putU16(xls, goodsDirectoryEntry(xls, 0) + 64, 21);
+             return xls;
+         },
+         "复合文档目录已损坏"},
+        {"directory-past-the-end",
+         [] {
+             QByteArray xls = goodsXls();
+             putU32(xls, 0x30, 4000);
+             return xls;
+         },
+         "复合文档结构已损坏"},
+        {"directory-chain-in-a-circle",
+         [] {
+             QByteArray xls = goodsXls();
+             const quint32 directory = qFromLittleEndian<quint32>(xls.constData() + 0x30);
+             const quint32 fat = qFromLittleEndian<quint32>(xls.constData() + 0x4C);
+             putU32(xls, (fat + 1) * 512 + 4 * directory, directory);
+             return xls;
+         },
+         "复合文档结构已损坏"},
+        {"fat-sector-past-the-end",
+         [] {
+             QByteArray xls = goodsXls();
+             putU32(xls, 0x4C, 0x00FFFFFF);
+             return xls;
+         },
+         "复合文档结构已损坏"},
+        // 5 KB declaring 65,536 × 256 cells, which FreeXL would allocate at open.
+        {"dimensions-65536x256",
+         [] {
+             QByteArray xls = goodsXls();
+             const qsizetype dimensions = xls.indexOf(QByteArray::fromHex("00020e00"));
+             EXPECT_GT(dimensions, 0);
+             xls.replace(dimensions, 18, biff8Dimensions(65536, 256));
+             return xls;
+         },
+         "文件过大或已损坏"},
+        {"dimensions-in-the-mini-stream",
+         [&] { return smallCompoundFile(bof + biff8Dimensions(65536, 256) + eof); },
+         "文件过大或已损坏"},
+        // Each sheet within its bound, but FreeXL would allocate them all at once.
+        {"three-sheets-of-1.5-million-cells",
+         [&] {
+             QByteArray stream = bof;
+             for (int sheet = 0; sheet < 3; ++sheet)
+                 stream += bof + biff8Dimensions(60000, 25) + eof;
+             return smallCompoundFile(stream + eof);
+         },
+         "文件过大或已损坏"},
+        {"twenty-million-shared-strings",
+         [&] { return smallCompoundFile(bof + biffRecord(0x00FC, sst) + eof); },
+         "文件过大或已损坏"},
+        {"stream-past-its-chain",
+         [&] {
+             QByteArray xls = smallCompoundFile(bof + eof);
+             putU32(xls, 1024 + 128 + 120, 3000);
+             return xls;
+         },
+         "复合文档结构已损坏"},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromUtf8(c.name) + QStringLiteral(".xls"));
+        writeFile(path, c.bytes());
+        expectRefused(path, QString::fromUtf8(c.reason));
+    }
+}
+
+TEST(HostileXls, AnIntactWorkbookInTheMiniStreamStillOpens) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("small.xls"));
+    writeFile(path, smallCompoundFile(biffRecord(0x0809, QByteArray::fromHex("0006050000000000")) +
+                                      biff8Dimensions(100, 10) + biffRecord(0x000A, {})));
+    std::unique_ptr<Workbook> book;
+    ASSERT_NO_THROW(book = openWorkbook(path));
+    EXPECT_TRUE(book->sheetNames().isEmpty());
+}
+
+Parts oneSheetParts(const QByteArray& sheetData) {
+    return {{"xl/workbook.xml", oneSheetWorkbook()},
+            {"xl/_rels/workbook.xml.rels", oneSheetRels()},
+            {"xl/worksheets/sheet1.xml", "<worksheet " + kMain + ">" + sheetData + "</worksheet>"}};
+}
+
+// An empty sheet beside one more part.
+Parts withPart(const std::string& name, const QByteArray& data) {
+    Parts parts = oneSheetParts("<sheetData/>");
+    parts.push_back({name, data});
+    return parts;
+}
+
+TEST(HostileXlsx, IsRefusedAsTooLarge) {
+    const auto many = [](const char* xml, int times) { return QByteArray(xml).repeated(times); };
+    const struct {
+        const char* name;
+        std::function<Parts()> parts;
+    } cases[] = {
+        // 1 KB whose table would be 1525 × 16384 texts.
+        {"reaches-xfd1525",
+         [] {
+             return oneSheetParts(R"(<sheetData><row r="1"><c r="A1"><v>1</v></c></row>)"
+                                  R"(<row r="1525"><c r="XFD1525"><v>1</v></c></row></sheetData>)");
+         }},
+        {"a-million-and-one-values",
+         [&] {
+             return oneSheetParts(R"(<sheetData><row r="1">)" + many(R"(<c r="A1"><v>1</v></c>)", 1'000'001) +
+                                  "</row></sheetData>");
+         }},
+        {"blanks-that-never-end",
+         [] { return oneSheetParts("<sheetData>" + QByteArray(5 * 1024 * 1024, ' ') + "</sheetData>"); }},
+        {"a-comment-that-never-ends",
+         [&] { return oneSheetParts("<!--" + many("<a>", 2 * 1024 * 1024) + "--><sheetData/>"); }},
+        {"declares-twenty-million-shared-strings",
+         [] {
+             return withPart("xl/sharedStrings.xml",
+                             "<sst " + kMain + R"( count="20000000" uniqueCount="20000000"><si><t>x</t></si></sst>)");
+         }},
+        {"a-million-and-one-shared-strings",
+         [&] {
+             return withPart("xl/sharedStrings.xml",
+                             "<sst " + kMain + ">" + many("<si><t>x</t></si>", 1'000'001) + "</sst>");
+         }},
+        {"seventy-thousand-cell-formats",
+         [&] {
+             return withPart("xl/styles.xml", "<styleSheet " + kMain + "><cellXfs>" +
+                                                  many(R"(<xf numFmtId="0"/>)", 70'000) + "</cellXfs></styleSheet>");
+         }},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromUtf8(c.name) + QStringLiteral(".xlsx"));
+        writeZip(path, c.parts());
+        expectRefused(path, kTooLarge);
+    }
+}
+
+// The inflate bound is lowered to 1 MB here so that crossing it takes no 200 MB.
+class InflateBound : public ::testing::Test {
+protected:
+    void SetUp() override { detail::setInflatedByteLimitForTests(1024 * 1024); }
+    void TearDown() override { detail::setInflatedByteLimitForTests(0); }
+
+    // 600 KB of sheet, which the bound holds once but not twice.
+    static QByteArray sheetData() {
+        return "<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c>" + QByteArray(R"(<c r="B1"/>)").repeated(60'000) +
+               "</row></sheetData>";
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(InflateBound, CountsEveryReadOfTheSamePart) {
+    // Fifty sheets naming one part.
+    QByteArray sheets;
+    for (int i = 1; i <= 50; ++i)
+        sheets += QStringLiteral(R"(<sheet name="S%1" sheetId="%1" r:id="rId1"/>)").arg(i).toUtf8();
+    const QString path = dir.filePath(QStringLiteral("fifty.xlsx"));
+    Parts parts = oneSheetParts(sheetData());
+    parts[0].second = "<workbook " + kMain + " " + kRelNs + "><sheets>" + sheets + "</sheets></workbook>";
+    writeZip(path, parts);
+
+    const std::unique_ptr<Workbook> book = openWorkbook(path);
+    EXPECT_EQ(texts(book->readSheet(QStringLiteral("S1")).captions), (Texts{"1"}));
+    try {
+        book->readSheet(QStringLiteral("S2"));
+        ADD_FAILURE() << "the second read fitted in the bound";
+    } catch (const SheetError& error) {
+        EXPECT_EQ(error.message(), detail::fileError(path, kTooLarge).message());
+    }
+}
+
+TEST_F(InflateBound, CountsWhatIsInflatedNotWhatTheZipDirectoryClaims) {
+    const QString path = dir.filePath(QStringLiteral("claims-little.xlsx"));
+    writeZip(path, oneSheetParts(sheetData().repeated(2)));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    file.close();
+    // Both the local header and the central directory say the sheet inflates to 1000 bytes.
+    const QByteArray name = "xl/worksheets/sheet1.xml";
+    int patched = 0;
+    for (qsizetype at = bytes.indexOf(name); at >= 0; at = bytes.indexOf(name, at + 1)) {
+        if (qFromLittleEndian<quint32>(bytes.constData() + at - 30) == 0x04034b50)
+            putU32(bytes, at - 30 + 22, 1000), ++patched;
+        else if (qFromLittleEndian<quint32>(bytes.constData() + at - 46) == 0x02014b50)
+            putU32(bytes, at - 46 + 24, 1000), ++patched;
+    }
+    ASSERT_EQ(patched, 2);
+    writeFile(path, bytes);
+    expectRefused(path, kTooLarge);
 }
 
 // --- the import connection -------------------------------------------------------------------
