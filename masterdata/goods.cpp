@@ -89,6 +89,8 @@ int dropStagedUnits(Db& db, const QString& operatorName, const QString& mainBarc
         {QString::fromLatin1(stagedGoodsNo), operatorName, mainBarcode, mainUnit});
 }
 
+} // namespace
+
 void insertGoodsRow(Db& db, const GoodsInput& in, const QString& number, double openingQty)
 {
     const QString name = in.name.trimmed();
@@ -144,7 +146,6 @@ void bookOpeningStock(Db& db, const foundation::Session& s, const QString& numbe
          QString::fromUtf8(openingLedgerSupplier), q, q, p, g.text(QStringLiteral("g_bz")), p, q, q});
 }
 
-} // namespace
 
 GoodsCheck checkNewGoods(Db& db, const GoodsInput& in)
 {

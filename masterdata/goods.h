@@ -78,6 +78,13 @@ struct NewGoodsOutcome {
 // opening quantity the stock row, the month's totals and the opening ledger row, all or nothing.
 NewGoodsOutcome saveNewGoods(foundation::Db& db, const foundation::Session& s, const GoodsInput& in);
 
+// The goods row of a new goods as the editors and the import write it: trimmed texts, short
+// codes, the default supplier, every purchase price column from the preset one.
+void insertGoodsRow(foundation::Db& db, const GoodsInput& in, const QString& number, double openingQty);
+// The opening stock of a new goods in in.openingWarehouse: its stock row, the month's totals and
+// the opening ledger row dated five years back, so every later movement follows it.
+void bookOpeningStock(foundation::Db& db, const foundation::Session& s, const QString& number, const GoodsInput& in);
+
 // A goods as the modification starts from it, and what its save compares with.
 struct LoadedGoods {
     qint64 id = 0;

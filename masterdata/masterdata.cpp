@@ -32,6 +32,20 @@
 #include "masterdata/spxxgl_class.h"
 #include "masterdata/spxxgl_dele.h"
 #include "masterdata/spxxgl_jmmodi.h"
+// includes: imports
+#include "masterdata/partnerimport.h"
+#include "masterdata/spxxgl_import.h"
+// includes: price window
+#include "masterdata/price.h"
+#include "masterdata/sptj.h"
+// includes: aux unit import
+#include "masterdata/spxxgl_importfzdw.h"
+// includes: price tools
+#include "masterdata/spxxgl_dxdz.h"
+#include "masterdata/spxxgl_pfj.h"
+#include "masterdata/spxxgl_tj.h"
+#include "masterdata/spxxgl_zdkc.h"
+#include "masterdata/spxxgl_zk.h"
 
 namespace tarv::masterdata {
 
@@ -105,6 +119,23 @@ void registerMasterdataForms()
     addForm<TF_Spxxgl_Class>("TF_Spxxgl_Class");
     addForm<TF_Spxxgl_Dele>("TF_Spxxgl_Dele");
     addForm<TF_Spxxgl_JmModi>("TF_Spxxgl_JmModi");
+    // forms: imports
+    addForm<TF_Spxxgl_Import>("TF_Spxxgl_Import");
+    addForm<TF_Khgl_Import>("TF_Khgl_Import");
+    addForm<TF_Ghsgl_Import>("TF_Ghsgl_Import");
+    // forms: price window
+    addForm<TF_Sptj>("TF_Sptj");
+    addForm<TF_Price>("TF_Price");
+    // forms: aux unit import
+    addForm<TF_Spxxgl_ImportFzdw>("TF_Spxxgl_ImportFzdw");
+    // forms: price tools
+    addForm<TF_Spxxgl_Tj>("TF_Spxxgl_Tj");
+    addForm<TF_Spxxgl_Dxdz>("TF_Spxxgl_Dxdz");
+    addForm<TF_Spxxgl_Dxdz2>("TF_Spxxgl_Dxdz2");
+    addForm<TF_Spxxgl_Zk>("TF_Spxxgl_Zk");
+    addForm<TF_Spxxgl_Zlzk>("TF_Spxxgl_Zlzk");
+    addForm<TF_Spxxgl_Pfj>("TF_Spxxgl_Pfj");
+    addForm<TF_Spxxgl_Zdkc>("TF_Spxxgl_Zdkc");
 }
 
 QString openNewGoodsForPurchase(shell::FormRegistry& forms)

@@ -145,12 +145,13 @@ void clearLedgerRows(Db& db, const PartnerKind& k, const QString& number)
                 {QString::fromLatin1(k.party), number});
 }
 
-QString writeOpening(Db& db, const foundation::Session& s, const PartnerKind& k, const QString& number, double amount)
+QString writeOpening(Db& db, const foundation::Session& s, const PartnerKind& k, const QString& number, double amount,
+                     const QString& openingNote)
 {
     const QString date = s.clock.today();
     const QString prefix = QString::fromLatin1(k.openingPrefix);
     const QString text = QString::fromUtf8(k.openingText);
-    const QString note = QString::fromUtf8(k.openingNote);
+    const QString note = openingNote.isEmpty() ? QString::fromUtf8(k.openingNote) : openingNote;
     const QString docNo = foundation::takeNextDocNo(db, QStringLiteral("qvd_ysyfk"), QStringLiteral("gl_djh"), prefix, date);
     const QString staff = foundation::getDefaultStaffNo(db);
     execSql(db,
@@ -183,6 +184,18 @@ struct PartnerValues {
 PartnerValues valuesOf(Db& db, const PartnerKind& k, const PartnerInput& in)
 {
     PartnerValues v;
+    if (in.imported) {
+        v.name = in.name.trimmed().left(128);
+        v.shortCode = foundation::getPinyinInitialsAnsi(v.name);
+        v.contact = in.contact.trimmed().left(16);
+        v.tele = in.tele.trimmed().left(32);
+        v.address = in.address.trimmed().left(128);
+        v.note = in.note.trimmed().left(200);
+        v.zone = in.zone.trimmed().left(16);
+        v.typeCode = in.typeCode;
+        v.typeName = in.typeName.trimmed().left(16);
+        return v;
+    }
     v.name = clean(in.name, 128);
     v.shortCode = foundation::sanitizeTextLight(foundation::getPinyinInitialsAnsi(v.name));
     v.contact = clean(in.contact, 16);
@@ -267,7 +280,7 @@ PartnerSaved addPartner(Db& db, const foundation::Session& s, const PartnerKind&
     // A number comes back when the partner that had it was deleted; what it left in the ledger
     // must not become the new partner's balance.
     clearLedgerRows(db, k, out.number);
-    if (*opening != 0) out.ledgerNo = writeOpening(db, s, k, out.number, *opening);
+    if (*opening != 0) out.ledgerNo = writeOpening(db, s, k, out.number, *opening, in.openingNote);
     t.commit();
     return out;
 }

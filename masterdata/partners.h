@@ -64,6 +64,10 @@ struct PartnerInput {
     QString zone;
     QString warehouseNo = QStringLiteral("-1"), warehouseName = QStringLiteral("所有仓库");
     QStringList salesmanNames, salesmanNos; // customers, in tree order
+    // The import stores its cells trimmed and cut, without the editors' cleaning, and notes its
+    // opening entry apart.
+    bool imported = false;
+    QString openingNote; // empty: the editors' note
 };
 
 // The amount typed: blanks around and thousands commas are allowed, empty is 0; nullopt for

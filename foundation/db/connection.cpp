@@ -137,6 +137,9 @@ bool Db::connect(const QString& path)
         // otherwise read the same index pages from the file again and again.
         "PRAGMA cache_size=-65536",
         "PRAGMA mmap_size=268435456",
+        // An import writes each row under its own savepoint: their journals stay in memory
+        // instead of going to a temporary file row by row.
+        "PRAGMA temp_store=MEMORY",
         "SELECT count(*) FROM sqlite_master",
     };
     for (const char* statement : setup) {

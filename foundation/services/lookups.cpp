@@ -110,7 +110,8 @@ bool rowExists(Db& db, const QString& table, const QString& column, const QStrin
 
 QString getImportFieldId(Db& db, const QString& caption, const QString& table)
 {
-    return getScalar(db, QStringLiteral("SELECT i_fieldid FROM qvd_import WHERE i_tablename=? AND i_fieldname=? ORDER BY id LIMIT 1"),
+    // The caption must match exactly, letter case included: the templates carry it as it stands.
+    return getScalar(db, QStringLiteral("SELECT i_fieldid FROM qvd_import WHERE i_tablename=? AND i_fieldname=? COLLATE BINARY ORDER BY id LIMIT 1"),
                      {table, caption});
 }
 
