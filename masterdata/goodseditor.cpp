@@ -102,7 +102,6 @@ const std::vector<ui::GridColumn> barcodeColumns = {
     {.field = "g_tmbz", .caption = "条码备注", .width = 160},
 };
 
-constexpr auto stampFormat = "yyyy-MM-dd HH:mm:ss";
 
 template <class W>
 W* named(W* w, const char* name)
@@ -139,21 +138,21 @@ QHBoxLayout* row(std::initializer_list<QWidget*> widgets, bool stretch = false)
     return h;
 }
 
+} // namespace
+
 QString stamp(const QDateEdit& date, const QTimeEdit& time)
 {
-    return QDateTime(date.date(), QTime(time.time().hour(), time.time().minute())).toString(QString::fromLatin1(stampFormat));
+    return QDateTime(date.date(), QTime(time.time().hour(), time.time().minute())).toString(QString::fromLatin1(periodStampFormat));
 }
 
 void showStamp(const QString& text, QDateEdit& date, QTimeEdit& time)
 {
-    QDateTime t = QDateTime::fromString(text, QString::fromLatin1(stampFormat));
+    QDateTime t = QDateTime::fromString(text, QString::fromLatin1(periodStampFormat));
     if (!t.isValid()) t = QDateTime(QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
     if (!t.isValid()) return;
     date.setDate(t.date());
     time.setTime(t.time());
 }
-
-} // namespace
 
 GoodsEditor::GoodsEditor(const shell::FormContext& c, Kind kind)
     : QDialog(c.parent), forms_(c.forms), db_(c.db), s_(c.session), folder_(c.dm.folder()), kind_(kind),

@@ -9,6 +9,9 @@
 
 #include <QDialog>
 
+class QDateEdit;
+class QTimeEdit;
+
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -31,6 +34,12 @@ class Grid;
 }
 
 namespace tarv::masterdata {
+
+// A special offer's period as stored: "yyyy-MM-dd HH:mm:ss" from a date and a minute picker.
+inline constexpr auto periodStampFormat = "yyyy-MM-dd HH:mm:ss";
+QString stamp(const QDateEdit& date, const QTimeEdit& time);
+// Shows a stored stamp in the two pickers (a date alone at midnight); leaves them for a bad one.
+void showStamp(const QString& text, QDateEdit& date, QTimeEdit& time);
 
 class ClassCommands;
 

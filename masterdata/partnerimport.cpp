@@ -15,6 +15,7 @@ namespace {
 
 const ui::ImportWizardKind customerImportKind = {
     .table = "qvd_khxx",
+    .fieldsTitle = "请选择要导入的字段",
     .nameField = "kh_name",
     .rowsTitle = "选择要导入的客户",
     .rowsCountCaption = "选择要导入的 客户资料（共",
@@ -27,6 +28,7 @@ const ui::ImportWizardKind customerImportKind = {
 
 const ui::ImportWizardKind supplierImportKind = {
     .table = "qvd_ghsxx",
+    .fieldsTitle = "请选择要导入的字段",
     .nameField = "ghs_name",
     .rowsTitle = "选择要导入的 供货商",
     .rowsCountCaption = "选择要导入的 供货商资料（共",
@@ -53,7 +55,8 @@ void PartnerImporter::operator()(const QStringList& row)
 {
     const ImportCells cells(row, columns_, captions_);
     const auto field = [this](const char* name) { return kind_.column(name); };
-    const QString name = cells.text(field("name"));
+    // Checked as it is stored, so a long name cannot slip past its twin.
+    const QString name = cells.text(field("name")).left(128);
     if (!getScalar(db_, QStringLiteral("SELECT 1 FROM %1 WHERE %2=? COLLATE BINARY LIMIT 1").arg(QLatin1String(kind_.table), kind_.nameColumn()),
                    {name})
              .isEmpty())

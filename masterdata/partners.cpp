@@ -276,7 +276,9 @@ PartnerSaved addPartner(Db& db, const foundation::Session& s, const PartnerKind&
     }
     const QString marks = QStringLiteral("?, ").repeated(values.size() - 1) + QLatin1Char('?');
     execSql(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns, marks), values);
-    ensurePartnerZone(db, v.zone);
+    // The import stores its zone as the cell gives it; the list of zones must hold that text.
+    if (in.imported) foundation::ensureZone(db, v.zone);
+    else ensurePartnerZone(db, v.zone);
     // A number comes back when the partner that had it was deleted; what it left in the ledger
     // must not become the new partner's balance.
     clearLedgerRows(db, k, out.number);

@@ -10,6 +10,7 @@
 #include "ui/messages.h"
 #include "ui/modal.h"
 
+#include <QShowEvent>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -142,7 +143,7 @@ TF_Spxxgl_Dxdz::TF_Spxxgl_Dxdz(const shell::FormContext& c)
 void TF_Spxxgl_Dxdz::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    FormActivate();
+    if (!event->spontaneous()) FormActivate();
 }
 
 void TF_Spxxgl_Dxdz::FormActivate()
@@ -275,7 +276,7 @@ TF_Spxxgl_Dxdz2::TF_Spxxgl_Dxdz2(const shell::FormContext& c)
 void TF_Spxxgl_Dxdz2::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    FormActivate();
+    if (!event->spontaneous()) FormActivate();
 }
 
 void TF_Spxxgl_Dxdz2::FormActivate()

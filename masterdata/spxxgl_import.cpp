@@ -21,6 +21,8 @@
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace tarv::masterdata {
 
 using foundation::Db;
@@ -33,6 +35,7 @@ namespace {
 
 const ui::ImportWizardKind goodsImportKind = {
     .table = "qvd_goods",
+    .fieldsTitle = "第二步：请选择要导入的字段",
     .nameField = "g_name",
     .rowsTitle = "选择要导入的 商品资料",
     .rowsCountCaption = "选择要导入的 商品资料（共",
@@ -80,12 +83,11 @@ GoodsImporter::GoodsImporter(Db& db, const foundation::Session& s, GoodsImportSe
 QString GoodsImporter::nextNumber()
 {
     // Another operator may have taken numbers of the class since the run began.
-    QString number = QString::number(next_);
-    if (exists(db_, QStringLiteral("SELECT 1 FROM qvd_goods WHERE g_sn=? LIMIT 1"), {number})) {
+    if (exists(db_, QStringLiteral("SELECT 1 FROM qvd_goods WHERE g_sn=? LIMIT 1"), {QString::number(next_)}))
         next_ = foundation::getNextGoodsNo(db_, prefix_).toLongLong();
-        number = QString::number(next_);
-    }
-    return number;
+    // Past the class's range the next number may belong to another class already.
+    while (exists(db_, QStringLiteral("SELECT 1 FROM qvd_goods WHERE g_sn=? LIMIT 1"), {QString::number(next_)})) ++next_;
+    return QString::number(next_);
 }
 
 void GoodsImporter::numberUsed(const QString& number)
@@ -109,7 +111,7 @@ void GoodsImporter::operator()(const QStringList& row)
         else if (exists(db_, QStringLiteral("SELECT 1 FROM qvd_goods WHERE g_sn=? LIMIT 1"), {number}))
             throw ImportRefusal(QString::fromUtf8(importNumberTakenText));
     }
-    const QString name = unquoted(cells.text(QStringLiteral("g_name")));
+    const QString name = unquoted(cells.text(QStringLiteral("g_name"))).left(128);
     if (setup_.uniqueNames && exists(db_, QStringLiteral("SELECT 1 FROM qvd_goods WHERE g_name=? LIMIT 1"), {name}))
         throw ImportRefusal(QString::fromUtf8(importNameTakenText));
     // A barcode two goods share would sell the wrong one at the till.
@@ -121,7 +123,7 @@ void GoodsImporter::operator()(const QStringList& row)
         throw ImportRefusal(QString::fromUtf8(importBarcodeTakenText));
 
     GoodsInput in;
-    in.name = name.left(128);
+    in.name = name;
     in.classCode = setup_.classCode;
     in.classCid = setup_.classCid;
     in.unit = unit;
@@ -134,7 +136,9 @@ void GoodsImporter::operator()(const QStringList& row)
     in.salePrice = cells.number(QStringLiteral("g_sj"));
     for (int grade = 0; grade < 5; ++grade) in.gradePrices[grade] = cells.number(QStringLiteral("g_sj%1").arg(grade + 1));
     in.retailPrice = cells.number(QStringLiteral("g_lsj"));
-    in.minStock = int(std::lround(cells.number(QStringLiteral("g_zdkc"))));
+    const double minStock = cells.number(QStringLiteral("g_zdkc"));
+    if (std::fabs(minStock) > 1e9) throw ImportRefusal(foundation::badNumberText(captions_.value(QStringLiteral("g_zdkc"))));
+    in.minStock = int(std::lround(minStock));
     in.openingQty = cells.number(QStringLiteral("g_kc"));
     in.openingWarehouse = setup_.warehouse;
 
@@ -169,14 +173,9 @@ TF_Spxxgl_Import::TF_Spxxgl_Import(const shell::FormContext& c)
         "第一步：选择导入类别\n第二步：请选择要导入的字段\n最后选择要导入的商品资料并导入。\n\n"
         "Excel表格的第一行为标题信息,即导入数据的项目名称。"), introBox);
     introText->setWordWrap(true);
-    btnStart = new QPushButton(QStringLiteral("准备开始"), introBox);
-    btnStart->setObjectName(QStringLiteral("btnStart"));
-    btnStart->setAutoDefault(false);
-    connect(btnStart, &QPushButton::clicked, this, &TF_Spxxgl_Import::btnStartClick);
     auto* introLayout = new QVBoxLayout(introBox);
     introLayout->addWidget(introText);
     introLayout->addStretch();
-    introLayout->addWidget(btnStart, 0, Qt::AlignLeft);
     (new QVBoxLayout(intro))->addWidget(introBox);
     addLeadingPage(intro);
 
@@ -237,7 +236,7 @@ void TF_Spxxgl_Import::FormActivate()
     ui::setComboItems(*comCk, ui::codeComboWhereAllItems(db_, QStringLiteral("qvd_ckxx"), QStringLiteral("ck_name"),
                                                          QStringLiteral("ck_sn"), QStringLiteral("id"), where, {}, params));
     if (comCk->count() > 0) comCk->setCurrentIndex(0);
-    btnStart->setFocus();
+    btnNext->setFocus();
 }
 
 void TF_Spxxgl_Import::btnStartClick()

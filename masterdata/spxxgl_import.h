@@ -62,7 +62,6 @@ class TF_Spxxgl_Import : public ui::ImportWizard {
 public:
     explicit TF_Spxxgl_Import(const shell::FormContext& c);
 
-    QPushButton* btnStart = nullptr;
     ui::GoodsClassTree* tvClass = nullptr;
     QLabel* labClass = nullptr;
     QComboBox* comCk = nullptr;

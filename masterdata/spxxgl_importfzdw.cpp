@@ -8,6 +8,7 @@
 #include "ui/import/workbookread.h"
 #include "ui/messages.h"
 
+#include <QShowEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -183,12 +184,13 @@ AuxUnitImport importStagedAuxUnits(foundation::Db& db, const foundation::Session
     return out;
 }
 
-QString auxUnitSummary(const AuxUnitStaging& staging)
+QString auxUnitSummary(const AuxUnitStaging& staging, const AuxUnitImport& written)
 {
+    // What was written counts: a goods deleted since the file was read takes no unit.
     return QStringLiteral("导入完毕\r\n\r\n共%1条记录\r\n\r\n成功导入%2条\r\n\r\n失败%3条")
         .arg(staging.sheetRows)
-        .arg(staging.sheetRows - staging.problemRows)
-        .arg(staging.problemRows);
+        .arg(written.written)
+        .arg(staging.sheetRows - written.written);
 }
 
 TF_Spxxgl_ImportFzdw::TF_Spxxgl_ImportFzdw(const shell::FormContext& c)
@@ -282,6 +284,7 @@ bool TF_Spxxgl_ImportFzdw::canGoOn() const
 void TF_Spxxgl_ImportFzdw::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    if (event->spontaneous()) return;
     cxGrid1->applySession(s_);
     showFirstPanel();
 }
@@ -354,8 +357,8 @@ void TF_Spxxgl_ImportFzdw::btnImportClick()
         ui::msg().notice(QStringLiteral("模板中没有数据，不能进行导入操作！"));
         return;
     }
-    importStagedAuxUnits(db_, s_);
-    const QString summary = auxUnitSummary(*staging_);
+    const AuxUnitImport written = importStagedAuxUnits(db_, s_);
+    const QString summary = auxUnitSummary(*staging_, written);
     staging_.reset();
     query_.close();
     ui::msg().notice(summary);

@@ -48,7 +48,7 @@ struct AuxUnitImport {
 AuxUnitImport importStagedAuxUnits(foundation::Db& db, const foundation::Session& s);
 
 // The closing message: all sheet rows, those without a problem as imported, the others failed.
-QString auxUnitSummary(const AuxUnitStaging& staging);
+QString auxUnitSummary(const AuxUnitStaging& staging, const AuxUnitImport& written);
 
 class TF_Spxxgl_ImportFzdw : public QDialog {
     Q_OBJECT

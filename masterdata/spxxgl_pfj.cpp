@@ -6,6 +6,7 @@
 #include "ui/formactions.h"
 #include "ui/grid/grid.h"
 
+#include <QShowEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -105,7 +106,7 @@ TF_Spxxgl_Pfj::TF_Spxxgl_Pfj(const shell::FormContext& c)
 void TF_Spxxgl_Pfj::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    FormActivate();
+    if (!event->spontaneous()) FormActivate();
 }
 
 void TF_Spxxgl_Pfj::FormActivate()

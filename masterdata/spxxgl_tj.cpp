@@ -3,11 +3,13 @@
 #include "foundation/db/dbo.h"
 #include "foundation/db/record.h"
 #include "foundation/services/rounding.h"
+#include "masterdata/goodseditor.h"
 #include "ui/currencyedit.h"
 #include "ui/formactions.h"
 #include "ui/formats.h"
 #include "ui/messages.h"
 
+#include <QShowEvent>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDateTime>
@@ -31,7 +33,6 @@ const std::vector<ui::FormAction<TF_Spxxgl_Tj>> tjActions = {
     {.control = "btnExit", .keys = {Qt::Key_Escape}, .run = &TF_Spxxgl_Tj::btnExitClick},
 };
 
-constexpr auto stampFormat = "yyyy-MM-dd HH:mm:ss";
 
 // Prices are stored to 6 places; two values that agree there are the same price.
 bool samePrice(double a, double b)
@@ -62,20 +63,6 @@ ui::CurrencyEdit* moneyBox(const char* name, QWidget* parent)
     auto* box = named(new ui::CurrencyEdit(parent), name);
     box->setMaxLength(12);
     return box;
-}
-
-QString stamp(const QDateEdit& date, const QTimeEdit& time)
-{
-    return QDateTime(date.date(), QTime(time.time().hour(), time.time().minute())).toString(QString::fromLatin1(stampFormat));
-}
-
-void showStamp(const QString& text, QDateEdit& date, QTimeEdit& time)
-{
-    QDateTime t = QDateTime::fromString(text, QString::fromLatin1(stampFormat));
-    if (!t.isValid()) t = QDateTime(QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
-    if (!t.isValid()) return;
-    date.setDate(t.date());
-    time.setTime(t.time());
 }
 
 } // namespace
@@ -142,7 +129,10 @@ PriceSaveResult savePriceChange(Db& db, const QString& goodsNo, const PriceValue
     if (!out.ok()) return out;
     foundation::Transaction t(db);
     const std::optional<PriceValues> before = readPriceValues(db, goodsNo);
-    if (!before) return out;
+    if (!before) {
+        out.refusal = QStringLiteral("商品不存在！");
+        return out;
+    }
     // A period belongs to a special offer only.
     PriceValues v = after;
     v.period = v.special && v.period;
@@ -248,7 +238,7 @@ void TF_Spxxgl_Tj::setGoodsBoxesEnabled(bool on)
 void TF_Spxxgl_Tj::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    FormActivate();
+    if (!event->spontaneous()) FormActivate();
 }
 
 void TF_Spxxgl_Tj::done(int r)
@@ -276,6 +266,9 @@ void TF_Spxxgl_Tj::FormActivate()
     chkTj->setChecked(v.special);
     g_tj->setValue(v.special ? v.specialPrice : 0);
     g_hyj->setValue(v.special ? v.memberPrice : 0);
+    sale_ = {v.salePrice, g_sj->value()};
+    special_ = {v.special ? v.specialPrice : 0, g_tj->value()};
+    member_ = {v.special ? v.memberPrice : 0, g_hyj->value()};
     chkTjqx->setChecked(v.special && v.period);
     dateKs->setDate(today);
     dateJs->setDate(today);
@@ -310,12 +303,13 @@ PriceValues TF_Spxxgl_Tj::shownValues() const
 {
     PriceValues v;
     v.purchasePrice = storedPurchasePrice_;
-    v.salePrice = g_sj->value();
+    const auto kept = [](const ui::CurrencyEdit& box, const Kept& k) { return box.value() == k.shown ? k.stored : box.value(); };
+    v.salePrice = kept(*g_sj, sale_);
     v.discount = g_dzll->value();
     v.outOfUse = chkJy->isChecked();
     v.special = chkTj->isChecked();
-    v.specialPrice = g_tj->value();
-    v.memberPrice = g_hyj->value();
+    v.specialPrice = kept(*g_tj, special_);
+    v.memberPrice = kept(*g_hyj, member_);
     v.period = chkTjqx->isChecked();
     v.start = stamp(*dateKs, *timeKs);
     v.end = stamp(*dateJs, *timeJs);

@@ -108,6 +108,12 @@ private:
     shell::FormRegistry& forms_;
     ui::FormActions* actions_ = nullptr;
     QString goodsNo_;
+    // The stored prices and what their boxes showed of them: a box left as it was keeps the
+    // stored value, not the one its decimals rounded it to.
+    struct Kept {
+        double stored = 0;
+        double shown = 0;
+    } sale_, special_, member_;
     double storedPurchasePrice_ = 0;
 };
 

@@ -6,6 +6,7 @@
 #include "ui/grid/grid.h"
 #include "ui/messages.h"
 
+#include <QShowEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -67,7 +68,7 @@ TF_Spxxgl_Zdkc::TF_Spxxgl_Zdkc(const shell::FormContext& c)
 void TF_Spxxgl_Zdkc::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    FormActivate();
+    if (!event->spontaneous()) FormActivate();
 }
 
 QVariantList TF_Spxxgl_Zdkc::selectedIds() const

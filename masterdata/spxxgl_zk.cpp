@@ -7,6 +7,7 @@
 #include "ui/grid/grid.h"
 #include "ui/messages.h"
 
+#include <QShowEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -85,7 +86,7 @@ DiscountAskDialog::DiscountAskDialog(const shell::FormContext& c, const Discount
 void DiscountAskDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    FormActivate();
+    if (!event->spontaneous()) FormActivate();
 }
 
 double DiscountAskDialog::focusedGoodsDiscount() const

@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include <sqlite3.h>
+
 namespace tarv::foundation {
 
 std::vector<ImportField> importFields(Db& db, const QString& table)
@@ -164,6 +166,9 @@ ImportTally runImport(Db& db, const platform::SheetTable& sheet, std::vector<Imp
                 r.status = ImportStatus::Refused;
                 r.text = e.text();
             } catch (const DbError& e) {
+                // A full disk or a broken file ends the whole transaction, not just the row: the
+                // run stops there instead of going on outside it.
+                if (sqlite3_get_autocommit(db.handle()) != 0) throw;
                 r.status = ImportStatus::Refused;
                 r.text = QStringLiteral("导入失败,") + e.message();
             }

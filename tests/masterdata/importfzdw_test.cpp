@@ -172,7 +172,7 @@ TEST_F(ImportFzdwTest, ImportWritesTheCorrectRowsWithPricesTimesTheFactor)
     EXPECT_EQ(scalar("SELECT dw_name2||' '||g_zhxs FROM qvd_goods WHERE g_sn='G1'"), "箱 12.0");
     EXPECT_EQ(scalar("SELECT dw_name2||' '||g_zhxs FROM qvd_goods WHERE g_sn='G2'"), "件 20.0");
     EXPECT_EQ(scalar("SELECT count(*) FROM qvd_tempspxf2 WHERE a_name=?", {s.operatorName}), "0");
-    EXPECT_EQ(masterdata::auxUnitSummary(r), "导入完毕\r\n\r\n共5条记录\r\n\r\n成功导入2条\r\n\r\n失败3条");
+    EXPECT_EQ(masterdata::auxUnitSummary(r, out), "导入完毕\r\n\r\n共5条记录\r\n\r\n成功导入2条\r\n\r\n失败3条");
 }
 
 TEST_F(ImportFzdwTest, ReimportingAUnitWithoutBarcodeReplacesIt)

@@ -265,6 +265,10 @@ TEST_F(ImportsTest, TheGoodsWizardImportsAWorkbookFromTheOpenDialog)
     EXPECT_EQ(messages.notices.value(0), QStringLiteral("导入完毕\r\n\r\n共2条记录\r\n\r\n成功导入2条\r\n\r\n失败0条\r\n\r\n取消导入0条"));
     EXPECT_EQ(scalar("SELECT group_concat(g_sn || g_name || g_kc, ' ') FROM (SELECT * FROM qvd_goods WHERE gc_cid=2 AND g_sn<>'00000000' ORDER BY g_sn)"),
               QStringLiteral("20000001苹果汁10.0 20000002梨汁1000.0"));
+    // A second 导入 would bring every goods in twice; it waits for the list to be built again.
+    QTest::keyClick(wizard, Qt::Key_F5);
+    EXPECT_EQ(messages.notices.size(), 1);
+    EXPECT_EQ(scalar("SELECT count(*) FROM qvd_goods WHERE gc_cid=2 AND g_sn<>'00000000'"), "2");
     wizard->close();
 }
 

@@ -254,6 +254,22 @@ TEST_F(PriceToolsTest, ThePriceDialogLogsStopUseAndAPeriodAndStoresThePeriodAsSt
     EXPECT_EQ(goods("G1", "g_tjsp"), "1");
 }
 
+TEST_F(PriceToolsTest, ThePriceDialogKeepsPricesFinerThanItsBoxesWhenLeftAlone)
+{
+    // As a batch of wholesale prices leaves them: more decimals than the boxes show.
+    execSql(db(), "UPDATE qvd_goods SET g_sj=12.444, g_tjsp=1, g_tj=9.876, g_hyj=8.765 WHERE g_sn='G1'");
+    s.formGoodsNo = "G1";
+    dialogs.drive([&](QDialog& dialog) {
+        auto& d = dynamic_cast<TF_Spxxgl_Tj&>(dialog);
+        d.show();
+        QTest::keyClick(d.g_sj, Qt::Key_F5);
+        return d.result();
+    });
+    forms->exec("TF_Spxxgl_Tj");
+    EXPECT_TRUE(logLines().isEmpty());
+    EXPECT_EQ(goods("G1", "g_sj || ' ' || g_tj || ' ' || g_hyj"), "12.444 9.876 8.765");
+}
+
 TEST_F(PriceToolsTest, ThePriceDialogRefusesAZeroDiscountAndStaysOpen)
 {
     s.formGoodsNo = "G1";

@@ -190,8 +190,10 @@ const std::vector<FormAction<ImportWizard>>& wizardActions()
 {
     using W = ImportWizard;
     static const std::vector<FormAction<W>> table = {
-        {.control = "btnPrior", .run = &W::prior},
-        {.control = "btnNext", .run = &W::next},
+        // Alt+P and Alt+N, as a wizard's back and next: the lists keep the plain letters for
+        // their type-ahead search.
+        {.control = "btnPrior", .keys = {Qt::Key_P}, .run = &W::prior},
+        {.control = "btnNext", .keys = {Qt::Key_N}, .run = &W::next},
         {.control = "btnOpen", .keys = {Qt::Key_F2}, .run = &W::openFile},
         {.control = "btnImport", .keys = {Qt::Key_F5}, .run = &W::importRows},
         {.control = "btnCancel", .keys = {Qt::Key_Escape}, .run = &W::cancel},
@@ -224,7 +226,7 @@ ImportWizard::ImportWizard(foundation::Db& db, foundation::Session& s, const fou
 
     // The field step.
     fieldsPage_ = new QWidget(pnlSteps);
-    grpFields = new QGroupBox(QStringLiteral("请选择要导入的字段"), fieldsPage_);
+    grpFields = new QGroupBox(QString::fromUtf8(kind_.fieldsTitle), fieldsPage_);
     grpFields->setObjectName(QStringLiteral("grpFields"));
     auto* firstRow = new QLabel(QStringLiteral("Excel表格的第一行为标题信息,即导入数据的项目名称"), grpFields);
     auto* link = new QLabel(QStringLiteral("<a href=\"#\">软件提供的Excel模板</a>"), grpFields);
@@ -297,8 +299,6 @@ ImportWizard::ImportWizard(foundation::Db& db, foundation::Session& s, const fou
     btnOpen->setObjectName(QStringLiteral("btnOpen"));
     btnImport->setObjectName(QStringLiteral("btnImport"));
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnPrior->setShortcut(QKeySequence(Qt::ALT | Qt::Key_P));
-    btnNext->setShortcut(QKeySequence(Qt::ALT | Qt::Key_N));
     for (QPushButton* b : {btnPrior, btnNext, btnOpen, btnImport, btnCancel}) b->setAutoDefault(false);
 
     auto* buttons = new QHBoxLayout;
@@ -341,6 +341,7 @@ void ImportWizard::startFieldStep()
     execSql(db_, QStringLiteral("DELETE FROM qvd_importchk"));
     mapping_.clear();
     rows_.clear();
+    ran_ = false;
     sheet_.reset();
     mappingModel_->reset();
     rowsModel_->reset();
@@ -350,7 +351,7 @@ void ImportWizard::startFieldStep()
 
 void ImportWizard::openFile()
 {
-    if (!openAllowed()) return;
+    if (running_ || !openAllowed()) return;
     const QString path = chooseWorkbook(this);
     if (path.isEmpty()) return;
     std::optional<platform::SheetTable> sheet = readFirstSheet(this, path, QString::fromUtf8(foundation::importNotExcelText));
@@ -413,6 +414,7 @@ void ImportWizard::buildRows()
     rows_ = foundation::buildImportList(db_, *sheet_, nameColumn, [&](const QStringList& cells, int) {
         return rowLabel(foundation::ImportCells(cells, columns, captions), listed++);
     }, chkAll->isChecked());
+    ran_ = false;
     rowsModel_->reset();
     grpRows->setTitle(QString::fromUtf8(kind_.rowsCountCaption) + QString::number(rows_.size()) + QStringLiteral("条记录）"));
     showPage(pnlSteps->indexOf(rowsPage_));
@@ -422,7 +424,7 @@ void ImportWizard::buildRows()
 
 void ImportWizard::next()
 {
-    if (!nextAllowed()) return;
+    if (running_ || !nextAllowed()) return;
     const int page = currentPage();
     if (page < fieldPage()) leadingNext(page);
     else if (page == fieldPage()) buildRows();
@@ -430,12 +432,12 @@ void ImportWizard::next()
 
 void ImportWizard::prior()
 {
-    if (priorAllowed()) showPage(currentPage() - 1);
+    if (!running_ && priorAllowed()) showPage(currentPage() - 1);
 }
 
 void ImportWizard::importRows()
 {
-    if (!importAllowed()) return;
+    if (running_ || !importAllowed()) return;
     if (rows_.empty()) {
         msg().notice(QString::fromUtf8(foundation::importEmptyText));
         return;
@@ -452,6 +454,15 @@ void ImportWizard::importRows()
     progress.setAutoClose(false);
     progress.setAutoReset(false);
     foundation::ImportTally tally;
+    running_ = true;
+    pnlSteps->setEnabled(false);
+    for (QPushButton* b : {btnPrior, btnNext, btnOpen, btnImport, btnCancel}) b->setEnabled(false);
+    const auto finished = [this] {
+        running_ = false;
+        pnlSteps->setEnabled(true);
+        btnPrior->setEnabled(true);
+        btnCancel->setEnabled(true);
+    };
     try {
         const foundation::ImportRowWriter writer = rowWriter(columns);
         tally = foundation::runImport(db_, *sheet_, rows_, writer, [&progress](int done, int total) {
@@ -462,12 +473,17 @@ void ImportWizard::importRows()
         }, unlisted);
     } catch (const std::exception& e) {
         progress.close();
+        finished();
+        ran_ = true;
         rowsModel_->allChanged();
+        updateButtons();
         msg().notice(QString::fromUtf8(e.what()));
         importFinished();
         return;
     }
     progress.close();
+    finished();
+    ran_ = true;
     rowsModel_->allChanged();
     updateButtons();
     msg().notice(foundation::importSummaryText(tally));
@@ -477,6 +493,11 @@ void ImportWizard::importRows()
 void ImportWizard::cancel()
 {
     reject();
+}
+
+void ImportWizard::reject()
+{
+    if (!running_) QDialog::reject();
 }
 
 void ImportWizard::openTemplate()
@@ -497,7 +518,7 @@ bool ImportWizard::openAllowed() const { return currentPage() == fieldPage(); }
 
 bool ImportWizard::importAllowed() const
 {
-    return currentPage() == pnlSteps->indexOf(rowsPage_) &&
+    return currentPage() == pnlSteps->indexOf(rowsPage_) && !ran_ &&
            (rows_.empty() || std::any_of(rows_.begin(), rows_.end(), [](const auto& r) { return r.selected; }));
 }
 

@@ -28,6 +28,7 @@ class ImportRowsModel;
 
 struct ImportWizardKind {
     const char* table;            // the catalogue's i_tablename
+    const char* fieldsTitle;      // the field step's group
     const char* nameField;        // the field a row needs to be listed
     const char* rowsTitle;        // the row step's group before the list is built
     const char* rowsCountCaption; // "选择要导入的 商品资料（共" … "条记录）"
@@ -71,6 +72,8 @@ public:
     void prior();
     void importRows();
     void cancel();
+    // Not while rows are being written: the window's close button waits for the run.
+    void reject() override;
 
 protected:
     // Pages put in front of the field step, in order; call from the constructor.
@@ -118,6 +121,8 @@ private:
     std::vector<foundation::ImportField> catalogue_;
     std::vector<foundation::MappingRow> mapping_;
     std::vector<foundation::ImportListRow> rows_;
+    bool running_ = false; // the progress dialog lets events through: no step may start meanwhile
+    bool ran_ = false; // the rows were imported: another run waits for the list to be built again
     ImportMappingModel* mappingModel_ = nullptr;
     ImportRowsModel* rowsModel_ = nullptr;
     QWidget* fieldsPage_ = nullptr;
