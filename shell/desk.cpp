@@ -21,6 +21,9 @@
 // includes: log and maintenance
 #include "shell/viewlog.h"
 #include "shell/xtwh.h"
+// includes: help
+#include "shell/mryt.h"
+#include "shell/rjbz.h"
 
 #include <QDir>
 #include <QLockFile>
@@ -79,6 +82,10 @@ void registerShellForms()
     // forms: log and maintenance
     addForm<TF_ViewLog>("TF_ViewLog");
     addForm<TF_Xtwh>("TF_Xtwh");
+    // forms: help
+    addForm<TF_Mryt>("TF_Mryt");
+    addForm<TF_Rjbz>("TF_Rjbz");
+    addForm<TF_About>("TF_About");
 }
 
 int backOfficeMain(int argc, char** argv)
