@@ -44,6 +44,7 @@ const ui::ImportWizardKind goodsImportKind = {
     .templateFile = "模板文件/商品信息模板.xlsx",
     .untickClearsField = true,
     .unlistedCountFailed = false,
+    .codeFields = {"g_sn", "g_sptm"},
 };
 
 // A quote would have ended the original's statements; the lists still show the typographic one.

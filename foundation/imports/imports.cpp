@@ -138,7 +138,8 @@ struct RowResult {
 } // namespace
 
 ImportTally runImport(Db& db, const platform::SheetTable& sheet, std::vector<ImportListRow>& rows,
-                      const ImportRowWriter& write, const ImportProgress& progress, int unlisted)
+                      const ImportRowWriter& write, const ImportProgress& progress, int unlisted,
+                      const std::vector<int>& codeColumns)
 {
     ImportTally tally;
     tally.count = int(rows.size()) + unlisted;
@@ -162,6 +163,8 @@ ImportTally runImport(Db& db, const platform::SheetTable& sheet, std::vector<Imp
                 Transaction one(db);
                 write(sheet.rows.value(row.sheetRow));
                 one.commit();
+                for (int column : codeColumns)
+                    if (sheet.impreciseCells.count({row.sheetRow, column})) r.text = QString::fromUtf8(importImpreciseText);
             } catch (const ImportRefusal& e) {
                 r.status = ImportStatus::Refused;
                 r.text = e.text();

@@ -20,6 +20,8 @@ namespace tarv::foundation {
 enum class ImportStatus { Listed = 1, Imported = 2, Refused = 3 };
 
 inline constexpr auto importSucceededText = "导入成功";
+// A number cell past 2^53 in a column of codes: the spreadsheet program kept only its first digits.
+inline constexpr auto importImpreciseText = "导入成功,数字超过15位,末尾几位可能已被表格程序改变";
 inline constexpr auto importEmptyText = "模板中没有数据，不能进行导入操作！";
 inline constexpr auto importNotExcelText = "您没有安装Excel或导入文件不是Excel，不能进行导入操作！";
 
@@ -122,8 +124,10 @@ using ImportRowWriter = std::function<void(const QStringList& cells)>;
 using ImportProgress = std::function<bool(int done, int total)>;
 
 // Writes the ticked rows in list order, each wholly or not at all, and their statuses; `unlisted`
-// sheet rows (without a name) are counted among the failed.
+// sheet rows (without a name) are counted among the failed. A row imported with an imprecise
+// number cell in one of `codeColumns` says so in its status.
 ImportTally runImport(Db& db, const platform::SheetTable& sheet, std::vector<ImportListRow>& rows,
-                      const ImportRowWriter& write, const ImportProgress& progress = {}, int unlisted = 0);
+                      const ImportRowWriter& write, const ImportProgress& progress = {}, int unlisted = 0,
+                      const std::vector<int>& codeColumns = {});
 
 } // namespace tarv::foundation

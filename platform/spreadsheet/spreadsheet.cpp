@@ -78,9 +78,26 @@ qint64 inflatedByteLimit() {
 }
 
 QString numberText(double value) {
-    if (std::isfinite(value) && std::fabs(value) < 1e15 && value == std::trunc(value))
+    if (!std::isfinite(value))
+        return QString::number(value, 'g', 15);
+    if (value == std::trunc(value) && std::fabs(value) < 9.2e18)
         return QString::number(static_cast<qint64>(value));
-    return QString::number(value, 'g', 15);
+    if (value == std::trunc(value))
+        return QString::number(value, 'f', 0);
+    // 15 significant digits as the sheet shows them, written out without an exponent.
+    const int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+    QString text = QString::number(value, 'f', std::clamp(14 - magnitude, 0, 340));
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    return text;
+}
+
+bool beyondExactIntegers(double value) {
+    return std::isfinite(value) && value == std::trunc(value) && std::fabs(value) > 9007199254740992.0;
 }
 
 SheetTable tableFromCells(const QString& path, const QString& name, std::vector<SheetCell> cells) {
@@ -107,8 +124,11 @@ SheetTable tableFromCells(const QString& path, const QString& name, std::vector<
     for (QStringList& row : grid)
         row.resize(width);
     for (SheetCell& cell : cells) {
-        if (cell.row <= lastRow && cell.column < width)
+        if (cell.row <= lastRow && cell.column < width) {
             grid[cell.row][cell.column] = std::move(cell.text);
+            if (cell.imprecise && cell.row > 0)
+                table.impreciseCells.insert({cell.row - 1, cell.column});
+        }
     }
 
     // Import templates were made for a reader that named blank captions F1, F2 … by column.

@@ -8,6 +8,8 @@
 
 #include <functional>
 #include <memory>
+#include <set>
+#include <utility>
 #include <stdexcept>
 #include <vector>
 
@@ -45,6 +47,9 @@ struct SheetTable {
     // Every later row up to the last one holding a value, each as wide as the widest row of the
     // sheet (captions included); empty cells are empty texts.
     QList<QStringList> rows;
+    // (row in rows, column) of number cells beyond 2^53: a spreadsheet program keeps such a
+    // number only to 15 or 16 digits, so a code typed into one may have lost its last digits.
+    std::set<std::pair<int, int>> impreciseCells;
 };
 
 class Workbook {
@@ -119,13 +124,17 @@ SheetError tooLarge(const QString& path);
 void setInflatedByteLimitForTests(qint64 bytes);
 qint64 inflatedByteLimit();
 
-// Integral values below 1e15 as integers (barcodes stay whole), others with 15 significant digits.
+// Never in exponent form: integral values in full digits (barcodes stay whole), others with up
+// to 15 significant digits in plain notation.
 QString numberText(double value);
+// An integral number past 2^53, which a double holds only approximately.
+bool beyondExactIntegers(double value);
 
 struct SheetCell {
     int row = 0;    // 0-based
     int column = 0; // 0-based
     QString text;
+    bool imprecise = false; // a number cell beyond 2^53
 };
 
 // Lays the cells out as a SheetTable; later cells at the same place win. Throws SheetError when

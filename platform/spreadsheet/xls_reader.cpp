@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <QTime>
 
 #include <QtEndian>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace tarv::platform {
@@ -377,8 +379,8 @@ void checkDeclaredSizes(const QString& path, const QByteArray& stream) {
 
 class XlsWorkbook final : public Workbook {
 public:
-    XlsWorkbook(QString path, Handle handle, QStringList names)
-        : path_(std::move(path)), handle_(std::move(handle)), names_(std::move(names)) {}
+    XlsWorkbook(QString path, Handle handle, QStringList names, std::unique_ptr<QTemporaryFile> copy)
+        : path_(std::move(path)), copy_(std::move(copy)), handle_(std::move(handle)), names_(std::move(names)) {}
 
     QStringList sheetNames() const override { return names_; }
 
@@ -416,7 +418,8 @@ public:
                     throw detail::fileError(path_, freexlReason(rc));
                 QString text = cellText(value);
                 if (!text.isEmpty())
-                    cells.push_back({static_cast<int>(row), column, std::move(text)});
+                    cells.push_back({static_cast<int>(row), column, std::move(text),
+                                     value.type == FREEXL_CELL_DOUBLE && detail::beyondExactIntegers(value.value.double_value)});
             }
         }
         if (progress && !progress(rows, rows))
@@ -426,24 +429,97 @@ public:
 
 private:
     QString path_;
+    std::unique_ptr<QTemporaryFile> copy_; // what FreeXL reads when the file kept its workbook small
     Handle handle_;
     QStringList names_;
 };
 
 } // namespace
 
+// FreeXL reads a workbook stream only from regular sectors, but a writer may keep a small one in
+// the mini stream. The same stream, padded to the cutoff, in a compound file of our own making
+// reads like any other: one FAT sector, one directory sector, then the stream.
+std::unique_ptr<QTemporaryFile> regularCopy(const QString& path, QByteArray stream) {
+    constexpr int kSector = 512;
+    constexpr int kCutoff = 4096;
+    constexpr quint32 kFree = 0xFFFFFFFF, kEnd = 0xFFFFFFFE, kFatSector = 0xFFFFFFFD, kNoStream = 0xFFFFFFFF;
+    stream.append(QByteArray(kCutoff - stream.size(), '\0'));
+    const int streamSectors = kCutoff / kSector;
+
+    QByteArray file(kSector * (3 + streamSectors), '\0');
+    uchar* d = reinterpret_cast<uchar*>(file.data());
+    const auto u16 = [](uchar* at, quint16 v) { qToLittleEndian(v, at); };
+    const auto u32 = [](uchar* at, quint32 v) { qToLittleEndian(v, at); };
+    static constexpr uchar kSignature[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+    memcpy(d, kSignature, sizeof kSignature);
+    u16(d + 0x18, 0x003E);
+    u16(d + 0x1A, 3);
+    u16(d + 0x1C, 0xFFFE);
+    u16(d + 0x1E, 9);
+    u16(d + 0x20, 6);
+    u32(d + 0x2C, 1);    // FAT sectors
+    u32(d + 0x30, 1);    // first directory sector
+    u32(d + 0x38, kCutoff);
+    u32(d + 0x3C, kEnd); // no mini FAT
+    u32(d + 0x44, kEnd); // no DIFAT sectors
+    u32(d + 0x4C, 0);    // the FAT is sector 0
+    for (int i = 1; i < 109; ++i)
+        u32(d + 0x4C + 4 * i, kFree);
+
+    uchar* fat = d + kSector;
+    for (int i = 0; i < kSector / 4; ++i)
+        u32(fat + 4 * i, kFree);
+    u32(fat, kFatSector);
+    u32(fat + 4, kEnd);
+    for (int i = 0; i < streamSectors; ++i)
+        u32(fat + 4 * (2 + i), i + 1 < streamSectors ? quint32(3 + i) : kEnd);
+
+    uchar* dir = d + 2 * kSector;
+    const auto entry = [&](int index, const QString& name, uchar type, quint32 child, quint32 start, quint32 size) {
+        uchar* e = dir + 128 * index;
+        for (int i = 0; i < name.size(); ++i)
+            u16(e + 2 * i, name.at(i).unicode());
+        u16(e + 64, quint16(2 * (name.size() + 1)));
+        e[66] = type;
+        e[67] = 1;
+        u32(e + 68, kNoStream);
+        u32(e + 72, kNoStream);
+        u32(e + 76, child);
+        u32(e + 116, start);
+        u32(e + 120, size);
+    };
+    entry(0, QStringLiteral("Root Entry"), 5, 1, kEnd, 0);
+    entry(1, QStringLiteral("Workbook"), 2, kNoStream, 2, kCutoff); // sector 2: after the FAT and the directory
+    for (int i = 2; i < 4; ++i) {
+        uchar* e = dir + 128 * i;
+        u32(e + 68, kNoStream);
+        u32(e + 72, kNoStream);
+        u32(e + 76, kNoStream);
+    }
+    memcpy(d + 3 * kSector, stream.constData(), kCutoff);
+
+    auto copy = std::make_unique<QTemporaryFile>();
+    if (!copy->open() || copy->write(file) != file.size() || !copy->flush())
+        throw detail::fileError(path, QStringLiteral("无法写入临时文件"));
+    return copy;
+}
+
 std::unique_ptr<Workbook> openXlsWorkbook(const QString& path) {
     if (!QFileInfo(path).isFile())
         throw detail::fileError(path, QStringLiteral("文件不存在"));
 
+    std::unique_ptr<QTemporaryFile> copy;
     {
         const CompoundFile compound(path);
-        for (const QByteArray& stream : compound.workbookStreams())
+        const std::vector<QByteArray> streams = compound.workbookStreams();
+        for (const QByteArray& stream : streams)
             checkDeclaredSizes(path, stream);
+        if (streams.size() == 1 && streams.front().size() < 4096)
+            copy = regularCopy(path, streams.front());
     }
 
     const void* raw = nullptr;
-    const int opened = freexl_open(QFile::encodeName(path).constData(), &raw);
+    const int opened = freexl_open(QFile::encodeName(copy ? copy->fileName() : path).constData(), &raw);
     // FreeXL wants the handle closed even when opening failed.
     Handle handle(raw);
     if (opened != FREEXL_OK)
@@ -466,7 +542,7 @@ std::unique_ptr<Workbook> openXlsWorkbook(const QString& path) {
             throw detail::fileError(path, freexlReason(rc));
         names.append(name ? QString::fromUtf8(name) : QString());
     }
-    return std::make_unique<XlsWorkbook>(path, std::move(handle), std::move(names));
+    return std::make_unique<XlsWorkbook>(path, std::move(handle), std::move(names), std::move(copy));
 }
 
 } // namespace tarv::platform

@@ -724,7 +724,8 @@ private:
             if (static_cast<qint64>(cells.size()) >= detail::kMaxValueCells ||
                 static_cast<qint64>(lastRow + 1) * width > detail::kMaxTableCells)
                 throw detail::tooLarge(path_);
-            cells.push_back({cellRow, column, std::move(text)});
+            const bool number = (type.isEmpty() || type == u"n") && !inlineText && parts == DateParts::None;
+            cells.push_back({cellRow, column, std::move(text), number && detail::beyondExactIntegers(value.trimmed().toDouble())});
         }
         finishPart(xml, device, part);
         return cells;

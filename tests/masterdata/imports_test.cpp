@@ -50,7 +50,7 @@ protected:
     ImportRun run(const QString& table, const QString& nameField, const QStringList& captions, const QList<QStringList>& cells,
             MakeWriter make, std::set<int> skip = {}, bool unlistedFail = false)
     {
-        platform::SheetTable sheet{QStringLiteral("Sheet1"), captions, cells};
+        platform::SheetTable sheet{QStringLiteral("Sheet1"), captions, cells, imprecise};
         const auto mapping = foundation::buildImportMapping(db(), table, captions);
         const auto columns = foundation::importColumns(mapping, foundation::importFields(db(), table));
         QHash<QString, QString> names;
@@ -60,9 +60,14 @@ protected:
                                              [&](const QStringList& row, int) { return row.value(columns.value(nameField)); }, true);
         for (int i : skip) r.rows[i].selected = false;
         const int unlisted = unlistedFail ? int(cells.size() - r.rows.size()) : 0;
-        r.tally = foundation::runImport(db(), sheet, r.rows, make(columns, names), {}, unlisted);
+        std::vector<int> codes;
+        for (const char* f : {"g_sn", "g_sptm"})
+            if (columns.contains(f)) codes.push_back(columns.value(f));
+        r.tally = foundation::runImport(db(), sheet, r.rows, make(columns, names), {}, unlisted, codes);
         return r;
     }
+
+    std::set<std::pair<int, int>> imprecise;
 
     ImportRun goods(const QStringList& captions, const QList<QStringList>& cells, GoodsImportSetup setup = {}, std::set<int> skip = {})
     {
@@ -137,6 +142,15 @@ TEST_F(ImportsTest, EachRowGetsItsStatusAndReason)
     const ImportRun numbered = goods(captions, {{"G1", "重号", "瓶", "1", "", ""}, {"A'1", "新号", "瓶", "1", "", ""}}, own);
     EXPECT_EQ(numbered.statuses().join('|').toStdString(), "导入失败,商品编号已经存在!|导入成功");
     EXPECT_EQ(goodsOf("新号", "g_sn"), QStringLiteral("A‘1"));
+}
+
+TEST_F(ImportsTest, ABarcodeTooLongForANumberCellImportsWithAWarning)
+{
+    // As a spreadsheet program keeps 12345678901234567 typed into a number cell.
+    imprecise = {{0, 1}};
+    const ImportRun r = goods({"商品名称", "商品条码", "单位"}, {{"长码", "12345678901234568", "个"}, {"短码", "6901", "个"}});
+    EXPECT_EQ(r.statuses().join('|').toStdString(), "导入成功,数字超过15位,末尾几位可能已被表格程序改变|导入成功");
+    EXPECT_EQ(goodsOf("长码", "g_sptm"), "12345678901234568");
 }
 
 TEST_F(ImportsTest, AutomaticNumbersFollowTheClassAndARefusedRowUsesNone)

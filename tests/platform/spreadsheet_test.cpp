@@ -282,9 +282,9 @@ TEST(XlsxNumberFormats, NumbersReadAsTheirValueAndDatesAsIsoTexts) {
         {nullptr, -3, "-3"},
         {nullptr, 6901234567890, "6901234567890"},
         {nullptr, 123456789012345, "123456789012345"},
-        {nullptr, 1e15, "1e+15"},
+        {nullptr, 1e15, "1000000000000000"},
         {nullptr, 12.5, "12.5"},
-        {nullptr, 1.5e-7, "1.5e-07"},
+        {nullptr, 1.5e-7, "0.00000015"},
         {"#2", 12.5, "12.5"},
         {"#14", 45366, "2024-03-15"},
         {"#22", 45366.75, "2024-03-15 18:00:00"},
@@ -429,7 +429,7 @@ TEST_F(HandMadeXlsx, PlacesEveryKindOfCell) {
     EXPECT_EQ(texts(table.rows), (std::vector<Texts>{
                                      {"红色", "TRUE", "FALSE", "", "公式"},
                                      {"", "", "", "", ""},
-                                     {"换行\n文本", "2024-03-15", "12:00:00", "0.3", "1e+20"},
+                                     {"换行\n文本", "2024-03-15", "12:00:00", "0.3", "100000000000000000000"},
                                  }));
 }
 

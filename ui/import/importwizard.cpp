@@ -443,6 +443,9 @@ void ImportWizard::importRows()
         return;
     }
     const QHash<QString, int> columns = foundation::importColumns(mapping_, catalogue_);
+    std::vector<int> codeColumns;
+    for (const char* field : kind_.codeFields)
+        if (field && columns.contains(QString::fromLatin1(field))) codeColumns.push_back(columns.value(QString::fromLatin1(field)));
     int unlisted = 0;
     if (kind_.unlistedCountFailed) unlisted = int(sheet_->rows.size()) - int(rows_.size());
 
@@ -470,7 +473,7 @@ void ImportWizard::importRows()
             progress.setValue(done);
             QApplication::processEvents();
             return !progress.wasCanceled();
-        }, unlisted);
+        }, unlisted, codeColumns);
     } catch (const std::exception& e) {
         progress.close();
         finished();

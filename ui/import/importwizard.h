@@ -11,6 +11,7 @@
 
 #include <QDialog>
 
+#include <array>
 #include <optional>
 
 class QCheckBox;
@@ -37,6 +38,7 @@ struct ImportWizardKind {
     const char* templateFile;     // below the program folder
     bool untickClearsField;       // unticking a column forgets its field
     bool unlistedCountFailed;     // sheet rows without a name count among the failed
+    std::array<const char*, 2> codeFields = {}; // fields whose every digit counts (numbers, barcodes)
 };
 
 class ImportWizard : public QDialog {
