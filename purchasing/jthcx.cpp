@@ -231,6 +231,28 @@ struct FlagOn {
     bool& flag;
 };
 
+// A list over the lines of its focused row: the label names that row.
+QWidget* masterDetailPage(QWidget* parent, QWidget* master, QLabel* label, QWidget* detail, const QString& note = {})
+{
+    auto* page = new QWidget(parent);
+    auto* lower = new QWidget(page);
+    auto* lv = new QVBoxLayout(lower);
+    lv->setContentsMargins(0, 0, 0, 0);
+    auto* head = new QHBoxLayout;
+    head->addWidget(new QLabel(QStringLiteral("单据详细信息："), lower));
+    head->addWidget(label, 1);
+    lv->addLayout(head);
+    lv->addWidget(detail, 1);
+    auto* split = new QSplitter(Qt::Vertical, page);
+    split->addWidget(master);
+    split->addWidget(lower);
+    auto* v = new QVBoxLayout(page);
+    v->setContentsMargins(0, 0, 0, 0);
+    if (!note.isEmpty()) v->addWidget(new QLabel(note, page));
+    v->addWidget(split, 1);
+    return page;
+}
+
 } // namespace
 
 // ---- work -----------------------------------------------------------------------------------
@@ -339,24 +361,8 @@ TF_Jthcx::TF_Jthcx(const shell::FormContext& c)
     cxGrid3View = namedGrid("cxGrid3View", documentLineColumns(), ledgerFooters(QStringLiteral("g_sn")), "id", &Q_Jhsp, this);
     lblDj = new QLabel(this);
     lblDj->setObjectName(QStringLiteral("lblDj"));
-    auto* docPage = new QWidget(this);
-    {
-        auto* lower = new QWidget(docPage);
-        auto* lv = new QVBoxLayout(lower);
-        lv->setContentsMargins(0, 0, 0, 0);
-        auto* head = new QHBoxLayout;
-        head->addWidget(new QLabel(QStringLiteral("单据详细信息："), lower));
-        head->addWidget(lblDj, 1);
-        lv->addLayout(head);
-        lv->addWidget(cxGrid3View, 1);
-        auto* split = new QSplitter(Qt::Vertical, docPage);
-        split->addWidget(cxGrid2View);
-        split->addWidget(lower);
-        auto* v = new QVBoxLayout(docPage);
-        v->setContentsMargins(0, 0, 0, 0);
-        v->addWidget(new QLabel(QStringLiteral("已做过“整单退货”的采购单，“类型”字段显示为红色文字。"), docPage));
-        v->addWidget(split, 1);
-    }
+    auto* docPage = masterDetailPage(this, cxGrid2View, lblDj, cxGrid3View,
+                                     QStringLiteral("已做过“整单退货”的采购单，“类型”字段显示为红色文字。"));
 
     // 汇总表
     cxGrid4View = namedGrid("cxGrid4View", summaryColumns(),
@@ -367,23 +373,7 @@ TF_Jthcx::TF_Jthcx(const shell::FormContext& c)
     cxGrid5View = namedGrid("cxGrid5View", goodsRowColumns(), ledgerFooters(QStringLiteral("ghs_name")), "id", &Q_Spmx, this);
     lblSp = new QLabel(this);
     lblSp->setObjectName(QStringLiteral("lblSp"));
-    auto* sumPage = new QWidget(this);
-    {
-        auto* lower = new QWidget(sumPage);
-        auto* lv = new QVBoxLayout(lower);
-        lv->setContentsMargins(0, 0, 0, 0);
-        auto* head = new QHBoxLayout;
-        head->addWidget(new QLabel(QStringLiteral("单据详细信息："), lower));
-        head->addWidget(lblSp, 1);
-        lv->addLayout(head);
-        lv->addWidget(cxGrid5View, 1);
-        auto* split = new QSplitter(Qt::Vertical, sumPage);
-        split->addWidget(cxGrid4View);
-        split->addWidget(lower);
-        auto* v = new QVBoxLayout(sumPage);
-        v->setContentsMargins(0, 0, 0, 0);
-        v->addWidget(split, 1);
-    }
+    auto* sumPage = masterDetailPage(this, cxGrid4View, lblSp, cxGrid5View);
 
     // 明细表
     cxGrid6View = namedGrid("cxGrid6View", detailColumns(), ledgerFooters(QStringLiteral("gl_djh")), "id", &Q_Mxb, this);
