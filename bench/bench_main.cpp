@@ -32,7 +32,12 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& r : runs)
-            if (!r.error_occurred) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+            if (!r.error_occurred) {
+                // A fixed iteration count is part of the reported name; comparisons name the benchmark.
+                std::string name = r.benchmark_name();
+                if (const auto cut = name.find("/iterations:"); cut != std::string::npos) name.erase(cut);
+                times[name] = r.GetAdjustedRealTime();
+            }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;

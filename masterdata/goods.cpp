@@ -2,11 +2,10 @@
 
 #include "foundation/db/dbo.h"
 #include "foundation/db/record.h"
-#include "foundation/posting/batches.h"
+#include "foundation/posting/openingstock.h"
 #include "foundation/services/defaults.h"
 #include "foundation/services/goodscodes.h"
 #include "foundation/services/pinyin.h"
-#include "foundation/services/rounding.h"
 
 namespace tarv::masterdata {
 
@@ -115,37 +114,10 @@ void insertGoodsRow(Db& db, const GoodsInput& in, const QString& number, double 
 
 void bookOpeningStock(Db& db, const foundation::Session& s, const QString& number, const GoodsInput& in)
 {
-    const double q = in.openingQty;
-    const double p = in.purchasePrice;
-    const QString w = in.openingWarehouse;
-    const QDate today = s.clock.date();
-    const QString month = today.toString(QStringLiteral("yyyy-MM"));
-    foundation::ensureMonthlyStockRows(db, month);
-    execSql(db, QStringLiteral("UPDATE qvd_kcjs SET js_sl=tarv_round(coalesce(js_sl,0)+?,6), js_zje=tarv_round(coalesce(js_zje,0)+?,6) "
-                               "WHERE js_rq=? AND ck_sn=?"),
-            {q, q * p, month, w});
-    execSql(db, QStringLiteral("INSERT INTO qvd_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_xssl, kc_cbj) VALUES (?, ?, ?, ?, 0, ?)"),
-            {number, w, q, q, p});
-
-    const foundation::Record g = foundation::readRecord(
-        db, QStringLiteral("SELECT g_name, g_jm, dw_name, gg_name, color_name, g_bz FROM qvd_goods WHERE g_sn=? ORDER BY id DESC LIMIT 1"),
-        {number});
-    const double amount = foundation::roundTo(p * q, s.totalDecimals.toInt());
-    // Dated well before any document, so that every later movement follows it in the ledger.
-    const QString openingDate = QString::number(today.year() - 5) + QStringLiteral("-01-01");
-    execSql(db, QStringLiteral(
-        "INSERT INTO qvd_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, dw_name, gg_name, color_name, gl_dj, gl_sl, "
-        "gl_zje, gl_kczje, gl_je, gl_lr, gl_dzl, u_name, a_name, gl_checker, gl_chkrq, ck_sn, ck_name, ghs_sn, ghs_name, "
-        "gl_sysl, gl_fdmc, gl_dqkc, gl_kc, gl_pjjj, gl_sqsl, gl_sqje, gl_note, gl_tax, gl_taxdj, gl_taxje, gl_lsj, "
-        "gl_phys_delta, gl_book_delta, gl_sold_delta) "
-        "VALUES ('qc','',?,?,?,?,?,?,?,?,?,?,?,?,0,1,?,?,?,?,?,?,'',?,?,'',0,?,?,0,0,?,0,?,0,0,?,?,0)"),
-        {openingDate, number, g.text(QStringLiteral("g_name")), g.text(QStringLiteral("g_jm")), g.text(QStringLiteral("dw_name")),
-         g.text(QStringLiteral("gg_name")), g.text(QStringLiteral("color_name")), p, q, amount, amount, amount,
-         foundation::getDefaultStaffName(db), s.operatorName, s.operatorName, s.clock.today(), w,
-         getScalar(db, QStringLiteral("SELECT ck_name FROM qvd_ckxx WHERE ck_sn=? ORDER BY id LIMIT 1"), {w}),
-         QString::fromUtf8(openingLedgerSupplier), q, q, p, g.text(QStringLiteral("g_bz")), p, q, q});
+    // The goods row carries its stock and purchase prices already.
+    foundation::writeOpeningRows(db, s, {.goodsNo = number, .warehouse = in.openingWarehouse,
+                                         .quantity = in.openingQty, .cost = in.purchasePrice});
 }
-
 
 GoodsCheck checkNewGoods(Db& db, const GoodsInput& in)
 {

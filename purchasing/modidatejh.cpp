@@ -2,11 +2,11 @@
 
 #include "foundation/db/dbo.h"
 #include "foundation/db/record.h"
+#include "foundation/documents/datechange.h"
 #include "foundation/documents/entry.h"
 #include "foundation/documents/kinds.h"
 #include "foundation/documents/protocol.h"
 #include "foundation/services/rights.h"
-#include "foundation/services/serials.h"
 #include "ui/currencyedit.h"
 #include "ui/formactions.h"
 #include "ui/formats.h"
@@ -204,22 +204,16 @@ bool TF_ModiDateJh::load(const QString& number)
 void TF_ModiDateJh::dateChanged(const QDate& date)
 {
     if (loading_ || !kind_) return;
-    const QString chosen = dateText(date);
-    if (chosen == loadedDate_) {
-        gldjh->setText(loadedNumber_);
-        return;
-    }
-    const QString today = s_.clock.today();
-    if (chosen > today &&
-        !ui::msg().confirm(QStringLiteral("您选择的日期：") + chosen + QStringLiteral("，") + QStringLiteral("\r\n\r\n") +
-                           QStringLiteral("大于计算机的当前日期：") + today + QStringLiteral("，") + QStringLiteral("\r\n\r\n") +
-                           QStringLiteral("确认继续吗？"))) {
+    ui::MessagePrompter ask;
+    const foundation::DateChangeStep step = foundation::dateChangeStep(
+        db_, ask,
+        {.rememberedDate = loadedDate_, .rememberedNumber = loadedNumber_, .shownNumber = gldjh->text(),
+         .chosenDate = dateText(date), .today = s_.clock.today()});
+    if (step.restoreDate) {
         dateCg->setDate(QDate::fromString(loadedDate_, QString::fromLatin1(dateFormat)));
         return;
     }
-    // Over the lines, so that numbers held by lines not yet saved are passed over too.
-    gldjh->setText(foundation::getNextDocNo(db_, QLatin1String(kind_->lines), QLatin1String(kind_->lineNumber),
-                                            QLatin1String(kind_->prefix), chosen));
+    gldjh->setText(step.number);
 }
 
 bool TF_ModiDateJh::returnMaySave(const QString& warehouse)

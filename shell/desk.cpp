@@ -24,6 +24,11 @@
 // includes: help
 #include "shell/mryt.h"
 #include "shell/rjbz.h"
+// includes: opening stock and date change
+#include "shell/modidate.h"
+#include "shell/qcjz.h"
+// includes: settlement
+#include "shell/nzjs.h"
 
 #include <QDir>
 #include <QLockFile>
@@ -86,6 +91,14 @@ void registerShellForms()
     addForm<TF_Mryt>("TF_Mryt");
     addForm<TF_Rjbz>("TF_Rjbz");
     addForm<TF_About>("TF_About");
+    // forms: opening stock and date change
+    addForm<TF_Qcjz>("TF_Qcjz");
+    addForm<TF_Qcjz_Add>("TF_Qcjz_Add");
+    addForm<TF_Qcjz_Pl>("TF_Qcjz_Pl");
+    addForm<TF_Qcjz_Dele>("TF_Qcjz_Dele");
+    addForm<TF_ModiDate>("TF_ModiDate");
+    // forms: settlement
+    addForm<TF_Nzjs>("TF_Nzjs");
 }
 
 int backOfficeMain(int argc, char** argv)

@@ -4,6 +4,7 @@
 #include "foundation/db/record.h"
 #include "foundation/posting/balances.h"
 #include "foundation/posting/clash.h"
+#include "foundation/posting/periodsettle.h"
 #include "foundation/posting/postingsteps.h"
 #include "foundation/posting/rules_p.h"
 #include "foundation/services/rights.h"
@@ -264,6 +265,8 @@ PostingPlan planCancelOnly(Db& db, const Session& s, const QString& number)
     }
     p.headerId = header.integer(QStringLiteral("id"));
     p.header = header;
+    if (const QString settled = settledPeriodRefusal(db, number, header.text(QLatin1String(k.date))); !settled.isEmpty())
+        return refused(p, settled);
 
     // The finance lists cancel receipts and payments after their own question.
     if (!right.module) return p;

@@ -4,10 +4,12 @@
 #include "foundation/db/dbo.h"
 #include "foundation/product.h"
 #include "foundation/schema/derived.h"
+#include "foundation/schema/upgrade.h"
 
 #include <QDate>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace tarv::foundation {
@@ -172,6 +174,11 @@ void createAllTables(Db& db)
 {
     Transaction t(db);
     for (const TableDef& def : tableDefinitions()) recreate(db, def);
+    // The tables are made in their current shape: an upgrade step run on them would change
+    // data already right (a discount added into the payable a second time).
+    QString newest;
+    for (const UpgradeStep& step : upgradeSteps()) newest = std::max(newest, step.storedStamp());
+    execSql(db, QStringLiteral("UPDATE qvd_xtcs SET cs_employdate=?"), {newest});
     t.commit();
 }
 

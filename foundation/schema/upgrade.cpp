@@ -6,12 +6,6 @@
 
 namespace tarv::foundation {
 
-const std::vector<UpgradeStep>& upgradeSteps()
-{
-    static const std::vector<UpgradeStep> steps = {};
-    return steps;
-}
-
 QString storedUpgradeStamp(Db& db)
 {
     return getScalar(db, QStringLiteral("SELECT cs_employdate FROM qvd_xtcs"));

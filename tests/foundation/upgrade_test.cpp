@@ -11,6 +11,12 @@ namespace {
 
 class UpgradeTest : public test::ProgramFixture {
 protected:
+    // As an account set that no step has run on yet.
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        foundation::execSql(db(), QStringLiteral("UPDATE qvd_xtcs SET cs_employdate=''"));
+    }
     // A step that notes its run in the operator log, so a rolled-back run leaves no note.
     UpgradeStep step(const char* stamp, const char* stores = "")
     {

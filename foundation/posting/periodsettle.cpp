@@ -1,0 +1,278 @@
+#include "foundation/posting/periodsettle.h"
+
+#include "foundation/db/dbo.h"
+#include "foundation/db/record.h"
+#include "foundation/posting/batches.h"
+#include "foundation/services/rounding.h"
+
+namespace tarv::foundation {
+
+namespace {
+
+// One summary item: the documents counted (audited ones unless `status` is null) and where its
+// quantity and amount come from. A null `countFrom` takes the count of the item before it.
+struct SummaryItem {
+    const char* name;
+    const char* header;
+    const char* number;
+    const char* date;
+    const char* status;
+    const char* filter;   // further condition on the header, or null
+    const char* lines;    // lines table of the quantity/amount taken from lines, or null
+    const char* quantity; // expression over h (header) or l (lines); null: 0
+    bool quantityFromLines;
+    const char* amount;   // expression; null: 0
+    bool amountFromLines;
+    bool ownCount = true;
+};
+
+const SummaryItem summaryItems[] = {
+    {"采购进货单", "qvd_jhd", "j_sn", "j_jhrq", "j_status", nullptr, "qvd_jhsp", "l.jh_sl", true, "h.j_yfje", false},
+    {"采购退货单", "qvd_thd", "gl_djh", "th_thrq", "th_status", nullptr, "qvd_thsp", "l.th_sl", true, "-h.th_yfje", false},
+    {"商品销售单", "qvd_lsxsd", "gl_djh", "ls_xsrq", "ls_status", nullptr, "qvd_lsxssp", "l.ls_sl", true, "h.ls_yfje", false},
+    {"顾客退货单", "qvd_xsthd", "gl_djh", "th_xsrq", "th_status", nullptr, "qvd_xsthsp", "l.th_sl", true, "-h.th_yfje", false},
+    {"商品入库单", "qvd_rkd", "gl_djh", "rk_rq", "rk_status", nullptr, "qvd_rksp", "l.rk_sl", true, nullptr, false},
+    {"商品出库单", "qvd_ckd", "gl_djh", "ck_rq", "ck_status", nullptr, "qvd_cksp", "l.ck_sl", true, nullptr, false},
+    {"库存调拨单", "qvd_kcdbd", "gl_djh", "db_dbrq", "db_status", nullptr, "qvd_dbsp", "l.db_sl", true, nullptr, false},
+    {"商品报损单", "qvd_bsd", "gl_djh", "bs_bsrq", "bs_status", nullptr, "qvd_bssp", "l.bs_sl", true, "l.bs_zje", true},
+    {"商品报溢单", "qvd_byd", "gl_djh", "by_byrq", "by_status", nullptr, "qvd_bysp", "l.by_sl", true, "l.by_zje", true},
+    {"被拆分商品", "qvd_cfd", "gl_djh", "cf_cfrq", "cf_status", nullptr, nullptr, "h.cf_sl", false, "h.cf_sl*h.cf_cbj", false},
+    {"拆分成的商品", "qvd_cfd", "gl_djh", "cf_cfrq", "cf_status", nullptr, "qvd_cfsp", "l.cf_sl", true, "l.cf_zje", true, false},
+    {"捆绑成的商品", "qvd_kbd", "gl_djh", "kb_kbrq", "kb_status", nullptr, nullptr, "h.kb_sl", false, "h.kb_sl*h.kb_cbj", false},
+    {"被捆绑的商品", "qvd_kbd", "gl_djh", "kb_kbrq", "kb_status", nullptr, "qvd_kbsp", "l.kb_sl", true, "l.kb_zje", true, false},
+    {"库存盘点单", "qvd_kcpd", "gl_djh", "pd_rq", "pd_status", nullptr, nullptr, "h.pd_sl", false, "h.kc_sl", false},
+    {"客户借货单", "qvd_khjh", "gl_djh", "jh_rq", nullptr, nullptr, "qvd_khjhsp", "l.jh_sl", true, "l.jh_zje", true},
+    {"费用及收入--费用", "qvd_yyfy", "gl_djh", "fy_rq", nullptr, "h.fy_flag='1'", nullptr, nullptr, false, "h.fy_je", false},
+    {"费用及收入--收入", "qvd_yyfy", "gl_djh", "fy_rq", nullptr, "h.fy_flag='2'", nullptr, nullptr, false, "h.fy_je", false},
+    {"赠品兑换单", "qvd_dhd", "gl_djh", "dh_dhrq", nullptr, nullptr, nullptr, "h.dh_sl", false, nullptr, false},
+    {"采购订单", "qvd_cgd", "gl_djh", "j_jhrq", "j_status", nullptr, "qvd_cgsp", "l.jh_sl", true, "h.j_yfje", false},
+    {"销售订单", "qvd_xsd", "gl_djh", "ls_xsrq", "ls_status", nullptr, "qvd_xssp", "l.ls_sl", true, "h.ls_yfje", false},
+};
+
+// Documents deleted, lines before their headers.
+struct DocumentTables {
+    const char* lines; // null: the header has none
+    const char* header;
+    const char* date;
+    const char* number = "gl_djh";
+};
+
+const DocumentTables documentTables[] = {
+    {"qvd_jhsp", "qvd_jhd", "j_jhrq", "j_sn"},
+    {"qvd_thsp", "qvd_thd", "th_thrq"},
+    {"qvd_lsxssp", "qvd_lsxsd", "ls_xsrq"},
+    {"qvd_xsthsp", "qvd_xsthd", "th_xsrq"},
+    {"qvd_rksp", "qvd_rkd", "rk_rq"},
+    {"qvd_cksp", "qvd_ckd", "ck_rq"},
+    {"qvd_dbsp", "qvd_kcdbd", "db_dbrq"},
+    {"qvd_bssp", "qvd_bsd", "bs_bsrq"},
+    {"qvd_bysp", "qvd_byd", "by_byrq"},
+    {"qvd_cfsp", "qvd_cfd", "cf_cfrq"},
+    {"qvd_kbsp", "qvd_kbd", "kb_kbrq"},
+    {nullptr, "qvd_jhgl", "jh_rq"},
+    {"qvd_kcpdsp", "qvd_kcpd", "pd_rq"},
+    {nullptr, "qvd_kcjs", "js_rq"},
+    {"qvd_posxssp", "qvd_posxsd", "pos_xsrq"},
+    {"qvd_cgsp", "qvd_cgd", "j_jhrq"},
+    {"qvd_xssp", "qvd_xsd", "ls_xsrq"},
+    {nullptr, "qvd_tempspbd", "t_rq"},
+    {"qvd_dhzp", "qvd_dhd", "dh_dhrq"},
+    {"qvd_khjhsp", "qvd_khjh", "jh_rq"},
+    {nullptr, "qvd_crk", "crk_rq"},
+    {nullptr, "qvd_kdd", "kd_rq"},
+};
+
+QString L(const char* s)
+{
+    return QString::fromLatin1(s);
+}
+
+QString headerCondition(const SummaryItem& it)
+{
+    QString c = QStringLiteral("h.%1<=?").arg(L(it.date));
+    if (it.status) c += QStringLiteral(" AND coalesce(h.%1,0)=1").arg(L(it.status));
+    if (it.filter) c += QStringLiteral(" AND ") + L(it.filter);
+    return c;
+}
+
+double sumOf(Db& db, const SummaryItem& it, const char* expr, bool fromLines, const QString& cutoff)
+{
+    if (!expr) return 0;
+    const QString where = headerCondition(it);
+    const QString sql = fromLines
+        ? QStringLiteral("SELECT coalesce(sum(%1),0) FROM %2 l WHERE l.%3 IN (SELECT h.%3 FROM %4 h WHERE %5)")
+              .arg(L(expr), L(it.lines), L(it.number), L(it.header), where)
+        : QStringLiteral("SELECT coalesce(sum(%1),0) FROM %2 h WHERE %3").arg(L(expr), L(it.header), where);
+    return roundTo(getScalar(db, sql, {cutoff}).toDouble(), 6);
+}
+
+void writeSummaries(Db& db, const Session& s, const QString& date, const QString& cutoff)
+{
+    int count = 0;
+    for (const SummaryItem& it : summaryItems) {
+        if (it.ownCount)
+            count = getScalar(db, QStringLiteral("SELECT count(*) FROM %1 h WHERE %2").arg(L(it.header), headerCondition(it)), {cutoff}).toInt();
+        execSql(db, QStringLiteral("INSERT INTO qvd_nj (nj_jsrq, nj_year, nj_xm, nj_ds, nj_sl, nj_je) VALUES (?,?,?,?,?,?)"),
+                {s.clock.today(), date, QString::fromUtf8(it.name), count, sumOf(db, it, it.quantity, it.quantityFromLines, cutoff),
+                 sumOf(db, it, it.amount, it.amountFromLines, cutoff)});
+    }
+}
+
+void deleteDocuments(Db& db, const QString& cutoff)
+{
+    for (const DocumentTables& d : documentTables) {
+        if (d.lines)
+            execSql(db, QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT %2 FROM %3 WHERE %4<=?)").arg(L(d.lines), L(d.number), L(d.header), L(d.date)),
+                    {cutoff});
+        execSql(db, QStringLiteral("DELETE FROM %1 WHERE %2<=?").arg(L(d.header), L(d.date)), {cutoff});
+    }
+}
+
+// The ids of the rows each ledger keeps, one per key: the last up to the cutoff in (date, id)
+// order, among the rows `among` admits.
+void markKeptRows(Db& db, const QString& table, const QString& keys, const QString& dateColumn, const QString& among,
+                  const QString& cutoff)
+{
+    execSql(db, QStringLiteral("DELETE FROM temp.settle_keep"));
+    execSql(db, QStringLiteral("INSERT INTO temp.settle_keep (id) SELECT id FROM (SELECT id, row_number() OVER "
+                               "(PARTITION BY %1 ORDER BY %2 DESC, id DESC) AS rn FROM %3 WHERE %2<=? AND %4) WHERE rn=1")
+                    .arg(keys, dateColumn, table, among),
+            {cutoff});
+}
+
+void deleteUnkept(Db& db, const QString& table, const QString& dateColumn, const QString& cutoff)
+{
+    execSql(db, QStringLiteral("DELETE FROM %1 WHERE %2<=? AND id NOT IN (SELECT id FROM temp.settle_keep)").arg(table, dateColumn), {cutoff});
+}
+
+void carryStockLedger(Db& db, const QString& cutoff, const QString& dated)
+{
+    // The kept row also takes over what the deleted rows did to stock, so its deltas still add
+    // up to the stock it stands for.
+    execSql(db, QStringLiteral("DELETE FROM temp.settle_keep"));
+    execSql(db, QStringLiteral(
+        "INSERT INTO temp.settle_keep (id, phys, book, sold) SELECT id, phys, book, sold FROM ("
+        "SELECT id, row_number() OVER (PARTITION BY g_sn, ck_sn ORDER BY gl_kdrq DESC, id DESC) AS rn, "
+        "sum(coalesce(gl_phys_delta,0)) OVER p AS phys, sum(coalesce(gl_book_delta,0)) OVER p AS book, "
+        "sum(coalesce(gl_sold_delta,0)) OVER p AS sold "
+        "FROM qvd_goodslist WHERE gl_kdrq<=? WINDOW p AS (PARTITION BY g_sn, ck_sn)) WHERE rn=1"),
+        {cutoff});
+    deleteUnkept(db, QStringLiteral("qvd_goodslist"), QStringLiteral("gl_kdrq"), cutoff);
+    execSql(db, QStringLiteral(
+        "UPDATE qvd_goodslist SET gl_sl=gl_kc, gl_dj=gl_pjjj, gl_zje=gl_kczje, gl_je=gl_kczje, gl_sqje=gl_kczje, gl_sqsl=gl_kc, "
+        "gl_djh='', gl_djh2='', id2=0, gl_flag='qc', ghs_name=?, gl_note=?, gl_kdrq=?, gl_phys_delta=round(k.phys,6), gl_book_delta=round(k.book,6), "
+        "gl_sold_delta=round(k.sold,6) FROM temp.settle_keep k WHERE qvd_goodslist.id=k.id"),
+        {QString::fromUtf8(carryForwardText), QString::fromUtf8(carryForwardText), dated});
+}
+
+void carryInvoices(Db& db, const QString& cutoff, const QString& dated)
+{
+    const QString table = QStringLiteral("qvd_fpdjb");
+    markKeptRows(db, table, QStringLiteral("fp_type, fp_ghskh"), QStringLiteral("fp_rq"),
+                 QStringLiteral("fp_type IN ('ghs','kh') AND coalesce(fp_check,0)<>0"), cutoff);
+    deleteUnkept(db, table, QStringLiteral("fp_rq"), cutoff);
+    execSql(db, QStringLiteral("DELETE FROM qvd_fpdjb WHERE fp_rq<=? AND coalesce(fp_ljje,0)=0"), {cutoff});
+    // The opening column is emptied too: the balance alone is the row's movement.
+    execSql(db, QStringLiteral("UPDATE qvd_fpdjb SET gl_djh='', fp_yfje=fp_ljje, fp_sfje=0, fp_kpje=0, fp_qcje=0, fp_djtxt=?, fp_note=?, "
+                               "fp_rq=? WHERE fp_rq<=?"),
+            {QString::fromUtf8(carryForwardText), QString::fromUtf8(carryForwardText), dated, cutoff});
+}
+
+void carryCash(Db& db, const QString& cutoff, const QString& dated)
+{
+    const QString table = QStringLiteral("qvd_xjyh");
+    markKeptRows(db, table, QStringLiteral("xj_kmmc"), QStringLiteral("xj_rq"), QStringLiteral("xj_chk='1'"), cutoff);
+    deleteUnkept(db, table, QStringLiteral("xj_rq"), cutoff);
+    execSql(db, QStringLiteral("UPDATE qvd_xjyh SET xj_je=xj_ljje, gl_djh='', xj_note=?, xj_dlx=?, xj_rq=?, ghs_name='' WHERE xj_rq<=?"),
+            {QString::fromUtf8(carryForwardText), QString::fromUtf8(carryForwardText), dated, cutoff});
+}
+
+void carryPartners(Db& db, const QString& cutoff, const QString& dated)
+{
+    const QString table = QStringLiteral("qvd_ysyfk");
+    markKeptRows(db, table, QStringLiteral("k_type, k_ghskh"), QStringLiteral("k_rq"), QStringLiteral("k_type IN ('ghs','kh')"), cutoff);
+    deleteUnkept(db, table, QStringLiteral("k_rq"), cutoff);
+    execSql(db, QStringLiteral("DELETE FROM qvd_ysyfk WHERE k_rq<=? AND coalesce(k_ljje,0)=0"), {cutoff});
+    execSql(db, QStringLiteral("UPDATE qvd_ysyfk SET gl_djh='', gl_djh2='', k_yfje=k_ljje, k_sfje=0, k_yhje=0, k_qcje=0, k_djtxt=?, k_note=?, k_rq=? "
+                               "WHERE k_rq<=?"),
+            {QString::fromUtf8(carryForwardText), QString::fromUtf8(carryForwardText), dated, cutoff});
+}
+
+} // namespace
+
+QString settlementCutoff(const QString& date)
+{
+    return date + QStringLiteral(" 23:59:59");
+}
+
+bool isPeriodSettled(Db& db, const QString& date)
+{
+    return lastSettlementDate(db) >= date;
+}
+
+QString lastSettlementDate(Db& db)
+{
+    // A settlement with nothing to sum leaves no summary row, but its carry-forward rows.
+    const QString carry = QString::fromUtf8(carryForwardText);
+    QString last = getScalar(db, QStringLiteral("SELECT max(nj_year) FROM qvd_nj"));
+    for (const QString& sql : {QStringLiteral("SELECT max(gl_kdrq) FROM qvd_goodslist WHERE gl_flag='qc' AND gl_note=?"),
+                               QStringLiteral("SELECT max(k_rq) FROM qvd_ysyfk WHERE k_note=?"),
+                               QStringLiteral("SELECT max(xj_rq) FROM qvd_xjyh WHERE xj_note=?"),
+                               QStringLiteral("SELECT max(fp_rq) FROM qvd_fpdjb WHERE fp_note=?")})
+        last = std::max(last, getScalar(db, sql, {carry}).left(10));
+    return last;
+}
+
+QString settledPeriodRefusal(Db& db, const QString& number, const QString& documentDate)
+{
+    const QString last = lastSettlementDate(db);
+    if (last.isEmpty() || documentDate.isEmpty() || documentDate > settlementCutoff(last)) return {};
+    return QStringLiteral("单据：") + number + QStringLiteral("的日期在已结算的期间内（结算日期：") + last + QStringLiteral("），")
+        + QStringLiteral("\r\n\r\n") + QStringLiteral("不能取消审核！");
+}
+
+QString settlementBackupName(const QString& productTitle, const QDateTime& at)
+{
+    return productTitle + QStringLiteral("(数据结算)") + at.toString(QStringLiteral("yy_MM_dd_hh_mm_ss")) + QStringLiteral(".DAT");
+}
+
+void settlePeriod(Db& db, const Session& s, const QString& date, const SettlementProgress& progress)
+{
+    const QString cutoff = settlementCutoff(date);
+    const int steps = 9;
+    int done = 0;
+    const auto stepDone = [&] {
+        if (progress) progress(++done, steps);
+    };
+
+    Transaction t(db);
+    execSql(db, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS settle_keep (id INTEGER PRIMARY KEY, phys REAL, book REAL, sold REAL)"));
+    writeSummaries(db, s, date, cutoff);
+    stepDone();
+    deleteDocuments(db, cutoff);
+    stepDone();
+    // The carry-forward rows bear the plain date: every other row of that day is gone, and a
+    // balance asked for "up to the date" finds them.
+    carryStockLedger(db, cutoff, date);
+    stepDone();
+    carryInvoices(db, cutoff, date);
+    stepDone();
+    carryCash(db, cutoff, date);
+    stepDone();
+    carryPartners(db, cutoff, date);
+    stepDone();
+    execSql(db, QStringLiteral("DELETE FROM qvd_ysyfk_dj WHERE k_rq<=?"), {cutoff});
+    execSql(db, QStringLiteral("DELETE FROM qvd_yyfy WHERE fy_rq<=?"), {cutoff});
+    execSql(db, QStringLiteral("DELETE FROM qvd_log WHERE log_time<=?"), {cutoff});
+    stepDone();
+    execSql(db, QStringLiteral("DELETE FROM qvd_nj WHERE nj_sl=0 AND nj_ds=0"));
+    execSql(db, QStringLiteral("DELETE FROM temp.settle_keep"));
+    // A date inside the running month takes that month's totals row with it; postings keep
+    // their totals there, so it comes back from the stock rows.
+    ensureMonthlyStockRows(db, s.clock.date().toString(QStringLiteral("yyyy-MM")));
+    stepDone();
+    t.commit();
+    stepDone();
+}
+
+} // namespace tarv::foundation
