@@ -29,6 +29,8 @@
 #include "shell/qcjz.h"
 // includes: settlement
 #include "shell/nzjs.h"
+// includes: settings
+#include "shell/xtcs.h"
 
 #include <QDir>
 #include <QLockFile>
@@ -99,6 +101,8 @@ void registerShellForms()
     addForm<TF_ModiDate>("TF_ModiDate");
     // forms: settlement
     addForm<TF_Nzjs>("TF_Nzjs");
+    // forms: settings
+    addForm<TF_Xtcs>("TF_Xtcs");
 }
 
 int backOfficeMain(int argc, char** argv)

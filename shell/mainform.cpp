@@ -398,15 +398,24 @@ void TF_MainForm::FormActivate()
     setWindowTitle(brand() + QStringLiteral("超市Tarvane管理系统 [") + shortName + QStringLiteral("] ") +
                    QString::fromUtf8(product::versionLabel));
 
+    applyTimerSettings();
+
+    enableRegisteredEntries();
+    if (!isVisible()) ui::showMaximizedOnScreen(*this);
+}
+
+void TF_MainForm::applyTimerSettings()
+{
     if (s_.autoBackupEnabled == QLatin1String("1") && s_.autoBackupHours > 0) {
         const int interval = static_cast<int>(std::min<qint64>(qint64(s_.autoBackupHours) * 3600000, INT_MAX));
         // Starting a running timer again would put its first tick off.
         if (!TimerBackUp->isActive() || TimerBackUp->interval() != interval) TimerBackUp->start(interval);
+    } else {
+        TimerBackUp->stop();
     }
     if (s_.emailReportDue == QLatin1String("1") && !emailTimerFired_ && !Timeremail->isActive()) Timeremail->start(120000);
-
-    enableRegisteredEntries();
-    if (!isVisible()) ui::showMaximizedOnScreen(*this);
+    // A report switched off must not go out two minutes later.
+    else if (s_.emailReportDue != QLatin1String("1")) Timeremail->stop();
 }
 
 void TF_MainForm::enableRegisteredEntries()

@@ -44,6 +44,9 @@ public:
     void Timer1Timer();
     void TimerBackUpTimer();
     void TimeremailTimer();
+    // Arms or stops the timers the settings drive (automatic backup, the daily e-mail report) by
+    // the settings as last loaded; a settings form calls it right after saving.
+    void applyTimerSettings();
     void RzStatusPane_HelpClick();
     void btn_HbglClick();
     void btn_TcxtClick();
