@@ -83,7 +83,10 @@ void TF_ModiDate::setDocument(const QString& number, const QString& date)
     s_.formCallerKind.clear();
     loading_ = true;
     gldjh->setText(number);
-    dateCg->setDate(QDate::fromString(date, dateFormat));
+    // A date with its time still shows its day; no date at all shows today rather than the last
+    // document's.
+    const QDate day = QDate::fromString(date.left(10), dateFormat);
+    dateCg->setDate(day.isValid() ? day : s_.clock.date());
     loading_ = false;
     FormActivate();
 }

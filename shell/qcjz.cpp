@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -150,6 +151,8 @@ TF_Qcjz::TF_Qcjz(const FormContext& c)
     gbStock->setObjectName(QStringLiteral("gbStock"));
     comCk = new QComboBox(gbStock);
     comCk->setObjectName(QStringLiteral("comCk"));
+    // A combo box opens its list on F4; here F4 is the search, wherever the focus is.
+    comCk->installEventFilter(this);
     tkey = new ui::KeyBox(gbStock);
     tkey->setObjectName(QStringLiteral("tkey"));
     btnSearch = ui::actionButton("btnSearch", "商品查询(F4)", gbStock);
@@ -256,6 +259,15 @@ void TF_Qcjz::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous()) FormActivate();
+}
+
+bool TF_Qcjz::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == comCk && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F4) {
+        btnSearchClick();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TF_Qcjz::hideEvent(QHideEvent* event)

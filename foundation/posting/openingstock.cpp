@@ -12,9 +12,10 @@ namespace tarv::foundation {
 
 namespace {
 
-// The entry's own ledger row. A settlement's carry-forward row is also of kind qc without a
-// number, but it stands for real business and is never rewritten here.
-const char* const openingRow = "gl_flag='qc' AND coalesce(gl_djh,'')='' AND ghs_name=?";
+// The entry's own ledger row, whoever wrote it (this form, the goods editor, an older release).
+// A settlement's carry-forward row is also of kind qc without a number, but it stands for real
+// business and is never rewritten here.
+const char* const openingRow = "gl_flag='qc' AND coalesce(gl_djh,'')='' AND coalesce(ghs_name,'')<>?";
 const char* const businessRow =
     "(coalesce(gl_djh,'')<>'' OR coalesce(gl_flag,'')<>'qc' OR coalesce(ghs_name,'')=?)";
 
@@ -56,10 +57,10 @@ std::optional<QString> businessDocument(Db& db, const QString& goods, const QStr
     if (other.next()) return other.text(QStringLiteral("gl_djh"));
     RowSet carried = openSelect(db, QStringLiteral("SELECT gl_djh FROM qvd_goodslist WHERE g_sn=? AND ck_sn=? AND ") +
                                         QLatin1String(businessRow) + QStringLiteral(" ORDER BY id LIMIT 1"),
-                                {goods, warehouse, QString::fromUtf8(carryForwardMark)});
+                                {goods, warehouse, QString::fromUtf8(carryForwardText)});
     if (carried.next()) {
         const QString number = carried.text(QStringLiteral("gl_djh"));
-        return number.isEmpty() ? QString::fromUtf8(carryForwardMark) : number;
+        return number.isEmpty() ? QString::fromUtf8(carryForwardText) : number;
     }
     return std::nullopt;
 }
@@ -103,7 +104,7 @@ bool hadBusiness(Db& db, const QString& goods, const QString& warehouse)
 {
     return !getScalar(db, QStringLiteral("SELECT 1 FROM qvd_goodslist WHERE g_sn=? AND ck_sn=? AND ") + QLatin1String(businessRow) +
                               QStringLiteral(" LIMIT 1"),
-                      {goods, warehouse, QString::fromUtf8(carryForwardMark)})
+                      {goods, warehouse, QString::fromUtf8(carryForwardText)})
                 .isEmpty();
 }
 
@@ -137,7 +138,7 @@ OpeningOutcome modifyOpeningStock(Db& db, const Session& s, const OpeningEntry& 
     execSql(db, QStringLiteral("UPDATE qvd_goodslist SET gl_dj=?, gl_sl=?, gl_zje=?, gl_pjjj=?, gl_kc=?, gl_taxdj=?, gl_kczje=?, "
                                "gl_je=?, gl_sysl=?, gl_phys_delta=?, gl_book_delta=? WHERE g_sn=? AND ck_sn=? AND ") +
                     QLatin1String(openingRow),
-            {c, q, amount, c, q, c, amount, amount, q, q, q, e.goodsNo, e.warehouse, QString::fromUtf8(openingEntrySupplier)});
+            {c, q, amount, c, q, c, amount, amount, q, q, q, e.goodsNo, e.warehouse, QString::fromUtf8(carryForwardText)});
     raiseGoods(db, e.goodsNo, q - oldQuantity, c);
     updateMonthlyStockTotals(db, e.warehouse, month);
     t.commit();
@@ -183,7 +184,7 @@ DeletionOutcome deleteOpeningStock(Db& db, const Session& s, const QString& ware
         execSql(db, QStringLiteral("DELETE FROM qvd_kcsp WHERE g_sn=? AND ck_sn=?"), {goods, warehouse});
         execSql(db, QStringLiteral("UPDATE qvd_goods SET g_kc=tarv_round(coalesce(g_kc,0)-?,6) WHERE g_sn=?"), {q, goods});
         execSql(db, QStringLiteral("DELETE FROM qvd_goodslist WHERE g_sn=? AND ck_sn=? AND ") + QLatin1String(openingRow),
-                {goods, warehouse, QString::fromUtf8(openingEntrySupplier)});
+                {goods, warehouse, QString::fromUtf8(carryForwardText)});
         d.deleted = true;
         ++out.deleted;
         out.goods.push_back(d);
@@ -236,7 +237,7 @@ SqlCondition openingStockList(const QString& warehouse)
                 "FROM qvd_goods a JOIN qvd_kcsp k ON k.g_sn=a.g_sn AND k.ck_sn=? "
                 "LEFT JOIN qvd_goodsclass c ON c.gc_sn=a.gc_sn "
                 "WHERE a.g_jy=0 AND a.g_sn<>'00000000' ORDER BY a.gc_sn, a.id"),
-            {warehouse, QString::fromUtf8(carryForwardMark), warehouse}};
+            {warehouse, QString::fromUtf8(carryForwardText), warehouse}};
 }
 
 SqlCondition openingGoodsList(const QString& warehouse, const QString& classCode)

@@ -8,6 +8,7 @@
 
 #include "foundation/db/connection.h"
 #include "foundation/db/dbo.h"
+#include "foundation/posting/periodsettle.h"
 #include "foundation/services/session.h"
 
 #include <QStringList>
@@ -18,7 +19,6 @@
 namespace tarv::foundation {
 
 inline constexpr auto openingEntrySupplier = "期初建账";         // ghs_name of an opening row
-inline constexpr auto carryForwardMark = "数据结算结转";          // ghs_name and gl_note of a settlement's row
 inline constexpr auto openingTakenText = "当前仓库中已存在该商品，不能重复建账！";
 inline constexpr auto openingLockedText = "该商品发生过业务，不能修改建账信息！";
 inline constexpr auto openingNoWarehouseText = "没有仓库信息，需要先添加仓库信息！";

@@ -125,7 +125,13 @@ void ensureIndexes(Db& db)
         const QString name = QString::fromLatin1(t.name);
         if (getScalar(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?"), {name}) == QLatin1String("0"))
             continue;
-        for (const IndexDef& ix : t.indexes) execSql(db, indexStatement(name, ix, true));
+        QStringList columns;
+        RowSet rs = openSelect(db, QStringLiteral("PRAGMA table_info(") + name + QLatin1Char(')'));
+        while (rs.next()) columns << rs.text(QStringLiteral("name")).toLower();
+        // An older set still lacks columns its upgrade adds at login; their indexes come then.
+        for (const IndexDef& ix : t.indexes)
+            if (std::all_of(ix.begin(), ix.end(), [&](const char* c) { return columns.contains(QLatin1String(c)); }))
+                execSql(db, indexStatement(name, ix, true));
     }
 }
 

@@ -1,4 +1,5 @@
 #include "foundation/db/dbo.h"
+#include "foundation/schema/schema.h"
 #include "foundation/schema/upgrade.h"
 #include "tests/support/program_fixture.h"
 
@@ -283,6 +284,8 @@ TEST_P(UpgradeStepsTest, AnOlderAccountSetReachesTheCurrentTablesOnce)
     execSql(db(), "UPDATE qvd_xtcs SET cs_employdate=?", {QString::fromLatin1(old.stamp)});
     for (const char* row : old.rows) execSql(db(), QString::fromUtf8(row));
 
+    // The program starts on the old set before anyone logs in.
+    prepareDatabases(*dm);
     upgradeSchema(db(), s);
 
     EXPECT_EQ(storedUpgradeStamp(db()), newestStamp());

@@ -197,6 +197,16 @@ TEST_F(OpeningStockTest, ASettlementsCarryForwardRowCountsAsBusinessAndIsNeverTo
               QStringLiteral("G2=0,G3=1"));
 }
 
+TEST_F(OpeningStockTest, AnOpeningRowOfAnOlderReleaseIsModifiedAndDeletedWithItsStock)
+{
+    ASSERT_TRUE(foundation::addOpeningStock(db(), s, entry("G1", 10, 2.5)).written);
+    foundation::execSql(db(), QStringLiteral("UPDATE qvd_goodslist SET ghs_name='期初结转' WHERE g_sn='G1'"));
+    ASSERT_TRUE(foundation::modifyOpeningStock(db(), s, entry("G1", 8, 3)).written);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT printf('%g/%g', gl_sl, gl_kc) FROM qvd_goodslist WHERE g_sn='G1'")), QStringLiteral("8/8"));
+    EXPECT_EQ(foundation::deleteOpeningStock(db(), s, W, {QStringLiteral("G1")}).deleted, 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM qvd_goodslist WHERE g_sn='G1'")), QStringLiteral("0"));
+}
+
 struct BatchCase {
     const char* name;
     foundation::BatchScope scope;
