@@ -3,6 +3,7 @@
 #include "masterdata/masterdata.h"
 #include "purchasing/cgjh_add.h"
 #include "purchasing/cgjh_check.h"
+#include "purchasing/cgjh_import.h"
 #include "purchasing/cgjh_pending.h"
 #include "purchasing/cgjh_sele.h"
 #include "purchasing/modidatejh.h"
@@ -108,6 +109,10 @@ TF_Cgjh::TF_Cgjh(const shell::FormContext& c)
         picker->setLineDialog(open);
         picker->setNewGoods([this] { return masterdata::openNewGoodsForPurchase(forms_); });
         return picker->pick(target);
+    };
+    hooks.excelImport = [this](const ui::LineTarget& target) {
+        auto* dialog = forms_.form<TF_Cgjh_Import>(QStringLiteral("TF_Cgjh_Import"));
+        return dialog ? dialog->importInto(target) : 0;
     };
     hooks.newGoods = [this] { return masterdata::openNewGoodsForPurchase(forms_); };
     hooks.staffPicker = [this] { shell::pickStaff(forms_, shell::StaffCaller::Jh, *comUser); };

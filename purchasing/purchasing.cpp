@@ -3,6 +3,7 @@
 #include "purchasing/cgjh.h"
 #include "purchasing/cgjh_add.h"
 #include "purchasing/cgjh_check.h"
+#include "purchasing/cgjh_import.h"
 #include "purchasing/cgjh_sele.h"
 #include "purchasing/modidatejh.h"
 // includes: returns
@@ -38,6 +39,7 @@ void registerPurchasingForms()
     addForm<TF_Cgjh_Sele>("TF_Cgjh_Sele");
     addForm<TF_Cgjh_Add>("TF_Cgjh_Add");
     addForm<TF_Cgjh_Check>("TF_Cgjh_Check");
+    addForm<TF_Cgjh_Import>("TF_Cgjh_Import");
     addForm<TF_ModiDateJh>("TF_ModiDateJh");
     // forms: returns
     addForm<TF_Cgth>("TF_Cgth");

@@ -28,6 +28,7 @@
 #include <QRegularExpressionValidator>
 #include <QSettings>
 #include <QTabWidget>
+#include <QShowEvent>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
@@ -473,8 +474,12 @@ SettingsSaveOutcome saveSystemSettings(Db& db, const SystemSettings& v, Prompter
 
     // Encrypting may fail on a broken key file: before anything is written.
     const platform::SecretBox secrets(secretKeyFileFor(db));
-    const QString key = v.cs_key.trimmed().isEmpty() ? v.storedKey : secrets.protect(v.cs_key.trimmed());
-    const QString code = v.e_sqpwd.trimmed().isEmpty() ? v.storedSqpwd : secrets.protect(v.e_sqpwd.trimmed());
+    // A value an older release stored in the clear is encrypted on the way.
+    const auto kept = [&](const QString& stored) {
+        return stored.isEmpty() || platform::SecretBox::isProtected(stored) ? stored : secrets.protect(stored);
+    };
+    const QString key = v.cs_key.trimmed().isEmpty() ? kept(v.storedKey) : secrets.protect(v.cs_key.trimmed());
+    const QString code = v.e_sqpwd.trimmed().isEmpty() ? kept(v.storedSqpwd) : secrets.protect(v.e_sqpwd.trimmed());
 
     Transaction t(db);
     if (completeIn)
@@ -536,7 +541,8 @@ TestMail testMailFor(int kind, const QString& email, const QString& smtp, const 
     }
     mail.server.host = host;
     mail.server.port = port;
-    mail.server.security = port == 465 ? platform::MailSecurity::ImplicitTls : platform::MailSecurity::None;
+    // The code goes out encrypted wherever the server offers it.
+    mail.server.security = port == 465 ? platform::MailSecurity::ImplicitTls : platform::MailSecurity::StartTlsIfOffered;
     mail.server.user = sender;
     mail.server.password = usePublic ? publicMailbox.authCode : authCode;
 
@@ -839,7 +845,8 @@ void TF_Xtcs::buildMailGroup(QVBoxLayout* page)
 void TF_Xtcs::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    FormActivate();
+    // Not when the window comes back from being minimised: the edits stay.
+    if (!event->spontaneous()) FormActivate();
 }
 
 void TF_Xtcs::FormActivate()

@@ -391,7 +391,10 @@ MailResult sendMail(const MailServer& server, const MailMessage& message, const 
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_USE_SSL, long(server.security == MailSecurity::None ? CURLUSESSL_NONE : CURLUSESSL_ALL));
+    const long useSsl = server.security == MailSecurity::None              ? CURLUSESSL_NONE
+                        : server.security == MailSecurity::StartTlsIfOffered ? CURLUSESSL_TRY
+                                                                              : CURLUSESSL_ALL;
+    curl_easy_setopt(c, CURLOPT_USE_SSL, useSsl);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     const QByteArray caFile = QFile::encodeName(server.caFile);

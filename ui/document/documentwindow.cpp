@@ -196,6 +196,8 @@ void DocumentWindow::buildNewTab()
     btnInOut = button(QStringLiteral("导入、导出"), "btnInOut", cxTab1);
     btnInOut->setToolTip(QStringLiteral("模板中标题为红色的列,要求必须输入！"));
     auto* inOut = new QMenu(btnInOut);
+    actImport_ = inOut->addAction(QStringLiteral("从Excel导入采购进货单(&E)"), this, &DocumentWindow::importLines);
+    actImport_->setObjectName(QStringLiteral("actImport"));
     inOut->addAction(QStringLiteral("导出采购进货单到Excel(&X)"), this, &DocumentWindow::exportLines);
     btnInOut->setMenu(inOut);
     btnModi = button(QStringLiteral("修改"), "btnModi", cxTab1);
@@ -389,6 +391,7 @@ void DocumentWindow::buildNewTab()
 void DocumentWindow::setHooks(DocumentWindowHooks hooks)
 {
     hooks_ = std::move(hooks);
+    actImport_->setVisible(hooks_.excelImport != nullptr);
     pending->setLineDialog(hooks_.lineDialog);
     pending->setPicker(hooks_.picker);
     pending->setHeaderEditor(hooks_.headerEditor);
@@ -718,6 +721,15 @@ void DocumentWindow::barcodeEntered()
 void DocumentWindow::exportLines()
 {
     cxGridView->exportToExcel();
+}
+
+void DocumentWindow::importLines()
+{
+    if (!canAddGoods() || !hooks_.excelImport) return;
+    if (hooks_.excelImport(newTarget()) == 0) return;
+    openGridViewData();
+    showLineButtons();
+    updateBottomJe();
 }
 
 // ---- supplier -----------------------------------------------------------------------------

@@ -86,6 +86,8 @@ struct DocumentWindowKind {
 struct DocumentWindowHooks {
     LineDialogOpener lineDialog;
     std::function<int(const LineTarget&)> picker;
+    // The Excel import of lines into the new document; the lines it wrote.
+    std::function<int(const LineTarget&)> excelImport;
     NewGoodsOpener newGoods;
     std::function<void()> remarks;
     // The handling-employee picker, which refills and sets the 经办人 box.
@@ -124,6 +126,7 @@ public:
     void btnOKClick();
     void btnCancelClick();
     void exportLines();
+    void importLines();
     void printDocument();   // "打印单据(&W)"
     void previewDocument(); // "预览单据(&X)"
     void barcodeEntered();
@@ -222,6 +225,7 @@ private:
     foundation::NamedQuery Q_Jhsp;
     FormActions* actions_ = nullptr;
     QHBoxLayout* buttonRow_ = nullptr;
+    QAction* actImport_ = nullptr;
     QString lastDate_;
     bool printOnce_ = false; // the next activation follows the window's own print
     bool saving_ = false;

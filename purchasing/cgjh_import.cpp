@@ -1,0 +1,294 @@
+#include "purchasing/cgjh_import.h"
+
+#include "foundation/db/datamodule.h"
+#include "foundation/db/dbo.h"
+#include "foundation/db/record.h"
+#include "foundation/imports/imports.h"
+#include "foundation/services/lookups.h"
+#include "foundation/services/rounding.h"
+#include "ui/formactions.h"
+#include "ui/grid/grid.h"
+#include "ui/import/workbookread.h"
+#include "ui/messages.h"
+#include "ui/modal.h"
+
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStackedWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace tarv::purchasing {
+
+namespace {
+
+constexpr auto templateFile = "模板文件/采购进货单模板.xlsx";
+constexpr auto okMark = "✔";
+constexpr auto warnMark = "▲";
+constexpr auto refusedMark = "✘";
+
+const std::vector<ui::FormAction<TF_Cgjh_Import>> importActions = {
+    {.control = "btnOpen", .keys = {Qt::Key_F2}, .run = &TF_Cgjh_Import::btnOpenClick},
+    {.control = "btnNext", .enabled = &TF_Cgjh_Import::nextAllowed, .run = &TF_Cgjh_Import::btnNextClick},
+    {.control = "btnExit", .keys = {Qt::Key_Escape}, .run = &TF_Cgjh_Import::btnExitClick},
+    {.control = "btnPrev", .run = &TF_Cgjh_Import::btnPrevClick},
+    {.control = "btnImport", .keys = {Qt::Key_F5}, .run = &TF_Cgjh_Import::btnImportClick},
+    {.control = "btnExit2", .run = &TF_Cgjh_Import::btnExitClick},
+};
+
+const std::vector<ui::GridColumn> stagedColumns = {
+    {.field = "zt", .caption = "", .width = 28, .alignment = Qt::AlignCenter},
+    {.field = "g_sn", .caption = "商品编号", .width = 110},
+    {.field = "g_name", .caption = "商品名称", .width = 180},
+    {.field = "dw_name", .caption = "单位", .width = 60},
+    {.field = "gg_name", .caption = "规格型号", .width = 90},
+    {.field = "ts_dj", .caption = "单价", .width = 80, .kind = ui::ColumnKind::Price},
+    {.field = "ts_sl", .caption = "数量", .width = 80, .kind = ui::ColumnKind::Quantity},
+    {.field = "ts_note", .caption = "提示信息", .width = 200},
+};
+
+QString cell(const QStringList& row, int column)
+{
+    return row.value(column).trimmed();
+}
+
+struct RowTest {
+    int code = ImportOk;
+    QString text = QStringLiteral("可顺利导入");
+    void set(int c, const char* t)
+    {
+        code = c;
+        text = QString::fromUtf8(t);
+    }
+};
+
+} // namespace
+
+LineImportTally stageLineImport(foundation::Db& db, const foundation::Session& s, const platform::SheetTable& sheet)
+{
+    LineImportTally t;
+    foundation::Transaction tx(db);
+    foundation::clearTempLines(db, s);
+    const int totalDecimals = s.totalDecimals.toInt();
+    for (const QStringList& row : sheet.rows) {
+        ++t.read;
+        const QString goods = cell(row, 0), name = cell(row, 1), priceText = cell(row, 2), quantityText = cell(row, 3);
+        const foundation::Record g = foundation::readRecord(
+            db, QStringLiteral("SELECT g_name, dw_name, g_sptm FROM qvd_goods WHERE g_sn=? ORDER BY id LIMIT 1"), {goods});
+        const auto goodsText = [&](const char* column) { return g.isEmpty() ? QString() : g.text(QLatin1String(column)); };
+        const std::optional<double> price = foundation::parseImportNumber(priceText);
+        const std::optional<double> quantity = foundation::parseImportNumber(quantityText);
+
+        // The later rule wins, as the operator reads the one reason that stops the row.
+        RowTest r;
+        if (!g.isEmpty() && goodsText("g_name") != name) r.set(ImportWarned, "商品名称和编号不一致");
+        if (g.isEmpty()) r.set(ImportRefused, "商品不存在");
+        if (!price) r.set(ImportRefused, "单价不是有效的数字");
+        if (quantityText.isEmpty()) r.set(ImportRefused, "数量不能为空");
+        else if (!quantity) r.set(ImportRefused, "数量不是有效的数字");
+        else if (*quantity <= 0) r.set(ImportRefused, "数量不能为零或负数");
+        if (r.code == ImportRefused) ++t.failed;
+
+        const double p = price.value_or(0), q = quantity.value_or(0);
+        const double total = foundation::isOn(s.roundTotalsSeparately) ? foundation::roundTo(p * q, totalDecimals) : p * q;
+        foundation::execSql(db, QStringLiteral("INSERT INTO qvd_tempspxf2 (g_sn, ts_dj, ts_sl, ts_zje, ts_dzl, ts_note, dw_name, g_sptm, t_ph, a_name) "
+                                               "VALUES (?,?,?,?,?,?,?,?,?,?)"),
+                            {goods, p, q, total, r.code, r.text, goodsText("dw_name"), goodsText("g_sptm"),
+                             cell(row, 4), s.operatorName});
+    }
+    tx.commit();
+    return t;
+}
+
+int importStagedLines(foundation::Db& db, foundation::Session& s, foundation::DocumentEntry& entry)
+{
+    foundation::Transaction tx(db);
+    entry.ensureOwnNumber();
+    int written = 0;
+    foundation::RowSet rows = foundation::openSelect(
+        db, QStringLiteral("SELECT g_sn, ts_dj, ts_sl, t_ph FROM qvd_tempspxf2 WHERE a_name=? AND ts_dzl IN (0,1) ORDER BY id"),
+        {s.operatorName});
+    while (rows.next()) {
+        foundation::EntryLine line;
+        line.goods = rows.text(QStringLiteral("g_sn"));
+        line.price = rows.number(QStringLiteral("ts_dj"));
+        line.quantity = rows.number(QStringLiteral("ts_sl"));
+        line.remark = rows.text(QStringLiteral("t_ph"));
+        entry.appendLine(line);
+        ++written;
+    }
+    foundation::clearTempLines(db, s);
+    tx.commit();
+    return written;
+}
+
+QString lineImportSummary(const LineImportTally& t)
+{
+    return QStringLiteral("导入完毕\r\n\r\n共") + QString::number(t.read) + QStringLiteral("条记录") + QStringLiteral("\r\n\r\n")
+        + QStringLiteral("成功导入") + QString::number(t.read - t.failed) + QStringLiteral("条") + QStringLiteral("\r\n\r\n")
+        + QStringLiteral("失败") + QString::number(t.failed) + QStringLiteral("条");
+}
+
+TF_Cgjh_Import::TF_Cgjh_Import(const shell::FormContext& c)
+    : QDialog(c.parent), db_(c.db), s_(c.session), folder_(c.dm.folder()), Q_JhImport(c.db, QStringLiteral("Q_JhImport"))
+{
+    setObjectName(QStringLiteral("TF_Cgjh_Import"));
+    setWindowTitle(QStringLiteral("采购单据导入"));
+
+    pnlSteps = new QStackedWidget(this);
+    pnlSteps->setObjectName(QStringLiteral("pnlSteps"));
+
+    auto* step1 = new QWidget(pnlSteps);
+    auto* v1 = new QVBoxLayout(step1);
+    auto* title1 = new QLabel(QStringLiteral("第一步：准备导入数据"), step1);
+    title1->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    v1->addWidget(title1);
+    v1->addWidget(new QLabel(QStringLiteral("操作说明："), step1));
+    labTemplate = new QLabel(QStringLiteral("1、编辑处理您要导入的Excel文件。格式必须和<a href=\"template\">软件提供的Excel模板</a>中的数据格式一致。"), step1);
+    labTemplate->setObjectName(QStringLiteral("labTemplate"));
+    labTemplate->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    v1->addWidget(labTemplate);
+    for (const char* line : {"否则，会导致导入操作失败。", "2、点击“打开文件”按钮，浏览打开整理好的Excel数据文件，点击“下一步”按钮，进入下个",
+                             "操作步骤的面板。", "3、在该面板上，每行数据第一列的符号，将标示出哪些数据记录可以导入，哪些是有问题的。",
+                             "此时，用户可以点击“上一步”按钮，返回本面板重新编辑数据文件，或者点击“导入”按钮", "导入正确的数据记录。",
+                             "4、导入操作完成。点击“完成”按钮，结束当前导入操作。"})
+        v1->addWidget(new QLabel(QString::fromUtf8(line), step1));
+    v1->addStretch();
+    btnOpen = ui::actionButton("btnOpen", "打开文件(F2)", step1);
+    btnNext = ui::actionButton("btnNext", "下一步(&N)", step1);
+    btnExit = ui::actionButton("btnExit", "取消(Esc)", step1);
+    auto* b1 = new QHBoxLayout;
+    b1->addStretch();
+    for (QPushButton* b : {btnOpen, btnNext, btnExit}) b1->addWidget(b);
+    v1->addLayout(b1);
+    pnlSteps->addWidget(step1);
+
+    auto* step2 = new QWidget(pnlSteps);
+    auto* v2 = new QVBoxLayout(step2);
+    auto* title2 = new QLabel(QStringLiteral("选择要导入的 商品"), step2);
+    title2->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    v2->addWidget(title2);
+    auto* legend = new QHBoxLayout;
+    legend->addWidget(new QLabel(QStringLiteral("符号："), step2));
+    legend->addWidget(new QLabel(QString::fromUtf8(okMark) + QStringLiteral(" 表示数据正确"), step2));
+    legend->addWidget(new QLabel(QString::fromUtf8(warnMark) + QStringLiteral(" 表示数据存在问题，但可导入"), step2));
+    legend->addWidget(new QLabel(QString::fromUtf8(refusedMark) + QStringLiteral(" 表示不可导入"), step2));
+    legend->addWidget(new QLabel(QStringLiteral("“提示信息”列有详细说明"), step2));
+    legend->addStretch();
+    v2->addLayout(legend);
+    cxGrid1 = new ui::Grid(step2);
+    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
+    cxGrid1->setColumns(stagedColumns);
+    cxGrid1->setKeyField(QStringLiteral("id"));
+    cxGrid1->setModel(&Q_JhImport);
+    v2->addWidget(cxGrid1, 1);
+    btnPrev = ui::actionButton("btnPrev", "上一步(&P)", step2);
+    btnImport = ui::actionButton("btnImport", "导入(F5)", step2);
+    btnExit2 = ui::actionButton("btnExit2", "取消(Esc)", step2);
+    auto* b2 = new QHBoxLayout;
+    b2->addStretch();
+    for (QPushButton* b : {btnPrev, btnImport, btnExit2}) b2->addWidget(b);
+    v2->addLayout(b2);
+    pnlSteps->addWidget(step2);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(pnlSteps);
+    resize(760, 480);
+
+    connect(labTemplate, &QLabel::linkActivated, this,
+            [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(folder_.file(QString::fromUtf8(templateFile)))); });
+    actions_ = new ui::FormActions(*this, importActions);
+}
+
+int TF_Cgjh_Import::importInto(const ui::LineTarget& target)
+{
+    target_ = target;
+    imported_ = 0;
+    if (!target_.entry) return 0;
+    ui::execModal(*this);
+    return imported_;
+}
+
+void TF_Cgjh_Import::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) FormActivate();
+}
+
+void TF_Cgjh_Import::hideEvent(QHideEvent* event)
+{
+    Q_JhImport.close();
+    foundation::clearTempLines(db_, s_);
+    QDialog::hideEvent(event);
+}
+
+void TF_Cgjh_Import::FormActivate()
+{
+    tally_ = {};
+    staged_ = false;
+    pnlSteps->setCurrentIndex(0);
+    foundation::clearTempLines(db_, s_);
+    cxGrid1->applySession(s_);
+    actions_->refresh();
+    btnOpen->setFocus();
+}
+
+void TF_Cgjh_Import::btnOpenClick()
+{
+    if (pnlSteps->currentIndex() != 0) return;
+    foundation::clearTempLines(db_, s_);
+    staged_ = false;
+    actions_->refresh();
+    const QString path = ui::chooseWorkbook(this);
+    if (path.isEmpty()) return;
+    const std::optional<platform::SheetTable> sheet =
+        ui::readFirstSheet(this, path, QStringLiteral("您没有安装Excel或导入文件不是Excel，不能进行导入操作！"));
+    if (!sheet) return;
+    tally_ = stageLineImport(db_, s_, *sheet);
+    staged_ = true;
+    actions_->refresh();
+    btnNext->setFocus();
+}
+
+void TF_Cgjh_Import::btnNextClick()
+{
+    if (!staged_ || pnlSteps->currentIndex() != 0) return;
+    pnlSteps->setCurrentIndex(1);
+    foundation::openQuery(Q_JhImport,
+                          QStringLiteral("SELECT a.id, CASE a.ts_dzl WHEN 0 THEN ? WHEN 1 THEN ? ELSE ? END AS zt, a.g_sn, b.g_name, a.dw_name, "
+                                         "b.gg_name, b.color_name, a.ts_dj, a.ts_sl, a.ts_note FROM qvd_tempspxf2 a "
+                                         "LEFT JOIN qvd_goods b ON b.g_sn=a.g_sn WHERE a.a_name=? ORDER BY a.id"),
+                          {QString::fromUtf8(okMark), QString::fromUtf8(warnMark), QString::fromUtf8(refusedMark), s_.operatorName});
+    cxGrid1->setFocus();
+}
+
+void TF_Cgjh_Import::btnPrevClick()
+{
+    if (pnlSteps->currentIndex() != 1) return;
+    Q_JhImport.close();
+    FormActivate();
+}
+
+void TF_Cgjh_Import::btnImportClick()
+{
+    if (pnlSteps->currentIndex() != 1) return;
+    if (tally_.read == 0) {
+        ui::msg().notice(QStringLiteral("模板中没有数据，不能进行导入操作！"));
+        return;
+    }
+    Q_JhImport.close();
+    imported_ = importStagedLines(db_, s_, *target_.entry);
+    ui::msg().notice(lineImportSummary(tally_));
+    tally_ = {};
+    accept();
+}
+
+void TF_Cgjh_Import::btnExitClick()
+{
+    reject();
+}
+
+} // namespace tarv::purchasing

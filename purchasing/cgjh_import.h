@@ -1,0 +1,84 @@
+#pragma once
+// The Excel import of document lines: a sheet of goods number, name, price, quantity and note is
+// tested row by row into the operator's staging rows, shown, and the importable rows become lines
+// of the window's new document.
+
+#include "foundation/documents/entry.h"
+#include "platform/spreadsheet/spreadsheet.h"
+#include "shell/formregistry.h"
+#include "ui/document/target.h"
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+
+namespace tarv::ui {
+class FormActions;
+class Grid;
+} // namespace tarv::ui
+
+namespace tarv::purchasing {
+
+// Row status codes: imported, imported with a warning, not imported.
+enum ImportRowCode { ImportOk = 0, ImportWarned = 1, ImportRefused = 2 };
+
+struct LineImportTally {
+    int read = 0;
+    int failed = 0;
+};
+
+// Tests every row of the sheet (first five columns by position) and writes one staging row per
+// row for the operator, after clearing the operator's staging rows; one transaction.
+LineImportTally stageLineImport(foundation::Db& db, const foundation::Session& s, const platform::SheetTable& sheet);
+// The operator's staged rows that may be imported become lines of the entry's number (a fresh
+// number first when another operator's lines hold it), in one transaction; the staging rows are
+// cleared. The lines written.
+int importStagedLines(foundation::Db& db, foundation::Session& s, foundation::DocumentEntry& entry);
+// "导入完毕 … 共 n 条记录 … 成功导入 … 失败 …"
+QString lineImportSummary(const LineImportTally& t);
+
+class TF_Cgjh_Import : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_Cgjh_Import(const shell::FormContext& c);
+
+    // Shows the dialog for the window's new document; the lines imported.
+    int importInto(const ui::LineTarget& target);
+
+    void FormActivate();
+    void btnOpenClick();
+    void btnNextClick();
+    void btnPrevClick();
+    void btnImportClick();
+    void btnExitClick();
+    bool nextAllowed() const { return staged_; }
+
+    QStackedWidget* pnlSteps = nullptr;
+    QLabel* labTemplate = nullptr;
+    QPushButton* btnOpen = nullptr;
+    QPushButton* btnNext = nullptr;
+    QPushButton* btnExit = nullptr;
+    QPushButton* btnPrev = nullptr;
+    QPushButton* btnImport = nullptr;
+    QPushButton* btnExit2 = nullptr;
+    ui::Grid* cxGrid1 = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    foundation::Db& db_;
+    foundation::Session& s_;
+    const foundation::ProgramFolder& folder_;
+    foundation::NamedQuery Q_JhImport;
+    ui::FormActions* actions_ = nullptr;
+    ui::LineTarget target_;
+    LineImportTally tally_;
+    bool staged_ = false;
+    int imported_ = 0;
+};
+
+} // namespace tarv::purchasing
