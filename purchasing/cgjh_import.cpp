@@ -42,7 +42,7 @@ const std::vector<ui::FormAction<TF_Cgjh_Import>> importActions = {
 const std::vector<ui::GridColumn> stagedColumns = {
     {.field = "zt", .caption = "", .width = 28, .alignment = Qt::AlignCenter},
     {.field = "g_sn", .caption = "商品编号", .width = 110},
-    {.field = "g_name", .caption = "商品名称", .width = 180},
+    {.field = "g_name", .caption = "商品名称", .width = 160},
     {.field = "dw_name", .caption = "单位", .width = 60},
     {.field = "gg_name", .caption = "规格型号", .width = 90},
     {.field = "ts_dj", .caption = "单价", .width = 80, .kind = ui::ColumnKind::Price},
@@ -196,7 +196,7 @@ TF_Cgjh_Import::TF_Cgjh_Import(const shell::FormContext& c)
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pnlSteps);
-    resize(760, 480);
+    resize(920, 500);
 
     connect(labTemplate, &QLabel::linkActivated, this,
             [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(folder_.file(QString::fromUtf8(templateFile)))); });
