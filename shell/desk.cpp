@@ -31,6 +31,15 @@
 #include "shell/nzjs.h"
 // includes: settings
 #include "shell/xtcs.h"
+// includes: backup
+#include "shell/backup.h"
+// includes: reminders
+#include "shell/sjtx.h"
+// includes: account sets
+#include "shell/fdexport.h"
+#include "shell/guide.h"
+#include "shell/sjql.h"
+#include "shell/ztgl.h"
 
 #include <QDir>
 #include <QLockFile>
@@ -103,6 +112,20 @@ void registerShellForms()
     addForm<TF_Nzjs>("TF_Nzjs");
     // forms: settings
     addForm<TF_Xtcs>("TF_Xtcs");
+    // forms: backup
+    addForm<TF_Backup>("TF_Backup");
+    // forms: reminders
+    addForm<TF_Sjtx>("TF_Sjtx");
+    addForm<TF_Sjtxgl_Add>("TF_Sjtxgl_Add");
+    addForm<TF_Sjtxgl_Modi>("TF_Sjtxgl_Modi");
+    // forms: account sets
+    addForm<TF_Ztgl>("TF_Ztgl");
+    addForm<TF_Ztgl_Add>("TF_Ztgl_Add");
+    addForm<TF_Ztgl_Modi>("TF_Ztgl_Modi");
+    addForm<TF_Sjql>("TF_Sjql");
+    addForm<TF_Guide>("TF_Guide");
+    addForm<TF_Fdsz>("TF_Fdsz");
+    addForm<TF_FdExport>("TF_FdExport");
 }
 
 int backOfficeMain(int argc, char** argv)

@@ -5,6 +5,7 @@
 #include "foundation/product.h"
 #include "foundation/services/oplog.h"
 #include "foundation/services/settings.h"
+#include "shell/backup.h"
 #include "shell/login.h"
 #include "shell/pictures.h"
 #include "shell/skin.h"
@@ -564,10 +565,9 @@ void TF_MainForm::TimerBackUpTimer()
     backupDatabase();
 }
 
-// Copies the open account set into the backup folder and clears old copies: the backup module
-// puts its routine here when it lands.
 void TF_MainForm::backupDatabase()
 {
+    backupToStoredFolder(db_, s_, this);
 }
 
 void TF_MainForm::TimeremailTimer()

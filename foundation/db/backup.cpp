@@ -1,9 +1,19 @@
 #include "foundation/db/backup.h"
 
+#include "foundation/db/connection.h"
+#include "platform/secrets/secrets.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QScopeGuard>
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 namespace tarv::foundation {
 
@@ -30,7 +40,7 @@ struct Handle {
 };
 
 // The first column of every row of `sql`; false on an error.
-bool column(sqlite3* h, const char* sql, QStringList& out)
+bool column_of(sqlite3* h, const char* sql, QStringList& out)
 {
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) != SQLITE_OK) return false;
@@ -41,14 +51,19 @@ bool column(sqlite3* h, const char* sql, QStringList& out)
     return rc == SQLITE_DONE;
 }
 
-QString checkOpen(sqlite3* h)
+// A fresh copy holds the pages one snapshot of the source had: the quick check (every page and
+// b-tree, without matching each index against its table, which costs most of the time on a
+// year of ledger rows) proves it is whole. A file of unknown origin gets the full check.
+enum class Check { Quick, Full };
+
+QString checkOpen(sqlite3* h, Check check = Check::Full)
 {
     QStringList verdict;
-    if (!column(h, "PRAGMA integrity_check", verdict)) return QStringLiteral("不是有效的数据库文件：") + lastError(h);
+    if (!column_of(h, check == Check::Full ? "PRAGMA integrity_check" : "PRAGMA quick_check", verdict)) return QStringLiteral("不是有效的数据库文件：") + lastError(h);
     if (verdict != QStringList{QStringLiteral("ok")})
         return QStringLiteral("数据库文件已损坏：") + verdict.mid(0, 3).join(QStringLiteral("；"));
     QStringList tables;
-    if (!column(h, "SELECT name FROM sqlite_master WHERE type='table'", tables)) return lastError(h);
+    if (!column_of(h, "SELECT name FROM sqlite_master WHERE type='table'", tables)) return lastError(h);
     for (const char* t : accountSetTables)
         if (!tables.contains(QLatin1String(t))) return QStringLiteral("该文件不是本系统的帐套数据库（缺少数据表 %1）。").arg(QLatin1String(t));
     return {};
@@ -58,6 +73,94 @@ void removeWithCompanions(const QString& path)
 {
     for (const char* suffix : {"", "-journal", "-wal", "-shm"}) QFile::remove(path + QLatin1String(suffix));
 }
+
+const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// Written data reach the disk before a rename makes them count.
+bool syncPath(const QString& path, int flags = O_RDONLY)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), flags);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+bool renameOver(const QString& from, const QString& to)
+{
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) return false;
+    syncPath(QFileInfo(to).absolutePath(), O_RDONLY | O_DIRECTORY);
+    return true;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool copyOwnerOnly(const QString& from, const QString& to)
+{
+    const QString part = to + QStringLiteral(".part");
+    QFile::remove(part);
+    QFile out(part);
+    const QByteArray bytes = fileBytes(from);
+    if (bytes.isEmpty() || !out.open(QIODevice::WriteOnly) || !out.setPermissions(ownerOnly) || out.write(bytes) != bytes.size()
+        || !out.flush() || ::fsync(out.handle()) != 0) {
+        out.close();
+        QFile::remove(part);
+        return false;
+    }
+    out.close();
+    if (renameOver(part, to)) return true;
+    QFile::remove(part);
+    return false;
+}
+
+// Where the program keeps secrets it must send on (merchant key, mailbox code, SMS and FTP
+// passwords).
+const char* const secretColumns[][2] = {
+    {"qvd_xtcs", "cs_key"}, {"qvd_email", "e_sqpwd"}, {"qvd_smscs", "sms_pwd"}, {"qvd_ftpcs", "ftp_pwd"}};
+
+// The secrets of a restored copy, sealed under the backup's key, sealed again under the live one.
+QString resealSecrets(const QString& copy, const QString& backupKey, const QString& liveKey)
+{
+    Handle h;
+    if (!h.open(copy, SQLITE_OPEN_READWRITE)) return lastError(h.h);
+    const platform::SecretBox from(backupKey), to(liveKey);
+    if (!h.exec("BEGIN IMMEDIATE")) return lastError(h.h);
+    for (const auto& [table, column] : secretColumns) {
+        QStringList present;
+        const QByteArray probe = QByteArray("SELECT name FROM pragma_table_info('") + table + "') WHERE name='" + column + "'";
+        if (!column_of(h.h, probe.constData(), present)) return lastError(h.h);
+        if (present.isEmpty()) continue;
+        const QByteArray select = QByteArray("SELECT rowid, ") + column + " FROM " + table;
+        const QByteArray update = QByteArray("UPDATE ") + table + " SET " + column + "=? WHERE rowid=?";
+        sqlite3_stmt* sel = nullptr;
+        sqlite3_stmt* upd = nullptr;
+        if (sqlite3_prepare_v2(h.h, select.constData(), -1, &sel, nullptr) != SQLITE_OK
+            || sqlite3_prepare_v2(h.h, update.constData(), -1, &upd, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(sel);
+            return lastError(h.h);
+        }
+        QString failure;
+        while (failure.isEmpty() && sqlite3_step(sel) == SQLITE_ROW) {
+            const QString stored = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(sel, 1)));
+            if (!platform::SecretBox::isProtected(stored)) continue;
+            const QByteArray sealed = to.protect(from.reveal(stored)).toUtf8();
+            sqlite3_bind_text(upd, 1, sealed.constData(), int(sealed.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(upd, 2, sqlite3_column_int64(sel, 0));
+            if (sqlite3_step(upd) != SQLITE_DONE) failure = lastError(h.h);
+            sqlite3_reset(upd);
+        }
+        sqlite3_finalize(sel);
+        sqlite3_finalize(upd);
+        if (!failure.isEmpty()) return failure;
+    }
+    return h.exec("COMMIT") ? QString() : lastError(h.h);
+}
+
+const QString stampPattern = QStringLiteral("yy_MM_dd_hh_mm_ss");
 
 } // namespace
 
@@ -75,7 +178,7 @@ BackupResult backupDatabase(const QString& source, const QString& target, const 
         // One read snapshot for the whole copy: writers go on (write-ahead log) and the copy
         // holds exactly what was committed when it began.
         QStringList probe;
-        if (!src.exec("BEGIN") || !column(src.h, "SELECT count(*) FROM sqlite_master", probe))
+        if (!src.exec("BEGIN") || !column_of(src.h, "SELECT count(*) FROM sqlite_master", probe))
             return {false, QStringLiteral("打不开数据库：") + lastError(src.h)};
         if (!dst.open(part, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) {
             error = QStringLiteral("不能创建备份文件：") + lastError(dst.h);
@@ -107,9 +210,9 @@ BackupResult backupDatabase(const QString& source, const QString& target, const 
         src.exec("COMMIT");
         // A backup is one file that opens anywhere, not a database waiting for its log.
         QStringList mode;
-        if (error.isEmpty() && (!column(dst.h, "PRAGMA journal_mode=DELETE", mode) || mode != QStringList{QStringLiteral("delete")}))
+        if (error.isEmpty() && (!column_of(dst.h, "PRAGMA journal_mode=DELETE", mode) || mode != QStringList{QStringLiteral("delete")}))
             error = QStringLiteral("备份失败：") + lastError(dst.h);
-        if (error.isEmpty()) error = checkOpen(dst.h);
+        if (error.isEmpty()) error = checkOpen(dst.h, Check::Quick);
     }
     if (error.isEmpty() && !QFile::rename(part, target)) error = QStringLiteral("不能写入备份文件：") + target;
     if (!error.isEmpty()) {
@@ -129,6 +232,167 @@ QString checkAccountSetFile(const QString& path)
     Handle h;
     if (!h.open(path, SQLITE_OPEN_READONLY)) return QStringLiteral("不是有效的数据库文件：") + lastError(h.h);
     return checkOpen(h.h);
+}
+
+QString backupFileName(const QString& productTitle, const QDateTime& at)
+{
+    return productTitle + at.toString(stampPattern) + QStringLiteral(".DAT");
+}
+
+QString backupFilePath(const QString& folder, const QString& fileName)
+{
+    QString f = folder.trimmed();
+    while (f.size() > 1 && (f.endsWith(QLatin1Char('/')) || f.endsWith(QLatin1Char('\\')))) f.chop(1);
+    return f + QLatin1Char('/') + fileName;
+}
+
+QString keyFileBeside(const QString& backupFile)
+{
+    return backupFile + QStringLiteral(".key");
+}
+
+BackupResult backupAccountSet(const QString& source, const QString& keyFile, const QString& target, const BackupProgress& progress)
+{
+    // Two backups within one second share a name: the newer one replaces the older once it is whole.
+    const bool replacing = QFileInfo::exists(target);
+    const QString written = replacing ? target + QStringLiteral(".new") : target;
+    if (replacing) removeWithCompanions(written);
+    BackupResult r = backupDatabase(source, written, progress);
+    if (!r) return r;
+    QFile::setPermissions(written, ownerOnly);
+    syncPath(written);
+    if (replacing && !renameOver(written, target)) {
+        QFile::remove(written);
+        return {false, QStringLiteral("不能写入备份文件：") + target};
+    }
+    const QString key = keyFileBeside(target);
+    if (QFileInfo::exists(keyFile)) {
+        if (!copyOwnerOnly(keyFile, key)) {
+            QFile::remove(target);
+            return {false, QStringLiteral("不能写入密钥文件：") + key};
+        }
+    } else {
+        // A key left from an older backup of that name would not open this one's secrets.
+        QFile::remove(key);
+    }
+    return {true, {}};
+}
+
+int deleteBackupFiles(const QString& folder, int days, const QString& productTitle, const QDateTime& now)
+{
+    if (days <= 0) return 0;
+    // Only what this program wrote: a file of another program that happens to end in .DAT stays.
+    const QRegularExpression ours(QStringLiteral("^") + QRegularExpression::escape(productTitle)
+                                  + QStringLiteral("\\d{2}_\\d{2}_\\d{2}_\\d{2}_\\d{2}_\\d{2}\\.DAT$"));
+    const QDateTime midnight(now.date(), QTime(0, 0));
+    QDir dir(backupFilePath(folder, QString()));
+    int deleted = 0;
+    const QFileInfoList files = dir.entryInfoList({QStringLiteral("*.DAT")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& file : files) {
+        if (!ours.match(file.fileName()).hasMatch() || file.isSymLink()) continue;
+        const double age = double(file.lastModified().msecsTo(midnight)) / 86400000.0;
+        if (age <= days) continue;
+        if (QFile::remove(file.absoluteFilePath())) {
+            ++deleted;
+            QFile::remove(keyFileBeside(file.absoluteFilePath()));
+        }
+    }
+    return deleted;
+}
+
+PreparedRestore prepareRestore(const QString& backupFile, const QString& liveFile, const QString& liveKeyFile,
+                               const QString& safetyCopy, const BackupProgress& progress)
+{
+    PreparedRestore p;
+    p.liveFile = liveFile;
+    p.safetyCopy = safetyCopy;
+    p.liveKeyFile = liveKeyFile;
+    p.staging = liveFile + QStringLiteral(".restore");
+    const auto fail = [&p](const QString& error) {
+        removeWithCompanions(p.staging);
+        p.ok = false;
+        p.error = error;
+        return p;
+    };
+    if (const QString problem = checkAccountSetFile(backupFile); !problem.isEmpty()) return fail(problem);
+    removeWithCompanions(p.staging);
+    // The two copies share one bar: the backup's pages first, then the live file's.
+    const auto half = [&progress](int which) -> BackupProgress {
+        if (!progress) return {};
+        return [&progress, which](qint64 done, qint64 total) {
+            return progress(which * total + done, 2 * total);
+        };
+    };
+    if (BackupResult r = backupDatabase(backupFile, p.staging, half(0)); !r) return fail(r.error);
+    QFile::setPermissions(p.staging, ownerOnly);
+
+    const QString backupKey = keyFileBeside(backupFile);
+    if (QFileInfo::exists(backupKey)) {
+        if (!QFileInfo::exists(liveKeyFile)) {
+            p.installKey = backupKey;
+        } else if (fileBytes(backupKey) != fileBytes(liveKeyFile)) {
+            // The live key also opens the other account sets of the folder: it stays, and the
+            // restored secrets move over to it.
+            try {
+                if (const QString e = resealSecrets(p.staging, backupKey, liveKeyFile); !e.isEmpty())
+                    return fail(QStringLiteral("恢复失败：") + e);
+            } catch (const std::exception& e) {
+                return fail(QString::fromUtf8(e.what()));
+            }
+        }
+    }
+    if (!syncPath(p.staging)) return fail(QStringLiteral("恢复失败：不能写入文件 ") + p.staging);
+
+    removeWithCompanions(safetyCopy);
+    if (BackupResult r = backupDatabase(liveFile, safetyCopy, half(1)); !r)
+        return fail(QStringLiteral("不能保存恢复前的数据：") + r.error);
+    QFile::setPermissions(safetyCopy, ownerOnly);
+    p.ok = true;
+    return p;
+}
+
+BackupResult swapInRestore(Db& db, const PreparedRestore& prepared)
+{
+    if (!prepared) return {false, prepared.error};
+    const QString live = prepared.liveFile;
+    const auto cleanUp = qScopeGuard([&] { removeWithCompanions(prepared.staging); });
+    db.disconnect();
+    QString error;
+    {
+        Handle h;
+        QStringList mode;
+        // Leaving the write-ahead log needs the file to itself: it fails while another program
+        // (a till) has it open, and then the file must not change under it.
+        if (!h.open(live, SQLITE_OPEN_READWRITE)) {
+            error = QStringLiteral("恢复失败：") + lastError(h.h);
+        } else {
+            sqlite3_busy_timeout(h.h, 3000);
+            if (!column_of(h.h, "PRAGMA journal_mode=DELETE", mode) || mode != QStringList{QStringLiteral("delete")}
+                || !h.exec("PRAGMA locking_mode=EXCLUSIVE") || !h.exec("BEGIN EXCLUSIVE"))
+                error = QStringLiteral("数据库正在被其他程序（如收银程序）使用，请关闭后再恢复。");
+            else if (!renameOver(prepared.staging, live))
+                error = QStringLiteral("恢复失败：不能替换数据库文件 ") + live;
+            h.exec("ROLLBACK");
+        }
+    }
+    if (error.isEmpty()) {
+        for (const char* suffix : {"-journal", "-wal", "-shm"}) QFile::remove(live + QLatin1String(suffix));
+        if (!prepared.installKey.isEmpty()) copyOwnerOnly(prepared.installKey, prepared.liveKeyFile);
+    }
+    try {
+        db.connect(live);
+    } catch (const DbError& e) {
+        return {false, e.message() + QStringLiteral("\r\n恢复前的数据保存在 ") + prepared.safetyCopy};
+    }
+    if (!error.isEmpty()) return {false, error};
+    return {true, {}};
+}
+
+BackupResult restoreDatabase(Db& db, const QString& backupFile, const QString& liveKeyFile, const QString& safetyCopy,
+                             const BackupProgress& progress)
+{
+    const PreparedRestore p = prepareRestore(backupFile, db.path(), liveKeyFile, safetyCopy, progress);
+    return swapInRestore(db, p);
 }
 
 } // namespace tarv::foundation

@@ -1,7 +1,10 @@
 #include "foundation/db/backup.h"
 #include "foundation/db/dbo.h"
+#include "foundation/services/settings.h"
+#include "platform/secrets/secrets.h"
 #include "tests/support/program_fixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -102,6 +105,179 @@ TEST_F(BackupTest, RefusesToOverwriteAndLeavesNothingOnFailure)
     EXPECT_EQ(cancelled.error, "备份已取消。");
     EXPECT_FALSE(QFileInfo::exists(target("cancelled.DAT")));
     EXPECT_FALSE(QFileInfo::exists(target("cancelled.DAT.part")));
+}
+
+TEST(BackupNames, FolderWithOrWithoutTrailingSeparatorGivesOnePath)
+{
+    const QString name = backupFileName(QStringLiteral("超市Tarvane"), QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)));
+    EXPECT_EQ(name, "超市Tarvane26_03_04_05_06_07.DAT");
+    for (const char* folder : {"/srv/backup", "/srv/backup/", "/srv/backup\\", " /srv/backup "})
+        EXPECT_EQ(backupFilePath(QString::fromUtf8(folder), name), "/srv/backup/" + name) << folder;
+}
+
+class RestoreTest : public BackupTest {
+protected:
+    void SetUp() override
+    {
+        BackupTest::SetUp();
+        execSql(db(), "INSERT INTO qvd_log (log_time, a_name, log_note) VALUES ('2026-12-15 10:00:00', 'admin', 'before')");
+    }
+    QString keyFile() { return secretKeyFileFor(db()); }
+    QString backup()
+    {
+        const QString path = target("shop.DAT");
+        const BackupResult r = backupAccountSet(db().path(), keyFile(), path);
+        EXPECT_TRUE(r) << r.error.toStdString();
+        return path;
+    }
+    QString notes() { return getScalar(db(), "SELECT group_concat(log_note) FROM qvd_log WHERE a_name='admin'"); }
+    QString safety() const { return home() + "/data/before-restore.DAT"; }
+    QStringList dataFiles() const { return QDir(home() + "/data").entryList(QDir::Files); }
+};
+
+TEST_F(RestoreTest, FilesThatAreNoBackupTouchNothing)
+{
+    QFile garbage(target("garbage.DAT"));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray(8192, 'x'));
+    garbage.close();
+    sqlite3* h = nullptr;
+    sqlite3_open(target("other.db").toUtf8().constData(), &h);
+    sqlite3_exec(h, "CREATE TABLE notes (t TEXT)", nullptr, nullptr, nullptr);
+    sqlite3_close(h);
+    const QStringList before = dataFiles();
+
+    for (const char* file : {"garbage.DAT", "other.db", "missing.DAT"}) {
+        const BackupResult r = restoreDatabase(db(), target(QString::fromLatin1(file)), keyFile(), safety());
+        EXPECT_FALSE(r) << file;
+        EXPECT_EQ(r.error, checkAccountSetFile(target(QString::fromLatin1(file)))) << file;
+        EXPECT_TRUE(db().isConnected());
+        EXPECT_EQ(notes(), "before");
+        EXPECT_EQ(dataFiles(), before) << file;
+    }
+}
+
+TEST_F(RestoreTest, GoodBackupBringsTheDataBackAndKeepsTheLiveDataAsSafetyCopy)
+{
+    const QString file = backup();
+    execSql(db(), "INSERT INTO qvd_log (log_time, a_name, log_note) VALUES ('2026-12-16 10:00:00', 'admin', 'after')");
+
+    const BackupResult r = restoreDatabase(db(), file, keyFile(), safety());
+    ASSERT_TRUE(r) << r.error.toStdString();
+    EXPECT_TRUE(db().isConnected());
+    EXPECT_EQ(notes(), "before");
+    EXPECT_EQ(getScalar(db(), "PRAGMA journal_mode"), "wal");
+    EXPECT_EQ(checkAccountSetFile(safety()), "");
+    EXPECT_EQ(scalarOf(safety(), "SELECT group_concat(log_note) FROM qvd_log WHERE a_name='admin'"), "before,after");
+    EXPECT_FALSE(QFileInfo::exists(db().path() + ".restore"));
+    EXPECT_EQ(QFileInfo(db().path()).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFileDevice::Permissions{});
+}
+
+TEST_F(RestoreTest, RefusesWhileAnotherProgramHasTheFileOpen)
+{
+    const QString file = backup();
+    execSql(db(), "INSERT INTO qvd_log (log_time, a_name, log_note) VALUES ('2026-12-16 10:00:00', 'admin', 'after')");
+    sqlite3* till = nullptr;
+    sqlite3_open_v2(db().path().toUtf8().constData(), &till, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(till, "SELECT count(*) FROM qvd_log", nullptr, nullptr, nullptr);
+
+    const BackupResult r = restoreDatabase(db(), file, keyFile(), safety());
+    sqlite3_close(till);
+    EXPECT_EQ(r.error, "数据库正在被其他程序（如收银程序）使用，请关闭后再恢复。");
+    EXPECT_EQ(notes(), "before,after");
+    EXPECT_FALSE(QFileInfo::exists(db().path() + ".restore"));
+}
+
+// The key of the folder may be the backup's own, gone, or a new one (the folder was set up again).
+enum class LiveKey { Same, Missing, Other };
+
+class RestoreSecretsTest : public RestoreTest, public ::testing::WithParamInterface<LiveKey> {};
+
+TEST_P(RestoreSecretsTest, RestoredSecretsStayReadable)
+{
+    const tarv::platform::SecretBox box(keyFile());
+    execSql(db(), "UPDATE qvd_xtcs SET cs_key=?", {box.protect("Merchant-42")});
+    execSql(db(), "UPDATE qvd_email SET e_sqpwd=?", {box.protect("Code-7")});
+    const QString file = backup();
+    EXPECT_EQ(QFileInfo(keyFileBeside(file)).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFileDevice::Permissions{});
+    execSql(db(), "UPDATE qvd_xtcs SET cs_key=''");
+
+    QString otherSecret;
+    if (GetParam() != LiveKey::Same) QFile::remove(keyFile());
+    if (GetParam() == LiveKey::Other) otherSecret = box.protect("another set's secret");
+    const QByteArray liveKey = [&] {
+        QFile f(keyFile());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+
+    const BackupResult r = restoreDatabase(db(), file, keyFile(), safety());
+    ASSERT_TRUE(r) << r.error.toStdString();
+    EXPECT_EQ(box.reveal(getScalar(db(), "SELECT cs_key FROM qvd_xtcs")), "Merchant-42");
+    EXPECT_EQ(box.reveal(getScalar(db(), "SELECT e_sqpwd FROM qvd_email")), "Code-7");
+    if (GetParam() == LiveKey::Other) {
+        QFile f(keyFile());
+        f.open(QIODevice::ReadOnly);
+        EXPECT_EQ(f.readAll(), liveKey) << "the key of the other account sets was replaced";
+        EXPECT_EQ(box.reveal(otherSecret), "another set's secret");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, RestoreSecretsTest, ::testing::Values(LiveKey::Same, LiveKey::Missing, LiveKey::Other));
+
+class RetentionTest : public BackupTest {
+protected:
+    QString folder() const { return home() + "/backups"; }
+    void write(const QString& name, const QDateTime& modified)
+    {
+        QDir().mkpath(folder());
+        QFile f(folder() + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        f.flush();
+        ASSERT_TRUE(f.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
+    QStringList left() const { return QDir(folder()).entryList(QDir::Files, QDir::Name); }
+};
+
+TEST_F(RetentionTest, DeletesOnlyOurOwnBackupsOlderThanTheDaysKept)
+{
+    const QDateTime now(QDate(2026, 12, 15), QTime(15, 0));
+    const QDate today = now.date();
+    const QString title = QStringLiteral("超市Tarvane");
+    struct File { QString name; QDateTime modified; bool kept; };
+    const std::vector<File> files = {
+        {title + "26_12_07_09_00_00.DAT", QDateTime(today.addDays(-8), QTime(9, 0)), false},
+        {title + "26_12_07_09_00_00.DAT.key", QDateTime(today.addDays(-8), QTime(9, 0)), false},
+        {title + "26_12_08_00_00_00.DAT", QDateTime(today.addDays(-7), QTime(0, 0)), true},
+        {title + "26_12_08_10_00_00.DAT", QDateTime(today.addDays(-7), QTime(10, 0)), true},
+        {title + "26_12_09_23_59_00.DAT", QDateTime(today.addDays(-6), QTime(23, 59)), true},
+        {title + "26_12_15_14_00_00.DAT", QDateTime(today, QTime(14, 0)), true},
+        {"店铺26_12_01_09_00_00.DAT", QDateTime(today.addDays(-14), QTime(9, 0)), true},
+        {"notes.DAT", QDateTime(today.addDays(-30), QTime(9, 0)), true},
+        {title + "(数据结算)26_12_01_09_00_00.DAT", QDateTime(today.addDays(-14), QTime(9, 0)), true},
+        {title + "26_12_01_09_00_00.dat", QDateTime(today.addDays(-14), QTime(9, 0)), true},
+    };
+    for (const File& f : files) write(f.name, f.modified);
+
+    EXPECT_EQ(deleteBackupFiles(folder(), 0, title, now), 0);
+    EXPECT_EQ(left().size(), files.size());
+
+    EXPECT_EQ(deleteBackupFiles(folder() + "/", 7, title, now), 1);
+    QStringList kept;
+    for (const File& f : files)
+        if (f.kept) kept << f.name;
+    kept.sort();
+    EXPECT_EQ(left(), kept);
+}
+
+TEST_F(BackupTest, SecondBackupUnderTheSameNameReplacesTheFirst)
+{
+    execSql(db(), "INSERT INTO qvd_log (log_time, a_name, log_note) VALUES ('2026-12-15 10:00:00', 'admin', 'one')");
+    ASSERT_TRUE(backupAccountSet(db().path(), secretKeyFileFor(db()), target("same.DAT")));
+    execSql(db(), "INSERT INTO qvd_log (log_time, a_name, log_note) VALUES ('2026-12-15 10:00:01', 'admin', 'two')");
+    ASSERT_TRUE(backupAccountSet(db().path(), secretKeyFileFor(db()), target("same.DAT")));
+    EXPECT_EQ(scalarOf(target("same.DAT"), "SELECT count(*) FROM qvd_log WHERE a_name='admin' AND log_note IN ('one','two')"), "2");
+    EXPECT_FALSE(QFileInfo::exists(target("same.DAT.new")));
 }
 
 } // namespace

@@ -30,7 +30,7 @@ std::vector<std::string> templateNames()
         "ghsdzd", "ghsfukuan", "goodsprice", "hysr", "hyxf", "hyxfb", "hyxs", "hyxx", "jbxp", "jbxp58",
         "jthmxb", "kbd", "kbd2", "kccx", "kcdbd", "kcdbd2", "kcpdd", "khdzd", "khdzmxb", "khjh", "khjhdjb",
         "khjhmxb", "khsk", "poscrk", "posjghzb", "posjgmxb", "poslsz", "posmxb", "possytj1", "possytj2",
-        "possyymx", "possyymx58", "postj", "posxp", "posxp58", "posxsd", "spck", "spxs", "spxs2", "spxs4",
+        "possyymx", "possyymx58", "postj", "posxp", "posxp58", "posxsd", "sjtx", "sjtxgq", "sjtxkc", "spck", "spxs", "spxs2", "spxs4",
         "spxstjflb", "spxstjghs", "spxstjhzb", "spxstjkh", "spxstjmxb", "spxstjsplb", "txm", "xjyhd",
         "xjyhdsh", "xjyhhzb", "xjyhmxb", "xsd", "xsd2", "xsdjcxdjb", "xsdjcxhzb", "xshh", "xsth", "xsth2",
         "xsth4", "xsthmxb", "yfkfk", "yfkglhzb", "yfkmxb", "yskglhzb", "yskmxb", "ysksk", "ysyffkd",

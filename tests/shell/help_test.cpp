@@ -101,7 +101,7 @@ TEST_F(HelpTest, TheHubShowsTheLocalHelpPageAgainEachTime)
     hub->show();
     EXPECT_EQ(hub->PageControl1->currentIndex(), 0);
     EXPECT_TRUE(hub->Web1->toPlainText().contains("本店帮助"));
-    EXPECT_FALSE(hub->btn_Sjtx->isVisible()) << "the reminders have no form yet";
+    EXPECT_TRUE(hub->btn_Sjtx->isVisible());
 
     int shown = 0;
     dialogs.drive([&](QDialog& d) {
