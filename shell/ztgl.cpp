@@ -132,6 +132,8 @@ AccountSetOutcome createAccountSet(TF_DataModule& dm, const AccountSetInput& in)
     }
     if (const QString problem = checkAccountSetFile(building); !problem.isEmpty()) return failed(problem);
     if (!QFile::rename(building, target)) return failed(QStringLiteral("文件 %1 不能写入。").arg(QDir::toNativeSeparators(target)));
+    // The check's read-only look leaves empty log files under the building name behind.
+    removeDatabaseFiles(building);
 
     try {
         Transaction t(catalog);
