@@ -54,6 +54,15 @@ const std::vector<ui::FormAction<TF_Backup>> backupActions = {
     {.control = "btnClose", .run = &TF_Backup::btnCloseClick},
 };
 
+const std::vector<ui::FormAction<TF_Backup2>> backup2Actions = {
+    {.control = "btnOK", .keys = {Qt::Key_F5}, .run = &TF_Backup2::btnOKClick},
+    {.control = "btnExit", .run = &TF_Backup2::btnExitClick},
+    {.keys = {Qt::Key_Escape}, .run = &TF_Backup2::escapePressed},
+    {.control = "btnPath", .run = &TF_Backup2::btnPathClick},
+    {.control = "imgHelp", .run = &TF_Backup2::imgHelpClick},
+    {.control = "btnClose", .run = &TF_Backup2::btnCloseClick},
+};
+
 QString titleOf(const Session& s)
 {
     return s.productTitle.isEmpty() ? QString::fromUtf8(product::productTitle) : s.productTitle;
@@ -163,6 +172,57 @@ void backupToStoredFolder(Db& db, const Session& s, QWidget* parent)
     deleteBackupFiles(db, s, folder);
 }
 
+QString chooseBackupFolder(QWidget* parent, const QString& start)
+{
+    QFileDialog dialog(parent, QStringLiteral("选择备份目录"), start);
+    dialog.setObjectName(QStringLiteral("folderDialog"));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (ui::execModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+QString chooseRestoreFile(QWidget* parent)
+{
+    QFileDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("restoreFileDialog"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (ui::execModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+QFrame* makeBackupHelpPanel(QWidget* parent, QPushButton** btnClose)
+{
+    auto* panHelp = new QFrame(parent);
+    panHelp->setObjectName(QStringLiteral("panHelp"));
+    panHelp->setFrameShape(QFrame::StyledPanel);
+    panHelp->setAutoFillBackground(true);
+    auto* helpText = new QLabel(QStringLiteral("说明：\r\n自动备份的间隔按本程序的运行时间计算：程序每次启动后从零开始计时，"
+                                               "每运行到设定的小时数备份一次；重新启动程序后重新从零计时。"),
+                                panHelp);
+    helpText->setWordWrap(true);
+    *btnClose = ui::actionButton("btnClose", "关闭(Esc)", panHelp);
+    auto* helpLayout = new QVBoxLayout(panHelp);
+    helpLayout->addWidget(helpText, 1);
+    helpLayout->addWidget(*btnClose, 0, Qt::AlignRight);
+    panHelp->hide();
+    return panHelp;
+}
+
+QString restoreQuestion(const QString& backupFile, const QString& setName)
+{
+    const QString taken = QFileInfo(backupFile).lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return QStringLiteral("确定要用 %1 的备份文件恢复帐套“%2”吗？\r\n\r\n%3\r\n\r\n当前帐套的数据将被替换，"
+                          "恢复前的数据另存一份在程序的 data 文件夹中。")
+        .arg(taken, setName, QDir::toNativeSeparators(backupFile));
+}
+
+QString safetyCopyPath(const QString& liveFile, const QString& setName, const QDateTime& at)
+{
+    return backupFilePath(QFileInfo(liveFile).absolutePath(),
+                          setName + QStringLiteral("(恢复前)") + at.toString(QStringLiteral("yy_MM_dd_hh_mm_ss")) + QStringLiteral(".DAT"));
+}
+
 TF_Backup::TF_Backup(const FormContext& context) : QDialog(context.parent, ui::dialogFlags), c_(context)
 {
     c_.parent = this;
@@ -236,18 +296,7 @@ TF_Backup::TF_Backup(const FormContext& context) : QDialog(context.parent, ui::d
     restoreForm->addRow(QStringLiteral("恢复进度："), ProgressBar2);
 
     // The explanation, over the pages while it is shown.
-    panHelp = static_cast<QFrame*>(named(new QFrame(this), "panHelp"));
-    panHelp->setFrameShape(QFrame::StyledPanel);
-    panHelp->setAutoFillBackground(true);
-    auto* helpText = new QLabel(QStringLiteral("说明：\r\n自动备份的间隔按本程序的运行时间计算：程序每次启动后从零开始计时，"
-                                               "每运行到设定的小时数备份一次；重新启动程序后重新从零计时。"),
-                                panHelp);
-    helpText->setWordWrap(true);
-    btnClose = ui::actionButton("btnClose", "关闭(Esc)", panHelp);
-    auto* helpLayout = new QVBoxLayout(panHelp);
-    helpLayout->addWidget(helpText, 1);
-    helpLayout->addWidget(btnClose, 0, Qt::AlignRight);
-    panHelp->hide();
+    panHelp = makeBackupHelpPanel(this, &btnClose);
 
     btnOK = ui::actionButton("btnOK", "确定(F5)", this);
     btnExit = ui::actionButton("btnExit", "退出(Esc)", this);
@@ -354,18 +403,12 @@ void TF_Backup::restorePage()
         return;
     }
     const Session& s = c_.session;
-    const QString taken = QFileInfo(file).lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!ui::msg().confirm(QStringLiteral("确定要用 %1 的备份文件恢复帐套“%2”吗？\r\n\r\n%3\r\n\r\n当前帐套的数据将被替换，"
-                                          "恢复前的数据另存一份在程序的 data 文件夹中。")
-                               .arg(taken, titleOf(s), QDir::toNativeSeparators(file))))
-        return;
+    if (!ui::msg().confirm(restoreQuestion(file, titleOf(s)))) return;
 
     ProgressBar2->setValue(0);
     const QString live = c_.db.path();
     const QString key = secretKeyFileFor(c_.db);
-    const QString safety = backupFilePath(QFileInfo(live).absolutePath(),
-                                          titleOf(s) + QStringLiteral("(恢复前)") + s.clock.now().toString(QStringLiteral("yy_MM_dd_hh_mm_ss")) +
-                                              QStringLiteral(".DAT"));
+    const QString safety = safetyCopyPath(live, titleOf(s), s.clock.now());
     PreparedRestore prepared;
     const BackupResult copied = runWithProgress(this, QStringLiteral("正在恢复数据库，请稍候……"), ProgressBar2,
                                                 [&prepared, file, live, key, safety](const BackupProgress& p) {
@@ -422,21 +465,14 @@ void TF_Backup::escapePressed()
 
 void TF_Backup::btnPathClick()
 {
-    QFileDialog dialog(this, QStringLiteral("选择备份目录"), tpath->text());
-    dialog.setObjectName(QStringLiteral("folderDialog"));
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly);
-    if (ui::execModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    tpath->setText(dialog.selectedFiles().constFirst());
+    if (const QString folder = chooseBackupFolder(this, tpath->text()); !folder.isEmpty()) tpath->setText(folder);
 }
 
 void TF_Backup::btnFileClick()
 {
-    QFileDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("restoreFileDialog"));
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    if (ui::execModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    tfile->setText(dialog.selectedFiles().constFirst());
+    const QString file = chooseRestoreFile(this);
+    if (file.isEmpty()) return;
+    tfile->setText(file);
     ProgressBar2->setValue(0);
 }
 
@@ -446,6 +482,127 @@ void TF_Backup::imgHelpClick()
 }
 
 void TF_Backup::btnCloseClick()
+{
+    panHelp->hide();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+BackupSettings guideBackupSettings(Db& db, const QString& folder, bool onExit)
+{
+    const std::optional<BackupSettings> stored = loadBackupSettings(db);
+    const int hours = stored ? stored->hours : 0;
+    return {false, hours >= 1 && hours <= 24 ? hours : 1, 0, folder, onExit};
+}
+
+TF_Backup2::TF_Backup2(const FormContext& context) : QDialog(context.parent, ui::dialogFlags), c_(context)
+{
+    c_.parent = this;
+    setObjectName(QStringLiteral("TF_Backup2"));
+    setWindowTitle(QStringLiteral("备份当前数据库"));
+
+    tpath = new QLineEdit(this);
+    tpath->setObjectName(QStringLiteral("tpath"));
+    tpath->setReadOnly(true);
+    btnPath = new QToolButton(this);
+    btnPath->setObjectName(QStringLiteral("btnPath"));
+    btnPath->setText(QStringLiteral("…"));
+    chkExit = new QCheckBox(QStringLiteral("系统退出时自动备份"), this);
+    chkExit->setObjectName(QStringLiteral("chkExit"));
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 100);
+    imgHelp = new QToolButton(this);
+    imgHelp->setObjectName(QStringLiteral("imgHelp"));
+    imgHelp->setText(QStringLiteral("?"));
+    imgHelp->setAutoRaise(true);
+    panHelp = makeBackupHelpPanel(this, &btnClose);
+
+    auto* pathRow = new QHBoxLayout;
+    pathRow->addWidget(tpath, 1);
+    pathRow->addWidget(btnPath);
+    auto* exitRow = new QHBoxLayout;
+    exitRow->addWidget(chkExit);
+    exitRow->addStretch();
+    exitRow->addWidget(imgHelp);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("备份路径："), pathRow);
+    form->addRow(QString(), exitRow);
+    form->addRow(QStringLiteral("备份进度："), ProgressBar1);
+
+    btnOK = ui::actionButton("btnOK", "确定(F5)", this);
+    btnExit = ui::actionButton("btnExit", "退出(Esc)", this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnExit);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(panHelp);
+    layout->addStretch();
+    layout->addLayout(buttons);
+    resize(460, 200);
+    actions_ = new ui::FormActions(*this, backup2Actions);
+}
+
+void TF_Backup2::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormActivate();
+}
+
+void TF_Backup2::FormActivate()
+{
+    panHelp->hide();
+    tpath->clear();
+    chkExit->setChecked(false);
+    ProgressBar1->setValue(0);
+    if (const auto b = loadBackupSettings(c_.db)) {
+        tpath->setText(b->folder);
+        chkExit->setChecked(b->onExit);
+    }
+}
+
+void TF_Backup2::btnOKClick()
+{
+    const QString folder = tpath->text().trimmed();
+    if (folder.isEmpty()) {
+        ui::msg().notice(QString::fromUtf8(backupPathMissingText));
+        return;
+    }
+    ProgressBar1->setValue(0);
+    // Taken up by the main window at the next login, as every stored setting.
+    saveBackupSettings(c_.db, guideBackupSettings(c_.db, folder, chkExit->isChecked()));
+    if (!QFileInfo(backupFilePath(folder, QString())).isDir()) {
+        ui::msg().notice(QString::fromUtf8(backupFolderMissingText));
+        return;
+    }
+    const BackupResult r = backupInto(c_.db, c_.session, folder, this, ProgressBar1);
+    ui::msg().notice(r ? QString::fromUtf8(backupDoneText) : r.error);
+}
+
+void TF_Backup2::btnExitClick()
+{
+    reject();
+}
+
+void TF_Backup2::escapePressed()
+{
+    if (panHelp->isVisible()) panHelp->hide();
+    else reject();
+}
+
+void TF_Backup2::btnPathClick()
+{
+    if (const QString folder = chooseBackupFolder(this, tpath->text()); !folder.isEmpty()) tpath->setText(folder);
+}
+
+void TF_Backup2::imgHelpClick()
+{
+    panHelp->show();
+}
+
+void TF_Backup2::btnCloseClick()
 {
     panHelp->hide();
 }

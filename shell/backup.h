@@ -58,6 +58,18 @@ void deleteBackupFiles(foundation::Db& db, const foundation::Session& s, const Q
 // not interrupt his work), only logged for the maintainer.
 void backupToStoredFolder(foundation::Db& db, const foundation::Session& s, QWidget* parent);
 
+// The pieces the backup forms share.
+// The folder picker "选择备份目录" starting at `start`; empty when the operator cancelled.
+QString chooseBackupFolder(QWidget* parent, const QString& start);
+// The chooser of a backup file to restore (no filter); empty when cancelled.
+QString chooseRestoreFile(QWidget* parent);
+// The explanation of the automatic backup, hidden, with its button btnClose "关闭(Esc)".
+QFrame* makeBackupHelpPanel(QWidget* parent, QPushButton** btnClose);
+// The question before `backupFile` replaces the data of the set `setName`.
+QString restoreQuestion(const QString& backupFile, const QString& setName);
+// Where the live data of `liveFile` are kept before a restore replaces them: beside it.
+QString safetyCopyPath(const QString& liveFile, const QString& setName, const QDateTime& at);
+
 inline constexpr auto backupPathMissingText = "备份路径必须填写！";
 inline constexpr auto restorePathMissingText = "恢复路径必须填写！";
 inline constexpr auto backupFolderMissingText = "备份失败，文件夹不存在！";
@@ -111,5 +123,42 @@ private:
     FormContext c_;
     ui::FormActions* actions_ = nullptr;
 };
+
+// The guide's backup: only the folder and the exit backup; automatic backup goes off and every
+// backup file is kept.
+class TF_Backup2 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_Backup2(const FormContext& context);
+
+    void FormActivate();
+    void btnOKClick();
+    void btnExitClick();
+    void escapePressed();
+    void btnPathClick();
+    void imgHelpClick();
+    void btnCloseClick();
+
+    QLineEdit* tpath = nullptr;
+    QToolButton* btnPath = nullptr;
+    QCheckBox* chkExit = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    QToolButton* imgHelp = nullptr;
+    QFrame* panHelp = nullptr;
+    QPushButton* btnClose = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnExit = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    FormContext c_;
+    ui::FormActions* actions_ = nullptr;
+};
+
+// The settings the guide's backup stores: automatic backup off, every file kept; the hours of
+// an earlier row stay for when automatic backup is ticked again.
+BackupSettings guideBackupSettings(foundation::Db& db, const QString& folder, bool onExit);
 
 } // namespace tarv::shell

@@ -40,6 +40,7 @@
 #include "shell/guide.h"
 #include "shell/sjql.h"
 #include "shell/ztgl.h"
+#include "shell/ztgl_backup.h"
 
 #include <QDir>
 #include <QLockFile>
@@ -114,6 +115,7 @@ void registerShellForms()
     addForm<TF_Xtcs>("TF_Xtcs");
     // forms: backup
     addForm<TF_Backup>("TF_Backup");
+    addForm<TF_Backup2>("TF_Backup2");
     // forms: reminders
     addForm<TF_Sjtx>("TF_Sjtx");
     addForm<TF_Sjtxgl_Add>("TF_Sjtxgl_Add");
@@ -122,6 +124,8 @@ void registerShellForms()
     addForm<TF_Ztgl>("TF_Ztgl");
     addForm<TF_Ztgl_Add>("TF_Ztgl_Add");
     addForm<TF_Ztgl_Modi>("TF_Ztgl_Modi");
+    addForm<TF_Ztgl_BackUp>("TF_Ztgl_BackUp");
+    addForm<TF_Ztgl_Restore>("TF_Ztgl_Restore");
     addForm<TF_Sjql>("TF_Sjql");
     addForm<TF_Guide>("TF_Guide");
     addForm<TF_Fdsz>("TF_Fdsz");

@@ -1,4 +1,5 @@
 #include "shell/ztgl.h"
+#include "shell/ztgl_backup.h"
 
 #include "foundation/db/backup.h"
 #include "foundation/db/datamodule.h"
@@ -86,6 +87,11 @@ bool databaseFilesGone(const QString& path)
 }
 
 } // namespace
+
+std::optional<QString> accountSetFile(const TF_DataModule& dm, const AccountSet& set)
+{
+    return setFilePath(dm, set.dbName);
+}
 
 std::optional<AccountSet> findAccountSet(Db& catalog, qint64 id)
 {
@@ -365,8 +371,11 @@ void TF_Ztgl::btnSwitchClick()
 
 void TF_Ztgl::btnBackUpClick()
 {
-    if (!focused()) return;
-    c_.forms.exec(QStringLiteral("TF_Ztgl_BackUp"));
+    const std::optional<AccountSet> set = focused();
+    auto* backUp = c_.forms.form<TF_Ztgl_BackUp>(QStringLiteral("TF_Ztgl_BackUp"));
+    if (!set || !backUp) return;
+    backUp->setAccountSet(*set);
+    ui::execModal(*backUp);
 }
 
 void TF_Ztgl::btnRestoreClick()
@@ -377,7 +386,10 @@ void TF_Ztgl::btnRestoreClick()
         ui::msg().notice(QString::fromUtf8(restoreInUseText));
         return;
     }
-    c_.forms.exec(QStringLiteral("TF_Ztgl_Restore"));
+    auto* restore = c_.forms.form<TF_Ztgl_Restore>(QStringLiteral("TF_Ztgl_Restore"));
+    if (!restore) return;
+    restore->setAccountSet(*set);
+    ui::execModal(*restore);
     openList();
 }
 

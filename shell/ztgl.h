@@ -53,6 +53,9 @@ struct AccountSetOutcome {
 std::optional<AccountSet> findAccountSet(foundation::Db& catalog, qint64 id);
 std::optional<AccountSet> findAccountSetBySn(foundation::Db& catalog, const QString& sn);
 
+// The file of `set` in the data folder; none for a catalogue name that is not a plain file name.
+std::optional<QString> accountSetFile(const foundation::TF_DataModule& dm, const AccountSet& set);
+
 // Builds the new set's file under a temporary name, checks it, gives it its name and only then
 // records it in the catalogue. The program stays on the set in use whatever happens; on a
 // failure neither a file nor a catalogue row is left.

@@ -280,3 +280,27 @@ TEST_F(BackupFormTest, TimerAndExitBackUpIntoTheStoredFolder)
 }
 
 } // namespace
+
+TEST_F(BackupFormTest, GuideBackupStoresOnlyFolderAndExitAndKeepsEveryFile)
+{
+    storeSettings(1, 2, 7, folder(), 0);
+    auto* f = forms->form<shell::TF_Backup2>("TF_Backup2");
+    f->show();
+    EXPECT_EQ(f->windowTitle(), "备份当前数据库");
+    EXPECT_EQ(f->tpath->text(), folder());
+    EXPECT_FALSE(f->chkExit->isChecked());
+
+    f->chkExit->setChecked(true);
+    QTest::keyClick(f, Qt::Key_F5);
+    EXPECT_EQ(messages.notices, QStringList{"备份完成！"});
+    EXPECT_EQ(scalar("SELECT back_auto||'|'||back_sj||'|'||back_days||'|'||back_exit||'|'||back_path FROM qvd_backup"),
+              "0|2|0|1|" + folder());
+    EXPECT_EQ(scalar("SELECT count(*) FROM qvd_backup"), "1");
+    EXPECT_EQ(backups(), QStringList{backupName()});
+    EXPECT_EQ(foundation::checkAccountSetFile(folder() + "/" + backupName()), "");
+    EXPECT_TRUE(f->isVisible());
+
+    f->tpath->clear();
+    QTest::keyClick(f, Qt::Key_F5);
+    EXPECT_EQ(messages.notices.last(), "备份路径必须填写！");
+}

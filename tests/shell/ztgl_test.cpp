@@ -1,11 +1,13 @@
 #include "foundation/db/backup.h"
 #include "foundation/db/dbo.h"
 #include "shell/ztgl.h"
+#include "shell/ztgl_backup.h"
 #include "tests/shell/shell_fixture.h"
 #include "ui/grid/grid.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProgressBar>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -184,3 +186,95 @@ TEST_F(ZtglTest, TheManagerAddsThroughItsDialogAndStaysWithoutALogin)
 }
 
 } // namespace
+
+namespace {
+
+class ZtglBackupTest : public ZtglTest {
+protected:
+    void SetUp() override
+    {
+        ZtglTest::SetUp();
+        s.clock.fixed = QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7));
+        QDir().mkpath(folder());
+        ASSERT_TRUE(create("分店一").ok());
+        note("before");
+    }
+    QString folder() const { return home() + "/bak"; }
+    QString branchFile() const { return dataFile("qvd_100002.db"); }
+    // The notes of the branch set, read and written on a connection of their own.
+    QString notes()
+    {
+        foundation::Db branch("ZtglTestBranch");
+        branch.connect(branchFile());
+        const QString n = foundation::getScalar(branch, "SELECT group_concat(log_note) FROM qvd_log WHERE a_name='tester'");
+        branch.disconnect();
+        return n;
+    }
+    void note(const char* text)
+    {
+        foundation::Db branch("ZtglTestBranch");
+        branch.connect(branchFile());
+        foundation::execSql(branch, "INSERT INTO qvd_log (log_time, a_name, log_note) VALUES ('2026-03-01 10:00:00', 'tester', ?)", {text});
+        branch.disconnect();
+    }
+    template <class T>
+    T* form(const char* name)
+    {
+        auto* f = forms->form<T>(name);
+        f->setAccountSet(set("100002"));
+        f->show();
+        return f;
+    }
+};
+
+TEST_F(ZtglBackupTest, BackupOfASetNotInUseIsNamedByTheSet)
+{
+    auto* f = form<TF_Ztgl_BackUp>("TF_Ztgl_BackUp");
+    EXPECT_EQ(f->tname->text(), "分店一");
+    f->btnOKClick();
+    f->tpath->setText(folder() + "/");
+    f->btnOKClick();
+    EXPECT_EQ(messages.notices, (QStringList{"备份路径必须填写！", "备份完成！"}));
+    const QString written = folder() + "/分店一26_03_04_05_06_07.DAT";
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{"分店一26_03_04_05_06_07.DAT"});
+    EXPECT_EQ(foundation::checkAccountSetFile(written), "");
+    EXPECT_FALSE(f->isVisible());
+}
+
+TEST_F(ZtglBackupTest, RestoreRefusesGarbageAndBringsAGoodBackupBackWithASafetyCopy)
+{
+    const QString good = folder() + "/good.DAT";
+    ASSERT_TRUE(backupAccountSetFile(*dm, set("100002"), good));
+    note("after");
+    const QString garbage = folder() + "/garbage.DAT";
+    {
+        QFile g(garbage);
+        ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+        g.write(QByteArray(4096, 'x'));
+    }
+
+    auto* f = form<TF_Ztgl_Restore>("TF_Ztgl_Restore");
+    f->tpath->setText(garbage);
+    f->btnOKClick();
+    EXPECT_EQ(messages.notices, QStringList{"该文件不是有效的数据库备份文件。"});
+    EXPECT_TRUE(messages.questions.isEmpty());
+    EXPECT_EQ(notes(), "before,after");
+
+    f->tpath->setText(good);
+    messages.yes();
+    f->btnOKClick();
+    ASSERT_EQ(messages.questions.size(), 1);
+    EXPECT_TRUE(messages.questions[0].contains("“分店一”"));
+    EXPECT_TRUE(messages.questions[0].contains(QDir::toNativeSeparators(good)));
+    EXPECT_EQ(messages.notices.last(), "恢复完成！");
+    EXPECT_EQ(notes(), "before");
+    const QString safety = dataFile("分店一(恢复前)26_03_04_05_06_07.DAT");
+    EXPECT_EQ(foundation::checkAccountSetFile(safety), "");
+    EXPECT_EQ(db().path(), dataFile(dm->currentDbFile()));
+
+    // The set in use is restored only in the maintenance window.
+    EXPECT_EQ(restoreAccountSet(*dm, set("100001"), good, s.clock.now()).error, restoreInUseText);
+}
+
+} // namespace
+
