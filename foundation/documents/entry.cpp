@@ -489,6 +489,7 @@ EntrySave DocumentEntry::save(const EntryHeader& h)
         .set(k.allMoved, later && !h.movedAtOnce ? 0 : 1);
     if (QLatin1String(k.header) == QLatin1String("qvd_jhd"))
         row.set("j_th", 0).set("j_qk", h.movedAtOnce ? 1 : 0).set("ht_sn", h.contract);
+    if (QLatin1String(k.header) == QLatin1String("qvd_cgd")) row.set("j_th", 0).set("j_qk", 0).set("j_yhje", 0);
     if (isPurchaseReturn(k)) row.set("th_qk", 0);
     row.run(db_, k.header);
     if (!h.returnedDoc.isEmpty() && isPurchaseReturn(k))

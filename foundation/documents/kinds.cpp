@@ -14,6 +14,8 @@ using posting::salesReturnRule;
 using posting::salesExchangeRule;
 using posting::customerReceiptRule;
 using posting::supplierPaymentRule;
+using posting::purchaseOrderRule;
+using posting::goodsInRule;
 
 const LineColumns purchaseLines{.quantity = "jh_sl", .baseQuantity = "jh_zsl", .price = "jh_dj", .taxRate = "jh_tax",
                                 .taxPrice = "jh_taxdj", .discount = "jh_dzl", .amount = "jh_je", .taxAmount = "jh_taxje",
@@ -103,6 +105,25 @@ const std::vector<DocumentKind> kinds = {
      .warehouse = nullptr, .party = "k_ghskh", .side = PartySide::Supplier,
      .paid = "k_sfje", .account = "k_fkfs", .note = "k_note", .sourceNo = "gl_djh2",
      .rule = &supplierPaymentRule},
+    // An order books nothing: its audit readies the lines for the receipts made from it.
+    {.prefix = "CD", .name = "采购订单",
+     .header = "qvd_cgd", .number = "gl_djh", .date = "j_jhrq", .status = "j_status", .checker = "j_checker", .checkDate = "j_chkrq",
+     .party = "ghs_sn", .side = PartySide::Supplier,
+     .payable = "j_yfje", .paid = "j_sfje", .account = "j_kmmc", .note = "j_note", .settlement = "j_jsfs", .sourceNo = "gl_djh2",
+     .settledLater = "j_hkje",
+     .lines = "qvd_cgsp", .lineNumber = "gl_djh", .line = purchaseLines,
+     .resolvesClashes = true, .clashesOnlyWithLines = true,
+     .rule = &purchaseOrderRule},
+    // Goods-in: the physical arrival of goods of receipts booked while goods-in is a step of its own.
+    {.prefix = "RK", .name = "商品入库单",
+     .header = "qvd_rkd", .number = "gl_djh", .date = "rk_rq", .status = "rk_status", .checker = "rk_checker", .checkDate = "rk_chkrq",
+     .party = "ghs_sn", .side = PartySide::Supplier, .note = "rk_note",
+     .lines = "qvd_rksp", .lineNumber = "gl_djh", .line = {.quantity = "rk_sl", .baseQuantity = "rk_zsl"},
+     .monthlyTotals = true,
+     .resolvesClashes = true, .clashesOnlyWithLines = true,
+     .cancelRight = {"cggl", 12, "您没有取消审核商品入库单的权限！"},
+     .cancelQuestion = "您的操作将取消当前已审核的单据，确认吗？",
+     .rule = &goodsInRule},
     // Audited by their own forms; the engine checks their stock.
     {.prefix = "DB", .name = "库存调拨单",
      .header = "qvd_kcdbd", .number = "gl_djh", .date = "db_dbrq", .status = "db_status", .checker = "db_checker", .checkDate = "db_chkrq",

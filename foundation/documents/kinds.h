@@ -128,6 +128,7 @@ struct DocumentKind {
     // Cancel
     CancelRight cancelRight{};
     LaterStep laterStep{};
+    const char* cancelQuestion = nullptr; // nullptr: "您的操作将取消当前选中的已审核单据：<number>，确认吗？"
 
     const posting::PostingRule* rule = nullptr; // nullptr: the engine does not book this kind
 };

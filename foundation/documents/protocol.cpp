@@ -230,6 +230,8 @@ PostingPlan planAuditOnly(Db& db, const Session& s, const QString& number)
     if (k.warehouse && !posting::readHeader(db, k, p.headerId).found)
         return refused(p, QStringLiteral("单据") + number + QStringLiteral("不存在，或它的经办人、往来单位、仓库已不存在，不能审核！"));
 
+    if (k.rule->refuseAudit)
+        if (const QString refusal = k.rule->refuseAudit(db, s, number, header); !refusal.isEmpty()) return refused(p, refusal);
     if (k.stockCheck.onAudit) addStockPrompt(db, s, p, header);
     if (k.warnsPrepayment && header.text(QLatin1String(k.settlement)) == QLatin1String("1") && isOn(s.warnCustomerPrepayment)) {
         const double prepaid = -getPartnerBalanceAt(db, header.text(QLatin1String(k.party)), QString::fromLatin1(customerParty),
@@ -267,8 +269,10 @@ PostingPlan planCancelOnly(Db& db, const Session& s, const QString& number)
     p.header = header;
     if (const QString settled = settledPeriodRefusal(db, number, header.text(QLatin1String(k.date))); !settled.isEmpty())
         return refused(p, settled);
+    if (k.rule->refuseCancel)
+        if (const QString refusal = k.rule->refuseCancel(db, s, number, header); !refusal.isEmpty()) return refused(p, refusal);
 
-    // The finance lists cancel receipts and payments after their own question.
+    // The finance lists and the order window cancel after their own question.
     if (!right.module) return p;
     const QString auditor = header.text(QLatin1String(k.checker));
     if (s.operatorRoleNo != QLatin1String(administratorRole) && auditor != s.operatorName
@@ -278,7 +282,8 @@ PostingPlan planCancelOnly(Db& db, const Session& s, const QString& number)
     const QString hook = checkDocAuditAllowed(number);
     if (hook != QLatin1String("ok")) return refused(p, hook);
     if (s.formContext != QLatin1String("kcpd"))
-        p.prompts.push_back({Prompt::Type::Question, QStringLiteral("您的操作将取消当前选中的已审核单据：") + number + QStringLiteral("，确认吗？")});
+        p.prompts.push_back({Prompt::Type::Question, k.cancelQuestion ? QString::fromUtf8(k.cancelQuestion)
+                                                                      : QStringLiteral("您的操作将取消当前选中的已审核单据：") + number + QStringLiteral("，确认吗？")});
     if (k.stockCheck.onCancel) addStockPrompt(db, s, p, header);
     return p;
 }

@@ -65,6 +65,10 @@ struct PostingRule {
     void (*book)(AuditContext&);     // nullptr: the kind's own form books its audit
     void (*unbook)(CancelContext&);
     bool logsOwnCancel = false;      // its cancel writes a log text of its own
+    // What stops an audit or a cancel of this kind before anything is asked; empty: nothing.
+    // They read the pending (audit) or audited (cancel) header row found by the plan.
+    QString (*refuseAudit)(Db&, const Session&, const QString& number, const Record& header) = nullptr;
+    QString (*refuseCancel)(Db&, const Session&, const QString& number, const Record& header) = nullptr;
 };
 
 extern const PostingRule purchaseReceiptRule;
@@ -74,6 +78,8 @@ extern const PostingRule salesReturnRule;
 extern const PostingRule salesExchangeRule;
 extern const PostingRule customerReceiptRule;
 extern const PostingRule supplierPaymentRule;
+extern const PostingRule purchaseOrderRule;
+extern const PostingRule goodsInRule;
 
 // Stock ledger rows record what they did to stock: gl_phys_delta moved the physical stock (kc_sl,
 // g_kc and the batch of the row's production date), gl_book_delta the book stock (kc_zsl),
