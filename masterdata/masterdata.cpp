@@ -46,6 +46,8 @@
 #include "masterdata/spxxgl_tj.h"
 #include "masterdata/spxxgl_zdkc.h"
 #include "masterdata/spxxgl_zk.h"
+// includes: labels
+#include "masterdata/tmdy.h"
 
 namespace tarv::masterdata {
 
@@ -136,6 +138,9 @@ void registerMasterdataForms()
     addForm<TF_Spxxgl_Zlzk>("TF_Spxxgl_Zlzk");
     addForm<TF_Spxxgl_Pfj>("TF_Spxxgl_Pfj");
     addForm<TF_Spxxgl_Zdkc>("TF_Spxxgl_Zdkc");
+    // forms: labels
+    addForm<TF_Tmdy>("TF_Tmdy");
+    addForm<TF_Tmdy_Modi>("TF_Tmdy_Modi");
 }
 
 QString openNewGoodsForPurchase(shell::FormRegistry& forms)

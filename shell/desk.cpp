@@ -41,6 +41,8 @@
 #include "shell/sjql.h"
 #include "shell/ztgl.h"
 #include "shell/ztgl_backup.h"
+// includes: designer
+#include "shell/bbsj.h"
 
 #include <QDir>
 #include <QLockFile>
@@ -130,6 +132,8 @@ void registerShellForms()
     addForm<TF_Guide>("TF_Guide");
     addForm<TF_Fdsz>("TF_Fdsz");
     addForm<TF_FdExport>("TF_FdExport");
+    // forms: designer
+    addForm<TF_Bbsj>("TF_Bbsj");
 }
 
 int backOfficeMain(int argc, char** argv)
