@@ -116,7 +116,11 @@ QString plainName(const QString& name)
 QString sqlWithNames(const char* pattern, SqlNames names)
 {
     QString sql = QString::fromLatin1(pattern);
-    for (const auto& [key, name] : names) sql.replace(QLatin1String(key), plainName(QString::fromLatin1(name)));
+    for (const auto& [key, name] : names) {
+        // A kind lacks some columns (nullptr); a statement that does not name them still works.
+        if (!name && !sql.contains(QLatin1String(key))) continue;
+        sql.replace(QLatin1String(key), plainName(QString::fromLatin1(name)));
+    }
     return sql;
 }
 

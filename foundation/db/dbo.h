@@ -46,7 +46,8 @@ bool isPlainName(const QString& name);
 QString plainName(const QString& name);
 
 // A statement written once for several tables: every "{key}" of the pattern is replaced by the
-// table or column name given for it. The names come from the program's code and must be plain.
+// table or column name given for it. The names come from the program's code and must be plain;
+// a key the pattern does not hold may go without a name (nullptr).
 using SqlNames = std::initializer_list<std::pair<const char*, const char*>>;
 QString sqlWithNames(const char* pattern, SqlNames names);
 

@@ -277,7 +277,7 @@ void setLineValues(Insert& row, const DocumentKind& k, const LineFigures& f, con
         .set(c.total, f.total)
         .set(c.remark, l.remark)
         .set(c.moved, moved)
-        .set("t_scrq", l.productionDate);
+        .set(c.productionDate, l.productionDate);
 }
 
 LineFigures figuresOf(const Session& s, const EntryLine& l)
@@ -349,7 +349,7 @@ void DocumentEntry::rewriteLine(qint64 id, const EntryLine& line, bool takeOver)
         {c.quantity, line.quantity},  {c.baseQuantity, f.baseQuantity}, {c.price, f.price},       {c.taxRate, line.taxRate},
         {c.taxPrice, f.taxPrice},     {c.discount, line.discount},      {c.amount, f.amount},     {c.taxAmount, f.taxAmount},
         {c.total, f.total},           {c.remark, line.remark},          {"dw_name", unit},        {"g_sptm", barcodeOf(db_, s_, line, unit)},
-        {"t_scrq", line.productionDate}, {c.moved, movesLater(s_, kind_) ? 0.0 : line.quantity}};
+        {c.productionDate, line.productionDate}, {c.moved, movesLater(s_, kind_) ? 0.0 : line.quantity}};
     if (takeOver) values.push_back({"a_name", s_.operatorName});
     updateLine(db_, kind_.lines, values, id);
 }
@@ -688,7 +688,7 @@ const DocumentKind& stagingKind()
                                 .checkDate = "", .lines = "qvd_tempspxf2", .lineNumber = "a_name",
                                 .line = {.quantity = "ts_sl", .baseQuantity = "ts_zsl", .price = "ts_dj", .taxRate = "ts_tax",
                                          .taxPrice = "ts_taxdj", .discount = "ts_dzl", .amount = "ts_je", .taxAmount = "ts_taxje",
-                                         .total = "ts_zje", .remark = "ts_note"}};
+                                         .total = "ts_zje", .remark = "ts_note", .productionDate = "t_scrq"}};
     return k;
 }
 
@@ -764,9 +764,12 @@ int copyStagedLines(Db& db, const Session& s, const DocumentKind& k, const QStri
     const LineColumns& c = k.line;
     const QString moved = c.moved ? (movesLater(s, k) ? QStringLiteral("0") : QStringLiteral("ts_sl")) : QString();
     QString columns = linesSql(k, "{number}, g_sn, a_name, {price}, {qty}, {total}, {amount}, {rate}, {taxprice}, {taxamount}, {base}, "
-                                  "{discount}, dw_name, g_sptm, t_scrq");
-    QString values = QStringLiteral("?, g_sn, a_name, ts_dj, ts_sl, ts_zje, ts_je, ts_tax, ts_taxdj, ts_taxje, ts_zsl, ts_dzl, dw_name, g_sptm, "
-                                    "coalesce(t_scrq,'')");
+                                  "{discount}, dw_name, g_sptm");
+    QString values = QStringLiteral("?, g_sn, a_name, ts_dj, ts_sl, ts_zje, ts_je, ts_tax, ts_taxdj, ts_taxje, ts_zsl, ts_dzl, dw_name, g_sptm");
+    if (c.productionDate) {
+        columns += QStringLiteral(", ") + plainName(QLatin1String(c.productionDate));
+        values += QStringLiteral(", coalesce(t_scrq,'')");
+    }
     if (c.remark) {
         columns += QStringLiteral(", ") + plainName(QLatin1String(c.remark));
         values += QStringLiteral(", coalesce(ts_note,'')");

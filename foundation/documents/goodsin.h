@@ -38,9 +38,10 @@ struct ReceiptLine {
 };
 ReceiptLine receiptLine(Db& db, qint64 link);
 
-// Enter in the barcode box: the oldest outstanding line of an audited receipt of the warehouse
-// with that barcode becomes a line of one piece (renumbering first when another operator holds
-// the number). NotFound and Repeated carry the texts above.
+// Enter in the barcode box (the text up to a full-width comma "，", trimmed): the oldest
+// outstanding line of an audited receipt of the warehouse with that barcode becomes a line of
+// one piece (renumbering first when another operator holds the number). Repeated when the number
+// holds that line already. NotFound and Repeated carry the texts above.
 ScanResult scanGoodsIn(Db& db, Session& s, DocumentEntry& e, const QString& code, const QString& warehouse);
 
 // The line dialog's check: empty when the quantity may be received on the receipt line.
@@ -77,9 +78,12 @@ struct GoodsInHeader {
     QString date{};      // yyyy-MM-dd
     QString note{};
 };
-// The checks ("单据中没有业务发生，不能保存！", "请选择经办人！", "请选择仓库！"), the header with
-// rk_zsl, and (auditOnSave off) the log row "增加未审核入库单…", in one transaction; the caller
-// audits when auditOnSave is on.
+// What the save would refuse with ("单据中没有业务发生，不能保存！", "请选择经办人！", "请选择仓库！");
+// empty when it may go on. The window asks this before its confirmation.
+QString goodsInRefusal(DocumentEntry& e, const GoodsInHeader& h);
+// The checks, the header with rk_zsl, and (auditOnSave off, isOn) the log row "增加未审核入库单…",
+// in one transaction; the caller audits when auditOnSave is on. The number moves on when a header
+// was saved under it meanwhile or another operator's lines hold it (EntrySave::renumbered).
 EntrySave saveGoodsIn(Db& db, Session& s, DocumentEntry& e, const GoodsInHeader& h);
 // rk_zsl of a pending document from its lines.
 void updatePendingGoodsInTotal(Db& db, const QString& number);
@@ -95,7 +99,9 @@ struct RestCancel {
 };
 // Declares every quantity of the audited receipt not yet received cancelled, closes the receipt
 // for goods-in and books the return of those quantities (payable, invoice, the book stock, a
-// zero cash row), all in one transaction.
+// zero cash row), all in one transaction. The tax of a return line carries the discount, as on
+// every purchase line. The discount goods 00000000 is never cancelled. Nothing happens (an empty
+// returnNumber) when the receipt is not audited or nothing is left to receive.
 RestCancel cancelReceiptRest(Db& db, Session& s, const QString& receipt);
 
 } // namespace tarv::foundation

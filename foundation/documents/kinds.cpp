@@ -19,19 +19,24 @@ using posting::goodsInRule;
 
 const LineColumns purchaseLines{.quantity = "jh_sl", .baseQuantity = "jh_zsl", .price = "jh_dj", .taxRate = "jh_tax",
                                 .taxPrice = "jh_taxdj", .discount = "jh_dzl", .amount = "jh_je", .taxAmount = "jh_taxje",
-                                .total = "jh_zje", .remark = "jh_bz", .moved = "jh_rksl", .cancelled = "jh_qxsl"};
+                                .total = "jh_zje", .remark = "jh_bz", .moved = "jh_rksl", .cancelled = "jh_qxsl",
+                                .productionDate = "t_scrq"};
+// Order lines carry no production date.
+const LineColumns orderLines{.quantity = "jh_sl", .baseQuantity = "jh_zsl", .price = "jh_dj", .taxRate = "jh_tax",
+                             .taxPrice = "jh_taxdj", .discount = "jh_dzl", .amount = "jh_je", .taxAmount = "jh_taxje",
+                             .total = "jh_zje", .remark = "jh_bz", .moved = "jh_rksl", .cancelled = "jh_qxsl"};
 const LineColumns purchaseReturnLines{.quantity = "th_sl", .baseQuantity = "th_zsl", .price = "th_dj", .taxRate = "th_tax",
                                       .taxPrice = "th_taxdj", .discount = "th_dzl", .amount = "th_je", .taxAmount = "th_taxje",
-                                      .total = "th_zje", .remark = "th_bz"};
+                                      .total = "th_zje", .remark = "th_bz", .productionDate = "t_scrq"};
 const LineColumns salesLines{.quantity = "ls_sl", .baseQuantity = "ls_zsl", .price = "ls_dj", .taxRate = "ls_tax",
                              .taxPrice = "ls_taxdj", .discount = "ls_dzl", .amount = "ls_je", .taxAmount = "ls_taxje",
                              .total = "ls_zje", .remark = "ls_bz", .moved = "ls_cksl", .cancelled = "ls_qxsl",
                              .unitCost = "ls_cbj", .baseCost = "ls_cbj2", .totalCost = "ls_zcb", .retailPrice = "ls_lsj",
-                             .factor = "g_zhxs", .gift = "t_zp"};
+                             .factor = "g_zhxs", .gift = "t_zp", .productionDate = "t_scrq"};
 const LineColumns salesReturnLines{.quantity = "th_sl", .baseQuantity = "th_zsl", .price = "th_dj", .taxRate = "th_tax",
                                    .taxPrice = "th_taxdj", .discount = "th_dzl", .amount = "th_je", .taxAmount = "th_taxje",
                                    .total = "th_zje", .remark = "th_bz", .unitCost = "th_cbj", .totalCost = "th_zcb",
-                                   .retailPrice = "th_lsj", .factor = "g_zhxs"};
+                                   .retailPrice = "th_lsj", .factor = "g_zhxs", .productionDate = "t_scrq"};
 
 const char* const outShort = "”：出库将会出现负库存，是否继续？";
 const char* const outRefused = "”：不能出库！";
@@ -111,14 +116,14 @@ const std::vector<DocumentKind> kinds = {
      .party = "ghs_sn", .side = PartySide::Supplier,
      .payable = "j_yfje", .paid = "j_sfje", .account = "j_kmmc", .note = "j_note", .settlement = "j_jsfs", .sourceNo = "gl_djh2",
      .settledLater = "j_hkje",
-     .lines = "qvd_cgsp", .lineNumber = "gl_djh", .line = purchaseLines,
+     .lines = "qvd_cgsp", .lineNumber = "gl_djh", .line = orderLines,
      .resolvesClashes = true, .clashesOnlyWithLines = true,
      .rule = &purchaseOrderRule},
     // Goods-in: the physical arrival of goods of receipts booked while goods-in is a step of its own.
     {.prefix = "RK", .name = "商品入库单",
      .header = "qvd_rkd", .number = "gl_djh", .date = "rk_rq", .status = "rk_status", .checker = "rk_checker", .checkDate = "rk_chkrq",
      .party = "ghs_sn", .side = PartySide::Supplier, .note = "rk_note",
-     .lines = "qvd_rksp", .lineNumber = "gl_djh", .line = {.quantity = "rk_sl", .baseQuantity = "rk_zsl"},
+     .lines = "qvd_rksp", .lineNumber = "gl_djh", .line = {.quantity = "rk_sl", .baseQuantity = "rk_zsl", .productionDate = "t_scrq"},
      .monthlyTotals = true,
      .resolvesClashes = true, .clashesOnlyWithLines = true,
      .cancelRight = {"cggl", 12, "您没有取消审核商品入库单的权限！"},

@@ -50,6 +50,7 @@ struct LineColumns {
     const char* retailPrice = nullptr;
     const char* factor = nullptr;       // units of the main unit per line unit
     const char* gift = nullptr;         // "(赠品)" on gift lines
+    const char* productionDate = nullptr; // t_scrq, where the line table has one
 };
 
 struct CancelRight {

@@ -44,7 +44,7 @@ TEST(DocumentKinds, EveryColumnADescriptorNamesExists)
             EXPECT_TRUE(hasColumn(k.lines, k.lineNumber)) << k.lines;
             const char* lineColumns[] = {l.quantity, l.baseQuantity, l.price, l.taxRate, l.taxPrice, l.discount, l.amount, l.taxAmount,
                                          l.total, l.remark, l.moved, l.cancelled, l.unitCost, l.baseCost, l.totalCost, l.retailPrice,
-                                         l.factor, l.gift};
+                                         l.factor, l.gift, l.productionDate};
             for (const char* c : lineColumns) {
                 if (c) {
                     EXPECT_TRUE(hasColumn(k.lines, c)) << k.lines << "." << c;

@@ -1,0 +1,187 @@
+#include "foundation/documents/fromorder.h"
+
+#include "foundation/db/record.h"
+#include "foundation/documents/insert_p.h"
+#include "foundation/services/rounding.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace tarv::foundation {
+
+namespace {
+
+const DocumentKind& orderKind()
+{
+    return *findKind(QStringLiteral("CD"));
+}
+
+// The order's lines under fixed aliases, only those of audited orders; `where` may name the
+// order's columns as {linenumber} and so on.
+QString orderLinesSql(const char* where)
+{
+    const DocumentKind& k = orderKind();
+    const LineColumns& c = k.line;
+    const std::string pattern =
+        std::string("SELECT o.id AS id, o.id2 AS link, o.g_sn AS goods, o.dw_name AS unit, o.g_sptm AS barcode, "
+                    "o.{price} AS price, o.{qty} AS qty, o.{moved} AS moved, o.{rate} AS rate, o.{taxprice} AS taxprice, "
+                    "o.{discount} AS discount, o.{base} AS base, o.{remark} AS remark, h.{number} AS orderno "
+                    "FROM {lines} o JOIN {header} h ON h.{number}=o.{linenumber} AND h.{status}=1 WHERE ")
+        + where;
+    return sqlWithNames(pattern.c_str(), {{"{lines}", k.lines},
+                                          {"{header}", k.header},
+                                          {"{number}", k.number},
+                                          {"{linenumber}", k.lineNumber},
+                                          {"{status}", k.status},
+                                          {"{price}", c.price},
+                                          {"{qty}", c.quantity},
+                                          {"{moved}", c.moved},
+                                          {"{rate}", c.taxRate},
+                                          {"{taxprice}", c.taxPrice},
+                                          {"{discount}", c.discount},
+                                          {"{base}", c.baseQuantity},
+                                          {"{remark}", c.remark}});
+}
+
+// One receipt line from the order line; false when nothing is left to receive.
+bool copyLine(Db& db, const Session& s, const DocumentEntry& entry, const RowSet& o, OrderQuantity how)
+{
+    const double ordered = o.number(QStringLiteral("qty"));
+    // Quantities are kept to six decimals, so the rest of 0.3 after 0.1 and 0.2 is nothing.
+    const double q = how == OrderQuantity::Ordered ? ordered : roundTo(ordered - o.number(QStringLiteral("moved")), 6);
+    if (how == OrderQuantity::Outstanding && q <= 0) return false;
+    const double price = o.number(QStringLiteral("price"));
+    const double taxPrice = o.number(QStringLiteral("taxprice"));
+    const double discount = o.number(QStringLiteral("discount"));
+    const double base = ordered == 0 ? 0 : o.number(QStringLiteral("base")) / ordered * q;
+    // Goods-in receives them later when it is a step of its own.
+    const double received = isOn(s.stockInEnabled) ? 0 : q;
+
+    const DocumentKind& k = entry.kind();
+    const LineColumns& c = k.line;
+    Insert row;
+    row.set(k.lineNumber, entry.number())
+        .set(c.price, price)
+        .set(c.quantity, q)
+        .set(c.total, taxPrice * q * discount)
+        .set("g_sn", o.text(QStringLiteral("goods")))
+        .set("a_name", s.operatorName)
+        .set(c.amount, price * q * discount)
+        .set(c.taxRate, o.number(QStringLiteral("rate")))
+        .set(c.taxPrice, taxPrice)
+        .set(c.taxAmount, (taxPrice - price) * q * discount)
+        .set(c.moved, received)
+        .set(c.baseQuantity, base)
+        .set("dw_name", o.text(QStringLiteral("unit")))
+        .set("g_sptm", o.text(QStringLiteral("barcode")))
+        .set(c.discount, discount)
+        .set(c.remark, o.text(QStringLiteral("remark")))
+        .set("gl_djh2", o.text(QStringLiteral("orderno")))
+        .set("id3", o.integer(QStringLiteral("link")))
+        .set("g_tmbz", QString());
+    row.run(db, k.lines);
+    return true;
+}
+
+void requireReceipt(const DocumentEntry& entry)
+{
+    if (QLatin1String(entry.kind().prefix) != QLatin1String("CJ"))
+        throw std::invalid_argument("order lines go into purchase receipts only");
+}
+
+// The number check and the writes as one; the entry's number goes back when anything fails.
+template <class Write>
+OrderImport writeInto(Db& db, DocumentEntry& entry, Write write)
+{
+    requireReceipt(entry);
+    const QString number = entry.number();
+    const QString date = entry.date();
+    OrderImport r;
+    Transaction t(db);
+    try {
+        r.renumbered = entry.ensureOwnNumber();
+        r.lines = write();
+        t.commit();
+    } catch (...) {
+        entry.setNumber(number, date);
+        throw;
+    }
+    return r;
+}
+
+OrderHeader headerWhere(Db& db, const char* where, const SqlParams& params)
+{
+    const DocumentKind& k = orderKind();
+    const PartyTable p = partyTable(k.side);
+    const std::string pattern =
+        std::string("SELECT h.{number} AS number, h.{note} AS note, h.{party} AS party, g.{pname} AS pname, "
+                    "h.{settlement} AS settlement, c.ck_name AS warehouse, u.u_name AS staff, h.{account} AS account "
+                    "FROM {header} h LEFT JOIN {ptable} g ON g.{pkey}=h.{party} LEFT JOIN qvd_ckxx c ON c.ck_sn=h.{warehouse} "
+                    "LEFT JOIN qvd_user u ON u.u_sn=h.{staff} WHERE h.{status}=1 AND ")
+        + where + " ORDER BY h.id LIMIT 1";
+    const QString sql = sqlWithNames(pattern.c_str(), {{"{header}", k.header},
+                                                       {"{number}", k.number},
+                                                       {"{note}", k.note},
+                                                       {"{party}", k.party},
+                                                       {"{settlement}", k.settlement},
+                                                       {"{account}", k.account},
+                                                       {"{warehouse}", k.warehouse},
+                                                       {"{staff}", k.staff},
+                                                       {"{status}", k.status},
+                                                       {"{lines}", k.lines},
+                                                       {"{linenumber}", k.lineNumber},
+                                                       {"{ptable}", p.table},
+                                                       {"{pkey}", p.key},
+                                                       {"{pname}", p.name}});
+    const Record r = readRecord(db, sql, params);
+    if (r.isEmpty()) return {};
+    return {.number = r.text(QStringLiteral("number")),
+            .note = r.text(QStringLiteral("note")),
+            .supplier = r.text(QStringLiteral("party")),
+            .supplierName = r.text(QStringLiteral("pname")),
+            .settlement = static_cast<int>(r.number(QStringLiteral("settlement"))),
+            .warehouseName = r.text(QStringLiteral("warehouse")),
+            .staffName = r.text(QStringLiteral("staff")),
+            .account = r.text(QStringLiteral("account"))};
+}
+
+} // namespace
+
+OrderImport importWholeOrder(Db& db, const Session& s, DocumentEntry& entry, const QString& order, OrderQuantity q)
+{
+    return writeInto(db, entry, [&] {
+        // An order audited no longer leaves the receipt as it was.
+        if (orderHeader(db, order).number.isEmpty()) return 0;
+        entry.deleteOwnLines();
+        RowSet lines = openSelect(db, orderLinesSql("o.{linenumber}=? ORDER BY o.id"), {order});
+        int copied = 0;
+        while (lines.next())
+            if (copyLine(db, s, entry, lines, q)) ++copied;
+        return copied;
+    });
+}
+
+OrderImport importOrderLines(Db& db, const Session& s, DocumentEntry& entry, const std::vector<qint64>& orderLines,
+                             OrderQuantity q)
+{
+    return writeInto(db, entry, [&] {
+        int copied = 0;
+        for (const qint64 id : orderLines) {
+            RowSet line = openSelect(db, orderLinesSql("o.id=?"), {id});
+            if (line.next() && copyLine(db, s, entry, line, q)) ++copied;
+        }
+        return copied;
+    });
+}
+
+OrderHeader orderHeader(Db& db, const QString& order)
+{
+    return headerWhere(db, "h.{number}=?", {order});
+}
+
+OrderHeader orderHeaderOfLine(Db& db, qint64 orderLine)
+{
+    return headerWhere(db, "h.{number}=(SELECT {linenumber} FROM {lines} WHERE id=?)", {orderLine});
+}
+
+} // namespace tarv::foundation
