@@ -4,6 +4,7 @@
 #include "purchasing/cgjh_add.h"
 #include "purchasing/cgjh_check.h"
 #include "purchasing/cgjh_import.h"
+#include "purchasing/cgjh_importdd.h"
 #include "purchasing/cgjh_pending.h"
 #include "purchasing/cgjh_sele.h"
 #include "purchasing/modidatejh.h"
@@ -11,6 +12,9 @@
 #include "shell/user.h"
 #include "shell/prinsele.h"
 #include "ui/listkit/keybox.h"
+
+#include <QPushButton>
+#include <QShowEvent>
 
 namespace tarv::purchasing {
 
@@ -128,6 +132,29 @@ TF_Cgjh::TF_Cgjh(const shell::FormContext& c)
         return check && check->check(number);
     };
     setHooks(std::move(hooks));
+
+    btnCgdImport = new QPushButton(QStringLiteral("导入订单"));
+    btnCgdImport->setObjectName(QStringLiteral("btnCgdImport"));
+    addCommandButton(btnCgdImport);
+    connect(btnCgdImport, &QPushButton::clicked, this, &TF_Cgjh::btnCgdImportClick);
+}
+
+void TF_Cgjh::showEvent(QShowEvent* event)
+{
+    ui::DocumentWindow::showEvent(event);
+    foundation::Session& s = forms_.session();
+    btnCgdImport->setVisible(foundation::isOn(s.purchaseOrdersEnabled) && canAddGoods());
+}
+
+void TF_Cgjh::btnCgdImportClick()
+{
+    if (btnCgdImport->isHidden()) return;
+    forms_.session().formLinkedDoc.clear();
+    auto* dialog = forms_.form<TF_Cgjh_ImportDD>(QStringLiteral("TF_Cgjh_ImportDD"));
+    if (!dialog) return;
+    dialog->importInto(*this);
+    openGridViewData();
+    updateBottomJe();
 }
 
 } // namespace tarv::purchasing

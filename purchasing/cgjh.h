@@ -18,6 +18,14 @@ class TF_Cgjh : public ui::DocumentWindow {
 public:
     explicit TF_Cgjh(const shell::FormContext& context);
 
+    // "导入订单": lines and header of audited purchase orders.
+    void btnCgdImportClick();
+
+    QPushButton* btnCgdImport = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     shell::FormRegistry& forms_;
 };

@@ -30,14 +30,17 @@ constexpr auto okMark = "✔";
 constexpr auto warnMark = "▲";
 constexpr auto refusedMark = "✘";
 
-const std::vector<ui::FormAction<TF_Cgjh_Import>> importActions = {
-    {.control = "btnOpen", .keys = {Qt::Key_F2}, .run = &TF_Cgjh_Import::btnOpenClick},
-    {.control = "btnNext", .enabled = &TF_Cgjh_Import::nextAllowed, .run = &TF_Cgjh_Import::btnNextClick},
-    {.control = "btnExit", .keys = {Qt::Key_Escape}, .run = &TF_Cgjh_Import::btnExitClick},
-    {.control = "btnPrev", .run = &TF_Cgjh_Import::btnPrevClick},
-    {.control = "btnImport", .keys = {Qt::Key_F5}, .run = &TF_Cgjh_Import::btnImportClick},
-    {.control = "btnExit2", .run = &TF_Cgjh_Import::btnExitClick},
-};
+std::vector<ui::FormAction<TF_Cgjh_Import>> importActions(const LineImportNames& n)
+{
+    return {
+        {.control = "btnOpen", .keys = {Qt::Key_F2}, .run = &TF_Cgjh_Import::btnOpenClick},
+        {.control = n.next, .enabled = &TF_Cgjh_Import::nextAllowed, .run = &TF_Cgjh_Import::btnNextClick},
+        {.control = n.exit, .keys = {Qt::Key_Escape}, .run = &TF_Cgjh_Import::btnExitClick},
+        {.control = n.prev, .run = &TF_Cgjh_Import::btnPrevClick},
+        {.control = "btnImport", .keys = {Qt::Key_F5}, .run = &TF_Cgjh_Import::btnImportClick},
+        {.control = n.exit2, .run = &TF_Cgjh_Import::btnExitClick},
+    };
+}
 
 const std::vector<ui::GridColumn> stagedColumns = {
     {.field = "zt", .caption = "", .width = 28, .alignment = Qt::AlignCenter},
@@ -132,10 +135,10 @@ QString lineImportSummary(const LineImportTally& t)
         + QStringLiteral("失败") + QString::number(t.failed) + QStringLiteral("条");
 }
 
-TF_Cgjh_Import::TF_Cgjh_Import(const shell::FormContext& c)
+TF_Cgjh_Import::TF_Cgjh_Import(const shell::FormContext& c, const LineImportNames& names)
     : QDialog(c.parent), db_(c.db), s_(c.session), folder_(c.dm.folder()), Q_JhImport(c.db, QStringLiteral("Q_JhImport"))
 {
-    setObjectName(QStringLiteral("TF_Cgjh_Import"));
+    setObjectName(QLatin1String(names.form));
     setWindowTitle(QStringLiteral("采购单据导入"));
 
     pnlSteps = new QStackedWidget(this);
@@ -148,7 +151,7 @@ TF_Cgjh_Import::TF_Cgjh_Import(const shell::FormContext& c)
     v1->addWidget(title1);
     v1->addWidget(new QLabel(QStringLiteral("操作说明："), step1));
     labTemplate = new QLabel(QStringLiteral("1、编辑处理您要导入的Excel文件。格式必须和<a href=\"template\">软件提供的Excel模板</a>中的数据格式一致。"), step1);
-    labTemplate->setObjectName(QStringLiteral("labTemplate"));
+    labTemplate->setObjectName(QLatin1String(names.link));
     labTemplate->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     v1->addWidget(labTemplate);
     for (const char* line : {"否则，会导致导入操作失败。", "2、点击“打开文件”按钮，浏览打开整理好的Excel数据文件，点击“下一步”按钮，进入下个",
@@ -158,8 +161,8 @@ TF_Cgjh_Import::TF_Cgjh_Import(const shell::FormContext& c)
         v1->addWidget(new QLabel(QString::fromUtf8(line), step1));
     v1->addStretch();
     btnOpen = ui::actionButton("btnOpen", "打开文件(F2)", step1);
-    btnNext = ui::actionButton("btnNext", "下一步(&N)", step1);
-    btnExit = ui::actionButton("btnExit", "取消(Esc)", step1);
+    btnNext = ui::actionButton(names.next, "下一步(&N)", step1);
+    btnExit = ui::actionButton(names.exit, "取消(Esc)", step1);
     auto* b1 = new QHBoxLayout;
     b1->addStretch();
     for (QPushButton* b : {btnOpen, btnNext, btnExit}) b1->addWidget(b);
@@ -180,14 +183,14 @@ TF_Cgjh_Import::TF_Cgjh_Import(const shell::FormContext& c)
     legend->addStretch();
     v2->addLayout(legend);
     cxGrid1 = new ui::Grid(step2);
-    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
+    cxGrid1->setObjectName(QLatin1String(names.grid));
     cxGrid1->setColumns(stagedColumns);
     cxGrid1->setKeyField(QStringLiteral("id"));
     cxGrid1->setModel(&Q_JhImport);
     v2->addWidget(cxGrid1, 1);
-    btnPrev = ui::actionButton("btnPrev", "上一步(&P)", step2);
+    btnPrev = ui::actionButton(names.prev, "上一步(&P)", step2);
     btnImport = ui::actionButton("btnImport", "导入(F5)", step2);
-    btnExit2 = ui::actionButton("btnExit2", "取消(Esc)", step2);
+    btnExit2 = ui::actionButton(names.exit2, "取消(Esc)", step2);
     auto* b2 = new QHBoxLayout;
     b2->addStretch();
     for (QPushButton* b : {btnPrev, btnImport, btnExit2}) b2->addWidget(b);
@@ -200,7 +203,7 @@ TF_Cgjh_Import::TF_Cgjh_Import(const shell::FormContext& c)
 
     connect(labTemplate, &QLabel::linkActivated, this,
             [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(folder_.file(QString::fromUtf8(templateFile)))); });
-    actions_ = new ui::FormActions(*this, importActions);
+    actions_ = new ui::FormActions(*this, importActions(names));
 }
 
 int TF_Cgjh_Import::importInto(const ui::LineTarget& target)

@@ -39,10 +39,21 @@ int importStagedLines(foundation::Db& db, foundation::Session& s, foundation::Do
 // "导入完毕 … 共 n 条记录 … 成功导入 … 失败 …"
 QString lineImportSummary(const LineImportTally& t);
 
+// The object names of the import dialog and its controls; the order's twin names them its own way.
+struct LineImportNames {
+    const char* form = "TF_Cgjh_Import";
+    const char* next = "btnNext";
+    const char* exit = "btnExit";
+    const char* link = "labTemplate";
+    const char* grid = "cxGrid1";
+    const char* prev = "btnPrev";
+    const char* exit2 = "btnExit2";
+};
+
 class TF_Cgjh_Import : public QDialog {
     Q_OBJECT
 public:
-    explicit TF_Cgjh_Import(const shell::FormContext& c);
+    explicit TF_Cgjh_Import(const shell::FormContext& c, const LineImportNames& names = {});
 
     // Shows the dialog for the window's new document; the lines imported.
     int importInto(const ui::LineTarget& target);

@@ -19,6 +19,18 @@
 #include "purchasing/yfkgl_fk.h"
 // includes: statement
 #include "purchasing/wlzwghs.h"
+// includes: goods-in
+#include "purchasing/cgrk.h"
+#include "purchasing/cgrk_add.h"
+#include "purchasing/cgrk_sele.h"
+// includes: from orders
+#include "purchasing/cgjh_importdd.h"
+// includes: orders
+#include "purchasing/cgd.h"
+#include "purchasing/cgd_add.h"
+#include "purchasing/cgd_import.h"
+#include "purchasing/cgd_modi.h"
+#include "purchasing/cgd_sele.h"
 #include "shell/formregistry.h"
 
 namespace tarv::purchasing {
@@ -57,6 +69,18 @@ void registerPurchasingForms()
     // forms: statement
     addForm<TF_WlzwGhs>("TF_WlzwGhs");
     addForm<TF_WlzwGhs_GhsGh>("TF_WlzwGhs_GhsGh");
+    // forms: orders
+    addForm<TF_Cgd>("TF_Cgd");
+    addForm<TF_Cgd_Add>("TF_Cgd_Add");
+    addForm<TF_Cgd_Sele>("TF_Cgd_Sele");
+    addForm<TF_Cgd_Import>("TF_Cgd_Import");
+    addForm<TF_Cgd_Modi>("TF_Cgd_Modi");
+    // forms: goods-in
+    addForm<TF_Cgrk>("TF_Cgrk");
+    addForm<TF_Cgrk_Add>("TF_Cgrk_Add");
+    addForm<TF_Cgrk_Sele>("TF_Cgrk_Sele");
+    // forms: from orders
+    addForm<TF_Cgjh_ImportDD>("TF_Cgjh_ImportDD");
 }
 
 } // namespace tarv::purchasing

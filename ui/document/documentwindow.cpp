@@ -81,6 +81,17 @@ QToolButton* toolButton(const QString& caption, const char* name, QWidget* paren
     return b;
 }
 
+// The key of the chosen item; nothing chosen (an emptied box) gives an empty code.
+QString chosenCode(const QComboBox& box)
+{
+    return box.currentIndex() < 0 ? QString() : getCxComboCode(box, box.currentIndex());
+}
+
+const char* handOverKind(const DocumentWindowKind& k)
+{
+    return k.handOverKind ? k.handOverKind : k.printKind;
+}
+
 // "您选择的日期：…大于计算机的当前日期：…确认继续吗？"
 QString futureDateQuestion(const QString& date, const QString& now)
 {
@@ -196,9 +207,9 @@ void DocumentWindow::buildNewTab()
     btnInOut = button(QStringLiteral("导入、导出"), "btnInOut", cxTab1);
     btnInOut->setToolTip(QStringLiteral("模板中标题为红色的列,要求必须输入！"));
     auto* inOut = new QMenu(btnInOut);
-    actImport_ = inOut->addAction(QStringLiteral("从Excel导入采购进货单(&E)"), this, &DocumentWindow::importLines);
+    actImport_ = inOut->addAction(QString::fromUtf8(kind_.inOutMenu[0]), this, &DocumentWindow::importLines);
     actImport_->setObjectName(QStringLiteral("actImport"));
-    inOut->addAction(QStringLiteral("导出采购进货单到Excel(&X)"), this, &DocumentWindow::exportLines);
+    inOut->addAction(QString::fromUtf8(kind_.inOutMenu[1]), this, &DocumentWindow::exportLines);
     btnInOut->setMenu(inOut);
     btnModi = button(QStringLiteral("修改"), "btnModi", cxTab1);
     btnDel = button(QStringLiteral("删除"), "btnDel", cxTab1);
@@ -392,6 +403,7 @@ void DocumentWindow::setHooks(DocumentWindowHooks hooks)
 {
     hooks_ = std::move(hooks);
     actImport_->setVisible(hooks_.excelImport != nullptr);
+    btnDjbz->setVisible(hooks_.remarks != nullptr);
     pending->setLineDialog(hooks_.lineDialog);
     pending->setPicker(hooks_.picker);
     pending->setHeaderEditor(hooks_.headerEditor);
@@ -451,7 +463,7 @@ void DocumentWindow::FormActivate()
     const bool sn2 = kind_.receiptExtras && isOn(s_.useOriginalDocNo);
     tsn2->setVisible(sn2);
     lSn2->setVisible(sn2);
-    s_.formDocKind = QLatin1String(kind_.printKind);
+    s_.formDocKind = QLatin1String(handOverKind(kind_));
     s_.runMode.clear();
     cxPage->setCurrentIndex(0);
     if (!wholeReturn) {
@@ -466,8 +478,9 @@ void DocumentWindow::FormActivate()
         initTab();
     }
     chkZj->setChecked(false);
-    chkZj->setVisible(kind_.receiptExtras && isOn(s_.stockInEnabled));
+    chkZj->setVisible(kind_.receiptExtras && kind_.freightBoxes && isOn(s_.stockInEnabled));
     applyVisibility();
+    if (hooks_.activated) hooks_.activated();
     RzPanel_Tm->setVisible(kind_.receiptExtras && canAddGoods());
     if (RzPanel_Tm->isVisible()) tSptm->setFocus();
     else tghs->setFocus();
@@ -497,12 +510,13 @@ void DocumentWindow::applyVisibility()
     setAmountEditFormat(*tbzf, s_);
     tyfje->setVisible(s_.canSeeCostPrice);
     tsfje->setVisible(s_.canSeeCostPrice);
-    const bool waybill = kind_.receiptExtras && isOn(s_.waybillPrintEnabled);
+    const bool waybill = kind_.receiptExtras && kind_.freightBoxes && isOn(s_.waybillPrintEnabled);
     for (QWidget* w : std::initializer_list<QWidget*>{lYf, tyf, lBzf, tbzf, chkYf}) w->setVisible(waybill);
     chkYf->setChecked(s_.freightPayerDefault == QLatin1String("0"));
-    const bool invoice = isOn(s_.invoiceEnabled);
+    const bool invoice = kind_.invoiceBoxes && isOn(s_.invoiceEnabled);
     for (QWidget* w : std::initializer_list<QWidget*>{lFpno, tfpno, tfpje}) w->setVisible(invoice);
-    const bool newGoods = canAddGoods() && hasRight(db_, s_, QLatin1String(kind_.module), kind_.newGoodsRight) && hooks_.newGoods != nullptr;
+    const char* newGoodsModule = kind_.newGoodsModule ? kind_.newGoodsModule : kind_.module;
+    const bool newGoods = canAddGoods() && hasRight(db_, s_, QLatin1String(newGoodsModule), kind_.newGoodsRight) && hooks_.newGoods != nullptr;
     btnAddNew->setVisible(kind_.receiptExtras && newGoods);
     btnInOut->setVisible(kind_.receiptExtras && canAddGoods());
     lJsfs->setVisible(kind_.receiptExtras);
@@ -514,7 +528,7 @@ void DocumentWindow::initTab()
 {
     btnOK->setEnabled(true);
     printOnce_ = false;
-    s_.formDocKind = QLatin1String(kind_.printKind);
+    s_.formDocKind = QLatin1String(handOverKind(kind_));
     if (!s_.formReturnedDocNo.isEmpty()) {
         cxPage->setCurrentIndex(0);
         openGridViewData();
@@ -622,7 +636,7 @@ void DocumentWindow::showLineButtons()
 
 LineTarget DocumentWindow::newTarget() const
 {
-    return {.kind = &doc_, .entry = entry_.get(), .pendingNumber = {}, .warehouse = getCxComboCode(*comCk, comCk->currentIndex()),
+    return {.kind = &doc_, .entry = entry_.get(), .pendingNumber = {}, .warehouse = chosenCode(*comCk),
             .supplier = s_.formSupplierNo};
 }
 
@@ -645,7 +659,7 @@ void DocumentWindow::btnAddOldClick()
         msg().notice(QStringLiteral("请选择供货商！"));
         return;
     }
-    s_.formDocKind = QLatin1String(kind_.printKind);
+    s_.formDocKind = QLatin1String(handOverKind(kind_));
     hooks_.picker(newTarget());
     openGridViewData();
     showLineButtons();
@@ -655,7 +669,8 @@ void DocumentWindow::btnAddOldClick()
 
 void DocumentWindow::btnAddNewClick()
 {
-    if (!btnAddNew->isVisible() || !hooks_.newGoods) return;
+    // Shown on its tab, whichever tab is in front.
+    if (!btnAddNew->isVisibleTo(cxTab1) || !hooks_.newGoods) return;
     s_.formGoodsNo.clear();
     const QString goods = hooks_.newGoods();
     if (!goods.isEmpty()) openLineDialog(LineMode::NewLine, goods, 0);
@@ -789,8 +804,8 @@ EntryHeader DocumentWindow::headerFromBoxes() const
     EntryHeader h;
     h.party = s_.formSupplierNo;
     h.partyText = tghs->text();
-    h.warehouse = getCxComboCode(*comCk, comCk->currentIndex());
-    h.staff = getCxComboCode(*comUser, comUser->currentIndex());
+    h.warehouse = chosenCode(*comCk);
+    h.staff = chosenCode(*comUser);
     h.date = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
     h.payable = payableOfDocument();
     h.paid = tsfje->value();
@@ -832,9 +847,7 @@ void DocumentWindow::btnOKClick()
         }
     }
     const bool auditAtOnce = notOff(s_.auditOnSave);
-    const QString question =
-        auditAtOnce ? QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“进退货查询”功能中取消审核！")
-                    : QString::fromUtf8(kind_.pendingSaveQuestion);
+    const QString question = QString::fromUtf8(auditAtOnce ? kind_.auditSaveQuestion : kind_.pendingSaveQuestion);
     if (!msg().confirm(question)) return;
 
     saving_ = true;
@@ -877,7 +890,8 @@ void DocumentWindow::btnOKClick()
 
 bool DocumentWindow::setPrinPara(platform::report::Report& r, const QString& number, int mode)
 {
-    QString templ = s_.*(kind_.templateSetting);
+    QString templ = kind_.costTemplate ? QString::fromUtf8(s_.canSeeCostPrice ? kind_.costTemplate : kind_.plainTemplate)
+                                       : s_.*(kind_.templateSetting);
     if (!pending->isContinuousPrinting() && hooks_.choosePrintFormat) templ = hooks_.choosePrintFormat();
     r.load(reportFile(templ));
     if (mode == 2) return setPrintVariables(db_, s_, r, number, QLatin1String(kind_.printKind)) == PrintHeader::Found;
@@ -972,8 +986,10 @@ void DocumentWindow::keyF2()
         RzPanelGhs->focusSearch();
         return;
     }
-    if (cxPage->currentIndex() == 1) pending->search();
-    else btnAddOldClick();
+    const int tab = cxPage->currentIndex();
+    if (tab == 0) btnAddOldClick();
+    else if (tab == 1) pending->search();
+    else if (hooks_.searchTab) hooks_.searchTab(tab);
 }
 
 void DocumentWindow::keyF5()
@@ -993,7 +1009,7 @@ void DocumentWindow::keyF8()
 void DocumentWindow::keyF9()
 {
     if (RzPanelGhs->isVisible()) RzPanelGhs->modifyCurrent();
-    else if (cxPage->currentIndex() == 0 && canAddGoods()) btnAddNewClick();
+    else if ((cxPage->currentIndex() == 0 || kind_.newGoodsOnAnyTab) && canAddGoods()) btnAddNewClick();
 }
 
 void DocumentWindow::keyEscape()

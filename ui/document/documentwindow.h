@@ -80,6 +80,17 @@ struct DocumentWindowKind {
     bool addNeedsParty = false;        // "请选择供货商！" before the picker
     bool printsOnSave = true;          // by printPurchaseDocOnSave
     bool alwaysToday = false;          // a new document starts today whatever docDateDefault says
+    // Where the order's window differs.
+    const char* handOverKind = nullptr; // formDocKind while the window is up; nullptr: printKind
+    const char* auditSaveQuestion = "单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“进退货查询”功能中取消审核！";
+    std::array<const char*, 2> inOutMenu = {"从Excel导入采购进货单(&E)", "导出采购进货单到Excel(&X)"};
+    bool freightBoxes = true;  // freight, packing and "本单商品直接入库" (with receiptExtras)
+    bool invoiceBoxes = true;
+    // A fixed pair of templates by the cost right instead of templateSetting.
+    const char* costTemplate = nullptr;
+    const char* plainTemplate = nullptr;
+    bool newGoodsOnAnyTab = false; // F9 from the other tabs too
+    const char* newGoodsModule = nullptr; // the rights column of newGoodsRight; nullptr: module
 };
 
 // What the window opens; what is not given is not offered.
@@ -100,6 +111,9 @@ struct DocumentWindowHooks {
     std::function<bool(const QString& number)> auditDialog;
     // Opens the supplier editor (add when the number is empty); true when something was saved.
     std::function<bool(const QString& number)> partnerEditor;
+    // The kind's own tabs after the pending one: what each activation resets there, and F2 on them.
+    std::function<void()> activated;
+    std::function<void(int tab)> searchTab;
 };
 
 class DocumentWindow : public QDialog {

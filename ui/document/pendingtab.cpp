@@ -161,10 +161,12 @@ PendingTab::PendingTab(foundation::Db& db, foundation::Session& s, const Pending
     auto* buttons = new QVBoxLayout;
     for (QPushButton* b : {btn_ChaKan, btn_Dele, btn_Check, btn_Date, btnCkHt, btn_Lxdy, btn_Export, btn_Prin, btn_Exit})
         buttons->addWidget(b);
-    auto* note = new QLabel(QStringLiteral("说明：") + QString::fromUtf8(kind.note), this);
-    note->setWordWrap(true);
-    note->setMaximumWidth(120);
-    buttons->addWidget(note);
+    if (kind.note) {
+        auto* note = new QLabel(QStringLiteral("说明：") + QString::fromUtf8(kind.note), this);
+        note->setWordWrap(true);
+        note->setMaximumWidth(120);
+        buttons->addWidget(note);
+    }
     buttons->addStretch(1);
 
     auto* body = new QHBoxLayout;
@@ -278,6 +280,7 @@ void PendingTab::applySession()
     cxGrid3View->applySession(s_);
     btnCkHt->setVisible(kind_.contractField && foundation::isOn(s_.contractsEnabled));
     btn_Lxdy->setVisible(kind_.continuousPrint);
+    btn_Prin->setVisible(kind_.listPrint);
     RzPanel_Ghs2->open(s_);
     actions_->refresh();
 }
@@ -521,7 +524,7 @@ void PendingTab::btn_ExportClick()
 
 void PendingTab::btn_PrinClick()
 {
-    if (!hasRows()) return;
+    if (!hasRows() || !kind_.listPrint) return;
     printList();
 }
 

@@ -83,7 +83,7 @@ struct PendingTabKind {
 
     const char* listTitle; // the printed list's title
     std::vector<PendingPrintColumn> printColumns;
-    const char* note;      // the text of the button panel
+    const char* note;      // the text of the button panel; nullptr: none
     const char* partyCaption = "供货商名称：";
     const char* partyLabel = "供货商：";
     const char* allParties = "全部供货商";
@@ -93,6 +93,7 @@ struct PendingTabKind {
     const char* auditCaption = "单据审核(&W)"; // N_Check
     bool continuousPrint = true;             // btn_Lxdy
     bool menuOnlyWithRows = false;           // the list's right-click menu
+    bool listPrint = true;                   // btn_Prin
 };
 
 class PendingTab : public QWidget {

@@ -1,0 +1,151 @@
+#include "purchasing/cgd.h"
+
+#include "foundation/documents/protocol.h"
+#include "masterdata/masterdata.h"
+#include "purchasing/cgd_add.h"
+#include "purchasing/cgd_import.h"
+#include "purchasing/cgd_modi.h"
+#include "purchasing/cgd_pending.h"
+#include "purchasing/cgd_query.h"
+#include "purchasing/cgd_sele.h"
+#include "purchasing/cgjh.h"
+#include "shell/user.h"
+#include "ui/document/pendingtab.h"
+#include "ui/messages.h"
+
+#include <QComboBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace tarv::purchasing {
+
+namespace {
+
+using ui::ColumnKind;
+using ui::GridColumn;
+using ui::PriceRight;
+
+GridColumn hidden(const char* field)
+{
+    return {.field = QString::fromLatin1(field), .visible = false};
+}
+
+// No cell is edited in place: an order line changes through the line dialog.
+std::vector<GridColumn> orderLineColumns()
+{
+    return {
+        {.field = "g_sn", .caption = "商品编号", .width = 90},
+        {.field = "g_name", .caption = "商品名称", .width = 160},
+        {.field = "dw_name", .caption = "单位", .width = 50},
+        {.field = "gg_name", .caption = "规格型号", .width = 90},
+        {.field = "color_name", .caption = "颜色", .width = 60},
+        {.field = "jh_dj", .caption = "单价", .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Price},
+        {.field = "jh_dzl", .caption = "折扣", .width = 60, .kind = ColumnKind::Number, .shown = &orderDiscountColumns},
+        {.field = "dj", .caption = "折后价", .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Price, .shown = &orderDiscountColumns},
+        {.field = "jh_sl", .caption = "订单数量", .kind = ColumnKind::Quantity},
+        {.field = "jh_je", .caption = "金额", .kind = ColumnKind::Total, .shown = &orderTaxColumns},
+        {.field = "jh_tax", .caption = "税率", .width = 60, .kind = ColumnKind::Number, .shown = &orderTaxColumns},
+        {.field = "jh_taxdj", .caption = "含税单价", .kind = ColumnKind::Price, .shown = &orderTaxColumns},
+        {.field = "jh_taxje", .caption = "税额", .kind = ColumnKind::Total, .shown = &orderTaxColumns},
+        {.field = "jh_zje", .caption = "总金额", .width = 90, .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Total},
+        {.field = "jh_bz", .caption = "备注", .width = 120},
+        hidden("id"), hidden("g_jm"), hidden("a_name"), hidden("g_sccs"), hidden("g_kc"), hidden("jh_rksl"), hidden("jh_zsl"),
+        hidden("g_sptm"),
+    };
+}
+
+const char* const orderLines =
+    "SELECT l.id, l.gl_djh, l.a_name, l.g_sn, g.g_name, g.g_jm, l.dw_name, g.gg_name, g.color_name, l.jh_dj, l.jh_dzl, "
+    "l.jh_dj*l.jh_dzl AS dj, l.jh_sl, l.jh_je, l.jh_tax, l.jh_taxdj, l.jh_taxje, l.jh_zje, l.jh_bz, g.g_sccs, g.g_kc, g.g_bz, "
+    "l.jh_rksl, l.jh_zsl, l.g_sptm "
+    "FROM qvd_cgsp l LEFT JOIN qvd_goods g ON g.g_sn=l.g_sn WHERE l.gl_djh=? AND l.a_name=? ORDER BY l.id";
+
+} // namespace
+
+const ui::DocumentWindowKind& orderWindowKind()
+{
+    static const ui::DocumentWindowKind kind{
+        .prefix = "CD",
+        .formName = "TF_Cgd",
+        .caption = "采购订单",
+        .pendingCaption = "待审核采购订单",
+        .module = "cggl",
+        .addRight = 13,
+        .newGoodsRight = 1,
+        .staffFlag = "u_cg",
+        .settlementKind = "cg",
+        .printKind = "cgd",
+        .templateSetting = nullptr,
+        .remarkCaller = nullptr,
+        .savedLogName = "采购订单",
+        .lineColumns = orderLineColumns,
+        .linesStatement = orderLines,
+        .pendingKind = orderPendingKind,
+        .dateCaption = "订购日期：",
+        .pendingSaveQuestion = "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的采购订单，可以在“待审核\r\n\r\n采购订单”面板中，进行修改及审核操作！",
+        .handOverKind = "cgjh",
+        .auditSaveQuestion = "单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“采购订单查询”功能中取消审核！",
+        .inOutMenu = {"从Excel导入采购订单(&E)", "导出采购订单到Excel(&X)"},
+        .freightBoxes = false,
+        .invoiceBoxes = false,
+        .costTemplate = "cgd.fr3",
+        .plainTemplate = "cgd2.fr3",
+        .newGoodsOnAnyTab = true,
+        .newGoodsModule = "qtcz",
+    };
+    return kind;
+}
+
+TF_Cgd::TF_Cgd(const shell::FormContext& c)
+    : ui::DocumentWindow(c.db, c.session, orderWindowKind(), c.parent), forms_(c.forms)
+{
+    cxTab3 = new QWidget(cxPage);
+    cxTab3->setObjectName(QStringLiteral("cxTab3"));
+    cxPage->addTab(cxTab3, QStringLiteral("采购订单查询"));
+    query = new OrderQueryTab(c.db, c.session, cxTab3);
+    query->setObjectName(QStringLiteral("OrderQueryTab"));
+    (new QVBoxLayout(cxTab3))->addWidget(query);
+    query->setViewer([this](const QString& number) { printStored(number, true); });
+    connect(query, &OrderQueryTab::closeRequested, this, &TF_Cgd::btnCancelClick);
+    // An audit on the pending tab shows up in the query tab.
+    connect(pending, &ui::PendingTab::auditsDone, query, &OrderQueryTab::search);
+
+    ui::DocumentWindowHooks hooks;
+    hooks.lineDialog = [this](ui::LineMode mode, const QString& goods, qint64 id, const ui::LineTarget& target) {
+        auto* dialog = forms_.form<TF_Cgd_Sele>(QStringLiteral("TF_Cgd_Sele"));
+        return dialog && dialog->edit(mode, goods, id, target);
+    };
+    hooks.picker = [this, open = hooks.lineDialog](const ui::LineTarget& target) {
+        auto* picker = forms_.form<TF_Cgd_Add>(QStringLiteral("TF_Cgd_Add"));
+        if (!picker) return 0;
+        picker->setLineDialog(open);
+        picker->setNewGoods([this] { return masterdata::openNewGoodsForPurchase(forms_); });
+        return picker->pick(target);
+    };
+    hooks.excelImport = [this](const ui::LineTarget& target) {
+        auto* dialog = forms_.form<TF_Cgd_Import>(QStringLiteral("TF_Cgd_Import"));
+        return dialog ? dialog->importInto(target) : 0;
+    };
+    hooks.newGoods = [this] { return masterdata::openNewGoodsForPurchase(forms_); };
+    // The picker sets the employee it hands back, as it does for the receipt window.
+    hooks.staffPicker = [this] { shell::pickStaff(forms_, shell::StaffCaller::Cgd, *comUser); };
+    hooks.partnerEditor = supplierEditor(forms_);
+    hooks.headerEditor = [this](const QString& number) {
+        auto* editor = forms_.form<TF_Cgd_Modi>(QStringLiteral("TF_Cgd_Modi"));
+        return editor ? editor->editHeader(number) : QString();
+    };
+    hooks.auditDialog = [this](const QString& number) { return ui::msg().confirm(QString::fromUtf8(orderAuditQuestion)) && checkDj(number); };
+    hooks.activated = [this] { query->reset(); };
+    hooks.searchTab = [this](int tab) {
+        if (tab == cxPage->indexOf(cxTab3)) query->search();
+    };
+    setHooks(std::move(hooks));
+}
+
+bool TF_Cgd::checkDj(const QString& number)
+{
+    ui::MessagePrompter ask;
+    return bool(foundation::auditDocument(forms_.dataModule().ADOConn, forms_.session(), number, ask));
+}
+
+} // namespace tarv::purchasing
