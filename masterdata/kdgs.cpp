@@ -2,6 +2,7 @@
 
 #include "masterdata/kdddy.h"
 #include "masterdata/waybills.h"
+#include "shell/bbsj.h"
 #include "ui/formactions.h"
 #include "ui/grid/grid.h"
 #include "ui/messages.h"
@@ -180,14 +181,12 @@ void TF_Kdgs::btnDeleClick()
     openList();
 }
 
-// The template designer is a form of its own; it edits the file named in formKey.
+// The carrier's waybill layout opens in the designer of the report folder.
 void TF_Kdgs::btnDesignClick()
 {
-    if (!hasRows() || !shell::FormRegistry::isRegistered(QStringLiteral("TF_Bbsj"))) return;
-    const QString previous = s_.formKey;
-    s_.formKey = QStringLiteral("kd") + cxGrid1->currentValue(QStringLiteral("kg_sn")).toString() + QStringLiteral(".fr3");
-    forms_.exec(QStringLiteral("TF_Bbsj"));
-    s_.formKey = previous;
+    if (!hasRows()) return;
+    if (auto* designer = forms_.form<shell::TF_Bbsj>(QStringLiteral("TF_Bbsj")))
+        designer->design(QStringLiteral("kd") + cxGrid1->currentValue(QStringLiteral("kg_sn")).toString());
 }
 
 void TF_Kdgs::btnOKClick()

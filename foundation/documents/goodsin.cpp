@@ -4,6 +4,7 @@
 #include "foundation/services/goodscodes.h"
 #include "foundation/services/lookups.h"
 #include "foundation/services/oplog.h"
+#include "foundation/services/rounding.h"
 #include "foundation/services/serials.h"
 
 #include <QScopeGuard>
@@ -113,7 +114,8 @@ ScanResult scanGoodsIn(Db& db, Session& s, DocumentEntry& e, const QString& code
 QString goodsInQuantityRefusal(Db& db, qint64 link, double quantity)
 {
     const ReceiptLine line = receiptLine(db, link);
-    if (line.purchased < quantity + line.received) return QString::fromUtf8(goodsInTooMuchText);
+    // Quantities are stored to six places: 0.1 + 0.2 must not exceed 0.3.
+    if (line.purchased < roundTo(quantity + line.received, 6)) return QString::fromUtf8(goodsInTooMuchText);
     // The quantity box refuses the minus key; a negative value would take goods out.
     if (!(quantity > 0)) return QString::fromUtf8(goodsInZeroText);
     return {};

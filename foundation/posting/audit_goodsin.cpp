@@ -53,8 +53,8 @@ void bookGoodsIn(AuditContext& c)
     for (const GoodsInLine& l : lines) {
         addStock(db, l.goods, warehouse, l.base, 0, 0, 0);
         moveGoodsStock(db, l.goods, l.base);
-        execSql(db, QStringLiteral("UPDATE qvd_jhsp SET jh_rksl=tarv_round(coalesce(jh_rksl,0)+?,6) WHERE id2=? AND g_sn=?"),
-                {l.quantity, l.link, l.goods});
+        execSql(db, QStringLiteral("UPDATE qvd_jhsp SET jh_rksl=tarv_round(coalesce(jh_rksl,0)+?,6) WHERE id2=? AND g_sn=? AND j_sn=?"),
+                {l.quantity, l.link, l.goods, l.receipt});
         batchStockIn(db, l.goods, warehouse, l.base, l.batch);
     }
     logPosting(db, c.s, QStringLiteral("审核入库单") + c.number + QStringLiteral("，共") + QString::number(lines.size()) + QStringLiteral("种商品"));
@@ -78,9 +78,9 @@ void unbookGoodsIn(CancelContext& c)
     for (const GoodsInLine& l : lines) {
         moveGoodsStock(db, l.goods, -l.base);
         addStock(db, l.goods, warehouse, -l.base, 0, 0, 0);
-        execSql(db, QStringLiteral("UPDATE qvd_jhsp SET jh_rksl=tarv_round(coalesce(jh_rksl,0)-?,6) WHERE id2=? AND g_sn=?"),
-                {l.quantity, l.link, l.goods});
-        execSql(db, QStringLiteral("UPDATE qvd_jhsp SET jh_rksl=0 WHERE id2=? AND g_sn=? AND jh_rksl<0"), {l.link, l.goods});
+        execSql(db, QStringLiteral("UPDATE qvd_jhsp SET jh_rksl=tarv_round(coalesce(jh_rksl,0)-?,6) WHERE id2=? AND g_sn=? AND j_sn=?"),
+                {l.quantity, l.link, l.goods, l.receipt});
+        execSql(db, QStringLiteral("UPDATE qvd_jhsp SET jh_rksl=0 WHERE id2=? AND g_sn=? AND j_sn=? AND jh_rksl<0"), {l.link, l.goods, l.receipt});
         batchStockOut(db, l.goods, warehouse, l.base, l.batch);
     }
     for (const QString& receipt : receiptsOf(lines)) execSql(db, QStringLiteral("UPDATE qvd_jhd SET j_crk=0 WHERE j_sn=?"), {receipt});
@@ -94,9 +94,9 @@ QString refuseOverReceiving(Db& db, const Session&, const QString& number, const
 {
     RowSet rows = openSelect(db,
                              QStringLiteral("SELECT r.j_sn, r.g_sn FROM qvd_rksp r LEFT JOIN qvd_jhsp j ON j.id2=r.id2 AND j.g_sn=r.g_sn "
-                                            "WHERE r.gl_djh=? AND r.g_sn<>'00000000' AND coalesce(j.jh_sl,0) < "
-                                            "coalesce(j.jh_rksl,0)+coalesce(j.jh_qxsl,0)+(SELECT coalesce(sum(x.rk_sl),0) FROM qvd_rksp x "
-                                            "WHERE x.gl_djh=r.gl_djh AND x.id2=r.id2 AND x.g_sn=r.g_sn) ORDER BY r.id LIMIT 1"),
+                                            "AND j.j_sn=r.j_sn WHERE r.gl_djh=? AND r.g_sn<>'00000000' AND coalesce(j.jh_sl,0) < "
+                                            "tarv_round(coalesce(j.jh_rksl,0)+coalesce(j.jh_qxsl,0)+(SELECT coalesce(sum(x.rk_sl),0) FROM qvd_rksp x "
+                                            "WHERE x.gl_djh=r.gl_djh AND x.id2=r.id2 AND x.g_sn=r.g_sn),6) ORDER BY r.id LIMIT 1"),
                              {number});
     if (!rows.next()) return {};
     return QStringLiteral("采购进货单【") + rows.text(QStringLiteral("j_sn")) + QStringLiteral("】的商品【") + rows.text(QStringLiteral("g_sn"))

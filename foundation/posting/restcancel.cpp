@@ -161,7 +161,10 @@ RestCancel cancelReceiptRest(Db& db, Session& s, const QString& receipt)
     // As an ordinary return's audit applies its rows (the goods' purchase count included), so
     // that the return's cancel leaves everything where it was.
     const std::vector<Movement> movements = movementsOf(db, number, "gl_dj");
-    for (const Movement& m : movements) applyMovement(db, s, ct, m);
+    for (const Movement& m : movements) {
+        applyMovement(db, s, ct, m);
+        updateGoodsCost(db, s, m.goods, m.price);
+    }
 
     logPosting(db, s, QStringLiteral("增加采购退货单") + number + QStringLiteral("，共") + QString::number(movements.size()) + QStringLiteral("种商品"));
     t.commit();

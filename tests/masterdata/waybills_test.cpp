@@ -7,6 +7,7 @@
 #include "masterdata/kdddy.h"
 #include "masterdata/kdgs.h"
 #include "masterdata/waybills.h"
+#include "shell/bbsj.h"
 #include "platform/report/template.h"
 #include "tests/support/named.h"
 #include "ui/currencyedit.h"
@@ -282,6 +283,21 @@ TEST_F(WaybillsTest, DeletingACarrierAsksAndLeavesItsWaybills)
     EXPECT_EQ(messages.questions, QStringList(2, QStringLiteral("您确定要删除该公司信息吗！")));
     EXPECT_EQ(scalar("SELECT count(*) FROM qvd_kdgs WHERE kg_sn='1001'"), QStringLiteral("0"));
     EXPECT_EQ(scalar("SELECT count(*) FROM qvd_kdd"), QStringLiteral("1"));
+}
+
+TEST_F(WaybillsTest, FormDesignOpensTheDesignerOnTheCurrentCarriersLayout)
+{
+    QStringList asked;
+    auto* designer = forms->form<shell::TF_Bbsj>(QStringLiteral("TF_Bbsj"));
+    ASSERT_NE(designer, nullptr);
+    designer->designer = [&](const QString& path, const platform::report::DesignerSources&) { asked << QFileInfo(path).fileName(); };
+    drive([&](QDialog& d) {
+        auto& list = dynamic_cast<TF_Kdgs&>(d);
+        list.cxGrid1->locate(QStringLiteral("kg_sn"), QStringLiteral("1002"));
+        list.btnDesign->click();
+    });
+    forms->exec(QStringLiteral("TF_Kdgs"));
+    EXPECT_EQ(asked, QStringList{QStringLiteral("kd1002.rpt.json")});
 }
 
 TEST_F(WaybillsTest, CarrierEditorAddsAndModifiesThroughTheList)
