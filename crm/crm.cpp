@@ -1,0 +1,23 @@
+#include "crm/crm.h"
+
+#include "crm/khzhgl.h"
+#include "shell/formregistry.h"
+
+namespace tarv::crm {
+
+namespace {
+
+template <class Form>
+void addForm(const char* formClass)
+{
+    shell::FormRegistry::add(QString::fromLatin1(formClass), [](const shell::FormContext& c) -> QDialog* { return new Form(c); });
+}
+
+} // namespace
+
+void registerCrmForms()
+{
+    addForm<TF_Khzhgl>("TF_Khzhgl");
+}
+
+} // namespace tarv::crm

@@ -1,0 +1,27 @@
+#include "finance/finance.h"
+
+#include "finance/xjyh.h"
+#include "finance/xjyh_entry.h"
+#include "shell/formregistry.h"
+
+namespace tarv::finance {
+
+namespace {
+
+template <class Form>
+void addForm(const char* formClass)
+{
+    shell::FormRegistry::add(QString::fromLatin1(formClass), [](const shell::FormContext& c) -> QDialog* { return new Form(c); });
+}
+
+} // namespace
+
+void registerFinanceForms()
+{
+    addForm<TF_Xjyh>("TF_Xjyh");
+    addForm<TF_Xjyh_Jk>("TF_Xjyh_Jk");
+    addForm<TF_Xjyh_Ck>("TF_Xjyh_Ck");
+    addForm<TF_Xjyh_Zz>("TF_Xjyh_Zz");
+}
+
+} // namespace tarv::finance
