@@ -2,6 +2,7 @@
 #include "finance/finance.h"
 #include "masterdata/masterdata.h"
 #include "purchasing/purchasing.h"
+#include "reports/reports.h"
 #include "shell/desk.h"
 
 int main(int argc, char** argv)
@@ -10,5 +11,6 @@ int main(int argc, char** argv)
     tarv::purchasing::registerPurchasingForms();
     tarv::finance::registerFinanceForms();
     tarv::crm::registerCrmForms();
+    tarv::reports::registerReportsForms();
     return tarv::shell::backOfficeMain(argc, argv);
 }

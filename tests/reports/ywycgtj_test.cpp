@@ -1,0 +1,3 @@
+#include "reports/reports.h"
+
+#include <gtest/gtest.h>
