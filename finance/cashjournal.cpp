@@ -85,11 +85,13 @@ JournalOutcome modifyMovement(Db& db, MoneyDirection direction, qint64 id, const
 {
     if (QString refusal = movementRefusal(in); !refusal.isEmpty()) return {refusal, {}};
     // Only while still pending: an audited row counts in the balances and must stay as booked.
-    execSql(db,
+    const int changed = execSql(db,
             QStringLiteral("UPDATE qvd_xjyh SET xj_rq=?, u_name=?, xj_je=?, xj_kmmc=?, xj_note=? WHERE id=? AND xj_chk='0'"
                            " AND substr(gl_djh,1,2)=?"),
             {in.date, in.employee, roundTo(signedAmount(direction, in.amount), 6), in.account, storedNote(in.note), id,
              direction == MoneyDirection::In ? QStringLiteral("XJ") : QStringLiteral("XC")});
+    // Audited or deleted from another screen since the list was read.
+    if (changed == 0) return {QStringLiteral("该信息已审核或已删除，不能修改！"), {}};
     return {};
 }
 

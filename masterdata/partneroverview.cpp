@@ -267,7 +267,10 @@ void PartnerOverview::FormActivate()
     for (ui::Grid* g : {docsView, linesView, contactsView}) g->applySession(s_);
     // Sized to their content when the tax columns add to them, else filling the width.
     linesView->setAutoColumnWidth(!kind_.taxShown(s_));
+    // Every opening starts again at the oldest partner, whatever the last search left behind.
+    panel->grid().clearFilter();
     openPartners();
+    if (panel->grid().rowCount() > 0) panel->grid().setCurrentRow(0);
     btnPanelOKClick();
 }
 

@@ -228,6 +228,15 @@ TEST_F(CustomerOverviewTest, ThePanelFiltersOnNameShortCodeAndNumberAndEscCloses
     EXPECT_TRUE(w->isVisible());
     QTest::keyClick(w->tkey, Qt::Key_Escape);
     EXPECT_FALSE(w->isVisible());
+
+    // Opened again after a search chose another: the oldest customer, the panel unfiltered.
+    open();
+    choose("dfsh");
+    EXPECT_EQ(s.formCustomerNo, "100002");
+    w->close();
+    open();
+    EXPECT_EQ(s.formCustomerNo, "100001");
+    EXPECT_EQ(w->RzPanelKh->grid().rowCount(), 2);
 }
 
 TEST_F(CustomerOverviewTest, TheAccountBookGetsTheNameWhileOpenAndIsOffUntilItExists)

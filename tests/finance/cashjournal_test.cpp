@@ -132,6 +132,16 @@ TEST_F(CashJournalTest, OnlyTheJournalsOwnDocumentsAreCancelledOrModifiedHere)
     EXPECT_EQ(modifyRefusal("XZ26120610001"), "只能修改出款和入款信息！");
     EXPECT_EQ(modifyRefusal("XC26120610001"), "");
     EXPECT_EQ(modifyRefusal("XJ26120610001"), "");
+
+    // A list read before the movement was audited elsewhere: the change is refused, not lost quietly.
+    const JournalOutcome r = move(MoneyDirection::In, 80);
+    const qint64 id = scalar("SELECT id FROM qvd_xjyh WHERE gl_djh=?", {r.number}).toLongLong();
+    checkDj(db(), r.number);
+    const JournalOutcome late = modifyMovement(db(), MoneyDirection::In, id,
+                                               {.account = cash, .amount = 90, .employee = QStringLiteral("默认员工"),
+                                                .date = QStringLiteral("2026-12-05"), .note = {}});
+    EXPECT_FALSE(late.ok());
+    EXPECT_EQ(amountOf(r.number), "80");
 }
 
 TEST_F(CashJournalTest, TheSummaryListsAccountsMovedInTheRangeWithTheirBalanceAtItsEnd)
