@@ -64,17 +64,6 @@ QPushButton* button(const OverviewControl& c, QWidget* parent)
     return ui::actionButton(c.name, c.caption, parent);
 }
 
-ui::Grid* grid(const char* name, const std::vector<ui::GridColumn>& columns, std::vector<ui::GridFooter> footers,
-               foundation::NamedQuery& model, QWidget* parent)
-{
-    auto* g = new ui::Grid(parent);
-    g->setObjectName(QString::fromLatin1(name));
-    g->setColumns(columns);
-    g->setFooters(std::move(footers));
-    g->setModel(&model);
-    return g;
-}
-
 QGroupBox* box(const char* caption, QWidget* content, QWidget* parent)
 {
     auto* b = new QGroupBox(QString::fromUtf8(caption), parent);
@@ -139,12 +128,12 @@ PartnerOverview::PartnerOverview(const shell::FormContext& c, const PartnerOverv
 
     auto* documents = new QWidget(cxPage);
     documents->setObjectName(QStringLiteral("cxTab1"));
-    docsView = grid(kind.grids[0], kind.documentColumns,
+    docsView = ui::newGrid(kind.grids[0], kind.documentColumns,
                     {ui::GridFooter::count(QStringLiteral("djh")), ui::GridFooter::sum(QStringLiteral("yfje"), ui::ColumnKind::Amount),
                      ui::GridFooter::sum(QStringLiteral("sfje"), ui::ColumnKind::Amount)},
                     docs_, documents);
     docsView->setKeyField(QStringLiteral("djh"));
-    linesView = grid(kind.grids[1], kind.lineColumns,
+    linesView = ui::newGrid(kind.grids[1], kind.lineColumns,
                      {ui::GridFooter::sum(QStringLiteral("zje"), kind.lineSums),
                       ui::GridFooter::sum(QStringLiteral("sl"), ui::ColumnKind::Quantity),
                       ui::GridFooter::sum(QStringLiteral("taxje"), kind.lineSums),
@@ -166,7 +155,7 @@ PartnerOverview::PartnerOverview(const shell::FormContext& c, const PartnerOverv
     noteLayout->addWidget(tnote, 1);
     noteLayout->addWidget(btnSave, 0, Qt::AlignRight);
     auto* contactBox = new QGroupBox(QStringLiteral("联系记录"), notes);
-    contactsView = grid(kind.grids[2], contactColumns, {ui::GridFooter::count(QStringLiteral("lx_rq"))}, contactRows_, contactBox);
+    contactsView = ui::newGrid(kind.grids[2], contactColumns, {ui::GridFooter::count(QStringLiteral("lx_rq"))}, contactRows_, contactBox);
     btnAdd = button({"btnAdd", "增加"}, contactBox);
     btnModi = button({"btnModi", "修改"}, contactBox);
     btnDele = button({"btnDele", "删除"}, contactBox);
@@ -194,9 +183,7 @@ PartnerOverview::PartnerOverview(const shell::FormContext& c, const PartnerOverv
                                                                                      : QStringLiteral("ktname"),
                                   true);
     // The search text of the window filters the panel; the panel's own box is not wanted here.
-    panel->searchBox().hide();
-    for (QLabel* l : panel->findChildren<QLabel*>())
-        if (l->buddy() == &panel->searchBox()) l->hide();
+    panel->hideSearch();
     panel->hide();
 
     auto* chaKan = new QAction(QStringLiteral("查看单据(&Z)"), this);

@@ -408,9 +408,7 @@ TF_WlzwGhs::TF_WlzwGhs(const shell::FormContext& c)
     RzPanel_Ghs1->grid().setObjectName(QStringLiteral("cxGrid2GhsView"));
     RzPanel_Ghs1->setModifyAllowed(false);
     // The tab's supplier box filters it, not a box of its own.
-    RzPanel_Ghs1->searchBox().hide();
-    for (QLabel* l : RzPanel_Ghs1->findChildren<QLabel*>())
-        if (l->buddy() == &RzPanel_Ghs1->searchBox()) l->hide();
+    RzPanel_Ghs1->hideSearch();
     if (auto* b = RzPanel_Ghs1->findChild<QPushButton*>(QStringLiteral("btnOK"))) b->setObjectName(QStringLiteral("btnGhs1OK"));
     if (auto* b = RzPanel_Ghs1->findChild<QPushButton*>(QStringLiteral("btnExit"))) b->setObjectName(QStringLiteral("btnGhs1Exit"));
     RzPanel_Ghs1->resize(560, 260);

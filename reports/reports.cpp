@@ -1,5 +1,7 @@
 #include "reports/reports.h"
 
+#include "reports/purchasefilter.h"
+#include "reports/ywycgtj.h"
 #include "shell/formregistry.h"
 
 namespace tarv::reports {
@@ -7,7 +9,7 @@ namespace tarv::reports {
 namespace {
 
 template <class Form>
-[[maybe_unused]] void addForm(const char* formClass)
+void addForm(const char* formClass)
 {
     shell::FormRegistry::add(QString::fromLatin1(formClass), [](const shell::FormContext& c) -> QDialog* { return new Form(c); });
 }
@@ -16,6 +18,10 @@ template <class Form>
 
 void registerReportsForms()
 {
+    addForm<TF_Ywycgtj>("TF_Ywycgtj");
+    shell::FormRegistry::add(QString::fromLatin1(salesmanPurchaseFilter.formClass), [](const shell::FormContext& c) -> QDialog* {
+        return new PurchaseFilter(c, salesmanPurchaseFilter);
+    });
 }
 
 } // namespace tarv::reports

@@ -1001,4 +1001,15 @@ bool Grid::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+Grid* newGrid(const char* name, const std::vector<GridColumn>& columns, std::vector<GridFooter> footers, foundation::NamedQuery& model,
+              QWidget* parent)
+{
+    auto* g = new Grid(parent);
+    g->setObjectName(QString::fromLatin1(name));
+    g->setColumns(columns);
+    g->setFooters(std::move(footers));
+    g->setModel(&model);
+    return g;
+}
+
 } // namespace tarv::ui

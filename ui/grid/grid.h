@@ -320,4 +320,8 @@ private:
     std::optional<PendingEdit> pendingEdit_; // confirmed, handed on once its editor closed
 };
 
+// A grid named for its form, with its columns and footers, over a form's query.
+Grid* newGrid(const char* name, const std::vector<GridColumn>& columns, std::vector<GridFooter> footers, foundation::NamedQuery& model,
+              QWidget* parent);
+
 } // namespace tarv::ui

@@ -46,10 +46,10 @@ PartnerChooser::PartnerChooser(foundation::Db& db, Kind kind, QWidget* parent)
     setObjectName(kind == Kind::Supplier ? QStringLiteral("RzPanelGhs") : QStringLiteral("RzPanelKh"));
     setFrameShape(QFrame::StyledPanel);
 
-    auto* label = new QLabel(QString::fromUtf8(f.searchLabel), this);
+    searchLabel_ = new QLabel(QString::fromUtf8(f.searchLabel), this);
     tKey_ = new KeyBox(this);
     tKey_->setObjectName(QStringLiteral("tkey"));
-    label->setBuddy(tKey_);
+    searchLabel_->setBuddy(tKey_);
     grid_ = new Grid(this);
     grid_->setObjectName(kind == Kind::Supplier ? QStringLiteral("cxGridGhs") : QStringLiteral("cxGridKh"));
     grid_->setColumns({{field(f, "sn"), QStringLiteral("编号"), {}, 70},
@@ -69,7 +69,7 @@ PartnerChooser::PartnerChooser(foundation::Db& db, Kind kind, QWidget* parent)
     btnExit_->setObjectName(QStringLiteral("btnExit"));
 
     auto* top = new QHBoxLayout;
-    top->addWidget(label);
+    top->addWidget(searchLabel_);
     top->addWidget(tKey_, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -96,6 +96,12 @@ void PartnerChooser::filter(const QString& text)
 {
     const Fields& f = kind_ == Kind::Supplier ? supplierFields : customerFields;
     grid_->setFilter(text.trimmed(), {field(f, "name"), field(f, "jm"), field(f, "sn"), field(f, "tele"), field(f, "address")});
+}
+
+void PartnerChooser::hideSearch()
+{
+    searchLabel_->hide();
+    tKey_->hide();
 }
 
 void PartnerChooser::setModifyAllowed(bool allowed)

@@ -9,6 +9,7 @@
 
 #include <QFrame>
 
+class QLabel;
 class QPushButton;
 
 namespace tarv::ui {
@@ -26,6 +27,8 @@ public:
     void filter(const QString& text);
     Grid& grid() { return *grid_; }
     KeyBox& searchBox() { return *tKey_; }
+    // For a form whose own partner box filters the panel: the panel's box and its label go.
+    void hideSearch();
     // Whether 修改(F9) is offered (the partner settings right).
     void setModifyAllowed(bool allowed);
 
@@ -44,6 +47,7 @@ signals:
 private:
     Kind kind_;
     foundation::NamedQuery query_;
+    QLabel* searchLabel_;
     KeyBox* tKey_;
     Grid* grid_;
     QPushButton* btnOK_;
