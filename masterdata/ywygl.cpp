@@ -134,8 +134,14 @@ TF_Ywygl::TF_Ywygl(const shell::FormContext& c)
     btnYj->setObjectName(QStringLiteral("btnYj"));
     btnYj->setAutoDefault(false);
     auto* yj = new QMenu(btnYj);
-    connect(yj->addAction(QStringLiteral("采购业绩 (&Y)")), &QAction::triggered, this, &TF_Ywygl::purchaseStatistics);
-    connect(yj->addAction(QStringLiteral("销售业绩(&Z)")), &QAction::triggered, this, &TF_Ywygl::salesStatistics);
+    const auto statistics = [&](const char* caption, const char* formClass, void (TF_Ywygl::*open)()) {
+        QAction* a = yj->addAction(QString::fromUtf8(caption));
+        // Greyed while the statistics form is not part of this program.
+        a->setEnabled(shell::FormRegistry::isRegistered(QString::fromLatin1(formClass)));
+        connect(a, &QAction::triggered, this, open);
+    };
+    statistics("采购业绩 (&Y)", "TF_Ywycgtj", &TF_Ywygl::purchaseStatistics);
+    statistics("销售业绩(&Z)", "TF_Ywyxstj", &TF_Ywygl::salesStatistics);
     btnYj->setMenu(yj);
     btnExit = ui::actionButton("btnExit", "退出", this);
     auto* top = new QHBoxLayout;
