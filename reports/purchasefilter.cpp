@@ -183,6 +183,13 @@ void PurchaseFilter::btnExitClick()
     reject();
 }
 
+void PurchaseFilter::hideEvent(QHideEvent* event)
+{
+    // Read again each time the dialog is shown; nothing keeps it meanwhile.
+    RzPanelGhs->closeList();
+    QDialog::hideEvent(event);
+}
+
 void PurchaseFilter::f5Key()
 {
     if (RzPanelGhs->isVisible()) RzPanelGhs->choose();

@@ -72,6 +72,7 @@ public:
     QPushButton* btnExit = nullptr;
 
 protected:
+    void hideEvent(QHideEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

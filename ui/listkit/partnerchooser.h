@@ -23,6 +23,7 @@ public:
 
     // Opens the list (not forbidden partners by id; bound operators see their warehouses' only).
     void open(const foundation::Session& s, const QString& orderFlag = {});
+    void closeList() { query_.close(); }
     // Rows where number, name, short code, phone or address contains the trimmed text.
     void filter(const QString& text);
     Grid& grid() { return *grid_; }
