@@ -132,6 +132,32 @@ ui::Grid* makeGrid(const char* name, QWidget* parent, std::vector<GridColumn> co
     return g;
 }
 
+// Two widgets one above the other, without margins; `stretching` takes the height left.
+void stack(QWidget* owner, QWidget* above, QWidget* below, QWidget* stretching)
+{
+    auto* l = new QVBoxLayout(owner);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(above, above == stretching ? 1 : 0);
+    l->addWidget(below, below == stretching ? 1 : 0);
+}
+
+// A tab's filters on top, its list (and the detail under it) beside a column of buttons.
+void tabLayout(QWidget* t, QLayout* top, QWidget* list, QWidget* detail, std::initializer_list<std::pair<const char*, const char*>> buttons)
+{
+    auto* column = new QVBoxLayout;
+    for (auto [name, text] : buttons) column->addWidget(ui::actionButton(name, text, t));
+    column->addStretch();
+    auto* lists = new QVBoxLayout;
+    lists->addWidget(list, 1);
+    if (detail) lists->addWidget(detail);
+    auto* body = new QHBoxLayout;
+    body->addLayout(lists, 1);
+    body->addLayout(column);
+    auto* v = new QVBoxLayout(t);
+    v->addLayout(top);
+    v->addLayout(body, 1);
+}
+
 GridColumn quantity(const char* field, const char* text)
 {
     return {.field = field, .caption = text, .kind = ColumnKind::Quantity};
@@ -469,20 +495,9 @@ void TF_Cgrk::buildPendingTab(QWidget* t)
     detail->addLayout(lineHead);
     detail->addWidget(cxGrid3View, 1);
 
-    auto* buttons = new QVBoxLayout;
-    for (auto [name, text] : {std::pair{"btn_ChaKan", "查看单据"}, {"btn_Dele", "删除单据"}, {"btn_Exit", "退出"}, {"btn_Prin", "打印"},
-                              {"btn_Check", "审核全部"}, {"btn_Export", "导出"}})
-        buttons->addWidget(ui::actionButton(name, text, t));
-    buttons->addStretch();
-    auto* lists = new QVBoxLayout;
-    lists->addWidget(cxGrid2View, 1);
-    lists->addWidget(detail2_);
-    auto* body = new QHBoxLayout;
-    body->addLayout(lists, 1);
-    body->addLayout(buttons);
-    auto* v = new QVBoxLayout(t);
-    v->addLayout(search);
-    v->addLayout(body, 1);
+    tabLayout(t, search, cxGrid2View, detail2_,
+              {{"btn_ChaKan", "查看单据"}, {"btn_Dele", "删除单据"}, {"btn_Exit", "退出"}, {"btn_Prin", "打印"}, {"btn_Check", "审核全部"},
+               {"btn_Export", "导出"}});
 }
 
 void TF_Cgrk::buildAuditedTab(QWidget* t)
@@ -550,14 +565,8 @@ void TF_Cgrk::buildAuditedTab(QWidget* t)
                             {.field = "t_jhrq", .caption = "交货日期", .width = 90}},
                            {GridFooter::count(QStringLiteral("g_sn")), GridFooter::sum(QStringLiteral("rk_sl"), ColumnKind::Quantity)},
                            Q_Rksp2.get());
-    auto* d1 = new QVBoxLayout(detail3_);
-    d1->setContentsMargins(0, 0, 0, 0);
-    d1->addWidget(lblRkd);
-    d1->addWidget(cxGrid5View, 1);
-    auto* p1 = new QVBoxLayout(page1);
-    p1->setContentsMargins(0, 0, 0, 0);
-    p1->addWidget(cxGrid4View, 1);
-    p1->addWidget(detail3_);
+    stack(detail3_, lblRkd, cxGrid5View, cxGrid5View);
+    stack(page1, cxGrid4View, detail3_, cxGrid4View);
     views3->addWidget(page1);
 
     // 汇总表
@@ -594,14 +603,8 @@ void TF_Cgrk::buildAuditedTab(QWidget* t)
                             {.field = "t_jhrq", .caption = "交货日期", .width = 90}},
                            {GridFooter::count(QStringLiteral("gl_djh")), GridFooter::sum(QStringLiteral("rk_sl"), ColumnKind::Quantity)},
                            Q_Rkhz2.get());
-    auto* d2 = new QVBoxLayout(detail3b_);
-    d2->setContentsMargins(0, 0, 0, 0);
-    d2->addWidget(lblHz);
-    d2->addWidget(cxGrid7View, 1);
-    auto* p2 = new QVBoxLayout(page2);
-    p2->setContentsMargins(0, 0, 0, 0);
-    p2->addWidget(cxGrid6View, 1);
-    p2->addWidget(detail3b_);
+    stack(detail3b_, lblHz, cxGrid7View, cxGrid7View);
+    stack(page2, cxGrid6View, detail3b_, cxGrid6View);
     views3->addWidget(page2);
 
     // 明细表
@@ -626,17 +629,9 @@ void TF_Cgrk::buildAuditedTab(QWidget* t)
                            Q_Rklist.get());
     views3->addWidget(cxGrid8View);
 
-    auto* buttons = new QVBoxLayout;
-    for (auto [name, text] : {std::pair{"btn_ChaKan3", "查看单据"}, {"btn_Prin3", "打印"}, {"btn_Export3", "导出"}, {"btn_UnCheck", "取消审核"},
-                              {"btn_UnCheckAll", "全部取消"}, {"btn_Exit3", "退出"}})
-        buttons->addWidget(ui::actionButton(name, text, t));
-    buttons->addStretch();
-    auto* body = new QHBoxLayout;
-    body->addWidget(views3, 1);
-    body->addLayout(buttons);
-    auto* v = new QVBoxLayout(t);
-    v->addLayout(filters);
-    v->addLayout(body, 1);
+    tabLayout(t, filters, views3, nullptr,
+              {{"btn_ChaKan3", "查看单据"}, {"btn_Prin3", "打印"}, {"btn_Export3", "导出"}, {"btn_UnCheck", "取消审核"},
+               {"btn_UnCheckAll", "全部取消"}, {"btn_Exit3", "退出"}});
 }
 
 void TF_Cgrk::buildReceiptTab(QWidget* t)
@@ -686,24 +681,10 @@ void TF_Cgrk::buildReceiptTab(QWidget* t)
                              money("jh_zje", "总金额", ColumnKind::Total)},
                             {GridFooter::count(QStringLiteral("j_sn")), GridFooter::sum(QStringLiteral("jh_sl"), ColumnKind::Quantity)},
                             Q_Jhsp2.get());
-    auto* d = new QVBoxLayout(detail4_);
-    d->setContentsMargins(0, 0, 0, 0);
-    d->addWidget(lblJh);
-    d->addWidget(cxGrid10View, 1);
+    stack(detail4_, lblJh, cxGrid10View, cxGrid10View);
 
-    auto* buttons = new QVBoxLayout;
-    for (auto [name, text] : {std::pair{"btnZdrk", "整单入库"}, {"btn_Qxck", "取消入库"}, {"btn_Export4", "导出"}, {"btn_Exit4", "退出"}})
-        buttons->addWidget(ui::actionButton(name, text, t));
-    buttons->addStretch();
-    auto* lists = new QVBoxLayout;
-    lists->addWidget(cxGrid9View, 1);
-    lists->addWidget(detail4_);
-    auto* body = new QHBoxLayout;
-    body->addLayout(lists, 1);
-    body->addLayout(buttons);
-    auto* v = new QVBoxLayout(t);
-    v->addLayout(filters);
-    v->addLayout(body, 1);
+    tabLayout(t, filters, cxGrid9View, detail4_,
+              {{"btnZdrk", "整单入库"}, {"btn_Qxck", "取消入库"}, {"btn_Export4", "导出"}, {"btn_Exit4", "退出"}});
 }
 
 // ---- activation and a new document --------------------------------------------------------
@@ -953,13 +934,7 @@ void TF_Cgrk::dateChanged()
 void TF_Cgrk::showPartnerPanel(bool clearFilter)
 {
     if (!tghs->isEnabled()) return;
-    QWidget* tab = cxPage->widget(0);
-    RzPanelGhs->show();
-    RzPanelGhs->raise();
-    RzPanelGhs->move(tghs->mapTo(tab, QPoint(0, tghs->height())));
-    RzPanelGhs->resize(std::max(640, tab->width() / 2), std::max(260, tab->height() / 2));
-    RzPanelGhs->filter(clearFilter ? QString() : tghs->text().trimmed());
-    if (clearFilter) RzPanelGhs->focusSearch();
+    RzPanelGhs->popUnder(tghs, cxPage->widget(0), clearFilter);
 }
 
 void TF_Cgrk::partnerChosen(const QString& number, const QString& name)

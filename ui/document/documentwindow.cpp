@@ -753,12 +753,7 @@ void DocumentWindow::showPartnerPanel(bool clearFilter)
 {
     RzPanel_Yhzh->hide();
     RzPanelGhs->setModifyAllowed(hasRight(db_, s_, QStringLiteral("qtcz"), 2) && hooks_.partnerEditor != nullptr);
-    RzPanelGhs->show();
-    RzPanelGhs->raise();
-    RzPanelGhs->move(tghs->mapTo(cxTab1, QPoint(0, tghs->height())));
-    RzPanelGhs->resize(std::max(640, cxTab1->width() / 2), std::max(260, cxTab1->height() / 2));
-    RzPanelGhs->filter(clearFilter ? QString() : tghs->text().trimmed());
-    if (clearFilter) RzPanelGhs->focusSearch();
+    RzPanelGhs->popUnder(tghs, cxTab1, clearFilter);
 }
 
 void DocumentWindow::partnerChosen(const QString& number, const QString& name)

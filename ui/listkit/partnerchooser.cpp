@@ -98,6 +98,16 @@ void PartnerChooser::filter(const QString& text)
     grid_->setFilter(text.trimmed(), {field(f, "name"), field(f, "jm"), field(f, "sn"), field(f, "tele"), field(f, "address")});
 }
 
+void PartnerChooser::popUnder(QLineEdit* box, QWidget* area, bool clearFilter)
+{
+    show();
+    raise();
+    move(box->mapTo(area, QPoint(0, box->height())));
+    resize(std::max(640, area->width() / 2), std::max(260, area->height() / 2));
+    filter(clearFilter ? QString() : box->text().trimmed());
+    if (clearFilter) focusSearch();
+}
+
 void PartnerChooser::hideSearch()
 {
     searchLabel_->hide();

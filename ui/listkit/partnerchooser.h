@@ -10,6 +10,7 @@
 #include <QFrame>
 
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
 namespace tarv::ui {
@@ -24,6 +25,9 @@ public:
     // Opens the list (not forbidden partners by id; bound operators see their warehouses' only).
     void open(const foundation::Session& s, const QString& orderFlag = {});
     void closeList() { query_.close(); }
+    // Pops up under a form's partner box within `area`, filtered by the box's text, or unfiltered
+    // with the focus in its own search box.
+    void popUnder(QLineEdit* box, QWidget* area, bool clearFilter);
     // Rows where number, name, short code, phone or address contains the trimmed text.
     void filter(const QString& text);
     Grid& grid() { return *grid_; }
