@@ -180,8 +180,8 @@ TF_Cgrk_Add::TF_Cgrk_Add(const shell::FormContext& c)
 
     connect(tsearch, &QLineEdit::textChanged, this, [this] { applySearch(); });
     connect(cxPageControl1, &QTabWidget::currentChanged, this, [this] { loadActiveList(); });
+    cxTreeList1->markSelection();
     connect(cxTreeList1, &QTreeWidget::currentItemChanged, this, [this] {
-        markClass(cxTreeList1->currentItem());
         if (activeList() == cxGrid2) loadActiveList();
     });
     actions_ = new ui::FormActions(*this, pickerActions);
@@ -212,9 +212,8 @@ int TF_Cgrk_Add::pick(const ui::LineTarget& target)
     }
     {
         const QSignalBlocker quiet(cxTreeList1);
-        marked_ = nullptr;
         cxTreeList1->load(db_);
-        selectFirstLeaf();
+        cxTreeList1->selectFirstLeaf();
     }
     loadActiveList();
     clearTempLines(db_, s_);
@@ -249,35 +248,6 @@ void TF_Cgrk_Add::applySearch()
     const QString key = tsearch->text().trimmed();
     if (key.isEmpty()) activeList()->clearFilter();
     else activeList()->setFilter(key, searchFields);
-}
-
-void TF_Cgrk_Add::selectFirstLeaf()
-{
-    const QIcon leaf = style()->standardIcon(QStyle::SP_FileIcon);
-    QTreeWidgetItem* first = nullptr;
-    for (QTreeWidgetItemIterator it(cxTreeList1); *it; ++it) {
-        if ((*it)->childCount() > 0) continue;
-        (*it)->setIcon(0, leaf);
-        if (!first) first = *it;
-    }
-    if (first) cxTreeList1->setCurrentItem(first);
-    markClass(cxTreeList1->currentItem());
-}
-
-void TF_Cgrk_Add::markClass(QTreeWidgetItem* item)
-{
-    if (marked_ && marked_ != item) {
-        QFont f = marked_->font(0);
-        f.setBold(false);
-        marked_->setFont(0, f);
-        marked_->setForeground(0, QBrush());
-    }
-    marked_ = item;
-    if (!item) return;
-    QFont f = item->font(0);
-    f.setBold(true);
-    item->setFont(0, f);
-    item->setForeground(0, QBrush(Qt::red));
 }
 
 void TF_Cgrk_Add::openStaged(const QVariant& locateId)

@@ -83,8 +83,6 @@ private:
     foundation::NamedQuery& activeQuery();
     void loadActiveList();
     void applySearch();
-    void selectFirstLeaf();
-    void markClass(QTreeWidgetItem* item);
     void openStaged(const QVariant& locateId = {});
     bool taken(qint64 link);
     void stageRow(const ui::GridRow& row);
@@ -100,7 +98,6 @@ private:
     foundation::NamedQuery Q_Jhsp2;
     foundation::NamedQuery Q_Tempspxf;
     ui::FormActions* actions_ = nullptr;
-    QTreeWidgetItem* marked_ = nullptr;
     bool repeatShown_ = false; // the repeat message of the current command
     bool closing_ = false;
     bool receivedWhole_ = false;

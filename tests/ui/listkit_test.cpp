@@ -155,6 +155,26 @@ TEST_F(GoodsClassTreeTest, ReloadShowsNewClassesAndKeepsTheSelection)
     EXPECT_EQ(tree.topLevelItem(1)->text(0), "无上级");
 }
 
+TEST_F(GoodsClassTreeTest, PickersMarkTheFirstLeafAndFollowTheSelectionAcrossAReload)
+{
+    foundation::execSql(db(), "insert into qvd_goodsclass (gc_sn, gc_name, gc_key, gc_pid, gc_cid) values ('10000001', '饮料', 3, 2, 3)");
+    ui::GoodsClassTree tree;
+    tree.load(db());
+    tree.markSelection();
+    tree.selectFirstLeaf();
+    const auto marked = [](const QTreeWidgetItem* i) { return i->font(0).bold() && i->foreground(0).color() == QColor(Qt::red); };
+    ASSERT_EQ(tree.selectedName(), "饮料");
+    EXPECT_TRUE(marked(tree.currentItem()));
+
+    ASSERT_TRUE(tree.selectKey(2));
+    EXPECT_TRUE(marked(tree.currentItem()));
+    EXPECT_FALSE(marked(tree.itemOfKey(3))) << "the previous class loses the mark";
+
+    tree.reload(); // the marked item goes with the old items
+    ASSERT_TRUE(tree.selectKey(3));
+    EXPECT_TRUE(marked(tree.currentItem()));
+}
+
 TEST(TF_Tips, RisesRestsSinksAndClosesWithoutTakingTheFocus)
 {
     QWidget form;

@@ -348,6 +348,7 @@ GoodsPicker::GoodsPicker(foundation::Db& db, foundation::Session& s, const Goods
     connect(chkWarehouse, &QCheckBox::clicked, this, [this] { loadActiveList(); });
     connect(chkSupplier, &QCheckBox::clicked, this, [this] { loadActiveList(); });
     connect(cxPageControl1, &QTabWidget::currentChanged, this, [this] { loadActiveList(); });
+    cxTreeList1->markSelection();
     connect(cxTreeList1, &QTreeWidget::currentItemChanged, this, [this] { classChanged(); });
 
     btnNewGoods->hide();
@@ -399,9 +400,8 @@ void GoodsPicker::activate()
     }
     {
         const QSignalBlocker quiet(cxTreeList1);
-        marked_ = nullptr;
         cxTreeList1->load(db_);
-        selectFirstLeaf();
+        cxTreeList1->selectFirstLeaf();
     }
     const bool bound = foundation::isOn(s_.operatorWarehouseBound);
     chkWarehouse->setChecked(bound);
@@ -477,38 +477,8 @@ void GoodsPicker::searchEnter()
     activeList()->view()->setFocus();
 }
 
-void GoodsPicker::selectFirstLeaf()
-{
-    const QIcon leaf = style()->standardIcon(QStyle::SP_FileIcon);
-    QTreeWidgetItem* first = nullptr;
-    for (QTreeWidgetItemIterator it(cxTreeList1); *it; ++it) {
-        if ((*it)->childCount() > 0) continue;
-        (*it)->setIcon(0, leaf);
-        if (!first) first = *it;
-    }
-    if (first) cxTreeList1->setCurrentItem(first);
-    markClass(cxTreeList1->currentItem());
-}
-
-void GoodsPicker::markClass(QTreeWidgetItem* item)
-{
-    if (marked_ && marked_ != item) {
-        QFont f = marked_->font(0);
-        f.setBold(false);
-        marked_->setFont(0, f);
-        marked_->setForeground(0, QBrush());
-    }
-    marked_ = item;
-    if (!item) return;
-    QFont f = item->font(0);
-    f.setBold(true);
-    item->setFont(0, f);
-    item->setForeground(0, QBrush(Qt::red));
-}
-
 void GoodsPicker::classChanged()
 {
-    markClass(cxTreeList1->currentItem());
     if (activeList() == cxGrid2) loadActiveList();
 }
 

@@ -165,8 +165,6 @@ private:
     void applySearch();
     void searchEnter();
     void classChanged();
-    void markClass(QTreeWidgetItem* item);
-    void selectFirstLeaf();
     void openStaged(const QVariant& locateId = {});
     bool alreadyTaken(const QString& goods);
     bool defaultQuantityRefused();
@@ -191,7 +189,6 @@ private:
     bool doubleClicked_ = false;
     bool closing_ = false;
     int copied_ = 0;
-    QTreeWidgetItem* marked_ = nullptr;
 };
 
 } // namespace tarv::ui

@@ -2,9 +2,13 @@
 
 #include "foundation/db/dbo.h"
 
+#include <QBrush>
+#include <QFont>
 #include <QHeaderView>
 #include <QMultiHash>
 #include <QSet>
+#include <QStyle>
+#include <QTreeWidgetItemIterator>
 
 #include <algorithm>
 #include <utility>
@@ -56,8 +60,46 @@ void GoodsClassTree::reload()
     if (!selectKey(key) && topLevelItemCount() > 0) setCurrentItem(topLevelItem(0));
 }
 
+void GoodsClassTree::markSelection()
+{
+    if (marking_) return;
+    marking_ = true;
+    connect(this, &QTreeWidget::currentItemChanged, this, [this] { paintMarked(currentItem()); });
+    paintMarked(currentItem());
+}
+
+void GoodsClassTree::selectFirstLeaf()
+{
+    const QIcon leaf = style()->standardIcon(QStyle::SP_FileIcon);
+    QTreeWidgetItem* first = nullptr;
+    for (QTreeWidgetItemIterator it(this); *it; ++it) {
+        if ((*it)->childCount() > 0) continue;
+        (*it)->setIcon(0, leaf);
+        if (!first) first = *it;
+    }
+    if (first) setCurrentItem(first);
+    if (marking_) paintMarked(currentItem());
+}
+
+void GoodsClassTree::paintMarked(QTreeWidgetItem* item)
+{
+    if (marked_ && marked_ != item) {
+        QFont f = marked_->font(0);
+        f.setBold(false);
+        marked_->setFont(0, f);
+        marked_->setForeground(0, QBrush());
+    }
+    marked_ = item;
+    if (!item) return;
+    QFont f = item->font(0);
+    f.setBold(true);
+    item->setFont(0, f);
+    item->setForeground(0, QBrush(Qt::red));
+}
+
 void GoodsClassTree::fill(const QList<GoodsClassNode>& nodes)
 {
+    marked_ = nullptr; // the items go now
     clear();
     QSet<int> keys;
     for (const GoodsClassNode& n : nodes) keys.insert(n.key);

@@ -44,6 +44,11 @@ public:
     bool selectAndExpand(int key);
     QTreeWidgetItem* itemOfKey(int key) const;
 
+    // The pickers' look: the selected class bold and red, following the selection from now on.
+    void markSelection();
+    // Gives the leaves the leaf icon and selects the first of them.
+    void selectFirstLeaf();
+
     // Edits the selected class's name in place; only then is a node editable. When the edit
     // ends with a changed text, nameEdited tells it; the tree itself stores nothing.
     void editSelectedName();
@@ -56,7 +61,10 @@ protected:
 
 private:
     void fill(const QList<GoodsClassNode>& nodes);
+    void paintMarked(QTreeWidgetItem* item);
     foundation::Db* db_ = nullptr;
+    bool marking_ = false;
+    QTreeWidgetItem* marked_ = nullptr;
     int editKey_ = -1; // the class whose name is being edited
     QString nameBeforeEdit_;
 };
