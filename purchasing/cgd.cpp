@@ -111,22 +111,7 @@ TF_Cgd::TF_Cgd(const shell::FormContext& c)
     connect(pending, &ui::PendingTab::auditsDone, query, &OrderQueryTab::search);
 
     ui::DocumentWindowHooks hooks;
-    hooks.lineDialog = [this](ui::LineMode mode, const QString& goods, qint64 id, const ui::LineTarget& target) {
-        auto* dialog = forms_.form<TF_Cgd_Sele>(QStringLiteral("TF_Cgd_Sele"));
-        return dialog && dialog->edit(mode, goods, id, target);
-    };
-    hooks.picker = [this, open = hooks.lineDialog](const ui::LineTarget& target) {
-        auto* picker = forms_.form<TF_Cgd_Add>(QStringLiteral("TF_Cgd_Add"));
-        if (!picker) return 0;
-        picker->setLineDialog(open);
-        picker->setNewGoods([this] { return masterdata::openNewGoodsForPurchase(forms_); });
-        return picker->pick(target);
-    };
-    hooks.excelImport = [this](const ui::LineTarget& target) {
-        auto* dialog = forms_.form<TF_Cgd_Import>(QStringLiteral("TF_Cgd_Import"));
-        return dialog ? dialog->importInto(target) : 0;
-    };
-    hooks.newGoods = [this] { return masterdata::openNewGoodsForPurchase(forms_); };
+    addLineHooks(hooks, forms_, {.lineDialog = "TF_Cgd_Sele", .picker = "TF_Cgd_Add", .excelImport = "TF_Cgd_Import", .newGoods = true});
     // The picker sets the employee it hands back, as it does for the receipt window.
     hooks.staffPicker = [this] { shell::pickStaff(forms_, shell::StaffCaller::Cgd, *comUser); };
     hooks.partnerEditor = supplierEditor(forms_);

@@ -98,27 +98,37 @@ std::function<bool(const QString& number)> supplierEditor(shell::FormRegistry& f
     };
 }
 
+void addLineHooks(ui::DocumentWindowHooks& hooks, shell::FormRegistry& forms, const PurchaseLineForms& names)
+{
+    const QString lineDialog = QString::fromLatin1(names.lineDialog);
+    const QString pickerName = QString::fromLatin1(names.picker);
+    hooks.lineDialog = [&forms, lineDialog](ui::LineMode mode, const QString& goods, qint64 id, const ui::LineTarget& target) {
+        auto* dialog = forms.form<ui::LineDialog>(lineDialog);
+        return dialog && dialog->edit(mode, goods, id, target);
+    };
+    hooks.picker = [&forms, pickerName, open = hooks.lineDialog, newGoods = names.newGoods](const ui::LineTarget& target) {
+        auto* picker = forms.form<ui::GoodsPicker>(pickerName);
+        if (!picker) return 0;
+        picker->setLineDialog(open);
+        if (newGoods) picker->setNewGoods([&forms] { return masterdata::openNewGoodsForPurchase(forms); });
+        return picker->pick(target);
+    };
+    if (names.excelImport) {
+        const QString importName = QString::fromLatin1(names.excelImport);
+        hooks.excelImport = [&forms, importName](const ui::LineTarget& target) {
+            auto* dialog = forms.form<TF_Cgjh_Import>(importName);
+            return dialog ? dialog->importInto(target) : 0;
+        };
+    }
+    if (names.newGoods) hooks.newGoods = [&forms] { return masterdata::openNewGoodsForPurchase(forms); };
+}
+
 TF_Cgjh::TF_Cgjh(const shell::FormContext& c)
     : ui::DocumentWindow(c.db, c.session, receiptWindowKind(), c.parent), forms_(c.forms)
 {
     shell::registerRemarkBox(QStringLiteral("jh"), tnote);
     ui::DocumentWindowHooks hooks;
-    hooks.lineDialog = [this](ui::LineMode mode, const QString& goods, qint64 id, const ui::LineTarget& target) {
-        auto* dialog = forms_.form<TF_Cgjh_Sele>(QStringLiteral("TF_Cgjh_Sele"));
-        return dialog && dialog->edit(mode, goods, id, target);
-    };
-    hooks.picker = [this, open = hooks.lineDialog](const ui::LineTarget& target) {
-        auto* picker = forms_.form<TF_Cgjh_Add>(QStringLiteral("TF_Cgjh_Add"));
-        if (!picker) return 0;
-        picker->setLineDialog(open);
-        picker->setNewGoods([this] { return masterdata::openNewGoodsForPurchase(forms_); });
-        return picker->pick(target);
-    };
-    hooks.excelImport = [this](const ui::LineTarget& target) {
-        auto* dialog = forms_.form<TF_Cgjh_Import>(QStringLiteral("TF_Cgjh_Import"));
-        return dialog ? dialog->importInto(target) : 0;
-    };
-    hooks.newGoods = [this] { return masterdata::openNewGoodsForPurchase(forms_); };
+    addLineHooks(hooks, forms_, {.lineDialog = "TF_Cgjh_Sele", .picker = "TF_Cgjh_Add", .excelImport = "TF_Cgjh_Import", .newGoods = true});
     hooks.staffPicker = [this] { shell::pickStaff(forms_, shell::StaffCaller::Jh, *comUser); };
     hooks.partnerEditor = supplierEditor(forms_);
     hooks.remarks = [this] { shell::openDocumentRemarks(forms_, QStringLiteral("jh")); };

@@ -13,6 +13,16 @@ const ui::DocumentWindowKind& receiptWindowKind();
 // window's chosen supplier kept.
 std::function<bool(const QString& number)> supplierEditor(shell::FormRegistry& forms);
 
+// The line dialog and goods picker of a purchase window, by their form names, and its Excel
+// import when it has one; the picker offers new goods where `newGoods` is set.
+struct PurchaseLineForms {
+    const char* lineDialog;
+    const char* picker;
+    const char* excelImport = nullptr;
+    bool newGoods = false;
+};
+void addLineHooks(ui::DocumentWindowHooks& hooks, shell::FormRegistry& forms, const PurchaseLineForms& names);
+
 class TF_Cgjh : public ui::DocumentWindow {
     Q_OBJECT
 public:

@@ -120,16 +120,7 @@ TF_Cgth::TF_Cgth(const shell::FormContext& c)
     connect(btnZdth, &QPushButton::clicked, this, &TF_Cgth::btnZdthClick);
 
     ui::DocumentWindowHooks hooks;
-    hooks.lineDialog = [this](ui::LineMode mode, const QString& goods, qint64 id, const ui::LineTarget& target) {
-        auto* dialog = forms_.form<ui::LineDialog>(QStringLiteral("TF_Cgth_Sele"));
-        return dialog && dialog->edit(mode, goods, id, target);
-    };
-    hooks.picker = [this, open = hooks.lineDialog](const ui::LineTarget& target) {
-        auto* picker = forms_.form<ui::GoodsPicker>(QStringLiteral("TF_Cgth_Add"));
-        if (!picker) return 0;
-        picker->setLineDialog(open);
-        return picker->pick(target);
-    };
+    addLineHooks(hooks, forms_, {.lineDialog = "TF_Cgth_Sele", .picker = "TF_Cgth_Add"});
     hooks.staffPicker = [this] { shell::pickStaff(forms_, shell::StaffCaller::Th, *comUser); };
     hooks.partnerEditor = supplierEditor(forms_);
     hooks.remarks = [this] { shell::openDocumentRemarks(forms_, QStringLiteral("th")); };
