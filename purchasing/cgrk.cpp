@@ -10,6 +10,7 @@
 #include "platform/report/report.h"
 #include "purchasing/cgrk_add.h"
 #include "purchasing/cgrk_sele.h"
+#include "ui/document/documentwindow.h"
 #include "ui/formactions.h"
 #include "ui/grid/grid.h"
 #include "ui/listkit/combos.h"
@@ -168,12 +169,6 @@ QAction* namedAction(QMenu* menu, const char* name, const char* text)
     QAction* a = menu->addAction(QString::fromUtf8(text));
     a->setObjectName(QLatin1String(name));
     return a;
-}
-
-QString futureDateQuestion(const QString& date, const QString& now)
-{
-    return QStringLiteral("您选择的日期：") + date + QStringLiteral("，\r\n\r\n大于计算机的当前日期：") + now
-           + QStringLiteral("，\r\n\r\n确认继续吗？");
 }
 
 const std::vector<ui::FormAction<TF_Cgrk>>& windowActions()
@@ -913,22 +908,7 @@ void TF_Cgrk::barcodeEntered()
 
 void TF_Cgrk::dateChanged()
 {
-    const QString date = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
-    const QString today = s_.clock.today();
-    if (date > today && !ui::msg().confirm(futureDateQuestion(date, today))) {
-        const QSignalBlocker quiet(dateCg);
-        dateCg->setDate(QDate::fromString(lastDate_, QStringLiteral("yyyy-MM-dd")));
-        return;
-    }
-    if (date == lastDate_) return;
-    lastDate_ = date;
-    try {
-        entry_->changeDate(date);
-    } catch (const DbError&) {
-        // The document keeps its number; the save finds a free one.
-        return;
-    }
-    openGridViewData();
+    if (ui::moveEntryDate(*dateCg, lastDate_, s_.clock.today(), *entry_)) openGridViewData();
 }
 
 void TF_Cgrk::showPartnerPanel(bool clearFilter)

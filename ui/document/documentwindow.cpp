@@ -766,24 +766,28 @@ void DocumentWindow::partnerChosen(const QString& number, const QString& name)
 
 // ---- date ---------------------------------------------------------------------------------
 
-void DocumentWindow::dateChanged()
+bool moveEntryDate(QDateEdit& box, QString& lastDate, const QString& today, foundation::DocumentEntry& entry)
 {
-    const QString date = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
-    if (date > today(s_) && !msg().confirm(futureDateQuestion(date, today(s_)))) {
-        dateCg->blockSignals(true);
-        dateCg->setDate(QDate::fromString(lastDate_, QStringLiteral("yyyy-MM-dd")));
-        dateCg->blockSignals(false);
-        return;
+    const QString date = box.date().toString(QStringLiteral("yyyy-MM-dd"));
+    if (date > today && !msg().confirm(futureDateQuestion(date, today))) {
+        const QSignalBlocker quiet(&box);
+        box.setDate(QDate::fromString(lastDate, QStringLiteral("yyyy-MM-dd")));
+        return false;
     }
-    if (date == lastDate_) return;
-    lastDate_ = date;
+    if (date == lastDate) return false;
+    lastDate = date;
     try {
-        entry_->changeDate(date);
+        entry.changeDate(date);
     } catch (const DbError&) {
         // The document keeps its number; the next save finds a free one.
-        return;
+        return false;
     }
-    openGridViewData();
+    return true;
+}
+
+void DocumentWindow::dateChanged()
+{
+    if (moveEntryDate(*dateCg, lastDate_, today(s_), *entry_)) openGridViewData();
 }
 
 // ---- save ---------------------------------------------------------------------------------

@@ -44,6 +44,11 @@ class PartnerChooser;
 class PendingTab;
 struct PendingTabKind;
 
+// The date box of a document being entered has changed: a date past today is asked for first
+// (No puts the last date back), and the entry moves to the new date. True when the lines are to
+// be read again.
+bool moveEntryDate(QDateEdit& box, QString& lastDate, const QString& today, foundation::DocumentEntry& entry);
+
 struct DocumentWindowKind {
     const char* prefix;          // of the document kind
     const char* formName;        // object name of the window
