@@ -139,22 +139,6 @@ std::vector<GridColumn> lineColumns()
     };
 }
 
-QString likeValue(const QString& text)
-{
-    return QLatin1Char('%') + text + QLatin1Char('%');
-}
-
-// " AND (a LIKE ? OR b LIKE ?)", one value each.
-QString anyLike(const QStringList& fields, const QString& text, foundation::SqlParams& values)
-{
-    QStringList parts;
-    for (const QString& f : fields) {
-        parts << f + QStringLiteral(" LIKE ?");
-        values << likeValue(text);
-    }
-    return QStringLiteral(" AND (") + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
-}
-
 QDate dayOf(const foundation::Session& s)
 {
     return QDate::fromString(s.clock.today(), QStringLiteral("yyyy-MM-dd"));
@@ -328,7 +312,7 @@ void OrderQueryTab::search()
     const QString key = foundation::sanitizeText(tKey3->text().trimmed());
     if (rDjb->isChecked()) {
         if (!key.isEmpty())
-            conditions += anyLike({QStringLiteral("h.gl_djh"), QStringLiteral("h.j_note"), QStringLiteral("g.ghs_name"), QStringLiteral("g.ghs_jm"),
+            conditions += QStringLiteral(" AND ") + foundation::anyFieldLike({QStringLiteral("h.gl_djh"), QStringLiteral("h.j_note"), QStringLiteral("g.ghs_name"), QStringLiteral("g.ghs_jm"),
                                    QStringLiteral("g.ghs_sn")},
                                   key, values);
         foundation::openQuery(Q_Cgd, QString::fromLatin1(documentsSelect) + conditions + QStringLiteral(" ORDER BY h.id DESC"), values);
@@ -336,7 +320,7 @@ void OrderQueryTab::search()
         setCgsp();
     } else {
         if (!key.isEmpty())
-            conditions += anyLike({QStringLiteral("l.gl_djh"), QStringLiteral("h.j_note"), QStringLiteral("g.ghs_sn"), QStringLiteral("g.ghs_name"),
+            conditions += QStringLiteral(" AND ") + foundation::anyFieldLike({QStringLiteral("l.gl_djh"), QStringLiteral("h.j_note"), QStringLiteral("g.ghs_sn"), QStringLiteral("g.ghs_name"),
                                    QStringLiteral("g.ghs_jm"), QStringLiteral("l.jh_bz"), QStringLiteral("d.g_name"), QStringLiteral("d.g_jm"),
                                    QStringLiteral("l.g_sn"), QStringLiteral("d.gg_name")},
                                   key, values);

@@ -345,12 +345,7 @@ void TF_Cgjh_ImportDD::search()
     QStringList fields = {QStringLiteral("d.gl_djh"), QStringLiteral("g.ghs_name"), QStringLiteral("g.ghs_jm"), QStringLiteral("g.ghs_sn")};
     if (lineMode()) fields << QStringLiteral("l.g_sn") << QStringLiteral("s.g_name") << QStringLiteral("s.g_jm");
     if (!key.isEmpty()) {
-        QStringList likes;
-        for (const QString& f : fields) {
-            likes << f + QStringLiteral(" LIKE ?");
-            params << QLatin1Char('%') + key + QLatin1Char('%');
-        }
-        where += QStringLiteral("AND (") + likes.join(QStringLiteral(" OR ")) + QStringLiteral(") ");
+        where += QStringLiteral("AND ") + foundation::anyFieldLike(fields, key, params) + QLatin1Char(' ');
     }
     if (lineMode()) {
         foundation::openQuery(Q_Zjjh, QLatin1String(linesSelect) + where + QStringLiteral("ORDER BY d.gl_djh DESC, l.id"), params);

@@ -84,22 +84,6 @@ const char* const auditedLines =
     "LEFT JOIN qvd_ckxx c ON c.ck_sn=h.ck_sn LEFT JOIN qvd_goods gd ON gd.g_sn=l.g_sn "
     "LEFT JOIN qvd_jhsp j ON j.id2=l.id2 AND j.j_sn=l.j_sn ";
 
-QString like(const QString& text)
-{
-    return QLatin1Char('%') + text + QLatin1Char('%');
-}
-
-// "(a LIKE ? OR b LIKE ? …)" with the text bound once per field.
-QString anyLike(const QStringList& fields, const QString& text, SqlParams& values)
-{
-    QStringList parts;
-    for (const QString& f : fields) {
-        parts << f + QStringLiteral(" LIKE ?");
-        values << like(text);
-    }
-    return QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
-}
-
 QString typedKey(const QLineEdit& box)
 {
     return sanitizeText(box.text().trimmed());
@@ -1073,7 +1057,7 @@ void TF_Cgrk::searchPending()
         values << s_.operatorNo;
     }
     if (const QString key = typedKey(*tchkKey); !key.isEmpty())
-        sql += QStringLiteral(" AND ") + anyLike({QStringLiteral("h.gl_djh"), QStringLiteral("c.ck_name"), QStringLiteral("h.ck_sn"), QStringLiteral("h.rk_note")}, key, values);
+        sql += QStringLiteral(" AND ") + foundation::anyFieldLike({QStringLiteral("h.gl_djh"), QStringLiteral("c.ck_name"), QStringLiteral("h.ck_sn"), QStringLiteral("h.rk_note")}, key, values);
     sql += QStringLiteral(" ORDER BY h.id DESC");
     openQuery(*Q_Shdj, sql, values);
     if (hasPending() && cxGrid2View->currentRow() < 0) cxGrid2View->setCurrentRow(0);
@@ -1242,7 +1226,7 @@ void TF_Cgrk::searchAudited()
     }
     if (const QString key = typedKey(*tKey); !key.isEmpty())
         f.sql += QStringLiteral(" AND ")
-                 + anyLike({QStringLiteral("h.gl_djh"), QStringLiteral("g.ghs_name"), QStringLiteral("g.ghs_jm"), QStringLiteral("h.ghs_sn")}, key, f.values);
+                 + foundation::anyFieldLike({QStringLiteral("h.gl_djh"), QStringLiteral("g.ghs_name"), QStringLiteral("g.ghs_jm"), QStringLiteral("h.ghs_sn")}, key, f.values);
     const ui::PeriodBounds b = period3->bounds();
     f.sql += QStringLiteral(" AND h.rk_rq BETWEEN ? AND ?");
     f.values << b.from << b.to;
@@ -1256,7 +1240,7 @@ void TF_Cgrk::searchAudited()
         QString goods;
         SqlParams values = f.values;
         if (const QString key = typedKey(*tKey3); !key.isEmpty())
-            goods = QStringLiteral(" AND ") + anyLike({QStringLiteral("l.g_sn"), QStringLiteral("gd.g_name"), QStringLiteral("gd.g_jm")}, key, values);
+            goods = QStringLiteral(" AND ") + foundation::anyFieldLike({QStringLiteral("l.g_sn"), QStringLiteral("gd.g_name"), QStringLiteral("gd.g_jm")}, key, values);
         if (view == 1) {
             openQuery(*Q_Rkhz,
                       QStringLiteral("SELECT l.g_sn || '|' || coalesce(l.dw_name,'') AS hzkey, l.g_sn, l.dw_name, sum(l.rk_sl) AS rk_sl, "
@@ -1433,7 +1417,7 @@ void TF_Cgrk::searchReceipts()
     }
     if (const QString key = typedKey(*tKey4); !key.isEmpty())
         sql += QStringLiteral(" AND ")
-               + anyLike({QStringLiteral("h.j_sn"), QStringLiteral("h.j_note"), QStringLiteral("g.ghs_name"), QStringLiteral("g.ghs_jm"),
+               + foundation::anyFieldLike({QStringLiteral("h.j_sn"), QStringLiteral("h.j_note"), QStringLiteral("g.ghs_name"), QStringLiteral("g.ghs_jm"),
                           QStringLiteral("h.ghs_sn")},
                          key, values);
     const ui::PeriodBounds b = period4->bounds();

@@ -18,15 +18,7 @@ public:
         parts_ << condition;
         values_ << values;
     }
-    void anyContains(const QStringList& fields, const QString& text)
-    {
-        QStringList likes;
-        for (const QString& f : fields) {
-            likes << f + QStringLiteral(" LIKE ?");
-            values_ << QLatin1Char('%') + text + QLatin1Char('%');
-        }
-        parts_ << QLatin1Char('(') + likes.join(QStringLiteral(" OR ")) + QLatin1Char(')');
-    }
+    void anyContains(const QStringList& fields, const QString& text) { parts_ << foundation::anyFieldLike(fields, text, values_); }
     QString text() const { return parts_.isEmpty() ? QString() : QStringLiteral(" WHERE ") + parts_.join(QStringLiteral(" AND ")); }
     const foundation::SqlParams& values() const { return values_; }
 

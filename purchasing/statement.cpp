@@ -11,22 +11,6 @@ namespace {
 using foundation::SqlCondition;
 using foundation::SqlParams;
 
-QString like(const QString& text)
-{
-    return QLatin1Char('%') + text + QLatin1Char('%');
-}
-
-// "(a LIKE ? OR b LIKE ?)" with the text bound once per field.
-QString anyLike(const QStringList& fields, const QString& text, SqlParams& values)
-{
-    QStringList parts;
-    for (const QString& f : fields) {
-        parts << f + QStringLiteral(" LIKE ?");
-        values << like(text);
-    }
-    return QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
-}
-
 // A warehouse's operator list holds numbers each followed by a comma: whole numbers only.
 QString ownWarehouse(const QString& operators, const QString& boundOperator, SqlParams& values)
 {
@@ -86,8 +70,7 @@ SqlCondition statementDocuments(const StatementQuery& q, const SqlCondition& ext
         out.values << q.supplierNo;
     }
     if (!q.key.isEmpty()) {
-        out.text += QStringLiteral(" AND djh LIKE ?");
-        out.values << like(q.key);
+        out.text += QStringLiteral(" AND ") + foundation::anyFieldLike({QStringLiteral("djh")}, q.key, out.values);
     }
     if (!extra.text.isEmpty()) {
         out.text += QStringLiteral(" AND (") + extra.text + QLatin1Char(')');
@@ -115,7 +98,7 @@ SqlCondition freightSummary(const StatementQuery& q)
     }
     if (!q.key.isEmpty())
         out.text += QStringLiteral(" AND ") +
-                    anyLike({QStringLiteral("h.ghs_sn"), QStringLiteral("g.ghs_jm"), QStringLiteral("g.ghs_name")}, q.key, out.values);
+                    foundation::anyFieldLike({QStringLiteral("h.ghs_sn"), QStringLiteral("g.ghs_jm"), QStringLiteral("g.ghs_name")}, q.key, out.values);
     out.text += QStringLiteral(" GROUP BY h.ghs_sn, h.j_yffs ORDER BY h.ghs_sn");
     return out;
 }
@@ -143,7 +126,7 @@ SqlCondition purchaseSummary(const StatementQuery& q)
     }
     if (!q.key.isEmpty())
         out.text += QStringLiteral(" AND ") +
-                    anyLike({QStringLiteral("g.g_name"), QStringLiteral("g.g_jm"), QStringLiteral("g.g_sn")}, q.key, out.values);
+                    foundation::anyFieldLike({QStringLiteral("g.g_name"), QStringLiteral("g.g_jm"), QStringLiteral("g.g_sn")}, q.key, out.values);
     out.text += QStringLiteral(" GROUP BY l.g_sn ORDER BY l.g_sn");
     return out;
 }
@@ -159,7 +142,7 @@ SqlCondition purchaseFlow(const StatementQuery& q)
     }
     if (!q.key.isEmpty())
         out.text += QStringLiteral(" AND ") +
-                    anyLike({QStringLiteral("l.g_name"), QStringLiteral("l.g_jm"), QStringLiteral("l.g_sn")}, q.key, out.values);
+                    foundation::anyFieldLike({QStringLiteral("l.g_name"), QStringLiteral("l.g_jm"), QStringLiteral("l.g_sn")}, q.key, out.values);
     out.text += QStringLiteral(" ORDER BY l.gl_kdrq%1, l.gl_djh%1, l.id").arg(direction(q));
     return out;
 }
@@ -177,10 +160,10 @@ SqlCondition salesSummary(const StatementQuery& q)
                    " CASE WHEN coalesce(sum(l.gl_je),0)=0 THEN 0 ELSE tarv_round(sum(l.gl_lr)/sum(l.gl_je)*100, 2) END AS lrl") +
                rows;
     out.text += QStringLiteral(" AND ") +
-                anyLike({QStringLiteral("p.ghs_name"), QStringLiteral("p.ghs_jm"), QStringLiteral("p.ghs_sn")}, q.supplierText, out.values);
+                foundation::anyFieldLike({QStringLiteral("p.ghs_name"), QStringLiteral("p.ghs_jm"), QStringLiteral("p.ghs_sn")}, q.supplierText, out.values);
     if (!q.key.isEmpty())
         out.text += QStringLiteral(" AND ") +
-                    anyLike({QStringLiteral("g.g_name"), QStringLiteral("g.g_jm"), QStringLiteral("g.g_sn")}, q.key, out.values);
+                    foundation::anyFieldLike({QStringLiteral("g.g_name"), QStringLiteral("g.g_jm"), QStringLiteral("g.g_sn")}, q.key, out.values);
     out.text += QStringLiteral(" GROUP BY l.g_sn ORDER BY l.g_sn");
     return out;
 }
@@ -194,10 +177,10 @@ SqlCondition salesFlow(const StatementQuery& q)
                               " CASE WHEN coalesce(l.gl_je,0)=0 THEN 0 ELSE tarv_round(l.gl_lr/l.gl_je*100, 2) END AS lrl") +
                rows;
     out.text += QStringLiteral(" AND ") +
-                anyLike({QStringLiteral("p.ghs_name"), QStringLiteral("p.ghs_jm")}, q.supplierText, out.values);
+                foundation::anyFieldLike({QStringLiteral("p.ghs_name"), QStringLiteral("p.ghs_jm")}, q.supplierText, out.values);
     if (!q.key.isEmpty())
         out.text += QStringLiteral(" AND ") +
-                    anyLike({QStringLiteral("g.g_name"), QStringLiteral("g.g_jm"), QStringLiteral("g.g_sn")}, q.key, out.values);
+                    foundation::anyFieldLike({QStringLiteral("g.g_name"), QStringLiteral("g.g_jm"), QStringLiteral("g.g_sn")}, q.key, out.values);
     out.text += QStringLiteral(" ORDER BY l.gl_kdrq DESC, l.id DESC");
     return out;
 }

@@ -113,6 +113,17 @@ QString plainName(const QString& name)
     return name;
 }
 
+QString anyFieldLike(const QStringList& fields, const QString& text, SqlParams& values)
+{
+    QStringList parts;
+    const QString contained = QLatin1Char('%') + text + QLatin1Char('%');
+    for (const QString& f : fields) {
+        parts << f + QStringLiteral(" LIKE ?");
+        values << contained;
+    }
+    return QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
 QString sqlWithNames(const char* pattern, SqlNames names)
 {
     QString sql = QString::fromLatin1(pattern);

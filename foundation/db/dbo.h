@@ -51,6 +51,10 @@ QString plainName(const QString& name);
 using SqlNames = std::initializer_list<std::pair<const char*, const char*>>;
 QString sqlWithNames(const char* pattern, SqlNames names);
 
+// "(a LIKE ? OR b LIKE ?)": any of the fields (columns the code names) contains the text, which
+// is bound once per field as "%text%".
+QString anyFieldLike(const QStringList& fields, const QString& text, SqlParams& values);
+
 // Whether the table exists; the probe routines of the upgrade use this as well.
 bool tableExists(Db& db, const QString& table);
 

@@ -42,22 +42,6 @@ const foundation::DocumentKind& documentOf(const PendingTabKind& k)
     return *d;
 }
 
-QString likeValue(const QString& text)
-{
-    return QLatin1Char('%') + text + QLatin1Char('%');
-}
-
-// "a LIKE ? OR b LIKE ?" over the fields, one value each.
-QString anyLike(const std::vector<const char*>& fields, const QString& text, foundation::SqlParams& values)
-{
-    QStringList parts;
-    for (const char* f : fields) {
-        parts << QString::fromLatin1(f) + QStringLiteral(" LIKE ?");
-        values << likeValue(text);
-    }
-    return QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
-}
-
 // Set while every listed document prints, whatever leaves the loop.
 struct FlagOn {
     explicit FlagOn(bool& f) : flag(f) { flag = true; }
@@ -321,8 +305,13 @@ void PendingTab::search()
     foundation::SqlParams values;
     const QString party = partyText();
     const QString key = foundation::sanitizeText(tchkKey->text().trimmed());
-    if (!party.isEmpty()) sql += QStringLiteral(" AND ") + anyLike(kind_.partyFields, party, values);
-    if (!key.isEmpty()) sql += QStringLiteral(" AND ") + anyLike(kind_.keyFields, key, values);
+    const auto names = [](const std::vector<const char*>& fields) {
+        QStringList out;
+        for (const char* f : fields) out << QString::fromLatin1(f);
+        return out;
+    };
+    if (!party.isEmpty()) sql += QStringLiteral(" AND ") + foundation::anyFieldLike(names(kind_.partyFields), party, values);
+    if (!key.isEmpty()) sql += QStringLiteral(" AND ") + foundation::anyFieldLike(names(kind_.keyFields), key, values);
     if (s_.operatorWarehouseBound == QLatin1String("1") && s_.operatorRoleNo != QLatin1String(foundation::administratorRole)) {
         // The list names operator numbers each followed by a comma: whole numbers only.
         sql += QStringLiteral(" AND instr(',' || %1, ',' || ? || ',') > 0").arg(QString::fromLatin1(kind_.warehouseOperators));
