@@ -12,9 +12,16 @@ function(tarv_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
 endfunction()
 
-# The Qt headers nearly every file includes, compiled once per target.
+# The Qt headers nearly every file includes, compiled once for the whole build: one precompiled
+# header weighs some 140 MB, too much to repeat for each of twenty targets on a small build machine.
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/tarv_pch.cpp CONTENT "")
+add_library(tarv_pch OBJECT ${PROJECT_BINARY_DIR}/tarv_pch.cpp)
+target_link_libraries(tarv_pch PRIVATE Qt6::Core)
+tarv_warnings(tarv_pch)
+target_precompile_headers(tarv_pch PRIVATE
+  <QString> <QStringList> <QVariant> <QList> <QHash> <QDate> <QDateTime> <QObject>
+  <memory> <vector> <string> <functional> <optional> <stdexcept>)
+
 function(tarv_pch target)
-  target_precompile_headers(${target} PRIVATE
-    <QString> <QStringList> <QVariant> <QList> <QHash> <QDate> <QDateTime> <QObject>
-    <memory> <vector> <string> <functional> <optional> <stdexcept>)
+  target_precompile_headers(${target} REUSE_FROM tarv_pch)
 endfunction()
