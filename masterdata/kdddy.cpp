@@ -152,7 +152,7 @@ TF_Kdddy_Sele::TF_Kdddy_Sele(const shell::FormContext& c)
     addRow(receiverGrid, 3, 0, "联系电话*", kd_tele2);
     addRow(receiverGrid, 3, 1, "手机号码", kd_mobile2);
     addRow(receiverGrid, 4, 0, "收件邮编", kd_zip2);
-    receiverGrid->addWidget(btnCustomer, 4, 3);
+    receiverGrid->addWidget(btnCustomer, 4, 2, 1, 2, Qt::AlignRight);
 
     kd_note = edit(this, "kd_note", 200);
     auto* note = new QHBoxLayout;
