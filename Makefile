@@ -4,7 +4,7 @@ BUILD    ?= build
 JOBS     ?= $(shell nproc)
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-PACKAGES := cmake ninja-build ccache g++ pkg-config qt6-base-dev qt6-charts-dev qt6-serialport-dev \
+PACKAGES := cmake ninja-build ccache g++ lld pkg-config qt6-base-dev qt6-charts-dev qt6-serialport-dev \
   qt6-multimedia-dev qt6-svg-dev qt6-tools-dev libqt6sql6-sqlite libgl-dev libsqlite3-dev sqlite3 \
   libxlsxwriter-dev libfreexl-dev libzip-dev libzint-dev libcurl4-openssl-dev libsodium-dev \
   libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk xvfb xauth poppler-utils

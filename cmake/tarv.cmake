@@ -6,6 +6,19 @@ function(tarv_library name)
   target_link_libraries(tarv_${name} PUBLIC ${ARG_LINK})
   tarv_warnings(tarv_${name})
   tarv_pch(tarv_${name})
+  tarv_unity(tarv_${name})
+endfunction()
+
+# TARV_UNITY_ONLY (a list of targets) compiles only those in batches, to find one module's clashes
+# at a time; unset, CMAKE_UNITY_BUILD decides for every target.
+function(tarv_unity target)
+  if(DEFINED TARV_UNITY_ONLY)
+    if(target IN_LIST TARV_UNITY_ONLY)
+      set_target_properties(${target} PROPERTIES UNITY_BUILD ON)
+    else()
+      set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+    endif()
+  endif()
 endfunction()
 
 function(tarv_warnings target)

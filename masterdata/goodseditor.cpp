@@ -16,6 +16,7 @@
 #include "ui/listkit/tips.h"
 #include "ui/messages.h"
 #include "ui/modal.h"
+#include "ui/formkit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -47,13 +48,6 @@ namespace tarv::masterdata {
 using foundation::isOn;
 
 namespace {
-
-// These two settings are off only when they say so: an empty text counts as on.
-bool notOff(const QString& flag)
-{
-    return flag != QLatin1String("0") && flag != QLatin1String("False");
-}
-
 
 const std::vector<ui::FormAction<GoodsEditor>> editorActions = {
     {.control = "btnSave", .keys = {Qt::Key_F5}, .run = &GoodsEditor::btnSaveClick},
@@ -103,12 +97,7 @@ const std::vector<ui::GridColumn> barcodeColumns = {
 };
 
 
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
+using ui::named;
 
 QLineEdit* textBox(const char* name, int maxLength, QWidget* parent)
 {
@@ -742,7 +731,7 @@ void GoodsEditor::setGoodsSN()
     gc_name->setText(tvClass->selectedName());
     classCode_ = tvClass->selectedSn();
     classCid_ = tvClass->selectedCid();
-    if (kind_ == Kind::NewGoods && notOff(s_.autoGoodsNo))
+    if (kind_ == Kind::NewGoods && foundation::isNotOff(s_.autoGoodsNo))
         g_sn->setText(foundation::getNextGoodsNo(db_, QString::number(classCid_)));
     if (panClass->isVisible()) {
         panClass->hide();
@@ -754,7 +743,7 @@ void GoodsEditor::setGoodsSN()
 void GoodsEditor::setTm()
 {
     const QString number = g_sn->text();
-    if (!notOff(s_.pickOnDoubleClick) || number.isEmpty()) return;
+    if (!foundation::isNotOff(s_.pickOnDoubleClick) || number.isEmpty()) return;
     if (s_.barcodeGenMethod == QLatin1String("0")) g_sptm->setText(number);
     else if (s_.barcodeGenMethod == QLatin1String("1")) g_sptm->setText(s_.formGoodsNo + number);
 }

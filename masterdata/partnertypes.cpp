@@ -9,6 +9,7 @@
 #include "ui/listkit/keybox.h"
 #include "ui/messages.h"
 #include "ui/modal.h"
+#include "ui/formkit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -314,12 +315,7 @@ const std::vector<ui::FormAction<PartnerListDialog>> editedListActions = {
     {.keys = {Qt::Key_Escape}, .run = &PartnerListDialog::escape},
 };
 
-template <class W>
-W* named(W* widget, const char* objectName)
-{
-    widget->setObjectName(QLatin1String(objectName));
-    return widget;
-}
+using ui::named;
 
 } // namespace
 

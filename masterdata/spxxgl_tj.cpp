@@ -8,6 +8,7 @@
 #include "ui/formactions.h"
 #include "ui/formats.h"
 #include "ui/messages.h"
+#include "ui/formkit.h"
 
 #include <QShowEvent>
 #include <QCheckBox>
@@ -51,12 +52,7 @@ QString fromTo(const char* caption, double before, double after)
            QStringLiteral("\"调为\"") + numberText(after) + QStringLiteral("\";");
 }
 
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
+using ui::named;
 
 ui::CurrencyEdit* moneyBox(const char* name, QWidget* parent)
 {

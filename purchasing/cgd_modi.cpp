@@ -10,6 +10,7 @@
 #include "ui/listkit/combos.h"
 #include "ui/messages.h"
 #include "ui/modal.h"
+#include "ui/formkit.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -52,12 +53,7 @@ void chooseCode(QComboBox& box, const QString& code)
     box.setCurrentIndex(at >= 0 ? at : (box.count() > 0 ? 0 : -1));
 }
 
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
+using ui::named;
 
 } // namespace
 

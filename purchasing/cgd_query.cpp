@@ -9,6 +9,7 @@
 #include "ui/listkit/keybox.h"
 #include "ui/listkit/periodbox.h"
 #include "ui/messages.h"
+#include "ui/formkit.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -144,12 +145,7 @@ QDate dayOf(const foundation::Session& s)
     return QDate::fromString(s.clock.today(), QStringLiteral("yyyy-MM-dd"));
 }
 
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
+using ui::named;
 
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "ui/listkit/keybox.h"
 #include "ui/listkit/periodbox.h"
 #include "ui/modal.h"
+#include "ui/formkit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -133,12 +134,7 @@ const char* const orderLinesSql =
     "SELECT l.id, l.g_sn, s.g_name, l.dw_name, s.gg_name, l.jh_dj, l.jh_dzl, l.jh_rksl, l.jh_sl, l.jh_zje "
     "FROM qvd_cgsp l LEFT JOIN qvd_goods s ON s.g_sn=l.g_sn WHERE l.gl_djh=? ORDER BY l.id";
 
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
+using ui::named;
 
 ui::Grid* makeGrid(const char* name, const std::vector<GridColumn>& columns, std::vector<GridFooter> footers,
                    foundation::NamedQuery* model, QWidget* parent)

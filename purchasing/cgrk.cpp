@@ -20,6 +20,7 @@
 #include "ui/listreport.h"
 #include "ui/messages.h"
 #include "ui/report.h"
+#include "ui/formkit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -94,12 +95,7 @@ bool boundToWarehouses(const Session& s)
     return s.operatorWarehouseBound == QLatin1String("1") && s.operatorRoleNo != QLatin1String(administratorRole);
 }
 
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
+using ui::named;
 
 QLabel* caption(const char* text, QWidget* parent)
 {

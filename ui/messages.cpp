@@ -8,7 +8,7 @@ namespace tarv::ui {
 namespace {
 
 BoxMessages boxes;
-Messages* current = nullptr;
+Messages* installedMessages = nullptr;
 
 QWidget* parentWindow()
 {
@@ -53,13 +53,13 @@ Answer BoxMessages::confirm3(const QString& text)
 
 Messages& msg()
 {
-    return current ? *current : boxes;
+    return installedMessages ? *installedMessages : boxes;
 }
 
 Messages* setMessages(Messages* messages)
 {
-    Messages* previous = current;
-    current = messages;
+    Messages* previous = installedMessages;
+    installedMessages = messages;
     return previous;
 }
 

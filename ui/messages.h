@@ -2,7 +2,7 @@
 // Message boxes: "系统提示" notices with OK, "信息提醒" questions. Every form goes through msg(),
 // so tests can answer in place of the user.
 
-#include "foundation/documents/protocol.h"
+#include "foundation/documents/prompter.h"
 
 #include <QString>
 

@@ -12,19 +12,19 @@ public:
 };
 
 DialogRunner real;
-ModalRunner* current = nullptr;
+ModalRunner* installedRunner = nullptr;
 
 } // namespace
 
 int execModal(QDialog& dialog)
 {
-    return (current ? *current : real).exec(dialog);
+    return (installedRunner ? *installedRunner : real).exec(dialog);
 }
 
 ModalRunner* setModalRunner(ModalRunner* runner)
 {
-    ModalRunner* previous = current;
-    current = runner;
+    ModalRunner* previous = installedRunner;
+    installedRunner = runner;
     return previous;
 }
 

@@ -1,6 +1,7 @@
 #include "foundation/db/datamodule.h"
 
 #include "foundation/services/sqlfunctions.h"
+#include "platform/spreadsheet/spreadsheet.h"
 
 namespace tarv::foundation {
 
@@ -9,11 +10,14 @@ TF_DataModule* current = nullptr;
 }
 
 TF_DataModule::TF_DataModule(const ProgramFolder& folder)
-    : folder_(folder)
+    : XLSConn(std::make_unique<platform::ExcelConnection>())
+    , folder_(folder)
 {
     // Before any connection opens: the program's statements call these functions.
     registerSqlFunctions();
 }
+
+TF_DataModule::~TF_DataModule() = default;
 
 void TF_DataModule::DataModuleCreate()
 {
@@ -47,12 +51,12 @@ void TF_DataModule::disconnectCatalogDb()
 
 void TF_DataModule::connectExcel(const QString& path)
 {
-    XLSConn.connectExcel(path);
+    XLSConn->connectExcel(path);
 }
 
 void TF_DataModule::disconnectExcel(const QString& path)
 {
-    XLSConn.disconnectExcel(path);
+    XLSConn->disconnectExcel(path);
 }
 
 QString TF_DataModule::getCatalogScalar(const QString& sql, const SqlParams& params)

@@ -5,7 +5,12 @@
 #include "foundation/db/connection.h"
 #include "foundation/db/dbo.h"
 #include "foundation/db/programfolder.h"
-#include "platform/spreadsheet/spreadsheet.h"
+
+#include <memory>
+
+namespace tarv::platform {
+class ExcelConnection;
+}
 
 namespace tarv::foundation {
 
@@ -16,6 +21,7 @@ inline constexpr auto catalogDbFile = "codeinfo.db";
 class TF_DataModule {
 public:
     explicit TF_DataModule(const ProgramFolder& folder);
+    ~TF_DataModule();
 
     // Opens data/qvd.db; a file that is not a usable database raises a DbError naming it.
     void DataModuleCreate();
@@ -37,7 +43,8 @@ public:
 
     Db ADOConn{QStringLiteral("ADOConn")};
     Db ADOConnZT{QStringLiteral("ADOConnZT")};
-    platform::ExcelConnection XLSConn;
+    // Held apart, so that the forms including this header do not compile the spreadsheet layer.
+    std::unique_ptr<platform::ExcelConnection> XLSConn;
 
 private:
     QString dataFile(const QString& fileName) const;

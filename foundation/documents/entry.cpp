@@ -16,14 +16,6 @@ namespace tarv::foundation {
 
 namespace {
 
-const QString pseudoGoods = QStringLiteral("00000000");
-
-// Off only when exactly "0" or "False": the save's audit test counts an empty setting as on.
-bool notOff(const QString& flag)
-{
-    return flag != QLatin1String("0") && flag != QLatin1String("False");
-}
-
 int totalDecimals(const SystemParameters& s)
 {
     return s.totalDecimals.toInt();
@@ -251,7 +243,7 @@ int DocumentEntry::ownLineCount()
 double DocumentEntry::payable()
 {
     const double sum = getScalar(db_, linesSql(kind_, "SELECT coalesce(sum({total}),0) FROM {lines} WHERE {number}=? AND a_name=? AND g_sn<>?"),
-                                 {number_, s_.operatorName, pseudoGoods})
+                                 {number_, s_.operatorName, QString::fromLatin1(pseudoGoodsSn)})
                            .toDouble();
     return separateTotals(s_) ? roundTo(sum, totalDecimals(s_)) : sum;
 }
@@ -514,7 +506,7 @@ EntrySave DocumentEntry::save(const EntryHeader& h)
     if (!h.contract.isEmpty()) linkContractToDoc(db_, h.contract, h.party, number_);
     if (byPaid && paid != h.payable && QLatin1String(k.header) == QLatin1String("qvd_jhd"))
         applyPurchaseDocDiscount(db_, s_, {number_, h.payable, paid});
-    if (!notOff(s_.auditOnSave))
+    if (!foundation::isNotOff(s_.auditOnSave))
         writeLog(db_, s_,
                  QStringLiteral("增加未审核") + (h.logName.isEmpty() ? QString::fromUtf8(k.name) : h.logName) + number_ + QStringLiteral("，共") +
                      QString::number(count) + QStringLiteral("种商品"),

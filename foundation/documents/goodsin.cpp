@@ -13,8 +13,6 @@ namespace tarv::foundation {
 
 namespace {
 
-const QString pseudoGoods = QStringLiteral("00000000");
-
 // A receipt line still waiting for goods: bought more than received and cancelled.
 const char* const outstanding = "coalesce(l.jh_sl,0)>coalesce(l.jh_rksl,0)+coalesce(l.jh_qxsl,0)";
 
@@ -76,7 +74,7 @@ ReceiptLine receiptLine(Db& db, qint64 link)
                                + QStringLiteral(" FROM qvd_jhsp l JOIN qvd_goods g ON g.g_sn=l.g_sn AND coalesce(g.g_jy,0)=0 "
                                                 "WHERE l.id2=? AND l.g_sn<>? AND EXISTS (SELECT 1 FROM qvd_jhd h WHERE h.j_sn=l.j_sn AND h.j_status=1) "
                                                 "ORDER BY l.id LIMIT 1"),
-                           {link, pseudoGoods});
+                           {link, QString::fromLatin1(pseudoGoodsSn)});
     if (!rs.next()) return {};
     return readReceiptLine(rs);
 }
@@ -90,7 +88,7 @@ ScanResult scanGoodsIn(Db& db, Session& s, DocumentEntry& e, const QString& code
                            QStringLiteral("SELECT ") + QLatin1String(receiptLineColumns)
                                + withOutstanding(" FROM qvd_jhsp l JOIN qvd_jhd h ON h.j_sn=l.j_sn AND h.j_status=1 AND h.ck_sn=? "
                                                  "WHERE l.g_sptm=? AND l.g_sn<>? AND {outstanding} ORDER BY l.id LIMIT 1"),
-                           {warehouse, text, pseudoGoods});
+                           {warehouse, text, QString::fromLatin1(pseudoGoodsSn)});
     if (!rs.next()) return r;
     const ReceiptLine line = readReceiptLine(rs);
     if (holdsReceiptLine(db, e.number(), line.link)) {
@@ -155,7 +153,7 @@ bool holdsReceiptLine(Db& db, const QString& number, qint64 link)
 
 double goodsInTotal(Db& db, const QString& number)
 {
-    return getScalar(db, QStringLiteral("SELECT coalesce(sum(rk_sl),0) FROM qvd_rksp WHERE gl_djh=? AND g_sn<>?"), {number, pseudoGoods}).toDouble();
+    return getScalar(db, QStringLiteral("SELECT coalesce(sum(rk_sl),0) FROM qvd_rksp WHERE gl_djh=? AND g_sn<>?"), {number, QString::fromLatin1(pseudoGoodsSn)}).toDouble();
 }
 
 int receiveWholeReceipt(Db& db, Session& s, DocumentEntry& e, const QString& receipt)
@@ -174,7 +172,7 @@ int receiveWholeReceipt(Db& db, Session& s, DocumentEntry& e, const QString& rec
                               "l.g_sn, ?, l.j_sn, l.id2, l.dw_name, l.g_sptm, ?, coalesce(l.t_scrq,'') FROM qvd_jhsp l "
                               "WHERE l.j_sn=? AND l.g_sn<>? AND {outstanding} "
                               "AND EXISTS (SELECT 1 FROM qvd_jhd h WHERE h.j_sn=l.j_sn AND h.j_status=1) ORDER BY l.id"),
-                          {e.number(), s.operatorName, s.clock.today(), receipt, pseudoGoods});
+                          {e.number(), s.operatorName, s.clock.today(), receipt, QString::fromLatin1(pseudoGoodsSn)});
     t.commit();
     keep.dismiss();
     return n;

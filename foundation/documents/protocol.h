@@ -17,20 +17,13 @@
 #include "foundation/db/connection.h"
 #include "foundation/db/record.h"
 #include "foundation/documents/kinds.h"
+#include "foundation/documents/prompter.h"
 #include "foundation/services/session.h"
 
 #include <functional>
 #include <vector>
 
 namespace tarv::foundation {
-
-// What the user is told or asked on the way; the forms pass their message boxes.
-class Prompter {
-public:
-    virtual ~Prompter() = default;
-    virtual void notice(const QString& text) = 0;  // "系统提示"
-    virtual bool confirm(const QString& text) = 0; // "信息提醒", Yes/No
-};
 
 enum class Outcome {
     Done,             // booked, or the booking taken back

@@ -66,7 +66,7 @@ void unbookReceipt(CancelContext& c)
     if (isOn(c.s.purchaseOrdersEnabled)) retreatOrderLines(c.db, purchaseOrderLink, c.number);
 }
 
-void bookReturn(AuditContext& c)
+void bookPurchaseReturn(AuditContext& c)
 {
     Db& db = c.db;
     const Session& s = c.s;
@@ -106,7 +106,7 @@ void bookReturn(AuditContext& c)
     updateMonthlyStockTotals(db, h.warehouse, h.date.left(7));
 }
 
-void unbookReturn(CancelContext& c)
+void unbookPurchaseReturn(CancelContext& c)
 {
     const qint64 link = releaseRestLines(c, receiptRest);
     reverseLedgerRows(c);
@@ -117,6 +117,6 @@ void unbookReturn(CancelContext& c)
 } // namespace
 
 const PostingRule purchaseReceiptRule{bookReceipt, unbookReceipt};
-const PostingRule purchaseReturnRule{bookReturn, unbookReturn};
+const PostingRule purchaseReturnRule{bookPurchaseReturn, unbookPurchaseReturn};
 
 } // namespace tarv::foundation::posting

@@ -79,7 +79,7 @@ void unbookSale(CancelContext& c)
     if (isOn(c.s.salesOrdersEnabled)) retreatOrderLines(c.db, salesOrderLink, c.number);
 }
 
-void bookReturn(AuditContext& c)
+void bookSalesReturn(AuditContext& c)
 {
     Db& db = c.db;
     const Session& s = c.s;
@@ -112,7 +112,7 @@ void bookReturn(AuditContext& c)
     updateMonthlyStockTotals(db, h.warehouse, h.date.left(7));
 }
 
-void unbookReturn(CancelContext& c)
+void unbookSalesReturn(CancelContext& c)
 {
     const qint64 link = releaseRestLines(c, salesRest);
     reverseLedgerRows(c);
@@ -135,7 +135,7 @@ void unbookExchange(CancelContext& c)
 } // namespace
 
 const PostingRule salesDocRule{bookSale, unbookSale};
-const PostingRule salesReturnRule{bookReturn, unbookReturn};
+const PostingRule salesReturnRule{bookSalesReturn, unbookSalesReturn};
 // The exchange window books its own audit.
 const PostingRule salesExchangeRule{nullptr, unbookExchange};
 

@@ -9,6 +9,10 @@
 
 namespace tarv::foundation {
 
+// The built-in goods "优惠商品" that balances discounts and write-offs inside documents; it is
+// left out of every goods list and statistic.
+inline constexpr auto pseudoGoodsSn = "00000000";
+
 // The `gc_sn` a class should get: 4 digits from 1000 for a top-level class (parent key 1), else
 // the parent's code followed by 3 digits from 100. A stored code that is not a number raises
 // DbError.

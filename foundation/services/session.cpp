@@ -13,9 +13,14 @@ bool isOn(const QString& flag)
     return !(flag.isEmpty() || flag == QLatin1String("0") || flag == QLatin1String("False"));
 }
 
+bool isNotOff(const QString& flag)
+{
+    return flag != QLatin1String("0") && flag != QLatin1String("False");
+}
+
 bool isOnWithPriceRight(const SystemParameters& s, const QString& flag, const QString& scope)
 {
-    if (flag == QLatin1String("0") || flag == QLatin1String("False")) return false;
+    if (!isNotOff(flag)) return false;
     if (scope == QLatin1String("all")) return s.canSeeCostPrice && s.canSeeSalesPrice;
     if (scope == QLatin1String("cj")) return s.canSeeCostPrice;
     if (scope == QLatin1String("xs")) return s.canSeeSalesPrice;

@@ -109,7 +109,10 @@ Session& session();
 // A flag is off when it is empty, exactly "0" or exactly "False"; any other text is on.
 bool isOn(const QString& flag);
 
-// The flag is off only when exactly "0" or "False" (empty counts as on), and the columns it
+// The settings that are off only when they say so: exactly "0" or "False"; empty counts as on.
+bool isNotOff(const QString& flag);
+
+// The flag is off as isNotOff says, and the columns it
 // governs are further limited by the price-view rights: scope "all" needs both, "cj" the cost
 // price, "xs" the sales price.
 bool isOnWithPriceRight(const SystemParameters& s, const QString& flag, const QString& scope);

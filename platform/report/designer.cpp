@@ -62,11 +62,6 @@ QFont designFont(const QString& family)
     return font;
 }
 
-double pointsToPixels(double points, double pixelsPerMm)
-{
-    return points / 72.0 * 25.4 * pixelsPerMm;
-}
-
 QString typeCaption(Object::Type t)
 {
     switch (t) {

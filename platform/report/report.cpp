@@ -67,12 +67,12 @@ QFont reportFont(const QString& family)
     return font;
 }
 
+} // namespace
+
 double pointsToPixels(double points, double dotsPerMm)
 {
     return points / 72.0 * 25.4 * dotsPerMm;
 }
-
-} // namespace
 
 void setNumberFormatter(NumberFormatter formatter)
 {

@@ -32,6 +32,9 @@ using NumberFormatter = QString (*)(double value, const QString& pattern);
 void setNumberFormatter(NumberFormatter formatter);
 QString formatNumber(double value, const QString& pattern);
 
+// A font size in points as pixels of a device with that many dots per millimetre.
+double pointsToPixels(double points, double dotsPerMm);
+
 class Report {
 public:
     Report();

@@ -1,19 +1,10 @@
 #include "platform/secrets/passwordhash.h"
 
-#include <sodium.h>
+#include "platform/secrets/sodium.h"
 
 #include <stdexcept>
 
 namespace tarv::platform {
-
-namespace {
-
-void initSodium()
-{
-    if (sodium_init() < 0) throw std::runtime_error("libsodium cannot be initialised");
-}
-
-} // namespace
 
 QString hashPassword(const QString& password)
 {

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <sodium.h>
+#include "platform/secrets/sodium.h"
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,11 +19,6 @@ namespace tarv::platform {
 namespace {
 
 const QString prefix = QStringLiteral("enc1:");
-
-void initSodium()
-{
-    if (sodium_init() < 0) throw std::runtime_error("libsodium cannot be initialised");
-}
 
 std::optional<QByteArray> readKey(const QString& path)
 {

@@ -43,11 +43,6 @@ using namespace foundation;
 
 namespace {
 
-bool notOff(const QString& flag)
-{
-    return flag != QLatin1String("0") && flag != QLatin1String("False");
-}
-
 QString today(const Session& s)
 {
     return s.clock.today();
@@ -56,13 +51,6 @@ QString today(const Session& s)
 QLabel* label(const QString& text, QWidget* parent)
 {
     return new QLabel(text, parent);
-}
-
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
 }
 
 QPushButton* button(const QString& caption, const char* name, QWidget* parent)
@@ -121,7 +109,7 @@ const std::vector<FormAction<DocumentWindow>>& windowActions()
 } // namespace
 
 DocumentWindow::DocumentWindow(Db& db, Session& s, const DocumentWindowKind& kind, QWidget* parent)
-    : QDialog(parent),
+    : FormDialog(parent),
       db_(db),
       s_(s),
       kind_(kind),
@@ -432,7 +420,7 @@ bool DocumentWindow::eventFilter(QObject* watched, QEvent* event)
         if (watched == btnUser) return QDialog::eventFilter(watched, event);
         if (watched == tsfje) {
             // Off only when "0" or "False": an empty setting offers the account.
-            if (notOff(s_.cashBankEnabled)) RzPanel_Yhzh->show();
+            if (foundation::isNotOff(s_.cashBankEnabled)) RzPanel_Yhzh->show();
         } else {
             RzPanel_Yhzh->hide();
         }
@@ -441,12 +429,6 @@ bool DocumentWindow::eventFilter(QObject* watched, QEvent* event)
 }
 
 // ---- activation and a new document --------------------------------------------------------
-
-void DocumentWindow::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous()) FormActivate();
-}
 
 void DocumentWindow::FormActivate()
 {
@@ -845,7 +827,7 @@ void DocumentWindow::btnOKClick()
             if (!msg().confirm(shortage)) return;
         }
     }
-    const bool auditAtOnce = notOff(s_.auditOnSave);
+    const bool auditAtOnce = foundation::isNotOff(s_.auditOnSave);
     const QString question = QString::fromUtf8(auditAtOnce ? kind_.auditSaveQuestion : kind_.pendingSaveQuestion);
     if (!msg().confirm(question)) return;
 

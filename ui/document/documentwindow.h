@@ -11,9 +11,8 @@
 
 #include "foundation/documents/entry.h"
 #include "ui/document/target.h"
+#include "ui/formkit.h"
 #include "ui/grid/grid.h"
-
-#include <QDialog>
 
 #include <array>
 #include <functional>
@@ -121,7 +120,7 @@ struct DocumentWindowHooks {
     std::function<void(int tab)> searchTab;
 };
 
-class DocumentWindow : public QDialog {
+class DocumentWindow : public FormDialog {
     Q_OBJECT
 public:
     DocumentWindow(foundation::Db& db, foundation::Session& s, const DocumentWindowKind& kind, QWidget* parent = nullptr);
@@ -133,7 +132,7 @@ public:
     void initTab();
     void openGridViewData();
     void updateBottomJe();
-    void FormActivate();
+    void FormActivate() override;
     foundation::DocumentEntry& entry() { return *entry_; }
     LineTarget newTarget() const;
 
@@ -220,7 +219,6 @@ protected:
     void setDocumentDate(const QString& date);
     void showLineButtons();
 
-    void showEvent(QShowEvent* event) override;
     void reject() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -50,16 +50,6 @@ const std::vector<FormAction<GoodsPicker>> pickerActions = {
     {.control = "btnCancel", .keys = {Qt::Key_Escape}, .run = &GoodsPicker::btnCancelClick},
 };
 
-bool taxShown(const foundation::SystemParameters& p)
-{
-    return foundation::isOnWithPriceRight(p, p.taxIncludedEnabled, QStringLiteral("cj"));
-}
-
-bool discountShown(const foundation::SystemParameters& p)
-{
-    return foundation::isOnWithPriceRight(p, p.lineDiscountEnabled, QStringLiteral("cj"));
-}
-
 // The goods columns sort as columns of the goods table, so that the join with the stock rows
 // cannot make a name ambiguous; the stock figure sorts by what the list shows in it.
 std::vector<GridColumn> goodsColumns(const GoodsPickerKind& kind)
@@ -89,21 +79,15 @@ std::vector<GridColumn> stagedColumns(const GoodsPickerKind& kind)
         {.field = "ts_dj", .caption = "进价", .width = 70, .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Price,
          .editable = editable},
         {.field = "ts_sl", .caption = "数量", .width = 60, .kind = ColumnKind::Quantity, .editable = editable},
-        {.field = "ts_tax", .caption = "税率", .width = 50, .shown = &taxShown, .editable = editable},
-        {.field = "ts_taxdj", .caption = "含税单价", .width = 70, .kind = ColumnKind::Price, .shown = &taxShown,
+        {.field = "ts_tax", .caption = "税率", .width = 50, .shown = &costTaxShown, .editable = editable},
+        {.field = "ts_taxdj", .caption = "含税单价", .width = 70, .kind = ColumnKind::Price, .shown = &costTaxShown,
          .editable = editable},
-        {.field = "ts_dzl", .caption = "打折率", .width = 50, .shown = &discountShown, .editable = editable},
-        {.field = "zhj", .caption = "折后价", .width = 70, .kind = ColumnKind::Price, .shown = &discountShown},
+        {.field = "ts_dzl", .caption = "打折率", .width = 50, .shown = &costDiscountShown, .editable = editable},
+        {.field = "zhj", .caption = "折后价", .width = 70, .kind = ColumnKind::Price, .shown = &costDiscountShown},
         {.field = "ts_zje", .caption = "总金额", .width = 80, .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Price},
     };
     if (!kind.discountedPrice) std::erase_if(columns, [](const GridColumn& c) { return c.field == u"zhj"; });
     return columns;
-}
-
-// Off only when exactly "0" or "False": the return's stock questions count an empty setting as on.
-bool notOff(const QString& flag)
-{
-    return flag != QLatin1String("0") && flag != QLatin1String("False");
 }
 
 std::optional<LineField> editedField(const QString& field)
@@ -438,7 +422,7 @@ foundation::NamedQuery& GoodsPicker::activeQuery()
 void GoodsPicker::loadActiveList()
 {
     if (kind_.returnLists) {
-        ReturnListFilter f{.supplierGoodsOnly = notOff(s_.returnOnlySupplierGoods),
+        ReturnListFilter f{.supplierGoodsOnly = foundation::isNotOff(s_.returnOnlySupplierGoods),
                            .negativeStock = foundation::isOn(s_.allowNegativeStock),
                            .warehouse = target_.warehouse,
                            .supplier = target_.supplier};
@@ -525,7 +509,7 @@ bool GoodsPicker::shortStockRefused(double stock)
     if (!kind_.shortStockRefused || stock >= 1) return false;
     if (shortStock_ != Standing::None) return shortStock_ == Standing::Skip;
     // Told or asked once per command; the answer holds for the rest of its goods.
-    if (!notOff(s_.allowNegativeStock)) {
+    if (!foundation::isNotOff(s_.allowNegativeStock)) {
         msg().notice(QString::fromUtf8(kind_.shortStockRefused));
         shortStock_ = Standing::Skip;
         return true;

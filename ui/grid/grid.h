@@ -26,6 +26,7 @@
 
 #include "foundation/db/dbo.h"
 #include "foundation/services/session.h"
+#include "ui/grid/columns.h"
 
 #include <QColor>
 #include <QVariant>
@@ -41,52 +42,6 @@ class QMenu;
 class QTableView;
 
 namespace tarv::ui {
-
-// Columns of purchase figures need the cost-price right, of sales prices the sales-price right,
-// profit and margin both. Without it a column is not part of the grid at all.
-enum class PriceRight { None, CostPrice, SalesPrice, Both };
-
-// What a column shows, and so which settings make its pattern: amounts and prices follow the
-// amount decimals with the currency symbol, totals the total decimals, quantities theirs. Text
-// and Number columns keep the pattern they were given.
-enum class ColumnKind { Text, Number, Amount, Price, Total, Quantity };
-
-using SessionRule = bool (*)(const foundation::SystemParameters&);
-
-struct GridColumn {
-    QString field = {}; // the model's column
-    QString caption = {};
-    QString pattern = {}; // display pattern of numbers; empty shows the value as it is
-    int width = 80;
-    PriceRight priceRight = PriceRight::None;
-    bool visible = true;
-    Qt::Alignment alignment = {}; // none: numbers with a pattern right, everything else left
-    // What the server sort orders by; empty means the column of the statement's own result of
-    // that name. Only a column of the statement's result is accepted, so no text a user typed
-    // ever reaches it.
-    QString sortField = {};
-    ColumnKind kind = ColumnKind::Text;
-    SessionRule shown = nullptr; // none: shown whatever the settings
-    // The user may edit the cell in place (F2, typing into the current cell, or a click on the
-    // cell that is already current; a double click stays the row's activation). The editor
-    // holds the raw value as plain text; the grid hands the text to cellEdited and leaves
-    // storing it (and reopening the list) to the form.
-    bool editable = false;
-};
-
-struct GridFooter {
-    enum class Kind { Count, Sum, Text };
-    QString field = {}; // the column it is shown under
-    Kind kind = Kind::Count;
-    QString caption = {}; // Count: text before the count; Text: the text shown
-    QString pattern = {}; // Sum: display pattern of the total
-    ColumnKind valueKind = ColumnKind::Number; // Sum: whose settings make the pattern
-
-    static GridFooter count(const QString& field, const QString& caption = QStringLiteral("记录数："));
-    static GridFooter sum(const QString& field, const QString& pattern = {});
-    static GridFooter sum(const QString& field, ColumnKind kind);
-    static GridFooter text(const QString& field, const QString& text);
-};
 
 // Which rows a list shows: every condition must hold (AND). The same conditions filter the
 // grid in memory and give the WHERE clause of a print or a server list, values bound.

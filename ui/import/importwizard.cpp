@@ -1,5 +1,6 @@
 #include "ui/import/importwizard.h"
 
+#include "foundation/db/dbo.h"
 #include "ui/formactions.h"
 #include "ui/import/workbookread.h"
 #include "ui/messages.h"

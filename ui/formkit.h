@@ -1,0 +1,39 @@
+#pragma once
+// What the forms build themselves from: a dialog that activates each time the program shows it,
+// named controls, captions and the row of buttons at a dialog's foot.
+
+#include <QDialog>
+
+#include <initializer_list>
+
+class QHBoxLayout;
+class QLabel;
+class QShowEvent;
+
+namespace tarv::ui {
+
+// Runs FormActivate each time the program shows the dialog; not when the window system shows it
+// again after it was minimised or covered.
+class FormDialog : public QDialog {
+public:
+    using QDialog::QDialog;
+    virtual void FormActivate() {}
+
+protected:
+    void showEvent(QShowEvent* event) override;
+};
+
+// The control under the name the tests and the action tables find it by.
+template <class W>
+W* named(W* w, const char* name)
+{
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+QLabel* caption(const char* text, QWidget* parent);
+
+// Buttons at the right end of a row, in the order given: a dialog's OK and Exit.
+QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons);
+
+} // namespace tarv::ui

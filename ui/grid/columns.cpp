@@ -1,0 +1,40 @@
+#include "ui/grid/columns.h"
+
+#include "foundation/services/session.h"
+
+namespace tarv::ui {
+
+GridColumn hiddenColumn(const char* field)
+{
+    return {.field = QString::fromLatin1(field), .visible = false};
+}
+
+GridColumn quantityColumn(const char* field, const char* caption, int width)
+{
+    return {.field = QString::fromLatin1(field), .caption = QString::fromUtf8(caption), .width = width,
+            .kind = ColumnKind::Quantity};
+}
+
+GridColumn priceColumn(const char* field, const char* caption, PriceRight right, int width)
+{
+    return {.field = QString::fromLatin1(field), .caption = QString::fromUtf8(caption), .width = width,
+            .priceRight = right, .kind = ColumnKind::Price};
+}
+
+GridColumn totalColumn(const char* field, const char* caption, PriceRight right, int width)
+{
+    return {.field = QString::fromLatin1(field), .caption = QString::fromUtf8(caption), .width = width,
+            .priceRight = right, .kind = ColumnKind::Total};
+}
+
+bool costTaxShown(const foundation::SystemParameters& s)
+{
+    return foundation::isOnWithPriceRight(s, s.taxIncludedEnabled, QStringLiteral("cj"));
+}
+
+bool costDiscountShown(const foundation::SystemParameters& s)
+{
+    return foundation::isOnWithPriceRight(s, s.lineDiscountEnabled, QStringLiteral("cj"));
+}
+
+} // namespace tarv::ui
