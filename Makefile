@@ -1,6 +1,8 @@
 # make run   — build and start tarvdesk on ./run-home (or $TARV_HOME)
 # make test  — install what is missing, build, run every test
+# make bench — build optimised in build-bench/ and run every benchmark
 BUILD    ?= build
+BENCH_BUILD ?= build-bench
 JOBS     ?= $(shell nproc)
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
@@ -41,10 +43,11 @@ test: build
 run: build
 	TARV_HOME="$${TARV_HOME:-$(CURDIR)/run-home}" $(BUILD)/apps/tarvdesk/tarvdesk
 
-bench: configure
-	cmake -S . -B $(BUILD) -DTARV_BENCH=ON
-	cmake --build $(BUILD) -j $(JOBS)
-	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done; true
+# Benchmarks measure optimised code, in a folder of their own so that make test keeps its build.
+bench: deps
+	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARV_BENCH=ON -DTARV_TESTS=OFF
+	cmake --build $(BENCH_BUILD) -j $(JOBS)
+	@for b in $(BENCH_BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done; true
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(BENCH_BUILD)

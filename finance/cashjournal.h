@@ -24,6 +24,8 @@ inline constexpr auto cashOutKind = "现金银行付款";
 inline constexpr auto transferKind = "现金银行转账";
 // The account boxes' first item; the lists filter by account only when another is chosen.
 inline constexpr auto allAccountsCaption = "全部账户";
+// How xj_rq holds a day, and how the journal's forms show and read one.
+inline constexpr auto journalDateFormat = "yyyy-MM-dd";
 
 enum class MoneyDirection { In, Out };
 

@@ -23,7 +23,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShowEvent>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -73,20 +72,15 @@ const GridColumn employeeColumn{.field = "u_name", .caption = "经办人"};
 const GridColumn operatorColumn{.field = "a_name", .caption = "操作员"};
 const GridColumn noteColumn{.field = "xj_note", .caption = "备注", .width = 160};
 
-GridColumn hidden(const char* field)
-{
-    return {.field = field, .visible = false};
-}
-
 const std::vector<GridColumn> pendingColumns = {
     dateColumn, numberColumn, kindColumn, amountColumn, accountColumn, partnerColumn, employeeColumn, operatorColumn, noteColumn,
-    hidden("id"), hidden("xj_ljje"), hidden("ck_name")};
+    ui::hiddenColumn("id"), ui::hiddenColumn("xj_ljje"), ui::hiddenColumn("ck_name")};
 
 const std::vector<GridColumn> detailColumns = {
     dateColumn, numberColumn, kindColumn, amountColumn,
     {.field = "xj_ljje", .caption = "累计余额", .width = 90, .kind = ColumnKind::Amount},
     accountColumn, partnerColumn, employeeColumn, operatorColumn, noteColumn,
-    hidden("id"), hidden("ghs_sn"), hidden("ck_name"), hidden("xj_chk")};
+    ui::hiddenColumn("id"), ui::hiddenColumn("ghs_sn"), ui::hiddenColumn("ck_name"), ui::hiddenColumn("xj_chk")};
 
 const std::vector<GridColumn> summaryColumns = {
     {.field = "xj_kmmc", .caption = "账户名称", .width = 160},
@@ -96,7 +90,6 @@ const std::vector<GridColumn> summaryColumns = {
 
 constexpr auto pendingLayout = "xjyh";
 constexpr auto detailLayout = "xjyhtj";
-constexpr auto dateFormat = "yyyy-MM-dd";
 
 ui::Grid* grid(const char* name, const std::vector<GridColumn>& columns, std::vector<GridFooter> footers, QAbstractItemModel* model,
                QWidget* parent)
@@ -187,7 +180,7 @@ void captionLayoutCommand(QAction* a)
 } // namespace
 
 TF_Xjyh::TF_Xjyh(const shell::FormContext& c)
-    : QDialog(c.parent), forms_(c.forms), db_(c.db), s_(c.session), Q_Xjyh2(c.db, QStringLiteral("Q_Xjyh2")),
+    : ui::FormDialog(c.parent), forms_(c.forms), db_(c.db), s_(c.session), Q_Xjyh2(c.db, QStringLiteral("Q_Xjyh2")),
       Q_Dhxssp(c.db, QStringLiteral("Q_Dhxssp")), Q_Xjyh1(c.db, QStringLiteral("Q_Xjyh1"))
 {
     setObjectName(QStringLiteral("TF_Xjyh"));
@@ -320,12 +313,6 @@ void TF_Xjyh::buildMenus()
     connect(detailMenu, &QMenu::aboutToShow, this, [this] { captionLayoutCommand(btnRDybj2); });
 }
 
-void TF_Xjyh::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous()) FormActivate();
-}
-
 void TF_Xjyh::hideEvent(QHideEvent* event)
 {
     if (!event->spontaneous()) {
@@ -385,8 +372,8 @@ bool TF_Xjyh::detailShown() const
 
 JournalFilter TF_Xjyh::pendingFilter() const
 {
-    return {.from = period1->from().toString(QString::fromLatin1(dateFormat)),
-            .to = period1->to().toString(QString::fromLatin1(dateFormat)),
+    return {.from = period1->from().toString(QString::fromLatin1(journalDateFormat)),
+            .to = period1->to().toString(QString::fromLatin1(journalDateFormat)),
             .account = comYhzh->currentText(),
             .key = foundation::sanitizeText(tKey1->text().trimmed())};
 }
@@ -498,8 +485,8 @@ void TF_Xjyh::printList(const char* templ, foundation::NamedQuery& query, const 
 {
     platform::report::Report r;
     r.load(ui::reportFile(QString::fromLatin1(templ)));
-    r.setVariable(QStringLiteral("date1"), period.from().toString(QString::fromLatin1(dateFormat)));
-    r.setVariable(QStringLiteral("date2"), period.to().toString(QString::fromLatin1(dateFormat)));
+    r.setVariable(QStringLiteral("date1"), period.from().toString(QString::fromLatin1(journalDateFormat)));
+    r.setVariable(QStringLiteral("date2"), period.to().toString(QString::fromLatin1(journalDateFormat)));
     r.setDataset(QString::fromLatin1(templ), &query);
     ui::previewReport(r);
     r.clearDatasets();
@@ -525,7 +512,7 @@ void TF_Xjyh::btn_UnChkClick()
 
 void TF_Xjyh::btn_CxjsClick()
 {
-    const QString from = period2->from().toString(QString::fromLatin1(dateFormat));
+    const QString from = period2->from().toString(QString::fromLatin1(journalDateFormat));
     if (!ui::msg().confirm(recomputeQuestion(comYhzh2->currentText(), from))) return;
     recomputeAccounts(db_, comYhzh2->currentText(), from);
     ui::msg().notice(QStringLiteral("重新计算完成！"));

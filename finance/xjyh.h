@@ -5,8 +5,7 @@
 
 #include "foundation/db/dbo.h"
 #include "shell/formregistry.h"
-
-#include <QDialog>
+#include "ui/formkit.h"
 
 class QAction;
 class QComboBox;
@@ -26,13 +25,13 @@ namespace tarv::finance {
 
 struct JournalFilter;
 
-class TF_Xjyh : public QDialog {
+class TF_Xjyh : public ui::FormDialog {
     Q_OBJECT
 public:
     explicit TF_Xjyh(const shell::FormContext& c);
     ~TF_Xjyh() override;
 
-    void FormActivate();
+    void FormActivate() override;
     void btnSearch1Click();
     void btnSearch2Click();
     void btn_RukuanClick();
@@ -101,7 +100,6 @@ public:
     QAction* btnRDybj2 = nullptr;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:

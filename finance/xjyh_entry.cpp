@@ -5,6 +5,7 @@
 #include "ui/currencyedit.h"
 #include "ui/formactions.h"
 #include "ui/formats.h"
+#include "ui/formkit.h"
 #include "ui/listkit/combos.h"
 #include "ui/messages.h"
 #include "ui/report.h"
@@ -12,11 +13,9 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace tarv::finance {
@@ -39,8 +38,6 @@ const std::vector<ui::FormAction<TF_Xjyh_Zz>> transferActions = {
     {.control = "btnExit", .keys = {Qt::Key_Escape}, .run = &TF_Xjyh_Zz::btnExitClick},
 };
 
-constexpr auto dateFormat = "yyyy-MM-dd";
-
 void selectFirst(QComboBox& box)
 {
     box.setCurrentIndex(box.count() > 0 ? 0 : -1);
@@ -60,7 +57,7 @@ void previewCashVoucher(const CashVoucher& v, const foundation::Session& s)
 // ---- what both share ------------------------------------------------------------------------
 
 CashEntryDialog::CashEntryDialog(const shell::FormContext& c, const char* name, const char* caption)
-    : QDialog(c.parent), db_(c.db), s_(c.session)
+    : ui::FormDialog(c.parent), db_(c.db), s_(c.session)
 {
     setObjectName(QString::fromLatin1(name));
     setWindowTitle(QString::fromUtf8(caption));
@@ -78,7 +75,7 @@ QComboBox* CashEntryDialog::accountBox(const char* name, const char* label)
     return box;
 }
 
-void CashEntryDialog::addCommonRows(const char* amountLabel, const char* explanation, std::initializer_list<QPushButton*> buttons)
+void CashEntryDialog::addCommonRows(const char* amountLabel, const char* explanation, std::initializer_list<QWidget*> buttons)
 {
     tfyje = new ui::CurrencyEdit(this);
     tfyje->setObjectName(QStringLiteral("tfyje"));
@@ -87,7 +84,7 @@ void CashEntryDialog::addCommonRows(const char* amountLabel, const char* explana
     dateCg = new QDateEdit(this);
     dateCg->setObjectName(QStringLiteral("dateCg"));
     dateCg->setCalendarPopup(true);
-    dateCg->setDisplayFormat(QString::fromLatin1(dateFormat));
+    dateCg->setDisplayFormat(QString::fromLatin1(journalDateFormat));
     tnote = new QLineEdit(this);
     tnote->setObjectName(QStringLiteral("tnote"));
     tnote->setMaxLength(100);
@@ -98,16 +95,7 @@ void CashEntryDialog::addCommonRows(const char* amountLabel, const char* explana
 
     auto* layout = static_cast<QVBoxLayout*>(this->layout());
     if (explanation) layout->addWidget(new QLabel(QString::fromUtf8(explanation), this));
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    for (QPushButton* b : buttons) row->addWidget(b);
-    layout->addLayout(row);
-}
-
-void CashEntryDialog::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous()) FormActivate();
+    layout->addLayout(ui::buttonRow(buttons));
 }
 
 void CashEntryDialog::fillAccounts(QComboBox& box)
@@ -132,7 +120,7 @@ void CashEntryDialog::clearCommon()
 
 QString CashEntryDialog::dateText() const
 {
-    return dateCg->date().toString(QString::fromLatin1(dateFormat));
+    return dateCg->date().toString(QString::fromLatin1(journalDateFormat));
 }
 
 void CashEntryDialog::btnExitClick()
@@ -169,7 +157,7 @@ void CashMovementDialog::FormActivate()
         comUser->setCurrentIndex(comUser->findText(row.text(QStringLiteral("u_name"))));
         tnote->setText(row.text(QStringLiteral("xj_note")));
         tfyje->setValue(enteredAmount(kind_.direction, row.number(QStringLiteral("xj_je"))));
-        dateCg->setDate(QDate::fromString(row.text(QStringLiteral("xj_rq")).left(10), QString::fromLatin1(dateFormat)));
+        dateCg->setDate(QDate::fromString(row.text(QStringLiteral("xj_rq")).left(10), QString::fromLatin1(journalDateFormat)));
     }
     comYhzh->setFocus();
 }

@@ -5,8 +5,7 @@
 
 #include "finance/cashjournal.h"
 #include "shell/formregistry.h"
-
-#include <QDialog>
+#include "ui/formkit.h"
 
 class QComboBox;
 class QDateEdit;
@@ -31,10 +30,10 @@ struct MovementKind {
 };
 
 // What both entry dialogs hold: the amount, the handling employee, the date and the remark.
-class CashEntryDialog : public QDialog {
+class CashEntryDialog : public ui::FormDialog {
     Q_OBJECT
 public:
-    virtual void FormActivate() = 0;
+    void FormActivate() override = 0;
     void btnExitClick();
 
     ui::CurrencyEdit* tfyje = nullptr;
@@ -46,12 +45,11 @@ public:
 
 protected:
     CashEntryDialog(const shell::FormContext& c, const char* name, const char* caption);
-    void showEvent(QShowEvent* event) override;
 
     // The account box the dialog puts first.
     QComboBox* accountBox(const char* name, const char* label);
     // The rows after the accounts, the remark last, and the buttons below.
-    void addCommonRows(const char* amountLabel, const char* explanation, std::initializer_list<QPushButton*> buttons);
+    void addCommonRows(const char* amountLabel, const char* explanation, std::initializer_list<QWidget*> buttons);
     // Employees refilled, the amount's format from the settings.
     void refillCommon();
     // The empty entry of an add: first employee, no remark, amount 0, today.

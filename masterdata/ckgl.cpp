@@ -1,8 +1,11 @@
 #include "masterdata/ckgl.h"
 
 #include "foundation/db/record.h"
+#include "masterdata/columns_p.h"
+#include "masterdata/fields_p.h"
 #include "platform/report/report.h"
 #include "ui/formactions.h"
+#include "ui/formkit.h"
 #include "ui/grid/grid.h"
 #include "ui/listkit/keybox.h"
 #include "ui/messages.h"
@@ -16,7 +19,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QTableView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -37,18 +39,15 @@ const std::vector<ui::FormAction<TF_Ckgl>> ckglActions = {
     {.control = "btnExit", .keys = {Qt::Key_Escape}, .run = &TF_Ckgl::btnExitClick},
 };
 
-const std::vector<ui::FormAction<WarehouseEditor>> editorActions = {
+const std::vector<ui::FormAction<WarehouseEditor>> warehouseEditorActions = {
     {.control = "btnSave", .keys = {Qt::Key_F5}, .run = &WarehouseEditor::btnSaveClick},
     {.control = "btnExit", .keys = {Qt::Key_Escape}, .run = &WarehouseEditor::btnExitClick},
 };
 
-const std::vector<ui::FormAction<TF_Ckgl_Search>> searchActions = {
+const std::vector<ui::FormAction<TF_Ckgl_Search>> warehouseSearchActions = {
     {.control = "btnOK", .keys = {Qt::Key_F5}, .run = &TF_Ckgl_Search::btnOKClick},
     {.control = "btnExit", .keys = {Qt::Key_Escape}, .run = &TF_Ckgl_Search::btnExitClick},
 };
-
-// A flag column shows a tick where it is set.
-const char* const flagPattern = "\"√\";\"√\";\" \"";
 
 const std::vector<GridColumn> warehouseColumns = {
     {.field = "ck_name", .caption = "仓库名称", .width = 120},
@@ -63,14 +62,6 @@ const std::vector<GridColumn> warehouseColumns = {
     {.field = "ck_jm", .caption = "简码", .visible = false},
     {.field = "ck_asn", .caption = "操作员编号", .visible = false},
 };
-
-QLineEdit* lineEdit(const char* name, int maxLength, QWidget* parent)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setMaxLength(maxLength);
-    return e;
-}
 
 // The list print: one line per warehouse, A4.
 platform::report::Template warehouseTemplate()
@@ -120,7 +111,7 @@ platform::report::Template warehouseTemplate()
 // ---- the list ------------------------------------------------------------------------------
 
 TF_Ckgl::TF_Ckgl(const shell::FormContext& c)
-    : QDialog(c.parent), db_(c.db), s_(c.session), forms_(c.forms), Q_Ckxx(c.db, QStringLiteral("Q_Ckxx"))
+    : ui::FormDialog(c.parent), db_(c.db), s_(c.session), forms_(c.forms), Q_Ckxx(c.db, QStringLiteral("Q_Ckxx"))
 {
     setObjectName(QStringLiteral("TF_Ckgl"));
     setWindowTitle(QStringLiteral("仓库管理"));
@@ -172,12 +163,6 @@ TF_Ckgl::TF_Ckgl(const shell::FormContext& c)
     connect(cxGrid, &ui::Grid::activated, this, [this](int) { btnModiClick(); });
 
     actions_ = new ui::FormActions(*this, ckglActions, db_, s_);
-}
-
-void TF_Ckgl::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous()) FormActivate();
 }
 
 void TF_Ckgl::hideEvent(QHideEvent* event)
@@ -309,16 +294,12 @@ WarehouseEditor::WarehouseEditor(const shell::FormContext& c, Kind kind)
     auto* top = new QHBoxLayout;
     top->addLayout(fields, 3);
     top->addWidget(tvAdmin, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnExit);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({btnSave, btnExit}));
     resize(560, 280);
 
-    auto* actions = new ui::FormActions(*this, editorActions);
+    auto* actions = new ui::FormActions(*this, warehouseEditorActions);
     actions->setEnterMovesOn(true);
 }
 
@@ -423,14 +404,10 @@ TF_Ckgl_Search::TF_Ckgl_Search(const shell::FormContext& c)
     fields->addRow(QStringLiteral("负  责  人："), tfzr);
     fields->addRow(QStringLiteral("联系电话："), ttele);
     fields->addRow(QStringLiteral("仓库地址："), taddress);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnExit);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
-    layout->addLayout(buttons);
-    auto* actions = new ui::FormActions(*this, searchActions);
+    layout->addLayout(ui::buttonRow({btnOK, btnExit}));
+    auto* actions = new ui::FormActions(*this, warehouseSearchActions);
     actions->setEnterMovesOn(true);
 }
 

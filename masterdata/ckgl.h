@@ -5,6 +5,7 @@
 #include "foundation/db/dbo.h"
 #include "masterdata/places.h"
 #include "shell/formregistry.h"
+#include "ui/formkit.h"
 
 #include <QDialog>
 
@@ -24,12 +25,12 @@ class KeyBox;
 
 namespace tarv::masterdata {
 
-class TF_Ckgl : public QDialog {
+class TF_Ckgl : public ui::FormDialog {
     Q_OBJECT
 public:
     explicit TF_Ckgl(const shell::FormContext& c);
 
-    void FormActivate();
+    void FormActivate() override;
     // Q_Ckxx by the key (every warehouse when it is empty), keeping the current warehouse.
     void searchByKey();
     void showAll();
@@ -53,7 +54,6 @@ public:
     QMenu* PopupMenu1 = nullptr;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:

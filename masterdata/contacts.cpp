@@ -2,6 +2,7 @@
 
 #include "foundation/services/oplog.h"
 #include "ui/formactions.h"
+#include "ui/formkit.h"
 #include "ui/listkit/combos.h"
 #include "ui/messages.h"
 
@@ -130,14 +131,10 @@ ContactDialog::ContactDialog(const shell::FormContext& c, const ContactKind& kin
     fields->addWidget(comUser, 0, 1);
     fields->addWidget(new QLabel(QStringLiteral("联系时间："), this), 0, 2);
     fields->addWidget(tdate, 0, 3);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnExit);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addWidget(group, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({btnOK, btnExit}));
     resize(420, 260);
 
     auto* actions = new ui::FormActions(*this, contactActions);

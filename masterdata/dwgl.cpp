@@ -1,6 +1,7 @@
 #include "masterdata/dwgl.h"
 
 #include "ui/formactions.h"
+#include "ui/formkit.h"
 #include "ui/grid/grid.h"
 #include "ui/listkit/combos.h"
 #include "ui/messages.h"
@@ -55,13 +56,9 @@ NameAddDialog::NameAddDialog(const shell::FormContext& c, const NameListKind& ki
     auto* name = new QHBoxLayout;
     name->addWidget(new QLabel(QString::fromUtf8(kind.nameCaption) + QStringLiteral("："), this));
     name->addWidget(tname, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnExit);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(name);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({btnSave, btnExit}));
     resize(280, 100);
 
     new ui::FormActions(*this, nameAddActions);

@@ -2,6 +2,7 @@
 
 #include "foundation/services/oplog.h"
 #include "ui/formactions.h"
+#include "ui/formkit.h"
 #include "ui/grid/grid.h"
 #include "ui/listkit/combos.h"
 #include "ui/listkit/keybox.h"
@@ -46,14 +47,10 @@ TF_Ghsgl_Copy::TF_Ghsgl_Copy(const shell::FormContext& c)
     auto* keyRow = new QHBoxLayout;
     keyRow->addWidget(new QLabel(QStringLiteral("输入客户信息查找："), this));
     keyRow->addWidget(tkey, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnExit);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(keyRow);
     layout->addWidget(cxGrid, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({btnOK, btnExit}));
     resize(760, 420);
     connect(tkey, &QLineEdit::textEdited, this, &TF_Ghsgl_Copy::filter);
     connect(cxGrid, &ui::Grid::activated, this, [this](int) { btnOKClick(); });

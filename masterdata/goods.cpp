@@ -6,35 +6,28 @@
 #include "foundation/services/defaults.h"
 #include "foundation/services/goodscodes.h"
 #include "foundation/services/pinyin.h"
+#include "masterdata/sqlcheck_p.h"
+#include "masterdata/units.h"
 
 namespace tarv::masterdata {
 
 using foundation::Db;
 using foundation::execSql;
 using foundation::getScalar;
-using foundation::SqlParams;
 
 namespace {
 
 inline constexpr auto noWarehouseText = "请选择期初仓库！";
-// Staged rows of a goods not saved yet, and the unit box's first item.
-inline constexpr auto stagedGoodsNo = "-1";
-inline constexpr auto addNewUnitItem = "增加新单位...";
-
-bool exists(Db& db, const QString& sql, const SqlParams& params)
-{
-    return !getScalar(db, sql, params).isEmpty();
-}
 
 bool numberTaken(Db& db, const QString& number, qint64 exceptId)
 {
-    return exists(db, QStringLiteral("SELECT 1 FROM qvd_goods WHERE g_sn=? AND id<>? LIMIT 1"), {number, exceptId});
+    return rowExists(db, QStringLiteral("SELECT 1 FROM qvd_goods WHERE g_sn=? AND id<>? LIMIT 1"), {number, exceptId});
 }
 
 // The checks both editors make, in the order each asks them; `unitLast` is the modification's.
 QString firstRefusal(const GoodsInput& in, bool unitLast)
 {
-    const bool noUnit = in.unit.trimmed().isEmpty() || in.unit == QString::fromUtf8(addNewUnitItem);
+    const bool noUnit = in.unit.trimmed().isEmpty() || in.unit == QString::fromUtf8(newUnitItem);
     if (in.className.trimmed().isEmpty()) return QString::fromUtf8(noClassText);
     if (in.goodsNo.trimmed().isEmpty()) return QString::fromUtf8(noNumberText);
     if (in.name.trimmed().isEmpty()) return QString::fromUtf8(noNameText);
@@ -61,7 +54,7 @@ QString colourShortCode(Db& db, const QString& colour)
     return getScalar(db, QStringLiteral("SELECT color_jm FROM qvd_color WHERE color_name=? ORDER BY id LIMIT 1"), {colour});
 }
 
-QString shortCode(const QString& text, int length)
+QString pinyinShortCode(const QString& text, int length)
 {
     return foundation::getPinyinInitialsAnsi(text.trimmed()).left(length);
 }
@@ -102,7 +95,7 @@ void insertGoodsRow(Db& db, const GoodsInput& in, const QString& number, double 
         "g_bzq, g_dzll, g_tjsp, g_tj, g_hyj, g_tjqx, g_ks, g_js, g_iszp, g_zpjf, g_jy, g_gdcbj, g_tclb, g_tc, g_sccs, "
         "g_bz, ghs_sn, g_cgpl, g_xspl, g_dxdz, g_updatepos, g_sy, g_tssp, g_tsjf) "
         "VALUES (?,?,?,?,?,?,?,1,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0,0,0,'',0,0,0)"),
-        {number, name, shortCode(name, 32), in.classCode, in.classCid, unit, unit, spec, shortCode(spec, 64),
+        {number, name, pinyinShortCode(name, 32), in.classCode, in.classCid, unit, unit, spec, pinyinShortCode(spec, 64),
          in.colour, colourShortCode(db, in.colour), in.barcode.trimmed(), in.purchasePrice, in.purchasePrice,
          in.purchasePrice, in.purchasePrice, in.salePrice, in.gradePrices[0], in.gradePrices[1], in.gradePrices[2],
          in.gradePrices[3], in.gradePrices[4], in.retailPrice, in.minStock, openingQty, shelfLifeOf(in), in.discount,
@@ -130,15 +123,15 @@ GoodsCheck checkNewGoods(Db& db, const GoodsInput& in)
         return c;
     }
     if (in.openingQty > 0 &&
-        !exists(db, QStringLiteral("SELECT 1 FROM qvd_ckxx WHERE ck_sn=? LIMIT 1"), {in.openingWarehouse})) {
+        !rowExists(db, QStringLiteral("SELECT 1 FROM qvd_ckxx WHERE ck_sn=? LIMIT 1"), {in.openingWarehouse})) {
         c.refusal = QString::fromUtf8(noWarehouseText);
         return c;
     }
     const QString barcode = in.barcode.trimmed();
-    if (!barcode.isEmpty() && exists(db, QStringLiteral("SELECT 1 FROM qvd_goods WHERE g_sptm=? LIMIT 1"), {barcode}))
+    if (!barcode.isEmpty() && rowExists(db, QStringLiteral("SELECT 1 FROM qvd_goods WHERE g_sptm=? LIMIT 1"), {barcode}))
         c.questions.push_back({QString::fromUtf8(barcodeTakenQuestion), {}});
     if (in.warnSameName &&
-        exists(db, QStringLiteral("SELECT 1 FROM qvd_goods WHERE g_name=? LIMIT 1"), {in.name.trimmed()}))
+        rowExists(db, QStringLiteral("SELECT 1 FROM qvd_goods WHERE g_name=? LIMIT 1"), {in.name.trimmed()}))
         c.questions.push_back({QString::fromUtf8(nameTakenQuestion), {}});
     if (in.purchasePrice == 0 && in.openingQty > 0)
         c.questions.push_back({QString::fromUtf8(zeroPriceQuestion), QStringLiteral("g_jj")});
@@ -155,10 +148,10 @@ GoodsCheck checkGoodsModification(Db& db, qint64 id, const GoodsInput& in)
         return c;
     }
     const QString barcode = in.barcode.trimmed();
-    if (!barcode.isEmpty() && exists(db, QStringLiteral("SELECT 1 FROM qvd_goods WHERE g_sptm=? AND id<>? LIMIT 1"), {barcode, id}))
+    if (!barcode.isEmpty() && rowExists(db, QStringLiteral("SELECT 1 FROM qvd_goods WHERE g_sptm=? AND id<>? LIMIT 1"), {barcode, id}))
         c.questions.push_back({QString::fromUtf8(barcodeTakenQuestion), {}});
     if (in.warnSameName &&
-        exists(db, QStringLiteral("SELECT 1 FROM qvd_goods WHERE g_name=? AND id<>? LIMIT 1"), {in.name.trimmed(), id}))
+        rowExists(db, QStringLiteral("SELECT 1 FROM qvd_goods WHERE g_name=? AND id<>? LIMIT 1"), {in.name.trimmed(), id}))
         c.questions.push_back({QString::fromUtf8(nameTakenModiQuestion), {}});
     return c;
 }
@@ -255,8 +248,8 @@ std::optional<LoadedGoods> loadGoods(Db& db, const QString& goodsNo)
 
 bool goodsNumberLocked(Db& db, const QString& goodsNo)
 {
-    return exists(db, QStringLiteral("SELECT 1 FROM qvd_jhsp WHERE g_sn=? UNION ALL SELECT 1 FROM qvd_kcsp WHERE g_sn=? LIMIT 1"),
-                  {goodsNo, goodsNo});
+    return rowExists(db, QStringLiteral("SELECT 1 FROM qvd_jhsp WHERE g_sn=? UNION ALL SELECT 1 FROM qvd_kcsp WHERE g_sn=? LIMIT 1"),
+                     {goodsNo, goodsNo});
 }
 
 ModificationOutcome saveGoodsModification(Db& db, const LoadedGoods& before, const GoodsInput& in)
@@ -274,16 +267,16 @@ ModificationOutcome saveGoodsModification(Db& db, const LoadedGoods& before, con
         return out;
     }
     // Purchase prices the ledger derived stay; only a goods nothing was booked for takes the preset.
-    out.pricesReset = !exists(db, QStringLiteral("SELECT 1 FROM qvd_goodslist WHERE g_sn IN (?, ?) LIMIT 1"),
-                              {before.oldNo, number});
+    out.pricesReset = !rowExists(db, QStringLiteral("SELECT 1 FROM qvd_goodslist WHERE g_sn IN (?, ?) LIMIT 1"),
+                                 {before.oldNo, number});
     execSql(db, QStringLiteral(
         "UPDATE qvd_goods SET gc_cid=?, gc_sn=?, g_name=?, g_sn=?, g_jm=?, g_sptm=?, dw_name=?, g_zdkc=?, g_jj=?, g_sj=?, "
         "gg_name=?, color_name=?, g_sccs=?, g_bz=?, gg_jm=?, color_jm=?, g_dzll=?, g_hyj=?, g_tj=?, g_tjqx=?, g_ks=?, "
         "g_js=?, g_dxdz=0, g_updatepos='', g_iszp=?, g_zpjf=?, g_tjsp=?, g_bzq=?, g_sj1=?, g_sj2=?, g_sj3=?, g_sj4=?, "
         "g_sj5=?, g_lsj=?, g_gdcbj=?, g_tclb=?, g_tc=?, "
         "g_scjj=CASE WHEN ? THEN ? ELSE g_scjj END, g_pjjj=CASE WHEN ? THEN ? ELSE g_pjjj END WHERE id=?"),
-        {in.classCid, in.classCode, name, number, shortCode(name, 32), in.barcode.trimmed(), unit, in.minStock,
-         in.purchasePrice, in.salePrice, spec, in.colour, in.maker.trimmed(), in.remark.trimmed(), shortCode(spec, 64),
+        {in.classCid, in.classCode, name, number, pinyinShortCode(name, 32), in.barcode.trimmed(), unit, in.minStock,
+         in.purchasePrice, in.salePrice, spec, in.colour, in.maker.trimmed(), in.remark.trimmed(), pinyinShortCode(spec, 64),
          colourShortCode(db, in.colour), in.discount, special ? in.memberPrice : 0.0,
          special ? in.specialPriceValue : 0.0, special && in.specialPeriod ? 1 : 0, in.periodStart, in.periodEnd,
          in.gift ? 1 : 0, in.gift ? in.giftPoints : 0.0, special ? 1 : 0, shelfLifeOf(in), in.gradePrices[0],

@@ -3,6 +3,8 @@
 #include "foundation/services/goodscodes.h"
 #include "foundation/services/rights.h"
 #include "masterdata/classmenu.h"
+#include "masterdata/columns_p.h"
+#include "masterdata/fields_p.h"
 #include "masterdata/spxxgl_dw.h"
 #include "masterdata/spxxgl_pic.h"
 #include "masterdata/spxxgl_tm.h"
@@ -49,7 +51,7 @@ using foundation::isOn;
 
 namespace {
 
-const std::vector<ui::FormAction<GoodsEditor>> editorActions = {
+const std::vector<ui::FormAction<GoodsEditor>> goodsEditorActions = {
     {.control = "btnSave", .keys = {Qt::Key_F5}, .run = &GoodsEditor::btnSaveClick},
     {.control = "btnExit", .keys = {Qt::Key_Escape}, .run = &GoodsEditor::btnExitClick},
     {.control = "btnClass", .keys = {Qt::Key_F2}, .run = &GoodsEditor::openClassPanel},
@@ -69,13 +71,10 @@ const std::vector<ui::FormAction<GoodsEditor>> editorActions = {
 };
 
 const std::vector<ui::FormAction<GoodsEditor>> newGoodsActions = [] {
-    auto table = editorActions;
+    auto table = goodsEditorActions;
     table.push_back({.control = "btnCkClose", .run = &GoodsEditor::btnCkCloseClick});
     return table;
 }();
-
-bool retailShown(const foundation::SystemParameters& p) { return isOn(p.retailPriceEnabled); }
-bool gradesShown(const foundation::SystemParameters& p) { return isOn(p.gradePricesEnabled); }
 
 const std::vector<ui::GridColumn> unitColumns = {
     {.field = "dw_name", .caption = "单位名称"},
@@ -97,26 +96,8 @@ const std::vector<ui::GridColumn> barcodeColumns = {
 };
 
 
+using ui::caption;
 using ui::named;
-
-QLineEdit* textBox(const char* name, int maxLength, QWidget* parent)
-{
-    auto* box = named(new QLineEdit(parent), name);
-    box->setMaxLength(maxLength);
-    return box;
-}
-
-ui::CurrencyEdit* moneyBox(const char* name, QWidget* parent)
-{
-    auto* box = named(new ui::CurrencyEdit(parent), name);
-    box->setMaxLength(12);
-    return box;
-}
-
-QLabel* caption(const char* text, QWidget* parent)
-{
-    return new QLabel(QString::fromUtf8(text), parent);
-}
 
 QHBoxLayout* row(std::initializer_list<QWidget*> widgets, bool stretch = false)
 {
@@ -153,7 +134,7 @@ GoodsEditor::GoodsEditor(const shell::FormContext& c, Kind kind)
     buildClassPanel();
     resize(1000, 660);
 
-    actions_ = new ui::FormActions(*this, kind_ == Kind::NewGoods ? newGoodsActions : editorActions, db_, s_);
+    actions_ = new ui::FormActions(*this, kind_ == Kind::NewGoods ? newGoodsActions : goodsEditorActions, db_, s_);
     actions_->setEnterMovesOn(true);
 }
 
@@ -175,8 +156,8 @@ void GoodsEditor::buildFields()
     gc_name->setFocusPolicy(Qt::ClickFocus);
     gc_name->installEventFilter(this);
     btnClass = ui::actionButton("btnClass", "选择(F2)", g1);
-    g_name = textBox("g_name", 128, g1);
-    gg_name = textBox("gg_name", 32, g1);
+    g_name = lineEdit("g_name", 128, g1);
+    gg_name = lineEdit("gg_name", 32, g1);
     comColor = named(new QComboBox(g1), "comColor");
     btnColor = ui::actionButton("btnColor", "...", g1);
     btnColor->setMaximumWidth(32);
@@ -197,13 +178,13 @@ void GoodsEditor::buildFields()
         h->addWidget(btnCkClose);
         panCk->hide();
     }
-    g_bz = textBox("g_bz", 200, g1);
-    g_sn = textBox("g_sn", 32, g1);
-    g_sptm = textBox("g_sptm", 64, g1);
+    g_bz = lineEdit("g_bz", 200, g1);
+    g_sn = lineEdit("g_sn", 32, g1);
+    g_sptm = lineEdit("g_sptm", 64, g1);
     ComDw = named(new QComboBox(g1), "ComDw");
     g_zdkc = named(new QSpinBox(g1), "g_zdkc");
     g_zdkc->setRange(0, 999999999);
-    g_sccs = textBox("g_sccs", 60, g1);
+    g_sccs = lineEdit("g_sccs", 60, g1);
     chkBzq = named(new QCheckBox(QStringLiteral("使用保质期："), g1), "chkBzq");
     g_bzq = named(new QSpinBox(g1), "g_bzq");
     g_bzq->setRange(-99999, 99999);
@@ -305,7 +286,7 @@ void GoodsEditor::buildFields()
         d->setCalendarPopup(true);
     }
     for (QTimeEdit* t : {timeKs, timeJs}) t->setDisplayFormat(QStringLiteral("HH:mm"));
-    tPicPath = textBox("tPicPath", 255, g2);
+    tPicPath = lineEdit("tPicPath", 255, g2);
     tPicPath->setReadOnly(true);
     btnPic = named(new QToolButton(g2), "btnPic");
     btnPic->setText(QStringLiteral("操作"));
@@ -350,20 +331,16 @@ void GoodsEditor::buildFields()
     page->addLayout(groups, 1);
     if (isNew) {
         labEwm = caption("商品二维码：(在此扫码)：", cxTabSheet1);
-        tEwm = textBox("tEwm", 200, cxTabSheet1);
+        tEwm = lineEdit("tEwm", 200, cxTabSheet1);
         tEwm->installEventFilter(this);
         page->addLayout(row({labEwm, tEwm}));
     }
 
     btnSave = ui::actionButton("btnSave", "保存(F5)", this);
     btnExit = ui::actionButton("btnExit", "退出(Esc)", this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnExit);
     auto* main = new QVBoxLayout(this);
     main->addWidget(cxPageControl1, 1);
-    main->addLayout(buttons);
+    main->addLayout(ui::buttonRow({btnSave, btnExit}));
 
     connect(comTclb, &QComboBox::activated, this, &GoodsEditor::commissionChanged);
     connect(chkBzq, &QCheckBox::toggled, this, &GoodsEditor::applyDependents);

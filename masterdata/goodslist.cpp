@@ -1,6 +1,7 @@
 #include "masterdata/goodslist.h"
 
 #include "foundation/posting/batches.h"
+#include "foundation/services/goodscodes.h"
 #include "foundation/services/oplog.h"
 #include "masterdata/spxxgl_pic.h"
 
@@ -18,8 +19,6 @@ using foundation::RowSet;
 using foundation::SqlParams;
 
 namespace {
-
-constexpr auto builtInGoods = "00000000";
 
 // "One of the searched columns holds the key", for the columns of qvd_goods under alias `a`.
 // instr, not LIKE: a key is text to find, never a pattern.
@@ -146,7 +145,7 @@ double goodsStockTotal(Db& db, const QString& classCode, const QString& key)
 
 QString goodsDeleteRefusal(Db& db, const QString& goodsNo)
 {
-    if (goodsNo == QLatin1String(builtInGoods)) return QStringLiteral("该商品为系统内置商品，不能删除！");
+    if (goodsNo == QLatin1String(foundation::pseudoGoodsSn)) return QStringLiteral("该商品为系统内置商品，不能删除！");
     const QString doc = firstBusinessDoc(db, goodsNo, false);
     if (!doc.isEmpty()) return QStringLiteral("该商品已发生过业务，单据号：") + doc + QStringLiteral(" 不能删除！");
     if (!getScalar(db, QStringLiteral("SELECT id FROM qvd_kcsp WHERE g_sn=? LIMIT 1"), {goodsNo}).isEmpty())
@@ -170,7 +169,7 @@ BatchDeleteResult batchDeleteGoods(Db& db, const foundation::ProgramFolder& fold
     foundation::Transaction t(db);
     for (const BatchDeleteItem& item : items) {
         const QString head = QStringLiteral("商品编号：") + item.goodsNo + QStringLiteral(" 商品名称：") + item.name;
-        if (item.goodsNo == QLatin1String(builtInGoods)) {
+        if (item.goodsNo == QLatin1String(foundation::pseudoGoodsSn)) {
             r.lines << head + QStringLiteral("  为系统内置商品，不能删除！");
             continue;
         }

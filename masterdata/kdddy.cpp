@@ -5,6 +5,7 @@
 #include "ui/currencyedit.h"
 #include "ui/formactions.h"
 #include "ui/formats.h"
+#include "ui/formkit.h"
 #include "ui/grid/grid.h"
 #include "ui/listkit/combos.h"
 #include "ui/listkit/keybox.h"
@@ -175,11 +176,7 @@ TF_Kdddy_Sele::TF_Kdddy_Sele(const shell::FormContext& c)
     btnRecentExit = ui::actionButton("btnRecentExit", "退出(Esc)", pnlRecent);
     auto* recentLayout = new QVBoxLayout(pnlRecent);
     recentLayout->addWidget(gridRecent, 1);
-    auto* recentButtons = new QHBoxLayout;
-    recentButtons->addStretch();
-    recentButtons->addWidget(btnRecentOK);
-    recentButtons->addWidget(btnRecentExit);
-    recentLayout->addLayout(recentButtons);
+    recentLayout->addLayout(ui::buttonRow({btnRecentOK, btnRecentExit}));
     pnlRecent->hide();
 
     // Customer picker.
@@ -206,11 +203,7 @@ TF_Kdddy_Sele::TF_Kdddy_Sele(const shell::FormContext& c)
     search->addWidget(tkh, 1);
     customerLayout->addLayout(search);
     customerLayout->addWidget(gridCustomer, 1);
-    auto* customerButtons = new QHBoxLayout;
-    customerButtons->addStretch();
-    customerButtons->addWidget(btnCustomerOK);
-    customerButtons->addWidget(btnCustomerExit);
-    customerLayout->addLayout(customerButtons);
+    customerLayout->addLayout(ui::buttonRow({btnCustomerOK, btnCustomerExit}));
     pnlCustomer->hide();
 
     chkPrnSet = new QCheckBox(QStringLiteral("显示打印设置"), this);

@@ -4,6 +4,7 @@
 #include "masterdata/waybills.h"
 #include "shell/bbsj.h"
 #include "ui/formactions.h"
+#include "ui/formkit.h"
 #include "ui/grid/grid.h"
 #include "ui/messages.h"
 #include "ui/modal.h"
@@ -47,13 +48,9 @@ TF_Kdgs_Add::TF_Kdgs_Add(const shell::FormContext& c) : QDialog(c.parent), db_(c
     auto* name = new QHBoxLayout;
     name->addWidget(new QLabel(QStringLiteral("公司名称："), this));
     name->addWidget(tname, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnExit);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(name);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({btnSave, btnExit}));
     resize(300, 100);
 
     auto* actions = new ui::FormActions(*this, kdgsAddActions);

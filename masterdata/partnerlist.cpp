@@ -2,9 +2,11 @@
 
 #include "foundation/services/oplog.h"
 #include "foundation/services/rights.h"
+#include "masterdata/columns_p.h"
 #include "platform/report/report.h"
 #include "ui/currencyedit.h"
 #include "ui/formactions.h"
+#include "ui/formkit.h"
 #include "ui/grid/grid.h"
 #include "ui/listkit/combos.h"
 #include "ui/listkit/keybox.h"
@@ -35,7 +37,6 @@ using ui::GridFooter;
 
 namespace {
 
-const char* const flagPattern = "\"√\";\"√\";\" \"";
 const char* const balancePattern = "￥,0.00;-￥,0.00";
 
 bool warehouseBound(const foundation::SystemParameters& s)
@@ -137,7 +138,7 @@ std::vector<ui::FormAction<PartnerListWindow>> listActions(const PartnerKind& k)
 // ---- the list ------------------------------------------------------------------------------
 
 PartnerListWindow::PartnerListWindow(const shell::FormContext& c, const PartnerKind& kind)
-    : QDialog(c.parent), kind_(kind), db_(c.db), s_(c.session), forms_(c.forms),
+    : ui::FormDialog(c.parent), kind_(kind), db_(c.db), s_(c.session), forms_(c.forms),
       query_(c.db, kind.customer ? QStringLiteral("Q_Khxx") : QStringLiteral("Q_Ghsxx"))
 {
     setObjectName(QLatin1String(kind.listForm));
@@ -214,12 +215,6 @@ void PartnerListWindow::buildMenu()
         // A switch the user flips, starting from the current partner's state.
         actForbid_->setChecked(hasRows() && cxGrid->current().number(kind_.column("forbid")) != 0);
     });
-}
-
-void PartnerListWindow::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous()) FormActivate();
 }
 
 void PartnerListWindow::hideEvent(QHideEvent* event)
@@ -392,7 +387,7 @@ void PartnerListWindow::btnExitClick()
 
 namespace {
 
-const std::vector<ui::FormAction<PartnerEditor>> editorActions = {
+const std::vector<ui::FormAction<PartnerEditor>> partnerEditorActions = {
     // The zone panel's keys come first while it is open in a customer editor.
     {.keys = {Qt::Key_F8}, .enabled = &PartnerEditor::zonePanelKeys, .run = &PartnerEditor::btnZoneAddClick},
     {.keys = {Qt::Key_F5}, .enabled = &PartnerEditor::zonePanelKeys, .run = &PartnerEditor::btnZoneOKClick},
@@ -510,10 +505,6 @@ PartnerEditor::PartnerEditor(const shell::FormContext& c, const PartnerKind& kin
     form->addWidget(labCk, 8, 0);
     form->addWidget(comCk, 8, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnExit);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     if (kind.customer) {
@@ -523,7 +514,7 @@ PartnerEditor::PartnerEditor(const shell::FormContext& c, const PartnerKind& kin
         layout->addWidget(label(QStringLiteral("所属业务员：")));
         layout->addWidget(tvUser, 1);
     }
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({btnOK, btnExit}));
     resize(620, kind.customer ? 620 : 420);
 
     connect(btnType, &QPushButton::clicked, this, &PartnerEditor::btnTypeClick);
@@ -534,7 +525,7 @@ PartnerEditor::PartnerEditor(const shell::FormContext& c, const PartnerKind& kin
     connect(gridZone, &ui::Grid::activated, this, [this](int) { btnZoneOKClick(); });
     connect(tZone, &QLineEdit::textEdited, this, &PartnerEditor::filterZones);
 
-    auto* actions = new ui::FormActions(*this, editorActions);
+    auto* actions = new ui::FormActions(*this, partnerEditorActions);
     actions->setEnterMovesOn(true);
 }
 
@@ -798,7 +789,7 @@ void PartnerEditor::btnZoneExitClick()
 
 namespace {
 
-const std::vector<ui::FormAction<PartnerSearchDialog>> searchActions = {
+const std::vector<ui::FormAction<PartnerSearchDialog>> partnerSearchActions = {
     {.control = "btnOK", .keys = {Qt::Key_F5}, .run = &PartnerSearchDialog::btnOKClick},
     {.control = "btnExit", .keys = {Qt::Key_Escape}, .run = &PartnerSearchDialog::btnExitClick},
 };
@@ -834,14 +825,10 @@ PartnerSearchDialog::PartnerSearchDialog(const shell::FormContext& c, const Part
     form->addRow(QStringLiteral("联系地址："), taddress);
     form->addRow(word + QStringLiteral("类型："), comType);
     form->addRow(QStringLiteral("所属地区："), comZone);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnExit);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
-    auto* actions = new ui::FormActions(*this, searchActions);
+    layout->addLayout(ui::buttonRow({btnOK, btnExit}));
+    auto* actions = new ui::FormActions(*this, partnerSearchActions);
     actions->setEnterMovesOn(true);
 }
 

@@ -8,6 +8,7 @@
 #include "masterdata/partners.h"
 #include "masterdata/spxxgl_jmmodi.h"
 #include "shell/formregistry.h"
+#include "ui/formkit.h"
 
 #include <QDialog>
 
@@ -32,12 +33,12 @@ class KeyBox;
 
 namespace tarv::masterdata {
 
-class PartnerListWindow : public QDialog {
+class PartnerListWindow : public ui::FormDialog {
     Q_OBJECT
 public:
     PartnerListWindow(const shell::FormContext& c, const PartnerKind& kind);
 
-    void FormActivate();
+    void FormActivate() override;
     // Reads the list again and finds the partner `number` (none: the current row's) again.
     void reload(const QString& number = {});
 
@@ -76,7 +77,6 @@ public:
     QMenu* PopupMenu1 = nullptr;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:

@@ -4,6 +4,7 @@
 #include "foundation/services/rights.h"
 #include "foundation/services/rounding.h"
 #include "ui/formactions.h"
+#include "ui/formkit.h"
 #include "ui/listkit/combos.h"
 #include "ui/listkit/keybox.h"
 #include "ui/messages.h"
@@ -64,7 +65,7 @@ QPushButton* button(const OverviewControl& c, QWidget* parent)
     return ui::actionButton(c.name, c.caption, parent);
 }
 
-QGroupBox* box(const char* caption, QWidget* content, QWidget* parent)
+QGroupBox* groupAround(const char* caption, QWidget* content, QWidget* parent)
 {
     auto* b = new QGroupBox(QString::fromUtf8(caption), parent);
     content->setParent(b);
@@ -140,8 +141,8 @@ PartnerOverview::PartnerOverview(const shell::FormContext& c, const PartnerOverv
                       ui::GridFooter::sum(QStringLiteral("je"), kind.lineSums)},
                      detail_, documents);
     auto* documentsSplit = new QSplitter(Qt::Horizontal, documents);
-    documentsSplit->addWidget(box(kind.documentsBox, docsView, documentsSplit));
-    documentsSplit->addWidget(box("详细内容", linesView, documentsSplit));
+    documentsSplit->addWidget(groupAround(kind.documentsBox, docsView, documentsSplit));
+    documentsSplit->addWidget(groupAround("详细内容", linesView, documentsSplit));
     (new QVBoxLayout(documents))->addWidget(documentsSplit);
     cxPage->addTab(documents, QString::fromUtf8(kind.documentsTab));
 
@@ -159,12 +160,9 @@ PartnerOverview::PartnerOverview(const shell::FormContext& c, const PartnerOverv
     btnAdd = button({"btnAdd", "增加"}, contactBox);
     btnModi = button({"btnModi", "修改"}, contactBox);
     btnDele = button({"btnDele", "删除"}, contactBox);
-    auto* contactButtons = new QHBoxLayout;
-    contactButtons->addStretch();
-    for (QPushButton* b : {btnAdd, btnModi, btnDele}) contactButtons->addWidget(b);
     auto* contactLayout = new QVBoxLayout(contactBox);
     contactLayout->addWidget(contactsView, 1);
-    contactLayout->addLayout(contactButtons);
+    contactLayout->addLayout(ui::buttonRow({btnAdd, btnModi, btnDele}));
     auto* notesSplit = new QSplitter(Qt::Horizontal, notes);
     notesSplit->addWidget(noteBox);
     notesSplit->addWidget(contactBox);

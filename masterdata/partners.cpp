@@ -7,6 +7,7 @@
 #include "foundation/services/oplog.h"
 #include "foundation/services/pinyin.h"
 #include "foundation/services/serials.h"
+#include "masterdata/sqlcheck_p.h"
 #include "ui/listkit/combos.h"
 
 #include <QRegularExpression>
@@ -125,11 +126,6 @@ QString clean(const QString& text, int length)
     return foundation::sanitizeTextLight(text.trimmed().left(length));
 }
 
-bool anyRow(Db& db, const QString& sql, const SqlParams& params)
-{
-    return !getScalar(db, sql, params).isEmpty();
-}
-
 // The opening entry is the one ledger row a partner may have without having done business.
 const char* const openingCondition = "k_type=? AND k_ghskh=? AND k_djlx=? AND k_djtxt=?";
 
@@ -240,9 +236,9 @@ std::optional<double> parseOpeningAmount(const QString& text)
 
 bool partnerNameTaken(Db& db, const PartnerKind& k, const QString& name, qint64 exceptId)
 {
-    return anyRow(db,
-                  QStringLiteral("SELECT 1 FROM %1 WHERE %2=? AND id<>? LIMIT 1").arg(QLatin1String(k.table), k.nameColumn()),
-                  {clean(name, 128), exceptId});
+    return rowExists(db,
+                     QStringLiteral("SELECT 1 FROM %1 WHERE %2=? AND id<>? LIMIT 1").arg(QLatin1String(k.table), k.nameColumn()),
+                     {clean(name, 128), exceptId});
 }
 
 void ensurePartnerZone(Db& db, const QString& zone)
@@ -356,32 +352,32 @@ QString partnerDeleteRefusal(Db& db, const PartnerKind& k, const QString& number
 {
     const QString column = k.keyColumn();
     auto named = [&](const char* table) {
-        return anyRow(db, QStringLiteral("SELECT 1 FROM %1 WHERE %2=? LIMIT 1").arg(QLatin1String(table), column), {number});
+        return rowExists(db, QStringLiteral("SELECT 1 FROM %1 WHERE %2=? LIMIT 1").arg(QLatin1String(table), column), {number});
     };
     for (const char* table : k.customer ? std::span<const char* const>(customerBusiness) : std::span<const char* const>(supplierBusiness))
         if (named(table)) return QString::fromUtf8(k.busyRefusal);
     if (number == QLatin1String(builtInPartnerNo)) return QString::fromUtf8(k.builtInRefusal);
     // Goods name their supplier; a new supplier given the number again would take them over.
-    if (!k.customer && anyRow(db, QStringLiteral("SELECT 1 FROM qvd_goods WHERE ghs_sn=? LIMIT 1"), {number}))
+    if (!k.customer && rowExists(db, QStringLiteral("SELECT 1 FROM qvd_goods WHERE ghs_sn=? LIMIT 1"), {number}))
         return QStringLiteral("该供货商已有商品信息，不能删除！");
 
     const QString movement = QString::fromUtf8(k.movementRefusal);
     for (const char* table : k.customer ? std::span<const char* const>(customerDocuments) : std::span<const char* const>(supplierDocuments))
         if (named(table)) return movement;
     for (const char* table : {"qvd_ysyfk", "qvd_ysyfk_dj"}) {
-        if (anyRow(db,
-                   QStringLiteral("SELECT 1 FROM %1 WHERE k_type=? AND k_ghskh=? AND NOT (%2) LIMIT 1")
-                       .arg(QLatin1String(table), QLatin1String(openingCondition)),
-                   SqlParams{QString::fromLatin1(k.party), number} + openingParams(k, number)))
+        if (rowExists(db,
+                      QStringLiteral("SELECT 1 FROM %1 WHERE k_type=? AND k_ghskh=? AND NOT (%2) LIMIT 1")
+                          .arg(QLatin1String(table), QLatin1String(openingCondition)),
+                      SqlParams{QString::fromLatin1(k.party), number} + openingParams(k, number)))
             return movement;
     }
-    if (anyRow(db, QStringLiteral("SELECT 1 FROM qvd_fpdjb WHERE fp_type=? AND fp_ghskh=? LIMIT 1"), {QString::fromLatin1(k.party), number}))
+    if (rowExists(db, QStringLiteral("SELECT 1 FROM qvd_fpdjb WHERE fp_type=? AND fp_ghskh=? LIMIT 1"), {QString::fromLatin1(k.party), number}))
         return movement;
     const QString name = getScalar(db, QStringLiteral("SELECT %1 FROM %2 WHERE %3=? ORDER BY id LIMIT 1")
                                            .arg(k.nameColumn(), QLatin1String(k.table), column),
                                    {number});
-    if (anyRow(db, QStringLiteral("SELECT 1 FROM qvd_xjyh WHERE ghs_sn=? AND (ghs_name=? OR gl_djh LIKE ?) LIMIT 1"),
-               {number, name, QString::fromLatin1(cashPrefix(k))}))
+    if (rowExists(db, QStringLiteral("SELECT 1 FROM qvd_xjyh WHERE ghs_sn=? AND (ghs_name=? OR gl_djh LIKE ?) LIMIT 1"),
+                  {number, name, QString::fromLatin1(cashPrefix(k))}))
         return movement;
     return {};
 }
@@ -419,7 +415,7 @@ PartnerSaved copyCustomerToSupplier(Db& db, qint64 customerId)
     foundation::RowSet c = foundation::openSelect(db, QStringLiteral("SELECT * FROM qvd_khxx WHERE id=?"), {customerId});
     if (!c.next()) return {.refusal = QStringLiteral("客户不存在！")};
     const QString name = c.text(QStringLiteral("kh_name"));
-    if (anyRow(db, QStringLiteral("SELECT 1 FROM qvd_ghsxx WHERE ghs_name=? LIMIT 1"), {name}))
+    if (rowExists(db, QStringLiteral("SELECT 1 FROM qvd_ghsxx WHERE ghs_name=? LIMIT 1"), {name}))
         return {.refusal = QStringLiteral("供货商已经存在！")};
     foundation::Transaction t(db);
     PartnerSaved out;

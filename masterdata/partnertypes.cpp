@@ -570,13 +570,9 @@ TF_Khgl_Type_Sele::TF_Khgl_Type_Sele(const shell::FormContext& c) : QDialog(c.pa
     auto* edit = new QHBoxLayout;
     edit->addWidget(new QLabel(u8(customerTypeList.editCaption), this));
     edit->addWidget(tname, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnExit);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(edit);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({btnSave, btnExit}));
     resize(280, 100);
 
     new ui::FormActions(*this, typeSeleActions);

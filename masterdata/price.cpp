@@ -10,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace tarv::masterdata {
@@ -48,7 +47,7 @@ QString pricePickerForm(const QString& formContext)
     return {};
 }
 
-TF_Price::TF_Price(const shell::FormContext& c) : QDialog(c.parent), db_(c.db), s_(c.session), forms_(c.forms)
+TF_Price::TF_Price(const shell::FormContext& c) : ui::FormDialog(c.parent), db_(c.db), s_(c.session), forms_(c.forms)
 {
     setObjectName(QStringLiteral("TF_Price"));
     setWindowTitle(QStringLiteral("商品售价选择"));
@@ -91,12 +90,6 @@ TF_Price::TF_Price(const shell::FormContext& c) : QDialog(c.parent), db_(c.db), 
     layout->addLayout(bottom);
 
     actions_ = new ui::FormActions(*this, priceActions);
-}
-
-void TF_Price::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous()) FormActivate();
 }
 
 QWidget* TF_Price::opener() const

@@ -4,6 +4,7 @@
 
 #include "foundation/db/connection.h"
 #include "shell/formregistry.h"
+#include "ui/formkit.h"
 
 #include <QDialog>
 
@@ -27,12 +28,12 @@ SalePriceLevels readSalePriceLevels(foundation::Db& db, const QString& goodsNo);
 // empty for any other code.
 QString pricePickerForm(const QString& formContext);
 
-class TF_Price : public QDialog {
+class TF_Price : public ui::FormDialog {
     Q_OBJECT
 public:
     explicit TF_Price(const shell::FormContext& c);
 
-    void FormActivate();
+    void FormActivate() override;
     // Writes the level's price into the opener's tgsj and closes.
     void choose(int level);
     void btnExitClick();
@@ -44,7 +45,6 @@ public:
     QPushButton* btnExit = nullptr;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

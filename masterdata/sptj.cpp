@@ -1,11 +1,13 @@
 #include "masterdata/sptj.h"
 
 #include "foundation/services/oplog.h"
+#include "masterdata/columns_p.h"
 #include "masterdata/goodsclass.h"
 #include "masterdata/pricedetail.h"
 #include "masterdata/spxxgl_tj.h"
 #include "platform/report/report.h"
 #include "ui/formactions.h"
+#include "ui/formkit.h"
 #include "ui/grid/grid.h"
 #include "ui/grid/gridlayout.h"
 #include "ui/listkit/goodsclasstree.h"
@@ -20,7 +22,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -45,10 +46,7 @@ const std::vector<ui::FormAction<TF_Sptj>> sptjActions = {
     {.keys = {Qt::Key_F6}, .run = &TF_Sptj::focusKey},
 };
 
-// A flag column shows a tick where it is set.
-const char* const flagPattern = "\"√\";\"√\";\" \"";
-
-const std::vector<GridColumn> goodsColumns = {
+const std::vector<GridColumn> priceGoodsColumns = {
     {.field = "g_sn", .caption = "商品编码", .width = 90},
     {.field = "g_name", .caption = "商品名称", .width = 160},
     {.field = "gc_name", .caption = "商品类别", .width = 90},
@@ -83,7 +81,7 @@ const std::vector<GridColumn> detailColumns = {
     {.field = "sp_zzdj", .caption = "最终单价", .kind = ColumnKind::Amount},
 };
 
-const std::vector<GridColumn> logColumns = {
+const std::vector<GridColumn> priceLogColumns = {
     {.field = "tj_rq", .caption = "调价时间", .width = 90},
     {.field = "g_sn", .caption = "商品编号", .width = 90},
     {.field = "g_name", .caption = "商品名称", .width = 160},
@@ -92,11 +90,6 @@ const std::vector<GridColumn> logColumns = {
 
 const QStringList goodsKeyFields = {QStringLiteral("g_jm"),    QStringLiteral("g_name"),  QStringLiteral("g_sn"),
                                     QStringLiteral("gg_name"), QStringLiteral("g_sptm"), QStringLiteral("color_jm")};
-
-QPushButton* button(const char* name, const char* caption, QWidget* parent)
-{
-    return ui::actionButton(name, caption, parent);
-}
 
 // The log print as the builder lays it out; the shipped template, when there, takes its place.
 ui::ListReport logListReport()
@@ -136,7 +129,7 @@ SqlCondition priceLogStatement(const QDate& from, const QDate& to, const QString
 }
 
 TF_Sptj::TF_Sptj(const shell::FormContext& c)
-    : QDialog(c.parent),
+    : ui::FormDialog(c.parent),
       db_(c.db),
       s_(c.session),
       forms_(c.forms),
@@ -172,10 +165,10 @@ TF_Sptj::TF_Sptj(const shell::FormContext& c)
     tkey->setObjectName(QStringLiteral("tkey"));
     tkey->setToolTip(QStringLiteral("可以输入商品编号、商品名称、名称简码进行查询"));
     tkey->setPlaceholderText(QStringLiteral("可以输入商品编号、商品名称、名称简码进行查询"));
-    btnTj = button("btnTj", "商品调价(F2)", goodsBox);
+    btnTj = ui::actionButton("btnTj", "商品调价(F2)", goodsBox);
     cxGrid1 = new ui::Grid(goodsBox);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
-    cxGrid1->setColumns(goodsColumns);
+    cxGrid1->setColumns(priceGoodsColumns);
     cxGrid1->setKeyField(QStringLiteral("g_sn"));
     cxGrid1->setFooters({GridFooter::text(QStringLiteral("g_sn"), QStringLiteral("商品合计:")), GridFooter::count(QStringLiteral("g_name"), {})});
     cxGrid1->setLayoutFile(ui::gridLayoutFile(QStringLiteral("sptj")));
@@ -212,12 +205,12 @@ TF_Sptj::TF_Sptj(const shell::FormContext& c)
     period->setObjectName(QStringLiteral("period"));
     tkey2 = new ui::KeyBox(query);
     tkey2->setObjectName(QStringLiteral("tkey2"));
-    btnSearch = button("btnSearch", "查询(F2)", query);
-    btnPrin = button("btnPrin", "打印", query);
-    btnExport = button("btnExport", "导出", query);
+    btnSearch = ui::actionButton("btnSearch", "查询(F2)", query);
+    btnPrin = ui::actionButton("btnPrin", "打印", query);
+    btnExport = ui::actionButton("btnExport", "导出", query);
     cxGrid3 = new ui::Grid(query);
     cxGrid3->setObjectName(QStringLiteral("cxGrid3"));
-    cxGrid3->setColumns(logColumns);
+    cxGrid3->setColumns(priceLogColumns);
     cxGrid3->setKeyField(QStringLiteral("id"));
     cxGrid3->setFooters({GridFooter::count(QStringLiteral("tj_rq"))});
     cxGrid3->setLayoutFile(ui::gridLayoutFile(QStringLiteral("sptjcx")));
@@ -235,13 +228,10 @@ TF_Sptj::TF_Sptj(const shell::FormContext& c)
     queryLayout->addWidget(cxGrid3, 1);
     PageControl1->addTab(query, QStringLiteral("调价查询"));
 
-    btnExit = button("btnExit", "退出(Esc)", this);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(btnExit);
+    btnExit = ui::actionButton("btnExit", "退出(Esc)", this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1, 1);
-    layout->addLayout(bottom);
+    layout->addLayout(ui::buttonRow({btnExit}));
     resize(1100, 680);
 
     PopupMenu1 = new QMenu(this);
@@ -282,12 +272,6 @@ TF_Sptj::~TF_Sptj()
         g->disconnect(this);
         g->setModel(nullptr);
     }
-}
-
-void TF_Sptj::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous()) FormActivate();
 }
 
 void TF_Sptj::resizeEvent(QResizeEvent* event)

@@ -4,6 +4,7 @@
 
 #include "foundation/db/dbo.h"
 #include "shell/formregistry.h"
+#include "ui/formkit.h"
 
 #include <QDate>
 #include <QDialog>
@@ -31,13 +32,13 @@ foundation::SqlCondition sptjGoodsStatement(bool withForbidden);
 // name or short code contains the key (trimmed and sanitised; empty: every row).
 foundation::SqlCondition priceLogStatement(const QDate& from, const QDate& to, const QString& key);
 
-class TF_Sptj : public QDialog {
+class TF_Sptj : public ui::FormDialog {
     Q_OBJECT
 public:
     explicit TF_Sptj(const shell::FormContext& c);
     ~TF_Sptj() override;
 
-    void FormActivate();
+    void FormActivate() override;
 
     void btnTjClick();     // 商品调价(F2)
     void btnSearchClick(); // 查询(F2) of the log
@@ -75,7 +76,6 @@ public:
     QAction* mForbidden = nullptr;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

@@ -3,6 +3,7 @@
 #include "foundation/services/rights.h"
 #include "foundation/services/rounding.h"
 #include "masterdata/classmenu.h"
+#include "masterdata/columns_p.h"
 #include "masterdata/goodsclass.h"
 #include "masterdata/goodslist.h"
 #include "masterdata/spxxgl_add.h"
@@ -64,16 +65,11 @@ const std::vector<ui::FormAction<TF_Spxxgl>> spxxglActions = {
     {.keys = {Qt::Key_Escape}, .run = &TF_Spxxgl::btnExitClick},
 };
 
-bool retailShown(const foundation::SystemParameters& s) { return foundation::isOn(s.retailPriceEnabled); }
-bool gradesShown(const foundation::SystemParameters& s) { return foundation::isOn(s.gradePricesEnabled); }
 bool auxShown(const foundation::SystemParameters& s) { return foundation::isOn(s.showFirstAuxUnitQty); }
 
 constexpr int goodsFirstPage = 100;
 
-// A flag column shows a tick where it is set.
-const char* const flagPattern = "\"√\";\"√\";\" \"";
-
-const std::vector<GridColumn> goodsColumns = {
+const std::vector<GridColumn> goodsListColumns = {
     {.field = "g_sn", .caption = "商品编号", .width = 90},
     {.field = "g_name", .caption = "商品名称", .width = 160},
     {.field = "gc_name", .caption = "商品类别", .width = 90},
@@ -122,11 +118,6 @@ ui::GridFilter flagFilter(const FilterEntry& e)
     if (e.set < 0) return {};
     if (e.set == 1) return {GridCondition::nonZero(QString::fromLatin1(e.field))};
     return {GridCondition::equals(QString::fromLatin1(e.field), QStringLiteral("0"))};
-}
-
-QPushButton* button(const char* name, const char* caption, QWidget* parent)
-{
-    return ui::actionButton(name, caption, parent);
 }
 
 // The goods list print: one line per goods under a header with the class.
@@ -193,7 +184,7 @@ platform::report::Template goodsListTemplate()
 } // namespace
 
 TF_Spxxgl::TF_Spxxgl(const shell::FormContext& c)
-    : QDialog(c.parent), db_(c.db), s_(c.session), forms_(c.forms), folder_(c.dm.folder()), Q_Goods(c.db, QStringLiteral("Q_Goods"))
+    : ui::FormDialog(c.parent), db_(c.db), s_(c.session), forms_(c.forms), folder_(c.dm.folder()), Q_Goods(c.db, QStringLiteral("Q_Goods"))
 {
     setObjectName(QStringLiteral("TF_Spxxgl"));
     setWindowTitle(QStringLiteral("商品信息管理"));
@@ -207,7 +198,7 @@ TF_Spxxgl::TF_Spxxgl(const shell::FormContext& c)
     note->setStyleSheet(QStringLiteral("color: #1f4e9c;"));
     tClassName = new ui::KeyBox(classBox);
     tClassName->setObjectName(QStringLiteral("tClassName"));
-    btnClassSearch = button("btnClassSearch", "查找", classBox);
+    btnClassSearch = ui::actionButton("btnClassSearch", "查找", classBox);
     auto* classFind = new QHBoxLayout;
     classFind->addWidget(new QLabel(QStringLiteral("类别名称："), classBox));
     classFind->addWidget(tClassName, 1);
@@ -227,7 +218,7 @@ TF_Spxxgl::TF_Spxxgl(const shell::FormContext& c)
     tkey->setToolTip(QStringLiteral("可以输入商品编号、商品名称、名称简码进行查询"));
     tkey->setPlaceholderText(QStringLiteral("可以输入商品编号、商品名称、名称简码进行查询"));
     labKey->setBuddy(tkey);
-    btnSearch = button("btnSearch", "查询", goodsBox);
+    btnSearch = ui::actionButton("btnSearch", "查询", goodsBox);
     chkJy = new QCheckBox(QStringLiteral("显示禁用商品"), goodsBox);
     chkJy->setObjectName(QStringLiteral("chkJy"));
     chkPic = new QCheckBox(QStringLiteral("单击显示图片"), goodsBox);
@@ -238,18 +229,18 @@ TF_Spxxgl::TF_Spxxgl(const shell::FormContext& c)
     btnFilter->setObjectName(QStringLiteral("btnFilter"));
     btnFilter->setText(QStringLiteral("查询过滤"));
     btnFilter->setPopupMode(QToolButton::InstantPopup);
-    btnAdd = button("btnAdd", "增加", goodsBox);
-    btnModi = button("btnModi", "修改", goodsBox);
-    btnDele = button("btnDele", "删除", goodsBox);
-    btnExport = button("btnExport", "导出", goodsBox);
-    btnImport = button("btnImport", "导入", goodsBox);
-    btnTj = button("btnTj", "调价", goodsBox);
-    btnZk = button("btnZk", "折扣", goodsBox);
-    btnImportFzdw = button("btnImportFzdw", "导入辅助单位信息", goodsBox);
+    btnAdd = ui::actionButton("btnAdd", "增加", goodsBox);
+    btnModi = ui::actionButton("btnModi", "修改", goodsBox);
+    btnDele = ui::actionButton("btnDele", "删除", goodsBox);
+    btnExport = ui::actionButton("btnExport", "导出", goodsBox);
+    btnImport = ui::actionButton("btnImport", "导入", goodsBox);
+    btnTj = ui::actionButton("btnTj", "调价", goodsBox);
+    btnZk = ui::actionButton("btnZk", "折扣", goodsBox);
+    btnImportFzdw = ui::actionButton("btnImportFzdw", "导入辅助单位信息", goodsBox);
     cxGrid = new ui::Grid(goodsBox);
     cxGrid->setObjectName(QStringLiteral("cxGrid"));
     cxGrid->setToolTip(QStringLiteral("在右键菜单中禁用商品信息，打印商品信息"));
-    cxGrid->setColumns(goodsColumns);
+    cxGrid->setColumns(goodsListColumns);
     cxGrid->setKeyField(QStringLiteral("id"));
     cxGrid->setMultiSelect(true);
     cxGrid->setLayoutFile(ui::gridLayoutFile(QStringLiteral("spxxgl")));
@@ -393,12 +384,6 @@ void TF_Spxxgl::buildFilterMenu()
 }
 
 // ---- activation and the list ---------------------------------------------------------------
-
-void TF_Spxxgl::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous()) FormActivate();
-}
 
 void TF_Spxxgl::FormActivate()
 {

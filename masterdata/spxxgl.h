@@ -4,6 +4,7 @@
 
 #include "foundation/db/dbo.h"
 #include "shell/formregistry.h"
+#include "ui/formkit.h"
 
 #include <QDialog>
 
@@ -26,12 +27,12 @@ namespace tarv::masterdata {
 
 class ClassCommands;
 
-class TF_Spxxgl : public QDialog {
+class TF_Spxxgl : public ui::FormDialog {
     Q_OBJECT
 public:
     explicit TF_Spxxgl(const shell::FormContext& c);
 
-    void FormActivate();
+    void FormActivate() override;
     // Runs the list query again, keeping the current goods. The first page alone paints the
     // window at once; the whole catalogue follows right after.
     void selectGoods(bool firstPageOnly = false);
@@ -98,7 +99,6 @@ public:
     QMenu* PopupMenu1 = nullptr; // the goods menu
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

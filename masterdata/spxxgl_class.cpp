@@ -1,6 +1,7 @@
 #include "masterdata/spxxgl_class.h"
 
 #include "ui/formactions.h"
+#include "ui/formkit.h"
 #include "ui/listkit/goodsclasstree.h"
 #include "ui/messages.h"
 #include "ui/modal.h"
@@ -44,14 +45,10 @@ TF_Spxxgl_Class::TF_Spxxgl_Class(const shell::FormContext& c)
     head->addWidget(new QLabel(QStringLiteral("选择商品类别："), this), 1, 0);
     head->addWidget(labClass, 1, 1);
     head->setColumnStretch(1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnExit);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(head);
     layout->addWidget(tvClass, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({btnSave, btnExit}));
     resize(360, 460);
 
     // The root has no code: choosing it files nothing.

@@ -1,6 +1,7 @@
 #include "masterdata/spxxgl_dele.h"
 
 #include "ui/formactions.h"
+#include "ui/formkit.h"
 #include "ui/messages.h"
 #include "ui/modal.h"
 
@@ -44,15 +45,11 @@ TF_Spxxgl_Dele::TF_Spxxgl_Dele(const shell::FormContext& c)
     count->addWidget(new QLabel(QStringLiteral("选择商品个数："), this));
     count->addWidget(labCount);
     count->addStretch();
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnExit);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(count);
     layout->addWidget(note);
     layout->addWidget(resultBox, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({btnOK, btnExit}));
     resize(520, 400);
     new ui::FormActions(*this, deleActions);
 }

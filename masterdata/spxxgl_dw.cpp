@@ -3,6 +3,7 @@
 #include "ui/currencyedit.h"
 #include "ui/formactions.h"
 #include "ui/formats.h"
+#include "ui/formkit.h"
 #include "ui/listkit/combos.h"
 #include "ui/messages.h"
 #include "ui/modal.h"
@@ -78,13 +79,9 @@ TF_Spxxgl_Dw::TF_Spxxgl_Dw(const shell::FormContext& c)
 
     btnSave = ui::actionButton("btnSave", "保存(F5)", this);
     btnExit = ui::actionButton("btnExit", "退出(Esc)", this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnExit);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({btnSave, btnExit}));
 
     connect(ComDw, &QComboBox::currentIndexChanged, this, &TF_Spxxgl_Dw::ComDwChange);
     connect(g_zhxs, &ui::CurrencyEdit::valueChanged, this, &TF_Spxxgl_Dw::g_zhxsPropertiesChange);

@@ -2,15 +2,16 @@
 
 #include "foundation/db/record.h"
 #include "foundation/services/rounding.h"
+#include "masterdata/fields_p.h"
 #include "masterdata/pricedetail.h"
 #include "ui/currencyedit.h"
 #include "ui/formactions.h"
 #include "ui/formats.h"
+#include "ui/formkit.h"
 #include "ui/grid/grid.h"
 #include "ui/messages.h"
 #include "ui/modal.h"
 
-#include <QShowEvent>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -43,13 +44,6 @@ const std::vector<ui::GridColumn> discountColumns = {
     {.field = "sp_zzzk", .caption = "最终折扣", .pattern = "0.00;-0.00", .width = 70},
     {.field = "sp_zzdj", .caption = "最终单价", .kind = ColumnKind::Amount},
 };
-
-QLabel* namedLabel(const char* name, const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
 
 } // namespace
 
@@ -100,7 +94,7 @@ void markSingleDiscounts(Db& db, const QString& goodsNo)
 // ---- 单项打折 -------------------------------------------------------------------------------
 
 TF_Spxxgl_Dxdz::TF_Spxxgl_Dxdz(const shell::FormContext& c)
-    : QDialog(c.parent), db_(c.db), s_(c.session), forms_(c.forms), query_(c.db, QStringLiteral("Q_Sptjtmp"), this)
+    : ui::FormDialog(c.parent), db_(c.db), s_(c.session), forms_(c.forms), query_(c.db, QStringLiteral("Q_Sptjtmp"), this)
 {
     setObjectName(QStringLiteral("TF_Spxxgl_Dxdz"));
     setWindowTitle(QStringLiteral("单项打折"));
@@ -138,12 +132,6 @@ TF_Spxxgl_Dxdz::TF_Spxxgl_Dxdz(const shell::FormContext& c)
 
     connect(cxGrid, &ui::Grid::activated, this, [this] { btnModiClick(); });
     actions_ = new ui::FormActions(*this, dxdzActions);
-}
-
-void TF_Spxxgl_Dxdz::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous()) FormActivate();
 }
 
 void TF_Spxxgl_Dxdz::FormActivate()
@@ -225,7 +213,7 @@ void TF_Spxxgl_Dxdz::done(int r)
 // ---- the rate of one class -----------------------------------------------------------------
 
 TF_Spxxgl_Dxdz2::TF_Spxxgl_Dxdz2(const shell::FormContext& c)
-    : QDialog(c.parent), s_(c.session)
+    : ui::FormDialog(c.parent), s_(c.session)
 {
     setObjectName(QStringLiteral("TF_Spxxgl_Dxdz2"));
     setWindowTitle(QStringLiteral("单项打折"));
@@ -253,14 +241,10 @@ TF_Spxxgl_Dxdz2::TF_Spxxgl_Dxdz2(const shell::FormContext& c)
     fields->addWidget(tzk, 2, 1);
     fields->addWidget(new QLabel(QStringLiteral("单项售价："), this), 3, 0);
     fields->addWidget(tdj, 3, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnExit);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addWidget(labHint);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({btnSave, btnExit}));
 
     connect(chkDxdz, &QCheckBox::toggled, this, [this](bool on) {
         tzk->setEnabled(on);
@@ -271,12 +255,6 @@ TF_Spxxgl_Dxdz2::TF_Spxxgl_Dxdz2(const shell::FormContext& c)
     connect(tdj, &QLineEdit::textEdited, this, &TF_Spxxgl_Dxdz2::priceTyped);
     auto* actions = new ui::FormActions(*this, dxdz2Actions);
     actions->setEnterMovesOn(true);
-}
-
-void TF_Spxxgl_Dxdz2::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous()) FormActivate();
 }
 
 void TF_Spxxgl_Dxdz2::FormActivate()

@@ -7,6 +7,7 @@
 
 #include "foundation/db/dbo.h"
 #include "shell/formregistry.h"
+#include "ui/formkit.h"
 
 #include <QDialog>
 #include <QHash>
@@ -35,12 +36,12 @@ void restoreSingleDiscounts(foundation::Db& db, const QString& goodsNo, const Si
 // g_dxdz = 1: the goods has single-item discounts.
 void markSingleDiscounts(foundation::Db& db, const QString& goodsNo);
 
-class TF_Spxxgl_Dxdz : public QDialog {
+class TF_Spxxgl_Dxdz : public ui::FormDialog {
     Q_OBJECT
 public:
     explicit TF_Spxxgl_Dxdz(const shell::FormContext& c);
 
-    void FormActivate();
+    void FormActivate() override;
     void btnModiClick();
     void btnSaveClick();
     void btnExitClick();
@@ -55,7 +56,6 @@ public:
     QPushButton* btnExit = nullptr;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void done(int r) override;
 
 private:
@@ -73,12 +73,12 @@ private:
     bool saved_ = false;
 };
 
-class TF_Spxxgl_Dxdz2 : public QDialog {
+class TF_Spxxgl_Dxdz2 : public ui::FormDialog {
     Q_OBJECT
 public:
     explicit TF_Spxxgl_Dxdz2(const shell::FormContext& c);
 
-    void FormActivate();
+    void FormActivate() override;
     void btnSaveClick();
     void btnExitClick();
 
@@ -89,9 +89,6 @@ public:
     QLabel* labHint = nullptr;
     QPushButton* btnSave = nullptr;
     QPushButton* btnExit = nullptr;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     void rateTyped();

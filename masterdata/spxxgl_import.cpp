@@ -6,6 +6,7 @@
 #include "foundation/services/rights.h"
 #include "foundation/services/serials.h"
 #include "masterdata/goods.h"
+#include "masterdata/sqlcheck_p.h"
 #include "ui/listkit/combos.h"
 #include "ui/listkit/goodsclasstree.h"
 
@@ -27,7 +28,6 @@ namespace tarv::masterdata {
 
 using foundation::Db;
 using foundation::execSql;
-using foundation::getScalar;
 using foundation::ImportCells;
 using foundation::ImportRefusal;
 
@@ -51,11 +51,6 @@ const ui::ImportWizardKind goodsImportKind = {
 QString unquoted(QString text)
 {
     return text.replace(QLatin1Char('\''), QChar(0x2018));
-}
-
-bool exists(Db& db, const QString& sql, const foundation::SqlParams& params)
-{
-    return !getScalar(db, sql, params).isEmpty();
 }
 
 bool eightDigits(const QString& number)
@@ -84,10 +79,10 @@ GoodsImporter::GoodsImporter(Db& db, const foundation::Session& s, GoodsImportSe
 QString GoodsImporter::nextNumber()
 {
     // Another operator may have taken numbers of the class since the run began.
-    if (exists(db_, QStringLiteral("SELECT 1 FROM qvd_goods WHERE g_sn=? LIMIT 1"), {QString::number(next_)}))
+    if (rowExists(db_, QStringLiteral("SELECT 1 FROM qvd_goods WHERE g_sn=? LIMIT 1"), {QString::number(next_)}))
         next_ = foundation::getNextGoodsNo(db_, prefix_).toLongLong();
     // Past the class's range the next number may belong to another class already.
-    while (exists(db_, QStringLiteral("SELECT 1 FROM qvd_goods WHERE g_sn=? LIMIT 1"), {QString::number(next_)})) ++next_;
+    while (rowExists(db_, QStringLiteral("SELECT 1 FROM qvd_goods WHERE g_sn=? LIMIT 1"), {QString::number(next_)})) ++next_;
     return QString::number(next_);
 }
 
@@ -109,18 +104,18 @@ void GoodsImporter::operator()(const QStringList& row)
     } else {
         number = unquoted(cells.text(QStringLiteral("g_sn")));
         if (number.isEmpty()) number = nextNumber();
-        else if (exists(db_, QStringLiteral("SELECT 1 FROM qvd_goods WHERE g_sn=? LIMIT 1"), {number}))
+        else if (rowExists(db_, QStringLiteral("SELECT 1 FROM qvd_goods WHERE g_sn=? LIMIT 1"), {number}))
             throw ImportRefusal(QString::fromUtf8(importNumberTakenText));
     }
     const QString name = unquoted(cells.text(QStringLiteral("g_name"))).left(128);
-    if (setup_.uniqueNames && exists(db_, QStringLiteral("SELECT 1 FROM qvd_goods WHERE g_name=? LIMIT 1"), {name}))
+    if (setup_.uniqueNames && rowExists(db_, QStringLiteral("SELECT 1 FROM qvd_goods WHERE g_name=? LIMIT 1"), {name}))
         throw ImportRefusal(QString::fromUtf8(importNameTakenText));
     // A barcode two goods share would sell the wrong one at the till.
     const QString barcode = cells.text(QStringLiteral("g_sptm"));
     if (!barcode.isEmpty() &&
-        (exists(db_, QStringLiteral("SELECT 1 FROM qvd_goods WHERE g_sptm=? LIMIT 1"), {barcode}) ||
-         exists(db_, QStringLiteral("SELECT 1 FROM qvd_goodsdw WHERE g_sptm=? LIMIT 1"), {barcode}) ||
-         exists(db_, QStringLiteral("SELECT 1 FROM qvd_goodstm WHERE g_sptm=? LIMIT 1"), {barcode})))
+        (rowExists(db_, QStringLiteral("SELECT 1 FROM qvd_goods WHERE g_sptm=? LIMIT 1"), {barcode}) ||
+         rowExists(db_, QStringLiteral("SELECT 1 FROM qvd_goodsdw WHERE g_sptm=? LIMIT 1"), {barcode}) ||
+         rowExists(db_, QStringLiteral("SELECT 1 FROM qvd_goodstm WHERE g_sptm=? LIMIT 1"), {barcode})))
         throw ImportRefusal(QString::fromUtf8(importBarcodeTakenText));
 
     GoodsInput in;
@@ -143,14 +138,14 @@ void GoodsImporter::operator()(const QStringList& row)
     in.openingQty = cells.number(QStringLiteral("g_kc"));
     in.openingWarehouse = setup_.warehouse;
 
-    if (!in.colour.isEmpty() && !exists(db_, QStringLiteral("SELECT 1 FROM qvd_color WHERE color_name=? LIMIT 1"), {in.colour})) {
+    if (!in.colour.isEmpty() && !rowExists(db_, QStringLiteral("SELECT 1 FROM qvd_color WHERE color_name=? LIMIT 1"), {in.colour})) {
         execSql(db_, QStringLiteral("INSERT INTO qvd_color (color_sn, color_name, color_jm, color_date, color_click) VALUES (?, ?, ?, ?, 0)"),
                 {foundation::getNextSerial(db_, QStringLiteral("qvd_color"), QStringLiteral("color_sn")), in.colour,
                  foundation::getPinyinInitialsAnsi(in.colour), s_.clock.today()});
     }
     insertGoodsRow(db_, in, number, in.openingQty);
     const QString unitName = unit.trimmed();
-    if (!exists(db_, QStringLiteral("SELECT 1 FROM qvd_dw WHERE dw_name=? LIMIT 1"), {unitName}))
+    if (!rowExists(db_, QStringLiteral("SELECT 1 FROM qvd_dw WHERE dw_name=? LIMIT 1"), {unitName}))
         execSql(db_, QStringLiteral("INSERT INTO qvd_dw (dw_sn, dw_name) VALUES (?, ?)"),
                 {foundation::getNextSerial(db_, QStringLiteral("qvd_dw"), QStringLiteral("dw_sn")), unitName});
     // Every imported goods gets its stock row and opening ledger row, a quantity of 0 too.

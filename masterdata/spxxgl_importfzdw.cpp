@@ -4,6 +4,7 @@
 #include "foundation/services/lookups.h"
 #include "foundation/services/serials.h"
 #include "ui/formactions.h"
+#include "ui/formkit.h"
 #include "ui/grid/grid.h"
 #include "ui/import/workbookread.h"
 #include "ui/messages.h"
@@ -214,16 +215,12 @@ TF_Spxxgl_ImportFzdw::TF_Spxxgl_ImportFzdw(const shell::FormContext& c)
     lblTemplate->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     btnOpen = ui::actionButton("btnOpen", "打开文件(F2)", first);
     btnNext = ui::actionButton("btnNext", "下一步(N)", first);
-    auto* firstButtons = new QHBoxLayout;
-    firstButtons->addStretch();
-    firstButtons->addWidget(btnOpen);
-    firstButtons->addWidget(btnNext);
     auto* firstLayout = new QVBoxLayout(first);
     firstLayout->addWidget(step);
     firstLayout->addWidget(howTo);
     firstLayout->addWidget(lblTemplate);
     firstLayout->addStretch();
-    firstLayout->addLayout(firstButtons);
+    firstLayout->addLayout(ui::buttonRow({btnOpen, btnNext}));
     pages->addWidget(first);
 
     auto* second = new QWidget(pages);
@@ -243,23 +240,16 @@ TF_Spxxgl_ImportFzdw::TF_Spxxgl_ImportFzdw(const shell::FormContext& c)
     cxGrid1->view()->installEventFilter(this);
     btnBack = ui::actionButton("btnBack", "上一步(P)", second);
     btnImport = ui::actionButton("btnImport", "导入(F5)", second);
-    auto* secondButtons = new QHBoxLayout;
-    secondButtons->addStretch();
-    secondButtons->addWidget(btnBack);
-    secondButtons->addWidget(btnImport);
     auto* secondLayout = new QVBoxLayout(second);
     secondLayout->addWidget(listCaption);
     secondLayout->addWidget(cxGrid1, 1);
-    secondLayout->addLayout(secondButtons);
+    secondLayout->addLayout(ui::buttonRow({btnBack, btnImport}));
     pages->addWidget(second);
 
     btnCancel = ui::actionButton("btnCancel", "取消(Esc)", this);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(btnCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pages, 1);
-    layout->addLayout(bottom);
+    layout->addLayout(ui::buttonRow({btnCancel}));
     resize(640, 420);
 
     connect(lblTemplate, &QLabel::linkActivated, this, [this] { openTemplate(); });

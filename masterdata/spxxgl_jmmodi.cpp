@@ -2,6 +2,7 @@
 
 #include "masterdata/goodslist.h"
 #include "ui/formactions.h"
+#include "ui/formkit.h"
 #include "ui/listkit/keybox.h"
 #include "ui/modal.h"
 
@@ -38,13 +39,9 @@ ShortCodeDialog::ShortCodeDialog(const shell::FormContext& c, const char* object
     auto* form = new QFormLayout;
     form->addRow(labName);
     form->addRow(QString::fromUtf8(codeCaption), tjm);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnExit);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({btnSave, btnExit}));
     resize(340, 130);
     new ui::FormActions(*this, jmActions);
 }

@@ -1,7 +1,9 @@
 #include "masterdata/spxxgl_move.h"
 
+#include "masterdata/fields_p.h"
 #include "masterdata/goodsclass.h"
 #include "ui/formactions.h"
+#include "ui/formkit.h"
 #include "ui/listkit/goodsclasstree.h"
 #include "ui/messages.h"
 #include "ui/modal.h"
@@ -20,13 +22,6 @@ const std::vector<ui::FormAction<TF_Spxxgl_Move>> moveActions = {
     {.control = "btnOK", .keys = {Qt::Key_F5}, .run = &TF_Spxxgl_Move::btnOKClick},
     {.control = "btnExit", .keys = {Qt::Key_Escape}, .run = &TF_Spxxgl_Move::btnExitClick},
 };
-
-QLabel* namedLabel(const char* name, const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
 
 } // namespace
 
@@ -54,11 +49,7 @@ TF_Spxxgl_Move::TF_Spxxgl_Move(const shell::FormContext& context)
     layout->addWidget(labTarget);
     layout->addWidget(namedLabel("labPlacement", QStringLiteral("移动到下面选中类别的："), this));
     layout->addWidget(comMove);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnExit);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({btnOK, btnExit}));
     resize(320, 460);
 
     // A node chosen by keyboard counts as clicked, so F5 moves to what the user sees selected.

@@ -4,9 +4,9 @@
 #include "masterdata/spxxgl.h"
 #include "ui/currencyedit.h"
 #include "ui/formactions.h"
+#include "ui/formkit.h"
 #include "ui/grid/grid.h"
 
-#include <QShowEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -34,7 +34,7 @@ const std::vector<ui::FormAction<TF_Spxxgl_Pfj>> pfjActions = {
     {.control = "btnExit", .keys = {Qt::Key_Escape}, .run = &TF_Spxxgl_Pfj::btnExitClick},
 };
 
-QComboBox* box(const char* name, const std::vector<PriceColumn>& items, QWidget* parent)
+QComboBox* priceCombo(const char* name, const std::vector<PriceColumn>& items, QWidget* parent)
 {
     auto* b = new QComboBox(parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -61,13 +61,13 @@ int defineWholesalePrices(foundation::Db& db, const WholesaleDefinition& d)
 }
 
 TF_Spxxgl_Pfj::TF_Spxxgl_Pfj(const shell::FormContext& c)
-    : QDialog(c.parent), db_(c.db), forms_(c.forms)
+    : ui::FormDialog(c.parent), db_(c.db), forms_(c.forms)
 {
     setObjectName(QStringLiteral("TF_Spxxgl_Pfj"));
     setWindowTitle(QStringLiteral("批量定义批发价"));
 
-    comJb = box("comJb", wholesaleTargets, this);
-    comSource = box("comSource", wholesaleSources, this);
+    comJb = priceCombo("comJb", wholesaleTargets, this);
+    comSource = priceCombo("comSource", wholesaleSources, this);
     txs = new ui::CurrencyEdit(this);
     txs->setObjectName(QStringLiteral("txs"));
     txs->setDecimals(4);
@@ -91,22 +91,12 @@ TF_Spxxgl_Pfj::TF_Spxxgl_Pfj(const shell::FormContext& c)
     fields->addWidget(comFw, 2, 1, 1, 3);
     fields->addWidget(new QLabel(QStringLiteral("当前类别："), this), 3, 0);
     fields->addWidget(labClass, 3, 1, 1, 3);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnExit);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({btnSave, btnExit}));
 
     auto* actions = new ui::FormActions(*this, pfjActions);
     actions->setEnterMovesOn(true);
-}
-
-void TF_Spxxgl_Pfj::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous()) FormActivate();
 }
 
 void TF_Spxxgl_Pfj::FormActivate()

@@ -4,6 +4,7 @@
 
 #include "foundation/db/connection.h"
 #include "shell/formregistry.h"
+#include "ui/formkit.h"
 
 #include <QDialog>
 
@@ -37,12 +38,12 @@ struct WholesaleDefinition {
 // std::out_of_range for an index outside the lists.
 int defineWholesalePrices(foundation::Db& db, const WholesaleDefinition& d);
 
-class TF_Spxxgl_Pfj : public QDialog {
+class TF_Spxxgl_Pfj : public ui::FormDialog {
     Q_OBJECT
 public:
     explicit TF_Spxxgl_Pfj(const shell::FormContext& c);
 
-    void FormActivate();
+    void FormActivate() override;
     void btnSaveClick();
     void btnExitClick();
 
@@ -53,9 +54,6 @@ public:
     QLabel* labClass = nullptr;     // 当前类别
     QPushButton* btnSave = nullptr;
     QPushButton* btnExit = nullptr;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     foundation::Db& db_;

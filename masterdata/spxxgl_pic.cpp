@@ -2,6 +2,7 @@
 
 #include "platform/camera/camera.h"
 #include "ui/formactions.h"
+#include "ui/formkit.h"
 #include "ui/messages.h"
 
 #include <QBuffer>
@@ -185,14 +186,9 @@ TF_Spxxgl_Pic::TF_Spxxgl_Pic(const shell::FormContext& c)
     auto* pictures = new QHBoxLayout;
     pictures->addWidget(camView);
     pictures->addWidget(picBox);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnPz);
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnExit);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(pictures);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({btnPz, btnSave, btnExit}));
 
     actions_ = new ui::FormActions(*this, picActions);
 }
@@ -318,12 +314,9 @@ TF_Spxxgl_Pic2::TF_Spxxgl_Pic2(const shell::FormContext& c)
     setWindowTitle(QStringLiteral("图片查看"));
     picBox = pictureBox({640, 480}, this);
     btnExit = ui::actionButton("btnExit", "退出(Esc)", this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnExit);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(picBox);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({btnExit}));
     new ui::FormActions(*this, pic2Actions);
 }
 

@@ -3,6 +3,7 @@
 #include "foundation/db/dbo.h"
 #include "foundation/db/record.h"
 #include "foundation/services/rounding.h"
+#include "masterdata/fields_p.h"
 #include "masterdata/goodseditor.h"
 #include "ui/currencyedit.h"
 #include "ui/formactions.h"
@@ -10,7 +11,6 @@
 #include "ui/messages.h"
 #include "ui/formkit.h"
 
-#include <QShowEvent>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDateTime>
@@ -53,13 +53,6 @@ QString fromTo(const char* caption, double before, double after)
 }
 
 using ui::named;
-
-ui::CurrencyEdit* moneyBox(const char* name, QWidget* parent)
-{
-    auto* box = named(new ui::CurrencyEdit(parent), name);
-    box->setMaxLength(12);
-    return box;
-}
 
 } // namespace
 
@@ -151,7 +144,7 @@ PriceSaveResult savePriceChange(Db& db, const QString& goodsNo, const PriceValue
 // ---- the dialog ----------------------------------------------------------------------------
 
 TF_Spxxgl_Tj::TF_Spxxgl_Tj(const shell::FormContext& c)
-    : QDialog(c.parent), db_(c.db), s_(c.session), forms_(c.forms)
+    : ui::FormDialog(c.parent), db_(c.db), s_(c.session), forms_(c.forms)
 {
     setObjectName(QStringLiteral("TF_Spxxgl_Tj"));
     setWindowTitle(QStringLiteral("调价管理"));
@@ -229,12 +222,6 @@ void TF_Spxxgl_Tj::setGoodsBoxesEnabled(bool on)
 {
     g_sn->setEnabled(on);
     g_name->setEnabled(on);
-}
-
-void TF_Spxxgl_Tj::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous()) FormActivate();
 }
 
 void TF_Spxxgl_Tj::done(int r)

@@ -9,6 +9,7 @@
 
 #include "foundation/db/connection.h"
 #include "shell/formregistry.h"
+#include "ui/formkit.h"
 
 #include <QDate>
 #include <QDialog>
@@ -62,7 +63,7 @@ struct PriceSaveResult {
 PriceSaveResult savePriceChange(foundation::Db& db, const QString& goodsNo, const PriceValues& after,
                                 const QString& singleDiscount, const QString& operatorName, const QDate& today);
 
-class TF_Spxxgl_Tj : public QDialog {
+class TF_Spxxgl_Tj : public ui::FormDialog {
     Q_OBJECT
 public:
     explicit TF_Spxxgl_Tj(const shell::FormContext& c);
@@ -71,7 +72,7 @@ public:
     // the dialog closes.
     void setGoodsBoxesEnabled(bool on);
 
-    void FormActivate();
+    void FormActivate() override;
     void btnDxdzClick();
     void btnSaveClick();
     void btnExitClick();
@@ -95,7 +96,6 @@ public:
     QPushButton* btnExit = nullptr;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void done(int r) override;
 
 private:

@@ -1,6 +1,7 @@
 #include "masterdata/spxxgl_tm.h"
 
 #include "ui/formactions.h"
+#include "ui/formkit.h"
 #include "ui/messages.h"
 #include "ui/modal.h"
 
@@ -43,13 +44,9 @@ TF_Spxxgl_Tm::TF_Spxxgl_Tm(const shell::FormContext& c)
 
     btnSave = ui::actionButton("btnSave", "保存(F5)", this);
     btnExit = ui::actionButton("btnExit", "退出(Esc)", this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnExit);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({btnSave, btnExit}));
     resize(320, 120);
 
     actions_ = new ui::FormActions(*this, tmActions);

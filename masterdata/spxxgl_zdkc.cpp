@@ -3,10 +3,10 @@
 #include "foundation/db/dbo.h"
 #include "masterdata/spxxgl.h"
 #include "ui/formactions.h"
+#include "ui/formkit.h"
 #include "ui/grid/grid.h"
 #include "ui/messages.h"
 
-#include <QShowEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -33,7 +33,7 @@ int setMinimumStock(foundation::Db& db, const QVariantList& ids, int minimum)
 }
 
 TF_Spxxgl_Zdkc::TF_Spxxgl_Zdkc(const shell::FormContext& c)
-    : QDialog(c.parent), db_(c.db), forms_(c.forms)
+    : ui::FormDialog(c.parent), db_(c.db), forms_(c.forms)
 {
     setObjectName(QStringLiteral("TF_Spxxgl_Zdkc"));
     setWindowTitle(QStringLiteral("批量设置库存下限"));
@@ -52,23 +52,13 @@ TF_Spxxgl_Zdkc::TF_Spxxgl_Zdkc(const shell::FormContext& c)
     auto* value = new QHBoxLayout;
     value->addWidget(new QLabel(QStringLiteral("最低库存："), this));
     value->addWidget(g_zdkc, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnExit);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(count);
     layout->addLayout(value);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({btnOK, btnExit}));
 
     auto* actions = new ui::FormActions(*this, zdkcActions);
     actions->setEnterMovesOn(true);
-}
-
-void TF_Spxxgl_Zdkc::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous()) FormActivate();
 }
 
 QVariantList TF_Spxxgl_Zdkc::selectedIds() const

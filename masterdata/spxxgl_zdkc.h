@@ -4,6 +4,7 @@
 
 #include "foundation/db/connection.h"
 #include "shell/formregistry.h"
+#include "ui/formkit.h"
 
 #include <QDialog>
 #include <QVariantList>
@@ -17,12 +18,12 @@ namespace tarv::masterdata {
 // g_zdkc of the goods of these ids, in one transaction; the number of goods handed.
 int setMinimumStock(foundation::Db& db, const QVariantList& ids, int minimum);
 
-class TF_Spxxgl_Zdkc : public QDialog {
+class TF_Spxxgl_Zdkc : public ui::FormDialog {
     Q_OBJECT
 public:
     explicit TF_Spxxgl_Zdkc(const shell::FormContext& c);
 
-    void FormActivate();
+    void FormActivate() override;
     void btnOKClick();
     void btnExitClick();
 
@@ -30,9 +31,6 @@ public:
     QSpinBox* g_zdkc = nullptr;
     QPushButton* btnOK = nullptr;
     QPushButton* btnExit = nullptr;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     QVariantList selectedIds() const;

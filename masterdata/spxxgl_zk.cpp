@@ -4,10 +4,10 @@
 #include "masterdata/spxxgl.h"
 #include "ui/currencyedit.h"
 #include "ui/formactions.h"
+#include "ui/formkit.h"
 #include "ui/grid/grid.h"
 #include "ui/messages.h"
 
-#include <QShowEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -46,7 +46,7 @@ QString discountRateRefusal(double rate)
 }
 
 DiscountAskDialog::DiscountAskDialog(const shell::FormContext& c, const DiscountAskKind& kind)
-    : QDialog(c.parent), kind_(kind), s_(c.session), forms_(c.forms)
+    : ui::FormDialog(c.parent), kind_(kind), s_(c.session), forms_(c.forms)
 {
     setObjectName(QString::fromLatin1(kind.formClass));
     setWindowTitle(QString::fromUtf8(kind.caption));
@@ -69,24 +69,14 @@ DiscountAskDialog::DiscountAskDialog(const shell::FormContext& c, const Discount
     auto* rate = new QHBoxLayout;
     rate->addWidget(new QLabel(QStringLiteral("折扣比率："), this));
     rate->addWidget(tzk, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnExit);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(value);
     layout->addLayout(rate);
     layout->addWidget(labHint);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({btnSave, btnExit}));
     resize(320, 160);
 
     new ui::FormActions(*this, discountAskActions);
-}
-
-void DiscountAskDialog::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous()) FormActivate();
 }
 
 double DiscountAskDialog::focusedGoodsDiscount() const

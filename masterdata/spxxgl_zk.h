@@ -5,6 +5,7 @@
 // the rate text back from it; it is empty when the dialog was left without 保存.
 
 #include "shell/formregistry.h"
+#include "ui/formkit.h"
 
 #include <QDialog>
 
@@ -29,12 +30,12 @@ struct DiscountAskKind {
     bool startAtFocusedGoods; // one goods: the rate starts at its own discount
 };
 
-class DiscountAskDialog : public QDialog {
+class DiscountAskDialog : public ui::FormDialog {
     Q_OBJECT
 public:
     DiscountAskDialog(const shell::FormContext& c, const DiscountAskKind& kind);
 
-    void FormActivate();
+    void FormActivate() override;
     void btnSaveClick();
     void btnExitClick();
 
@@ -45,7 +46,6 @@ public:
     QPushButton* btnExit = nullptr;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void done(int r) override;
 
 private:

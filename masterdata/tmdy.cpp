@@ -4,6 +4,7 @@
 #include "platform/report/designer.h"
 #include "platform/report/report.h"
 #include "ui/formactions.h"
+#include "ui/formkit.h"
 #include "ui/grid/grid.h"
 #include "ui/grid/gridlayout.h"
 #include "ui/listkit/keybox.h"
@@ -175,14 +176,10 @@ TF_Tmdy_Modi::TF_Tmdy_Modi(const shell::FormContext& c)
     fields->addWidget(tgsn, 1);
     fields->addWidget(new QLabel(QStringLiteral("数量："), this));
     fields->addWidget(tsl);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnExit);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
     layout->addLayout(fields);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({btnSave, btnExit}));
     resize(360, 120);
     new ui::FormActions(*this, modiActions);
 }

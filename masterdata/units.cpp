@@ -4,6 +4,7 @@
 #include "foundation/services/goodscodes.h"
 #include "foundation/services/oplog.h"
 #include "foundation/services/serials.h"
+#include "masterdata/sqlcheck_p.h"
 
 namespace tarv::masterdata {
 
@@ -14,13 +15,8 @@ using foundation::SqlParams;
 
 namespace {
 
-const QString barcodeTaken = QStringLiteral("您添加的商品条码已经存在，不能重复添加！");
-const QString unitTaken = QStringLiteral("您添加的单位已经存在，不能重复添加！");
-
-bool exists(Db& db, const QString& sql, const SqlParams& params)
-{
-    return !getScalar(db, sql, params).isEmpty();
-}
+const QString barcodeTakenText = QStringLiteral("您添加的商品条码已经存在，不能重复添加！");
+const QString unitTakenText = QStringLiteral("您添加的单位已经存在，不能重复添加！");
 
 const char* unitTable(UnitMode mode)
 {
@@ -43,10 +39,10 @@ bool barcodeOfSavedGoods(Db& db, const QString& barcode, const char* ownTable, q
 {
     const auto other = [&](const char* table) {
         const bool own = qstrcmp(table, ownTable) == 0;
-        return exists(db,
-                      QStringLiteral("SELECT 1 FROM %1 WHERE g_sptm=?%2 LIMIT 1")
-                          .arg(QLatin1String(table), own ? QStringLiteral(" AND id<>?") : QString()),
-                      own ? SqlParams{barcode, ownRow} : SqlParams{barcode});
+        return rowExists(db,
+                         QStringLiteral("SELECT 1 FROM %1 WHERE g_sptm=?%2 LIMIT 1")
+                             .arg(QLatin1String(table), own ? QStringLiteral(" AND id<>?") : QString()),
+                         own ? SqlParams{barcode, ownRow} : SqlParams{barcode});
     };
     return other("qvd_goodsdw") || other("qvd_goods") || other("qvd_goodstm");
 }
@@ -57,31 +53,31 @@ QString checkAuxUnit(Db& db, const UnitTarget& t, const QString& goodsNo, const 
     case UnitMode::Add:
         if (!t.mainUnit.isEmpty() && unit == t.mainUnit.trimmed()) return QStringLiteral("辅助单位不能与主单位重复！");
         if (!barcode.isEmpty() &&
-            exists(db, QStringLiteral("SELECT 1 FROM qvd_goodsdwtmp WHERE a_name=? AND g_sptm=? LIMIT 1"), {t.operatorName, barcode}))
-            return barcodeTaken;
-        if (exists(db, QStringLiteral("SELECT 1 FROM qvd_goodsdwtmp WHERE a_name=? AND dw_name=? LIMIT 1"), {t.operatorName, unit}))
-            return unitTaken;
+            rowExists(db, QStringLiteral("SELECT 1 FROM qvd_goodsdwtmp WHERE a_name=? AND g_sptm=? LIMIT 1"), {t.operatorName, barcode}))
+            return barcodeTakenText;
+        if (rowExists(db, QStringLiteral("SELECT 1 FROM qvd_goodsdwtmp WHERE a_name=? AND dw_name=? LIMIT 1"), {t.operatorName, unit}))
+            return unitTakenText;
         return {};
     case UnitMode::Modify:
         if (!barcode.isEmpty() &&
-            exists(db, QStringLiteral("SELECT 1 FROM qvd_goodsdwtmp WHERE a_name=? AND g_sptm=? AND id<>? LIMIT 1"),
-                   {t.operatorName, barcode, t.rowId}))
-            return barcodeTaken;
+            rowExists(db, QStringLiteral("SELECT 1 FROM qvd_goodsdwtmp WHERE a_name=? AND g_sptm=? AND id<>? LIMIT 1"),
+                      {t.operatorName, barcode, t.rowId}))
+            return barcodeTakenText;
         // Staged units of other operators belong to other new goods.
-        if (exists(db, QStringLiteral("SELECT 1 FROM qvd_goodsdwtmp WHERE a_name=? AND dw_name=? AND id<>? LIMIT 1"),
-                   {t.operatorName, unit, t.rowId}))
-            return unitTaken;
+        if (rowExists(db, QStringLiteral("SELECT 1 FROM qvd_goodsdwtmp WHERE a_name=? AND dw_name=? AND id<>? LIMIT 1"),
+                      {t.operatorName, unit, t.rowId}))
+            return unitTakenText;
         return {};
     case UnitMode::Add2:
     case UnitMode::Modify2: {
         const qint64 own = t.mode == UnitMode::Modify2 ? t.rowId : 0;
         if (!barcode.isEmpty() && ((!t.mainBarcode.isEmpty() && barcode == t.mainBarcode.trimmed()) ||
                                    barcodeOfSavedGoods(db, barcode, t.mode == UnitMode::Modify2 ? "qvd_goodsdw" : "", own)))
-            return barcodeTaken;
+            return barcodeTakenText;
         if ((!t.mainUnit.isEmpty() && unit == t.mainUnit.trimmed()) ||
-            exists(db, QStringLiteral("SELECT 1 FROM qvd_goodsdw WHERE g_sn=? AND dw_name=? AND id<>? LIMIT 1"),
-                   {goodsNo, unit, own}))
-            return unitTaken;
+            rowExists(db, QStringLiteral("SELECT 1 FROM qvd_goodsdw WHERE g_sn=? AND dw_name=? AND id<>? LIMIT 1"),
+                      {goodsNo, unit, own}))
+            return unitTakenText;
         return {};
     }
     }
@@ -95,16 +91,16 @@ QString checkExtraBarcode(Db& db, const UnitTarget& t, const QString& barcode)
     case UnitMode::Add:
     case UnitMode::Modify:
         // Staged barcodes of every operator: two new goods being entered at once must not share one.
-        if (exists(db, QStringLiteral("SELECT 1 FROM qvd_goodstmp WHERE g_sptm=? AND id<>? LIMIT 1"),
-                   {barcode, t.mode == UnitMode::Modify ? t.rowId : 0}))
-            return barcodeTaken;
+        if (rowExists(db, QStringLiteral("SELECT 1 FROM qvd_goodstmp WHERE g_sptm=? AND id<>? LIMIT 1"),
+                      {barcode, t.mode == UnitMode::Modify ? t.rowId : 0}))
+            return barcodeTakenText;
         return {};
     case UnitMode::Add2:
     case UnitMode::Modify2:
         if ((!t.mainBarcode.isEmpty() && barcode == t.mainBarcode.trimmed()) ||
             barcodeOfSavedGoods(db, barcode, t.mode == UnitMode::Modify2 ? "qvd_goodstm" : "",
                                 t.mode == UnitMode::Modify2 ? t.rowId : 0))
-            return barcodeTaken;
+            return barcodeTakenText;
         return {};
     }
     return {};
@@ -155,7 +151,7 @@ SaveOutcome saveAuxUnit(Db& db, const UnitTarget& target, const AuxUnitValues& v
     QString goodsNo = target.goodsNo;
     if (target.mode == UnitMode::Modify2) {
         goodsNo = getScalar(db, QStringLiteral("SELECT g_sn FROM qvd_goodsdw WHERE id=?"), {target.rowId});
-        if (goodsNo.isEmpty() && !exists(db, QStringLiteral("SELECT 1 FROM qvd_goodsdw WHERE id=?"), {target.rowId})) return {};
+        if (goodsNo.isEmpty() && !rowExists(db, QStringLiteral("SELECT 1 FROM qvd_goodsdw WHERE id=?"), {target.rowId})) return {};
     }
     if (target.mode == UnitMode::Add2 && goodsNo.isEmpty()) return {};
     if (unit.isEmpty() || unit == QString::fromUtf8(newUnitItem)) return {QStringLiteral("商品单位必须填写！")};

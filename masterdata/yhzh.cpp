@@ -1,9 +1,11 @@
 #include "masterdata/yhzh.h"
 
 #include "foundation/db/record.h"
+#include "masterdata/fields_p.h"
 #include "ui/currencyedit.h"
 #include "ui/formactions.h"
 #include "ui/formats.h"
+#include "ui/formkit.h"
 #include "ui/grid/grid.h"
 #include "ui/messages.h"
 #include "ui/modal.h"
@@ -29,7 +31,7 @@ const std::vector<ui::FormAction<TF_Yhzh>> yhzhActions = {
     {.control = "btnExit", .keys = {Qt::Key_Escape}, .run = &TF_Yhzh::btnExitClick},
 };
 
-const std::vector<ui::FormAction<AccountEditor>> editorActions = {
+const std::vector<ui::FormAction<AccountEditor>> accountEditorActions = {
     {.control = "btnSave", .keys = {Qt::Key_F5}, .run = &AccountEditor::btnSaveClick},
     {.control = "btnExit", .keys = {Qt::Key_Escape}, .run = &AccountEditor::btnExitClick},
 };
@@ -47,28 +49,11 @@ const std::vector<ui::GridColumn> accountColumns = {
     {.field = "yh_note", .caption = "备注", .width = 160},
 };
 
-QLineEdit* lineEdit(const char* name, int maxLength, QWidget* parent)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setMaxLength(maxLength);
-    return e;
-}
-
 ui::CurrencyEdit* amountEdit(QWidget* parent)
 {
     auto* e = new ui::CurrencyEdit(parent);
     e->setObjectName(QStringLiteral("tAmount"));
     return e;
-}
-
-QHBoxLayout* buttonRow(QPushButton* a, QPushButton* b)
-{
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(a);
-    row->addWidget(b);
-    return row;
 }
 
 } // namespace
@@ -211,9 +196,9 @@ AccountEditor::AccountEditor(const shell::FormContext& c, Kind kind)
     dateQc->setVisible(kind == Kind::Add);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
-    layout->addLayout(buttonRow(btnSave, btnExit));
+    layout->addLayout(ui::buttonRow({btnSave, btnExit}));
 
-    auto* actions = new ui::FormActions(*this, editorActions);
+    auto* actions = new ui::FormActions(*this, accountEditorActions);
     actions->setEnterMovesOn(true);
 }
 
@@ -298,7 +283,7 @@ TF_Yhzh_Qcjz::TF_Yhzh_Qcjz(const shell::FormContext& c)
     fields->addRow(QStringLiteral("期初金额："), tAmount);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
-    layout->addLayout(buttonRow(btnOK, btnExit));
+    layout->addLayout(ui::buttonRow({btnOK, btnExit}));
     auto* actions = new ui::FormActions(*this, qcjzActions);
     actions->setEnterMovesOn(true);
 }

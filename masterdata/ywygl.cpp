@@ -3,6 +3,7 @@
 #include "foundation/services/printing.h"
 #include "platform/report/report.h"
 #include "ui/formactions.h"
+#include "ui/formkit.h"
 #include "ui/grid/grid.h"
 #include "ui/listkit/keybox.h"
 #include "ui/messages.h"
@@ -19,7 +20,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -84,7 +84,7 @@ const std::vector<GridColumn> lineColumns = {
     {.field = "gl_zje", .caption = "总金额", .priceRight = ui::PriceRight::Both, .kind = ColumnKind::Amount},
 };
 
-const std::vector<GridColumn> logColumns = {
+const std::vector<GridColumn> salesmanLogColumns = {
     {.field = "rz_rq", .caption = "日期", .width = 90},
     {.field = "rz_note", .caption = "内容", .width = 360},
 };
@@ -119,7 +119,7 @@ QString totalText(double v)
 } // namespace
 
 TF_Ywygl::TF_Ywygl(const shell::FormContext& c)
-    : QDialog(c.parent), db_(c.db), s_(c.session), forms_(c.forms),
+    : ui::FormDialog(c.parent), db_(c.db), s_(c.session), forms_(c.forms),
       Q_User(c.db, QStringLiteral("Q_User")), Q_Doc(c.db, QStringLiteral("Q_Doc")), Q_Lines(c.db, QStringLiteral("Q_Lines")),
       Q_Log(c.db, QStringLiteral("Q_Log"))
 {
@@ -194,18 +194,15 @@ TF_Ywygl::TF_Ywygl(const shell::FormContext& c)
     noteLayout->addWidget(tNote);
     noteLayout->addWidget(btnNoteSave, 0, Qt::AlignRight);
     auto* logBox = new QGroupBox(QStringLiteral("日志"), notesTab);
-    gridLog = grid("gridLog", logColumns, &Q_Log, logBox);
+    gridLog = grid("gridLog", salesmanLogColumns, &Q_Log, logBox);
     gridLog->setKeyField(QStringLiteral("id"));
     gridLog->setFooters({GridFooter::count(QStringLiteral("rz_rq"))});
     btnLogAdd = ui::actionButton("btnLogAdd", "增加", logBox);
     btnLogModi = ui::actionButton("btnLogModi", "修改", logBox);
     btnLogDele = ui::actionButton("btnLogDele", "删除", logBox);
-    auto* logButtons = new QHBoxLayout;
-    logButtons->addStretch();
-    for (QPushButton* b : {btnLogAdd, btnLogModi, btnLogDele}) logButtons->addWidget(b);
     auto* logLayout = new QVBoxLayout(logBox);
     logLayout->addWidget(gridLog);
-    logLayout->addLayout(logButtons);
+    logLayout->addLayout(ui::buttonRow({btnLogAdd, btnLogModi, btnLogDele}));
     auto* notesLayout = new QVBoxLayout(notesTab);
     notesLayout->addWidget(noteBox, 1);
     notesLayout->addWidget(logBox, 2);
@@ -228,13 +225,9 @@ TF_Ywygl::TF_Ywygl(const shell::FormContext& c)
     gridUser->setKeyField(QStringLiteral("u_sn"));
     btnUserOK = ui::actionButton("btnUserOK", "确定(F5)", panUser);
     btnUserExit = ui::actionButton("btnUserExit", "退出(Esc)", panUser);
-    auto* chooserButtons = new QHBoxLayout;
-    chooserButtons->addStretch();
-    chooserButtons->addWidget(btnUserOK);
-    chooserButtons->addWidget(btnUserExit);
     auto* chooserLayout = new QVBoxLayout(panUser);
     chooserLayout->addWidget(gridUser);
-    chooserLayout->addLayout(chooserButtons);
+    chooserLayout->addLayout(ui::buttonRow({btnUserOK, btnUserExit}));
     panUser->setGeometry(120, 40, 520, 300);
     panUser->hide();
 
@@ -254,12 +247,6 @@ TF_Ywygl::TF_Ywygl(const shell::FormContext& c)
     });
 
     actions_ = new ui::FormActions(*this, ywyglActions, db_, s_);
-}
-
-void TF_Ywygl::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous()) FormActivate();
 }
 
 void TF_Ywygl::hideEvent(QHideEvent* event)
@@ -488,14 +475,10 @@ SalesmanLogEditor::SalesmanLogEditor(const shell::FormContext& c, Kind kind)
     dateRow->addWidget(new QLabel(QStringLiteral("日志日期："), this));
     dateRow->addWidget(dateRz);
     dateRow->addStretch();
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnExit);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(dateRow);
     layout->addWidget(box, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({btnOK, btnExit}));
     resize(420, 300);
     new ui::FormActions(*this, logActions);
 }

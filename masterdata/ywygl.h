@@ -7,6 +7,7 @@
 #include "foundation/db/dbo.h"
 #include "masterdata/places.h"
 #include "shell/formregistry.h"
+#include "ui/formkit.h"
 
 #include <QDialog>
 
@@ -26,12 +27,12 @@ class KeyBox;
 
 namespace tarv::masterdata {
 
-class TF_Ywygl : public QDialog {
+class TF_Ywygl : public ui::FormDialog {
     Q_OBJECT
 public:
     explicit TF_Ywygl(const shell::FormContext& c);
 
-    void FormActivate();
+    void FormActivate() override;
     void btnQueryClick(); // opens the chooser
     void btnUserClick();  // the staff list
     void purchaseStatistics();
@@ -74,7 +75,6 @@ public:
     QPushButton* btnUserExit = nullptr;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:

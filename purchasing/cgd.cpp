@@ -9,6 +9,7 @@
 #include "purchasing/cgd_query.h"
 #include "purchasing/cgd_sele.h"
 #include "purchasing/cgjh.h"
+#include "purchasing/formparts_p.h"
 #include "shell/user.h"
 #include "ui/document/pendingtab.h"
 #include "ui/messages.h"
@@ -24,11 +25,7 @@ namespace {
 using ui::ColumnKind;
 using ui::GridColumn;
 using ui::PriceRight;
-
-GridColumn hidden(const char* field)
-{
-    return {.field = QString::fromLatin1(field), .visible = false};
-}
+using ui::hiddenColumn;
 
 // No cell is edited in place: an order line changes through the line dialog.
 std::vector<GridColumn> orderLineColumns()
@@ -40,17 +37,17 @@ std::vector<GridColumn> orderLineColumns()
         {.field = "gg_name", .caption = "规格型号", .width = 90},
         {.field = "color_name", .caption = "颜色", .width = 60},
         {.field = "jh_dj", .caption = "单价", .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Price},
-        {.field = "jh_dzl", .caption = "折扣", .width = 60, .kind = ColumnKind::Number, .shown = &orderDiscountColumns},
-        {.field = "dj", .caption = "折后价", .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Price, .shown = &orderDiscountColumns},
+        {.field = "jh_dzl", .caption = "折扣", .width = 60, .kind = ColumnKind::Number, .shown = &discountShownWhenSet},
+        {.field = "dj", .caption = "折后价", .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Price, .shown = &discountShownWhenSet},
         {.field = "jh_sl", .caption = "订单数量", .kind = ColumnKind::Quantity},
-        {.field = "jh_je", .caption = "金额", .kind = ColumnKind::Total, .shown = &orderTaxColumns},
-        {.field = "jh_tax", .caption = "税率", .width = 60, .kind = ColumnKind::Number, .shown = &orderTaxColumns},
-        {.field = "jh_taxdj", .caption = "含税单价", .kind = ColumnKind::Price, .shown = &orderTaxColumns},
-        {.field = "jh_taxje", .caption = "税额", .kind = ColumnKind::Total, .shown = &orderTaxColumns},
+        {.field = "jh_je", .caption = "金额", .kind = ColumnKind::Total, .shown = &ui::costTaxShown},
+        {.field = "jh_tax", .caption = "税率", .width = 60, .kind = ColumnKind::Number, .shown = &ui::costTaxShown},
+        {.field = "jh_taxdj", .caption = "含税单价", .kind = ColumnKind::Price, .shown = &ui::costTaxShown},
+        {.field = "jh_taxje", .caption = "税额", .kind = ColumnKind::Total, .shown = &ui::costTaxShown},
         {.field = "jh_zje", .caption = "总金额", .width = 90, .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Total},
         {.field = "jh_bz", .caption = "备注", .width = 120},
-        hidden("id"), hidden("g_jm"), hidden("a_name"), hidden("g_sccs"), hidden("g_kc"), hidden("jh_rksl"), hidden("jh_zsl"),
-        hidden("g_sptm"),
+        hiddenColumn("id"), hiddenColumn("g_jm"), hiddenColumn("a_name"), hiddenColumn("g_sccs"), hiddenColumn("g_kc"),
+        hiddenColumn("jh_rksl"), hiddenColumn("jh_zsl"), hiddenColumn("g_sptm"),
     };
 }
 

@@ -6,6 +6,7 @@
 #include "foundation/documents/entry.h"
 #include "foundation/documents/kinds.h"
 #include "foundation/services/serials.h"
+#include "purchasing/formparts_p.h"
 #include "ui/formactions.h"
 #include "ui/listkit/combos.h"
 #include "ui/messages.h"
@@ -15,7 +16,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -29,28 +29,9 @@ const std::vector<ui::FormAction<TF_Cgd_Modi>> modiActions = {
     {.control = "btnExit", .keys = {Qt::Key_Escape}, .run = &TF_Cgd_Modi::btnExitClick},
 };
 
-constexpr auto dateFormat = "yyyy-MM-dd";
-
-QString dateText(const QDate& date)
-{
-    return date.toString(QString::fromLatin1(dateFormat));
-}
-
 const foundation::DocumentKind& orderKind()
 {
     return *foundation::findKind(QStringLiteral("CD"));
-}
-
-// The key of the chosen item; none chosen (an empty list) gives an empty code.
-QString chosenCode(const QComboBox& box)
-{
-    return box.currentIndex() < 0 ? QString() : ui::getComboCode(box, box.currentIndex());
-}
-
-void chooseCode(QComboBox& box, const QString& code)
-{
-    const int at = box.findData(code);
-    box.setCurrentIndex(at >= 0 ? at : (box.count() > 0 ? 0 : -1));
 }
 
 using ui::named;
@@ -85,13 +66,9 @@ TF_Cgd_Modi::TF_Cgd_Modi(const shell::FormContext& c)
     fields->addWidget(comGhs, 2, 1);
     fields->addWidget(new QLabel(QStringLiteral("经办人："), this), 2, 2);
     fields->addWidget(comUser, 2, 3);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnExit);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({btnSave, btnExit}));
 
     connect(dateCg, &QDateEdit::dateChanged, this, &TF_Cgd_Modi::dateChanged);
     actions_ = new ui::FormActions(*this, modiActions);

@@ -1,5 +1,7 @@
 #include "purchasing/cgd_pending.h"
 
+#include "purchasing/formparts_p.h"
+
 namespace tarv::purchasing {
 
 namespace {
@@ -8,9 +10,10 @@ using ui::ColumnKind;
 using ui::GridColumn;
 using ui::GridFooter;
 using ui::PriceRight;
+using ui::hiddenColumn;
 
 // An order whose supplier, warehouse or employee row is gone drops out of the list.
-constexpr auto listSelect =
+constexpr auto orderListSelect =
     "SELECT h.id, h.gl_djh, h.j_jhrq, g.ghs_name, c.ck_name, h.j_yfje, h.j_sfje, h.j_yfje-h.j_sfje-h.j_yhje AS wfje,"
     " h.a_name, u.u_name, h.gl_djh2, h.j_note, h.ghs_sn, h.ck_sn, h.u_sn, h.j_status, h.j_jsfs"
     " FROM qvd_cgd h"
@@ -19,34 +22,14 @@ constexpr auto listSelect =
     " INNER JOIN qvd_user u ON u.u_sn=h.u_sn"
     " WHERE h.j_status=0";
 
-constexpr auto lineSelect =
+constexpr auto orderLineSelect =
     "SELECT l.id, l.gl_djh, l.g_sn, g.g_name, g.gg_name, g.color_name, l.dw_name, l.jh_dj, l.jh_dzl, l.jh_dj*l.jh_dzl AS dj,"
     " l.jh_sl, l.jh_je, l.jh_tax, l.jh_taxdj, l.jh_taxje, l.jh_zje, l.a_name, l.jh_bz, g.g_sccs, g.g_kc, g.g_bz,"
     " l.jh_rksl, l.jh_zsl, l.g_sptm"
     " FROM qvd_cgsp l LEFT JOIN qvd_goods g ON g.g_sn=l.g_sn"
     " WHERE l.gl_djh=? ORDER BY l.id";
 
-GridColumn hidden(const char* field)
-{
-    return {.field = QString::fromLatin1(field), .visible = false};
-}
-
 } // namespace
-
-bool orderTaxColumns(const foundation::SystemParameters& s)
-{
-    return foundation::isOnWithPriceRight(s, s.taxIncludedEnabled, QStringLiteral("cj"));
-}
-
-bool orderDiscountColumns(const foundation::SystemParameters& s)
-{
-    return foundation::isOn(s.lineDiscountEnabled) && s.canSeeCostPrice;
-}
-
-bool orderSourceNumbers(const foundation::SystemParameters& s)
-{
-    return foundation::isOn(s.useOriginalDocNo);
-}
 
 const ui::PendingTabKind& orderPendingKind()
 {
@@ -54,12 +37,12 @@ const ui::PendingTabKind& orderPendingKind()
         .prefix = "CD",
         .listQuery = "Q_Shdj",
         .lineQuery = "Q_Shsp",
-        .listSelect = listSelect,
+        .listSelect = orderListSelect,
         .partyFields = {"g.ghs_name", "g.ghs_jm", "g.ghs_sn"},
         .keyFields = {"h.gl_djh", "c.ck_name", "c.ck_sn", "h.j_note"},
         .warehouseOperators = "c.ck_asn",
         .listOrder = {"h.j_jhrq", "h.gl_djh", "h.id"},
-        .lineSelect = lineSelect,
+        .lineSelect = orderLineSelect,
         .numberField = "gl_djh",
         .dateField = "j_jhrq",
         .partyNameField = "ghs_name",
@@ -74,9 +57,10 @@ const ui::PendingTabKind& orderPendingKind()
                 {.field = "j_sfje", .caption = "实付金额", .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Amount},
                 {.field = "a_name", .caption = "操作员"},
                 {.field = "u_name", .caption = "经办人"},
-                {.field = "gl_djh2", .caption = "原始单号", .width = 100, .shown = &orderSourceNumbers},
+                {.field = "gl_djh2", .caption = "原始单号", .width = 100, .shown = &originalNoShown},
                 {.field = "j_note", .caption = "备注", .width = 160},
-                hidden("id"), hidden("ghs_sn"), hidden("ck_sn"), hidden("u_sn"), hidden("j_status"), hidden("j_jsfs"),
+                hiddenColumn("id"), hiddenColumn("ghs_sn"), hiddenColumn("ck_sn"), hiddenColumn("u_sn"),
+                hiddenColumn("j_status"), hiddenColumn("j_jsfs"),
             },
         .listFooters =
             {
@@ -93,18 +77,19 @@ const ui::PendingTabKind& orderPendingKind()
                 {.field = "color_name", .caption = "颜色", .width = 60},
                 {.field = "dw_name", .caption = "单位", .width = 50},
                 {.field = "jh_dj", .caption = "单价", .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Price},
-                {.field = "jh_dzl", .caption = "折扣", .width = 60, .kind = ColumnKind::Number, .shown = &orderDiscountColumns},
+                {.field = "jh_dzl", .caption = "折扣", .width = 60, .kind = ColumnKind::Number, .shown = &discountShownWhenSet},
                 {.field = "dj", .caption = "折后价", .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Price,
-                 .shown = &orderDiscountColumns},
+                 .shown = &discountShownWhenSet},
                 {.field = "jh_sl", .caption = "订单数量", .kind = ColumnKind::Quantity},
-                {.field = "jh_je", .caption = "金额", .kind = ColumnKind::Amount, .shown = &orderTaxColumns},
-                {.field = "jh_tax", .caption = "税率", .width = 60, .kind = ColumnKind::Number, .shown = &orderTaxColumns},
-                {.field = "jh_taxdj", .caption = "含税单价", .kind = ColumnKind::Price, .shown = &orderTaxColumns},
-                {.field = "jh_taxje", .caption = "税金", .kind = ColumnKind::Amount, .shown = &orderTaxColumns},
+                {.field = "jh_je", .caption = "金额", .kind = ColumnKind::Amount, .shown = &ui::costTaxShown},
+                {.field = "jh_tax", .caption = "税率", .width = 60, .kind = ColumnKind::Number, .shown = &ui::costTaxShown},
+                {.field = "jh_taxdj", .caption = "含税单价", .kind = ColumnKind::Price, .shown = &ui::costTaxShown},
+                {.field = "jh_taxje", .caption = "税金", .kind = ColumnKind::Amount, .shown = &ui::costTaxShown},
                 {.field = "jh_zje", .caption = "总金额", .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Amount},
                 {.field = "a_name", .caption = "操作员"},
                 {.field = "jh_bz", .caption = "备注", .width = 120},
-                hidden("id"), hidden("g_sccs"), hidden("g_kc"), hidden("g_bz"), hidden("jh_rksl"), hidden("jh_zsl"), hidden("g_sptm"),
+                hiddenColumn("id"), hiddenColumn("g_sccs"), hiddenColumn("g_kc"), hiddenColumn("g_bz"), hiddenColumn("jh_rksl"),
+                hiddenColumn("jh_zsl"), hiddenColumn("g_sptm"),
             },
         .lineFooters =
             {

@@ -8,9 +8,4 @@ namespace tarv::purchasing {
 
 const ui::PendingTabKind& orderPendingKind();
 
-// The columns the order window's grids show or hide by the settings.
-bool orderTaxColumns(const foundation::SystemParameters& s);
-bool orderDiscountColumns(const foundation::SystemParameters& s);
-bool orderSourceNumbers(const foundation::SystemParameters& s);
-
 } // namespace tarv::purchasing

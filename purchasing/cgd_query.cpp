@@ -2,7 +2,7 @@
 
 #include "foundation/documents/protocol.h"
 #include "foundation/services/oplog.h"
-#include "purchasing/cgd_pending.h"
+#include "purchasing/formparts_p.h"
 #include "ui/formactions.h"
 #include "ui/grid/grid.h"
 #include "ui/listkit/combos.h"
@@ -30,6 +30,7 @@ using ui::ColumnKind;
 using ui::GridColumn;
 using ui::GridFooter;
 using ui::PriceRight;
+using ui::hiddenColumn;
 
 const std::vector<ui::FormAction<OrderQueryTab>> queryActions = {
     {.control = "btnSearch3", .keys = {Qt::Key_F2}, .run = &OrderQueryTab::search, .keyWhenOff = ui::KeyWhenOff::Runs},
@@ -52,7 +53,7 @@ constexpr auto documentLinesSelect =
     "SELECT l.*, l.jh_dj*l.jh_dzl AS dj, g.g_name, g.gg_name, g.color_name, g.g_sccs, g.g_kc, g.g_bz"
     " FROM qvd_cgsp l LEFT JOIN qvd_goods g ON g.g_sn=l.g_sn WHERE l.gl_djh=? ORDER BY l.id";
 
-constexpr auto linesSelect =
+constexpr auto auditedLinesSelect =
     "SELECT l.id, h.j_jhrq, l.gl_djh, l.g_sn, d.g_name, l.jh_dj, l.jh_dzl, l.jh_tax, l.jh_taxdj, l.jh_je, l.jh_taxje, l.jh_rksl,"
     " l.jh_sl, l.jh_zje, l.dw_name, d.gg_name, g.ghs_name, c.ck_name, u.u_name, h.j_checker, h.j_chkrq, h.j_kmmc, h.j_note, l.jh_bz"
     " FROM qvd_cgsp l"
@@ -63,12 +64,7 @@ constexpr auto linesSelect =
     " LEFT JOIN qvd_goods d ON d.g_sn=l.g_sn"
     " WHERE h.j_jhrq BETWEEN ? AND ?";
 
-GridColumn hidden(const char* field)
-{
-    return {.field = QString::fromLatin1(field), .visible = false};
-}
-
-std::vector<GridColumn> documentColumns()
+std::vector<GridColumn> auditedOrderColumns()
 {
     return {
         {.field = "gl_djh", .caption = "单据号", .width = 110},
@@ -79,15 +75,15 @@ std::vector<GridColumn> documentColumns()
         {.field = "j_sfje", .caption = "实付金额", .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Amount},
         {.field = "j_checker", .caption = "审核人"},
         {.field = "j_chkrq", .caption = "审核日期", .width = 80},
-        {.field = "gl_djh2", .caption = "原始单号", .width = 100, .shown = &orderSourceNumbers},
+        {.field = "gl_djh2", .caption = "原始单号", .width = 100, .shown = &originalNoShown},
         {.field = "a_name", .caption = "操作员"},
         {.field = "u_name", .caption = "经办人"},
         {.field = "j_note", .caption = "备注", .width = 160},
-        hidden("id"), hidden("ghs_sn"), hidden("ck_sn"), hidden("u_sn"),
+        hiddenColumn("id"), hiddenColumn("ghs_sn"), hiddenColumn("ck_sn"), hiddenColumn("u_sn"),
     };
 }
 
-std::vector<GridColumn> documentLineColumns()
+std::vector<GridColumn> auditedOrderLineColumns()
 {
     return {
         {.field = "gl_djh", .caption = "单据号", .width = 110},
@@ -97,22 +93,23 @@ std::vector<GridColumn> documentLineColumns()
         {.field = "color_name", .caption = "颜色", .width = 60},
         {.field = "dw_name", .caption = "单位", .width = 50},
         {.field = "jh_dj", .caption = "单价", .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Price},
-        {.field = "jh_dzl", .caption = "折扣", .width = 60, .kind = ColumnKind::Number, .shown = &orderDiscountColumns},
-        {.field = "dj", .caption = "折后价", .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Price, .shown = &orderDiscountColumns},
+        {.field = "jh_dzl", .caption = "折扣", .width = 60, .kind = ColumnKind::Number, .shown = &discountShownWhenSet},
+        {.field = "dj", .caption = "折后价", .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Price, .shown = &discountShownWhenSet},
         {.field = "jh_sl", .caption = "订单数量", .kind = ColumnKind::Quantity},
-        {.field = "jh_je", .caption = "金额", .kind = ColumnKind::Amount, .shown = &orderTaxColumns},
-        {.field = "jh_tax", .caption = "税率", .width = 60, .kind = ColumnKind::Number, .shown = &orderTaxColumns},
-        {.field = "jh_taxdj", .caption = "含税单价", .kind = ColumnKind::Price, .shown = &orderTaxColumns},
-        {.field = "jh_taxje", .caption = "税金", .kind = ColumnKind::Amount, .shown = &orderTaxColumns},
+        {.field = "jh_je", .caption = "金额", .kind = ColumnKind::Amount, .shown = &ui::costTaxShown},
+        {.field = "jh_tax", .caption = "税率", .width = 60, .kind = ColumnKind::Number, .shown = &ui::costTaxShown},
+        {.field = "jh_taxdj", .caption = "含税单价", .kind = ColumnKind::Price, .shown = &ui::costTaxShown},
+        {.field = "jh_taxje", .caption = "税金", .kind = ColumnKind::Amount, .shown = &ui::costTaxShown},
         {.field = "jh_zje", .caption = "总金额", .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Amount},
         {.field = "jh_rksl", .caption = "采购数量", .kind = ColumnKind::Quantity},
         {.field = "a_name", .caption = "操作员"},
         {.field = "jh_bz", .caption = "备注", .width = 120},
-        hidden("id"), hidden("g_sccs"), hidden("g_kc"), hidden("g_bz"), hidden("jh_zsl"), hidden("g_sptm"),
+        hiddenColumn("id"), hiddenColumn("g_sccs"), hiddenColumn("g_kc"), hiddenColumn("g_bz"), hiddenColumn("jh_zsl"),
+        hiddenColumn("g_sptm"),
     };
 }
 
-std::vector<GridColumn> lineColumns()
+std::vector<GridColumn> auditedOrderDetailColumns()
 {
     return {
         {.field = "j_jhrq", .caption = "开单日期", .width = 80},
@@ -120,11 +117,11 @@ std::vector<GridColumn> lineColumns()
         {.field = "g_sn", .caption = "商品编号", .width = 90},
         {.field = "g_name", .caption = "商品名称", .width = 140},
         {.field = "jh_dj", .caption = "单价", .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Price},
-        {.field = "jh_dzl", .caption = "折扣", .width = 60, .kind = ColumnKind::Number, .shown = &orderDiscountColumns},
-        {.field = "jh_tax", .caption = "税率", .width = 60, .kind = ColumnKind::Number, .shown = &orderTaxColumns},
-        {.field = "jh_taxdj", .caption = "含税单价", .kind = ColumnKind::Price, .shown = &orderTaxColumns},
-        {.field = "jh_je", .caption = "金额", .kind = ColumnKind::Amount, .shown = &orderTaxColumns},
-        {.field = "jh_taxje", .caption = "税额", .kind = ColumnKind::Amount, .shown = &orderTaxColumns},
+        {.field = "jh_dzl", .caption = "折扣", .width = 60, .kind = ColumnKind::Number, .shown = &discountShownWhenSet},
+        {.field = "jh_tax", .caption = "税率", .width = 60, .kind = ColumnKind::Number, .shown = &ui::costTaxShown},
+        {.field = "jh_taxdj", .caption = "含税单价", .kind = ColumnKind::Price, .shown = &ui::costTaxShown},
+        {.field = "jh_je", .caption = "金额", .kind = ColumnKind::Amount, .shown = &ui::costTaxShown},
+        {.field = "jh_taxje", .caption = "税额", .kind = ColumnKind::Amount, .shown = &ui::costTaxShown},
         {.field = "jh_rksl", .caption = "采购数量", .kind = ColumnKind::Quantity},
         {.field = "jh_sl", .caption = "订单数量", .kind = ColumnKind::Quantity},
         {.field = "jh_zje", .caption = "总金额", .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Amount},
@@ -136,7 +133,7 @@ std::vector<GridColumn> lineColumns()
         {.field = "j_checker", .caption = "审核人"},
         {.field = "j_chkrq", .caption = "审核日期", .width = 80},
         {.field = "jh_bz", .caption = "备注", .width = 120},
-        hidden("id"),
+        hiddenColumn("id"),
     };
 }
 
@@ -178,13 +175,13 @@ OrderQueryTab::OrderQueryTab(foundation::Db& db, foundation::Session& s, QWidget
 
     RzPanel_Djb = named(new QWidget(this), "RzPanel_Djb");
     cxGrid31View = named(new ui::Grid(RzPanel_Djb), "cxGrid31View");
-    cxGrid31View->setColumns(documentColumns());
+    cxGrid31View->setColumns(auditedOrderColumns());
     cxGrid31View->setFooters({GridFooter::count("gl_djh"), GridFooter::sum("j_yfje", ColumnKind::Amount), GridFooter::sum("j_sfje", ColumnKind::Amount)});
     cxGrid31View->setKeyField(QStringLiteral("id"));
     cxGrid31View->setModel(&Q_Cgd);
     LMsg = named(new QLabel(RzPanel_Djb), "LMsg");
     cxGrid32View = named(new ui::Grid(RzPanel_Djb), "cxGrid32View");
-    cxGrid32View->setColumns(documentLineColumns());
+    cxGrid32View->setColumns(auditedOrderLineColumns());
     cxGrid32View->setFooters({GridFooter::count("gl_djh"), GridFooter::sum("jh_zje", ColumnKind::Amount), GridFooter::sum("jh_sl", ColumnKind::Quantity),
                               GridFooter::sum("jh_taxje", ColumnKind::Amount), GridFooter::sum("jh_je", ColumnKind::Amount),
                               GridFooter::sum("jh_rksl", ColumnKind::Quantity)});
@@ -209,7 +206,7 @@ OrderQueryTab::OrderQueryTab(foundation::Db& db, foundation::Session& s, QWidget
 
     RzPanel_Mxb = named(new QWidget(this), "RzPanel_Mxb");
     cxGrid33View = named(new ui::Grid(RzPanel_Mxb), "cxGrid33View");
-    cxGrid33View->setColumns(lineColumns());
+    cxGrid33View->setColumns(auditedOrderDetailColumns());
     cxGrid33View->setFooters({GridFooter::count("j_jhrq"), GridFooter::sum("jh_sl", ColumnKind::Quantity), GridFooter::sum("jh_zje", ColumnKind::Amount),
                               GridFooter::sum("jh_je", ColumnKind::Amount), GridFooter::sum("jh_taxje", ColumnKind::Amount),
                               GridFooter::sum("jh_rksl", ColumnKind::Quantity)});
@@ -320,7 +317,8 @@ void OrderQueryTab::search()
                                    QStringLiteral("g.ghs_jm"), QStringLiteral("l.jh_bz"), QStringLiteral("d.g_name"), QStringLiteral("d.g_jm"),
                                    QStringLiteral("l.g_sn"), QStringLiteral("d.gg_name")},
                                   key, values);
-        foundation::openQuery(Q_Cgsp2, QString::fromLatin1(linesSelect) + conditions + QStringLiteral(" ORDER BY l.gl_djh DESC, l.id DESC"), values);
+        foundation::openQuery(Q_Cgsp2, QString::fromLatin1(auditedLinesSelect) + conditions + QStringLiteral(" ORDER BY l.gl_djh DESC, l.id DESC"),
+                              values);
     }
     actions_->refresh();
 }

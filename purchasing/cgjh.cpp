@@ -24,16 +24,6 @@ using ui::ColumnKind;
 using ui::GridColumn;
 using ui::PriceRight;
 
-bool taxShown(const foundation::SystemParameters& s)
-{
-    return foundation::isOnWithPriceRight(s, s.taxIncludedEnabled, QStringLiteral("cj"));
-}
-
-bool discountShown(const foundation::SystemParameters& s)
-{
-    return foundation::isOnWithPriceRight(s, s.lineDiscountEnabled, QStringLiteral("cj"));
-}
-
 std::vector<GridColumn> receiptLineColumns()
 {
     return {
@@ -44,12 +34,12 @@ std::vector<GridColumn> receiptLineColumns()
         {.field = "color_name", .caption = "颜色", .width = 60},
         {.field = "jh_dj", .caption = "单价", .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Price, .editable = true},
         {.field = "jh_sl", .caption = "数量", .kind = ColumnKind::Quantity, .editable = true},
-        {.field = "jh_tax", .caption = "税率", .width = 60, .kind = ColumnKind::Number, .shown = taxShown, .editable = true},
-        {.field = "jh_taxdj", .caption = "含税单价", .kind = ColumnKind::Price, .shown = taxShown, .editable = true},
-        {.field = "jh_dzl", .caption = "折扣", .width = 60, .kind = ColumnKind::Number, .shown = discountShown, .editable = true},
-        {.field = "dj", .caption = "折后价", .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Price, .shown = discountShown},
-        {.field = "jh_je", .caption = "金额", .kind = ColumnKind::Total, .shown = taxShown},
-        {.field = "jh_taxje", .caption = "税额", .kind = ColumnKind::Total, .shown = taxShown},
+        {.field = "jh_tax", .caption = "税率", .width = 60, .kind = ColumnKind::Number, .shown = ui::costTaxShown, .editable = true},
+        {.field = "jh_taxdj", .caption = "含税单价", .kind = ColumnKind::Price, .shown = ui::costTaxShown, .editable = true},
+        {.field = "jh_dzl", .caption = "折扣", .width = 60, .kind = ColumnKind::Number, .shown = ui::costDiscountShown, .editable = true},
+        {.field = "dj", .caption = "折后价", .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Price, .shown = ui::costDiscountShown},
+        {.field = "jh_je", .caption = "金额", .kind = ColumnKind::Total, .shown = ui::costTaxShown},
+        {.field = "jh_taxje", .caption = "税额", .kind = ColumnKind::Total, .shown = ui::costTaxShown},
         {.field = "jh_zje", .caption = "总金额", .width = 90, .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Total},
         {.field = "jh_bz", .caption = "备注", .width = 120},
         {.field = "id", .caption = "id", .visible = false},

@@ -5,9 +5,11 @@
 #include "foundation/documents/entry.h"
 #include "foundation/documents/protocol.h"
 #include "foundation/services/lookups.h"
+#include "purchasing/formparts_p.h"
 #include "ui/currencyedit.h"
 #include "ui/formactions.h"
 #include "ui/formats.h"
+#include "ui/formkit.h"
 #include "ui/grid/grid.h"
 #include "ui/listkit/combos.h"
 #include "ui/messages.h"
@@ -29,21 +31,6 @@ const std::vector<ui::FormAction<AuditConfirmation>> checkActions = {
     {.control = "btnOK", .keys = {Qt::Key_F5}, .run = &AuditConfirmation::btnOKClick},
     {.control = "btnCancel", .keys = {Qt::Key_Escape}, .run = &AuditConfirmation::btnCancelClick},
 };
-
-QLabel* valueLabel(const char* name, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setMinimumWidth(140);
-    return label;
-}
-
-QLabel* captionLabel(const char* name, const char* text, QWidget* parent)
-{
-    auto* label = new QLabel(QString::fromUtf8(text), parent);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
 
 } // namespace
 
@@ -125,20 +112,19 @@ AuditConfirmation::AuditConfirmation(const shell::FormContext& c, const AuditCon
     btnCancel = ui::actionButton("btnCancel", "取消(Esc)", this);
 
     auto* fields = new QGridLayout;
-    auto caption = [this](const char* text) { return new QLabel(QString::fromUtf8(text), this); };
-    fields->addWidget(caption("单据编号："), 0, 0);
+    fields->addWidget(ui::caption("单据编号：", this), 0, 0);
     fields->addWidget(labSn, 0, 1);
-    fields->addWidget(caption("开单日期："), 0, 2);
+    fields->addWidget(ui::caption("开单日期：", this), 0, 2);
     fields->addWidget(labDate, 0, 3);
-    fields->addWidget(caption("经  办  人："), 1, 0);
+    fields->addWidget(ui::caption("经  办  人：", this), 1, 0);
     fields->addWidget(labUser, 1, 1);
     fields->addWidget(labYfjeCaption, 1, 2);
     fields->addWidget(labYfje, 1, 3);
-    fields->addWidget(caption("供  货  商："), 2, 0);
+    fields->addWidget(ui::caption("供  货  商：", this), 2, 0);
     fields->addWidget(labGhs, 2, 1);
-    fields->addWidget(caption("仓库名称："), 2, 2);
+    fields->addWidget(ui::caption("仓库名称：", this), 2, 2);
     fields->addWidget(labCk, 2, 3);
-    fields->addWidget(caption("操  作  员："), 3, 0);
+    fields->addWidget(ui::caption("操  作  员：", this), 3, 0);
     fields->addWidget(labOperator, 3, 1);
     labSn2Caption = captionLabel("labSn2Caption", "原始单号：", this);
     fields->addWidget(labSn2Caption, 3, 2);
@@ -148,7 +134,7 @@ AuditConfirmation::AuditConfirmation(const shell::FormContext& c, const AuditCon
     paid->addWidget(labYuan);
     fields->addWidget(labSfjeCaption, 4, 0);
     fields->addLayout(paid, 4, 1);
-    fields->addWidget(caption("结算方式："), 4, 2);
+    fields->addWidget(ui::caption("结算方式：", this), 4, 2);
     fields->addWidget(comJsfs, 4, 3);
     labJsfs = captionLabel("labJsfs", "余款记入应付帐款", this);
     fields->addWidget(labJsfs, 4, 3);
@@ -158,16 +144,12 @@ AuditConfirmation::AuditConfirmation(const shell::FormContext& c, const AuditCon
     labSn2->setVisible(kind.sourceNo);
     fields->addWidget(labYhzh, 5, 0);
     fields->addWidget(comYhzh, 5, 1);
-    fields->addWidget(caption("单据备注："), 6, 0, Qt::AlignTop);
+    fields->addWidget(ui::caption("单据备注：", this), 6, 0, Qt::AlignTop);
     fields->addWidget(tnote, 6, 1, 1, 3);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({btnOK, btnCancel}));
 
     actions_ = new ui::FormActions(*this, checkActions);
     actions_->setEnterMovesOn(true);

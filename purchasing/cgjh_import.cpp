@@ -16,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QStackedWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -30,7 +29,7 @@ constexpr auto okMark = "✔";
 constexpr auto warnMark = "▲";
 constexpr auto refusedMark = "✘";
 
-std::vector<ui::FormAction<TF_Cgjh_Import>> importActions(const LineImportNames& n)
+std::vector<ui::FormAction<TF_Cgjh_Import>> lineImportActions(const LineImportNames& n)
 {
     return {
         {.control = "btnOpen", .keys = {Qt::Key_F2}, .run = &TF_Cgjh_Import::btnOpenClick},
@@ -136,7 +135,7 @@ QString lineImportSummary(const LineImportTally& t)
 }
 
 TF_Cgjh_Import::TF_Cgjh_Import(const shell::FormContext& c, const LineImportNames& names)
-    : QDialog(c.parent), db_(c.db), s_(c.session), folder_(c.dm.folder()), Q_JhImport(c.db, QStringLiteral("Q_JhImport"))
+    : ui::FormDialog(c.parent), db_(c.db), s_(c.session), folder_(c.dm.folder()), Q_JhImport(c.db, QStringLiteral("Q_JhImport"))
 {
     setObjectName(QLatin1String(names.form));
     setWindowTitle(QStringLiteral("采购单据导入"));
@@ -163,10 +162,7 @@ TF_Cgjh_Import::TF_Cgjh_Import(const shell::FormContext& c, const LineImportName
     btnOpen = ui::actionButton("btnOpen", "打开文件(F2)", step1);
     btnNext = ui::actionButton(names.next, "下一步(&N)", step1);
     btnExit = ui::actionButton(names.exit, "取消(Esc)", step1);
-    auto* b1 = new QHBoxLayout;
-    b1->addStretch();
-    for (QPushButton* b : {btnOpen, btnNext, btnExit}) b1->addWidget(b);
-    v1->addLayout(b1);
+    v1->addLayout(ui::buttonRow({btnOpen, btnNext, btnExit}));
     pnlSteps->addWidget(step1);
 
     auto* step2 = new QWidget(pnlSteps);
@@ -191,10 +187,7 @@ TF_Cgjh_Import::TF_Cgjh_Import(const shell::FormContext& c, const LineImportName
     btnPrev = ui::actionButton(names.prev, "上一步(&P)", step2);
     btnImport = ui::actionButton("btnImport", "导入(F5)", step2);
     btnExit2 = ui::actionButton(names.exit2, "取消(Esc)", step2);
-    auto* b2 = new QHBoxLayout;
-    b2->addStretch();
-    for (QPushButton* b : {btnPrev, btnImport, btnExit2}) b2->addWidget(b);
-    v2->addLayout(b2);
+    v2->addLayout(ui::buttonRow({btnPrev, btnImport, btnExit2}));
     pnlSteps->addWidget(step2);
 
     auto* layout = new QVBoxLayout(this);
@@ -203,7 +196,7 @@ TF_Cgjh_Import::TF_Cgjh_Import(const shell::FormContext& c, const LineImportName
 
     connect(labTemplate, &QLabel::linkActivated, this,
             [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(folder_.file(QString::fromUtf8(templateFile)))); });
-    actions_ = new ui::FormActions(*this, importActions(names));
+    actions_ = new ui::FormActions(*this, lineImportActions(names));
 }
 
 int TF_Cgjh_Import::importInto(const ui::LineTarget& target)
@@ -213,12 +206,6 @@ int TF_Cgjh_Import::importInto(const ui::LineTarget& target)
     if (!target_.entry) return 0;
     ui::execModal(*this);
     return imported_;
-}
-
-void TF_Cgjh_Import::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous()) FormActivate();
 }
 
 void TF_Cgjh_Import::hideEvent(QHideEvent* event)

@@ -7,8 +7,7 @@
 #include "platform/spreadsheet/spreadsheet.h"
 #include "shell/formregistry.h"
 #include "ui/document/target.h"
-
-#include <QDialog>
+#include "ui/formkit.h"
 
 class QLabel;
 class QPushButton;
@@ -50,7 +49,7 @@ struct LineImportNames {
     const char* exit2 = "btnExit2";
 };
 
-class TF_Cgjh_Import : public QDialog {
+class TF_Cgjh_Import : public ui::FormDialog {
     Q_OBJECT
 public:
     explicit TF_Cgjh_Import(const shell::FormContext& c, const LineImportNames& names = {});
@@ -58,7 +57,7 @@ public:
     // Shows the dialog for the window's new document; the lines imported.
     int importInto(const ui::LineTarget& target);
 
-    void FormActivate();
+    void FormActivate() override;
     void btnOpenClick();
     void btnNextClick();
     void btnPrevClick();
@@ -77,7 +76,6 @@ public:
     ui::Grid* cxGrid1 = nullptr;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:

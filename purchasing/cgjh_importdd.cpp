@@ -3,6 +3,7 @@
 #include "foundation/documents/fromorder.h"
 #include "foundation/services/oplog.h"
 #include "foundation/services/rights.h"
+#include "purchasing/formparts_p.h"
 #include "ui/currencyedit.h"
 #include "ui/document/documentwindow.h"
 #include "ui/formactions.h"
@@ -20,7 +21,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShowEvent>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -29,52 +29,21 @@ namespace tarv::purchasing {
 
 namespace {
 
-using foundation::SystemParameters;
 using ui::ColumnKind;
 using ui::GridColumn;
 using ui::GridFooter;
 using ui::PriceRight;
+using ui::hiddenColumn;
+using ui::quantityColumn;
 
-bool discountShown(const SystemParameters& s)
-{
-    return foundation::isOn(s.lineDiscountEnabled) && s.canSeeCostPrice;
-}
-
-bool originalNoShown(const SystemParameters& s)
-{
-    return foundation::isOn(s.useOriginalDocNo);
-}
-
-GridColumn hidden(const char* field)
-{
-    return {.field = QString::fromLatin1(field), .visible = false};
-}
-
-GridColumn quantity(const char* field, const char* caption)
-{
-    return {.field = QString::fromLatin1(field), .caption = QString::fromUtf8(caption), .kind = ColumnKind::Quantity};
-}
-
-GridColumn price(const char* field, const char* caption)
-{
-    return {.field = QString::fromLatin1(field), .caption = QString::fromUtf8(caption), .priceRight = PriceRight::CostPrice,
-            .kind = ColumnKind::Price};
-}
-
-GridColumn total(const char* field, const char* caption)
-{
-    return {.field = QString::fromLatin1(field), .caption = QString::fromUtf8(caption), .width = 90,
-            .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Total};
-}
-
-const GridColumn discount{.field = "jh_dzl", .caption = "折扣", .width = 60, .kind = ColumnKind::Number, .shown = &discountShown};
+const GridColumn discount{.field = "jh_dzl", .caption = "折扣", .width = 60, .kind = ColumnKind::Number, .shown = &discountShownWhenSet};
 
 const std::vector<GridColumn> orderColumns = {
     {.field = "ghs_name", .caption = "供货商名称", .width = 140},
     {.field = "gl_djh", .caption = "单据号", .width = 110},
     {.field = "j_jhrq", .caption = "开单日期"},
     {.field = "ck_name", .caption = "入库仓库"},
-    total("j_yfje", "订单金额"),
+    ui::totalColumn("j_yfje", "订单金额", PriceRight::CostPrice),
     {.field = "j_qk", .caption = "已导入", .width = 50, .kind = ColumnKind::Number},
     {.field = "j_checker", .caption = "审核人"},
     {.field = "j_chkrq", .caption = "审核时间"},
@@ -82,37 +51,37 @@ const std::vector<GridColumn> orderColumns = {
     {.field = "a_name", .caption = "操作员"},
     {.field = "j_note", .caption = "备注", .width = 140},
     {.field = "gl_djh2", .caption = "原始单号", .width = 110, .shown = &originalNoShown},
-    hidden("id"), hidden("ghs_sn"), hidden("ck_sn"), hidden("u_sn"),
+    hiddenColumn("id"), hiddenColumn("ghs_sn"), hiddenColumn("ck_sn"), hiddenColumn("u_sn"),
 };
 
-const std::vector<GridColumn> orderLineColumns = {
+const std::vector<GridColumn> fromOrderLineColumns = {
     {.field = "g_sn", .caption = "商品编号", .width = 90},
     {.field = "g_name", .caption = "商品名称", .width = 160},
     {.field = "dw_name", .caption = "单位", .width = 50},
     {.field = "gg_name", .caption = "产品规格", .width = 90},
-    price("jh_dj", "单价"),
+    ui::priceColumn("jh_dj", "单价", PriceRight::CostPrice),
     discount,
-    quantity("jh_rksl", "采购数量"),
-    quantity("jh_sl", "订单数量"),
-    total("jh_zje", "总金额"),
-    hidden("id"),
+    quantityColumn("jh_rksl", "采购数量"),
+    quantityColumn("jh_sl", "订单数量"),
+    ui::totalColumn("jh_zje", "总金额", PriceRight::CostPrice),
+    hiddenColumn("id"),
 };
 
-const std::vector<GridColumn> lineColumns = {
+const std::vector<GridColumn> fromOrderDetailColumns = {
     {.field = "gl_djh", .caption = "单据号", .width = 110},
     {.field = "j_jhrq", .caption = "日期"},
     {.field = "g_sn", .caption = "商品编号", .width = 90},
     {.field = "g_name", .caption = "商品名称", .width = 160},
     {.field = "dw_name", .caption = "单位", .width = 50},
     {.field = "gg_name", .caption = "产品规格", .width = 90},
-    quantity("jh_rksl", "采购数量"),
-    quantity("jh_sl", "订单数量"),
-    price("jh_dj", "单价"),
+    quantityColumn("jh_rksl", "采购数量"),
+    quantityColumn("jh_sl", "订单数量"),
+    ui::priceColumn("jh_dj", "单价", PriceRight::CostPrice),
     discount,
-    total("jh_zje", "总金额"),
+    ui::totalColumn("jh_zje", "总金额", PriceRight::CostPrice),
     {.field = "ghs_name", .caption = "供货商", .width = 140},
     {.field = "ck_name", .caption = "仓库"},
-    hidden("id"),
+    hiddenColumn("id"),
 };
 
 // What both modes filter on; the order's columns under the alias d.
@@ -124,7 +93,7 @@ const char* const ordersSelect =
     "SELECT d.id, d.gl_djh, d.j_jhrq, d.ck_sn, c.ck_name, d.u_sn, u.u_name, d.ghs_sn, g.ghs_name, d.j_yfje, "
     "coalesce(d.j_qk,0) AS j_qk, d.j_checker, d.j_chkrq, d.a_name, d.j_note, d.gl_djh2 ";
 
-const char* const linesSelect =
+const char* const fromOrderLinesSelect =
     "SELECT l.id, d.gl_djh, d.j_jhrq, l.g_sn, s.g_name, l.dw_name, s.gg_name, l.jh_rksl, l.jh_sl, l.jh_dj, l.jh_dzl, l.jh_zje, "
     "g.ghs_name, c.ck_name "
     "FROM qvd_cgsp l JOIN qvd_cgd d ON d.gl_djh=l.gl_djh LEFT JOIN qvd_ckxx c ON c.ck_sn=d.ck_sn "
@@ -136,30 +105,9 @@ const char* const orderLinesSql =
 
 using ui::named;
 
-ui::Grid* makeGrid(const char* name, const std::vector<GridColumn>& columns, std::vector<GridFooter> footers,
-                   foundation::NamedQuery* model, QWidget* parent)
-{
-    auto* g = named(new ui::Grid(parent), name);
-    g->setColumns(columns);
-    g->setFooters(std::move(footers));
-    g->setKeyField(QStringLiteral("id"));
-    g->setModel(model);
-    return g;
-}
-
-GridFooter qty(const char* field)
-{
-    return GridFooter::sum(QString::fromLatin1(field), ColumnKind::Quantity);
-}
-
-GridFooter money(const char* field)
+GridFooter totalSum(const char* field)
 {
     return GridFooter::sum(QString::fromLatin1(field), ColumnKind::Total);
-}
-
-bool ownWarehousesOnly(const foundation::Session& s)
-{
-    return s.operatorWarehouseBound == QLatin1String("1") && s.operatorRoleNo != QLatin1String(foundation::administratorRole);
 }
 
 void selectText(QComboBox& box, const QString& text)
@@ -167,7 +115,7 @@ void selectText(QComboBox& box, const QString& text)
     box.setCurrentIndex(box.findText(text));
 }
 
-const std::vector<ui::FormAction<TF_Cgjh_ImportDD>> importActions = {
+const std::vector<ui::FormAction<TF_Cgjh_ImportDD>> fromOrderActions = {
     {.control = "btnSearch", .keys = {Qt::Key_F2}, .run = &TF_Cgjh_ImportDD::search},
     {.control = "btnOK", .run = &TF_Cgjh_ImportDD::btnOKClick},
     {.control = "btnExport", .run = &TF_Cgjh_ImportDD::btnExportClick},
@@ -178,7 +126,7 @@ const std::vector<ui::FormAction<TF_Cgjh_ImportDD>> importActions = {
 } // namespace
 
 TF_Cgjh_ImportDD::TF_Cgjh_ImportDD(const shell::FormContext& c)
-    : QDialog(c.parent),
+    : ui::FormDialog(c.parent),
       db_(c.db),
       s_(c.session),
       Q_Cgd3(c.db, QStringLiteral("Q_Cgd3")),
@@ -228,11 +176,13 @@ TF_Cgjh_ImportDD::TF_Cgjh_ImportDD(const shell::FormContext& c)
     second->addStretch(1);
     for (QPushButton* b : {btnOK, btnExport, btnExit}) second->addWidget(b);
 
-    cxGridDdView = makeGrid("cxGridDdView", orderColumns, {GridFooter::count(QStringLiteral("ghs_name")), money("j_yfje")}, &Q_Cgd3, this);
-    cxGridDdspView = makeGrid("cxGridDdspView", orderLineColumns,
-                              {GridFooter::count(QStringLiteral("g_sn")), qty("jh_sl"), money("jh_zje")}, &Q_Cgsp3, this);
-    cxGridMxView = makeGrid("cxGridMxView", lineColumns,
-                            {GridFooter::count(QStringLiteral("gl_djh")), qty("jh_rksl"), qty("jh_sl"), money("jh_zje")}, &Q_Zjjh, this);
+    cxGridDdView =
+        makeGrid("cxGridDdView", this, orderColumns, {GridFooter::count(QStringLiteral("ghs_name")), totalSum("j_yfje")}, &Q_Cgd3);
+    cxGridDdspView = makeGrid("cxGridDdspView", this, fromOrderLineColumns,
+                              {GridFooter::count(QStringLiteral("g_sn")), quantitySum("jh_sl"), totalSum("jh_zje")}, &Q_Cgsp3);
+    cxGridMxView = makeGrid("cxGridMxView", this, fromOrderDetailColumns,
+                            {GridFooter::count(QStringLiteral("gl_djh")), quantitySum("jh_rksl"), quantitySum("jh_sl"), totalSum("jh_zje")},
+                            &Q_Zjjh);
     cxGridMxView->setMultiSelect(true);
     PopupMenu_Mx = named(new QMenu(this), "PopupMenu_Mx");
     named(PopupMenu_Mx->addAction(QStringLiteral("添加选中商品(&Z)")), "actAddSelected");
@@ -265,7 +215,7 @@ TF_Cgjh_ImportDD::TF_Cgjh_ImportDD(const shell::FormContext& c)
     connect(rMxb, &QRadioButton::toggled, this, [this] { modeChanged(); });
     connect(period, &ui::PeriodBox::periodChosen, this, [this] { search(); });
     connect(cxGridDdView, &ui::Grid::currentRowChanged, this, [this] { showOrderLines(); });
-    actions_ = new ui::FormActions(*this, importActions);
+    actions_ = new ui::FormActions(*this, fromOrderActions);
 }
 
 TF_Cgjh_ImportDD::~TF_Cgjh_ImportDD()
@@ -280,15 +230,9 @@ int TF_Cgjh_ImportDD::importInto(ui::DocumentWindow& window)
     return ui::execModal(*this);
 }
 
-void TF_Cgjh_ImportDD::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous()) FormActivate();
-}
-
 void TF_Cgjh_ImportDD::FormActivate()
 {
-    if (ownWarehousesOnly(s_))
+    if (boundToWarehouses(s_))
         ui::fillCodeComboWhere(*comCk3, db_, QStringLiteral("qvd_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"), QStringLiteral("id"),
                                QStringLiteral("where ") + ui::listHoldsCondition(QStringLiteral("ck_asn")), {}, {s_.operatorNo});
     else
@@ -344,7 +288,7 @@ void TF_Cgjh_ImportDD::search()
         where += QStringLiteral("AND ") + foundation::anyFieldLike(fields, key, params) + QLatin1Char(' ');
     }
     if (lineMode()) {
-        foundation::openQuery(Q_Zjjh, QLatin1String(linesSelect) + where + QStringLiteral("ORDER BY d.gl_djh DESC, l.id"), params);
+        foundation::openQuery(Q_Zjjh, QLatin1String(fromOrderLinesSelect) + where + QStringLiteral("ORDER BY d.gl_djh DESC, l.id"), params);
     } else {
         foundation::openQuery(Q_Cgd3, QLatin1String(ordersSelect) + QLatin1String(ordersFrom) + where +
                                           QStringLiteral("ORDER BY d.gl_djh DESC, d.id DESC"),

@@ -5,8 +5,8 @@
 
 #include "foundation/db/dbo.h"
 #include "shell/formregistry.h"
+#include "ui/formkit.h"
 
-#include <QDialog>
 #include <QPointer>
 
 class QCheckBox;
@@ -31,7 +31,7 @@ class PeriodBox;
 
 namespace tarv::purchasing {
 
-class TF_Cgjh_ImportDD : public QDialog {
+class TF_Cgjh_ImportDD : public ui::FormDialog {
     Q_OBJECT
 public:
     explicit TF_Cgjh_ImportDD(const shell::FormContext& c);
@@ -40,7 +40,7 @@ public:
     // Shown modally over the receipt window, whose boxes and lines it fills; the result code.
     int importInto(ui::DocumentWindow& window);
 
-    void FormActivate();
+    void FormActivate() override;
     void search();          // 查询(F2)
     void btnOKClick();      // 确定
     void addSelected();     // 添加选中商品(&Z)
@@ -67,9 +67,6 @@ public:
     ui::Grid* cxGridDdspView = nullptr; // the current order's lines
     ui::Grid* cxGridMxView = nullptr;   // order lines
     QMenu* PopupMenu_Mx = nullptr;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     void modeChanged();

@@ -1,24 +1,20 @@
 #include "purchasing/cgjh_pending.h"
 
+#include "purchasing/formparts_p.h"
+
 namespace tarv::purchasing {
 
 namespace {
 
 using foundation::LineField;
-using foundation::SystemParameters;
 using ui::ColumnKind;
 using ui::GridColumn;
 using ui::GridFooter;
 using ui::PriceRight;
-
-bool waybills(const SystemParameters& s) { return foundation::isOn(s.waybillPrintEnabled); }
-bool sourceNumbers(const SystemParameters& s) { return foundation::isOn(s.useOriginalDocNo); }
-bool contracts(const SystemParameters& s) { return foundation::isOn(s.contractsEnabled); }
-bool taxColumns(const SystemParameters& s) { return foundation::isOnWithPriceRight(s, s.taxIncludedEnabled, QStringLiteral("cj")); }
-bool discountColumns(const SystemParameters& s) { return foundation::isOn(s.lineDiscountEnabled) && s.canSeeCostPrice; }
+using ui::hiddenColumn;
 
 // A receipt whose supplier, warehouse or employee row is gone drops out of the list.
-constexpr auto listSelect =
+constexpr auto receiptListSelect =
     "SELECT h.id, h.j_sn, h.j_jhrq, g.ghs_name, c.ck_name, h.j_yfje, h.j_sfje, h.j_yfje-h.j_sfje-h.j_yhje AS wfje,"
     " h.j_yhje, h.j_kmmc, h.j_yf, h.j_bzf, h.j_yffs, h.ht_sn, h.a_name, u.u_name, h.j_sn2, h.j_note,"
     " h.ghs_sn, h.ck_sn, h.u_sn, h.j_th, h.j_dhbz, h.j_status, h.j_jsfs"
@@ -28,17 +24,12 @@ constexpr auto listSelect =
     " INNER JOIN qvd_user u ON u.u_sn=h.u_sn"
     " WHERE h.j_status=0";
 
-constexpr auto lineSelect =
+constexpr auto receiptLineSelect =
     "SELECT l.id, l.j_sn, l.g_sn, g.g_name, g.gg_name, g.color_name, l.dw_name, l.jh_dj, l.jh_sl, l.jh_tax, l.jh_taxdj,"
     " l.jh_dzl, l.jh_dj*l.jh_dzl AS dj, l.jh_je, l.jh_taxje, l.jh_zje, l.a_name, l.jh_bz,"
     " l.t_ph, l.t_scrq, g.g_sccs, g.g_kc, g.g_bz, l.jh_rksl, l.jh_zsl, l.g_sptm"
     " FROM qvd_jhsp l LEFT JOIN qvd_goods g ON g.g_sn=l.g_sn"
     " WHERE l.j_sn=? ORDER BY l.id";
-
-GridColumn hidden(const char* field)
-{
-    return {.field = QString::fromLatin1(field), .visible = false};
-}
 
 } // namespace
 
@@ -48,12 +39,12 @@ const ui::PendingTabKind& receiptPendingKind()
         .prefix = "CJ",
         .listQuery = "Q_Shdj",
         .lineQuery = "Q_Shsp",
-        .listSelect = listSelect,
+        .listSelect = receiptListSelect,
         .partyFields = {"g.ghs_name", "g.ghs_jm", "g.ghs_sn"},
         .keyFields = {"h.j_sn", "c.ck_name", "c.ck_sn", "h.j_note"},
         .warehouseOperators = "c.ck_asn",
         .listOrder = {"h.j_jhrq", "h.j_sn", "h.id"},
-        .lineSelect = lineSelect,
+        .lineSelect = receiptLineSelect,
         .numberField = "j_sn",
         .dateField = "j_jhrq",
         .partyNameField = "ghs_name",
@@ -69,16 +60,16 @@ const ui::PendingTabKind& receiptPendingKind()
                 {.field = "wfje", .caption = "欠款金额", .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Amount},
                 {.field = "j_yhje", .caption = "优惠金额", .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Amount},
                 {.field = "j_kmmc", .caption = "结算方式", .width = 90},
-                {.field = "j_yf", .caption = "运费", .kind = ColumnKind::Amount, .shown = &waybills},
-                {.field = "j_bzf", .caption = "包装费", .kind = ColumnKind::Amount, .shown = &waybills},
-                {.field = "j_yffs", .caption = "付费方式", .shown = &waybills},
-                {.field = "ht_sn", .caption = "合同编号", .shown = &contracts},
+                {.field = "j_yf", .caption = "运费", .kind = ColumnKind::Amount, .shown = &freightShown},
+                {.field = "j_bzf", .caption = "包装费", .kind = ColumnKind::Amount, .shown = &freightShown},
+                {.field = "j_yffs", .caption = "付费方式", .shown = &freightShown},
+                {.field = "ht_sn", .caption = "合同编号", .shown = &contractShown},
                 {.field = "a_name", .caption = "操作员"},
                 {.field = "u_name", .caption = "经办人"},
-                {.field = "j_sn2", .caption = "原始单号", .width = 100, .shown = &sourceNumbers},
+                {.field = "j_sn2", .caption = "原始单号", .width = 100, .shown = &originalNoShown},
                 {.field = "j_note", .caption = "备注", .width = 160},
-                hidden("id"), hidden("ghs_sn"), hidden("ck_sn"), hidden("u_sn"), hidden("j_th"), hidden("j_dhbz"),
-                hidden("j_status"), hidden("j_jsfs"),
+                hiddenColumn("id"), hiddenColumn("ghs_sn"), hiddenColumn("ck_sn"), hiddenColumn("u_sn"), hiddenColumn("j_th"),
+                hiddenColumn("j_dhbz"), hiddenColumn("j_status"), hiddenColumn("j_jsfs"),
             },
         .listFooters =
             {
@@ -100,17 +91,17 @@ const ui::PendingTabKind& receiptPendingKind()
                 {.field = "dw_name", .caption = "单位", .width = 50},
                 {.field = "jh_dj", .caption = "单价", .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Price, .editable = true},
                 {.field = "jh_sl", .caption = "数量", .kind = ColumnKind::Quantity, .editable = true},
-                {.field = "jh_tax", .caption = "税率", .width = 60, .kind = ColumnKind::Number, .shown = &taxColumns, .editable = true},
-                {.field = "jh_taxdj", .caption = "含税单价", .kind = ColumnKind::Price, .shown = &taxColumns, .editable = true},
-                {.field = "jh_dzl", .caption = "折扣", .width = 60, .kind = ColumnKind::Number, .shown = &discountColumns, .editable = true},
-                {.field = "dj", .caption = "折后价", .kind = ColumnKind::Price, .shown = &discountColumns},
-                {.field = "jh_je", .caption = "金额", .kind = ColumnKind::Amount, .shown = &taxColumns},
-                {.field = "jh_taxje", .caption = "税金", .kind = ColumnKind::Amount, .shown = &taxColumns},
+                {.field = "jh_tax", .caption = "税率", .width = 60, .kind = ColumnKind::Number, .shown = &ui::costTaxShown, .editable = true},
+                {.field = "jh_taxdj", .caption = "含税单价", .kind = ColumnKind::Price, .shown = &ui::costTaxShown, .editable = true},
+                {.field = "jh_dzl", .caption = "折扣", .width = 60, .kind = ColumnKind::Number, .shown = &discountShownWhenSet, .editable = true},
+                {.field = "dj", .caption = "折后价", .kind = ColumnKind::Price, .shown = &discountShownWhenSet},
+                {.field = "jh_je", .caption = "金额", .kind = ColumnKind::Amount, .shown = &ui::costTaxShown},
+                {.field = "jh_taxje", .caption = "税金", .kind = ColumnKind::Amount, .shown = &ui::costTaxShown},
                 {.field = "jh_zje", .caption = "总金额", .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Amount},
                 {.field = "a_name", .caption = "操作员"},
                 {.field = "jh_bz", .caption = "备注", .width = 120},
-                hidden("id"), hidden("t_ph"), hidden("t_scrq"), hidden("g_sccs"), hidden("g_kc"), hidden("jh_rksl"),
-                hidden("jh_zsl"), hidden("g_sptm"),
+                hiddenColumn("id"), hiddenColumn("t_ph"), hiddenColumn("t_scrq"), hiddenColumn("g_sccs"), hiddenColumn("g_kc"),
+                hiddenColumn("jh_rksl"), hiddenColumn("jh_zsl"), hiddenColumn("g_sptm"),
             },
         .lineFooters =
             {

@@ -10,6 +10,7 @@
 #include "platform/report/report.h"
 #include "purchasing/cgrk_add.h"
 #include "purchasing/cgrk_sele.h"
+#include "purchasing/formparts_p.h"
 #include "ui/document/documentwindow.h"
 #include "ui/formactions.h"
 #include "ui/grid/grid.h"
@@ -51,6 +52,7 @@ using ui::GridColumn;
 using ui::GridFooter;
 using ui::LineMode;
 using ui::PriceRight;
+using ui::quantityColumn;
 
 namespace {
 
@@ -60,8 +62,6 @@ inline constexpr auto auditOneAsk = "您确定要审核当前选中的单据吗�
 inline constexpr auto auditAllAsk = "您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）";
 inline constexpr auto deleteDocumentAsk = "您确定要删除“待审核”单据吗！";
 inline constexpr auto cancelOnlyOnDocuments = "取消审核只能在单据表进行！";
-inline constexpr auto cancelAllAsk = "您的操作将取消当前界面中所有已审核的单据，\r\n\r\n（如需取消审核某个单据，请按【否(N)】！），\r\n\r\n"
-                                     "如果在取消审核结束后仍有未取消审核的单据，\r\n\r\n请单独取消审核！";
 inline constexpr auto restCancelAsk = "您的操作将取消当前单据所有未入库的商品，\r\n\r\n未入库的商品数量将不再入库，\r\n\r\n将会自动生成一个新的采购退货单据\r\n\r\n"
                                       "冲平本单据未入库商品的数量，确认吗？";
 inline constexpr auto auditOnSaveAsk = "单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“入库查询”功能中取消审核！";
@@ -74,7 +74,7 @@ const char* const headerColumns =
     "FROM qvd_rkd h LEFT JOIN qvd_ghsxx g ON g.ghs_sn=h.ghs_sn LEFT JOIN qvd_ckxx c ON c.ck_sn=h.ck_sn "
     "LEFT JOIN qvd_user u ON u.u_sn=h.u_sn ";
 
-const char* const documentLines =
+const char* const goodsInLinesSelect =
     "SELECT l.id, l.id2, l.gl_djh, l.g_sn, g.g_name, g.g_jm, g.gg_name, g.color_name, g.g_sccs, l.dw_name, l.rk_sl, l.rk_zsl, "
     "l.j_sn, l.t_jhrq, l.t_scrq, l.a_name FROM qvd_rksp l LEFT JOIN qvd_goods g ON g.g_sn=l.g_sn ";
 
@@ -90,28 +90,8 @@ QString typedKey(const QLineEdit& box)
     return sanitizeText(box.text().trimmed());
 }
 
-bool boundToWarehouses(const Session& s)
-{
-    return s.operatorWarehouseBound == QLatin1String("1") && s.operatorRoleNo != QLatin1String(administratorRole);
-}
-
+using ui::caption;
 using ui::named;
-
-QLabel* caption(const char* text, QWidget* parent)
-{
-    return new QLabel(QString::fromUtf8(text), parent);
-}
-
-ui::Grid* makeGrid(const char* name, QWidget* parent, std::vector<GridColumn> columns, std::vector<GridFooter> footers,
-                   foundation::NamedQuery* model, const char* key = "id")
-{
-    auto* g = named(new ui::Grid(parent), name);
-    g->setColumns(std::move(columns));
-    g->setFooters(std::move(footers));
-    g->setKeyField(QLatin1String(key));
-    g->setModel(model);
-    return g;
-}
 
 // Two widgets one above the other, without margins; `stretching` takes the height left.
 void stack(QWidget* owner, QWidget* above, QWidget* below, QWidget* stretching)
@@ -139,19 +119,7 @@ void tabLayout(QWidget* t, QLayout* top, QWidget* list, QWidget* detail, std::in
     v->addLayout(body, 1);
 }
 
-GridColumn quantity(const char* field, const char* text)
-{
-    return {.field = field, .caption = text, .kind = ColumnKind::Quantity};
-}
-
-QAction* namedAction(QMenu* menu, const char* name, const char* text)
-{
-    QAction* a = menu->addAction(QString::fromUtf8(text));
-    a->setObjectName(QLatin1String(name));
-    return a;
-}
-
-const std::vector<ui::FormAction<TF_Cgrk>>& windowActions()
+const std::vector<ui::FormAction<TF_Cgrk>>& goodsInActions()
 {
     using W = TF_Cgrk;
     static const std::vector<ui::FormAction<W>> actions = {
@@ -204,7 +172,7 @@ const std::vector<ui::FormAction<TF_Cgrk>>& windowActions()
 } // namespace
 
 TF_Cgrk::TF_Cgrk(const shell::FormContext& c)
-    : QDialog(c.parent), db_(c.db), s_(c.session), forms_(c.forms), entry_(std::make_unique<DocumentEntry>(c.db, c.session, *findKind(QStringLiteral("RK"))))
+    : ui::FormDialog(c.parent), db_(c.db), s_(c.session), forms_(c.forms), entry_(std::make_unique<DocumentEntry>(c.db, c.session, *findKind(QStringLiteral("RK"))))
 {
     setObjectName(QStringLiteral("TF_Cgrk"));
     setWindowTitle(QStringLiteral("商品入库"));
@@ -241,7 +209,7 @@ TF_Cgrk::TF_Cgrk(const shell::FormContext& c)
         }
     });
 
-    actions_ = new ui::FormActions(*this, windowActions(), db_, s_);
+    actions_ = new ui::FormActions(*this, goodsInActions(), db_, s_);
     actions_->setEnterMovesOn(true);
     resize(1180, 720);
 }
@@ -319,7 +287,7 @@ void TF_Cgrk::buildNewTab(QWidget* t)
                            {.field = "dw_name", .caption = "单位", .width = 50},
                            {.field = "gg_name", .caption = "规格型号", .width = 90},
                            {.field = "color_name", .caption = "颜色", .width = 60},
-                           quantity("rk_sl", "入库数量"),
+                           quantityColumn("rk_sl", "入库数量"),
                            {.field = "j_sn", .caption = "进货单号", .width = 120},
                            {.field = "t_jhrq", .caption = "交货日期", .width = 90},
                            {.field = "id", .caption = "id", .visible = false},
@@ -424,7 +392,7 @@ void TF_Cgrk::buildPendingTab(QWidget* t)
                             {.field = "gl_djh", .caption = "单据号", .width = 120},
                             {.field = "rk_rq", .caption = "开单日期", .width = 90},
                             {.field = "ck_name", .caption = "仓库", .width = 90},
-                            quantity("rk_zsl", "入库数量"),
+                            quantityColumn("rk_zsl", "入库数量"),
                             {.field = "u_name", .caption = "经办人"},
                             {.field = "a_name", .caption = "操作员"},
                             {.field = "rk_note", .caption = "备注", .width = 160}},
@@ -454,7 +422,7 @@ void TF_Cgrk::buildPendingTab(QWidget* t)
                             {.field = "gg_name", .caption = "规格型号", .width = 90},
                             {.field = "color_name", .caption = "颜色", .width = 60},
                             {.field = "dw_name", .caption = "单位", .width = 50},
-                            quantity("rk_sl", "数量"),
+                            quantityColumn("rk_sl", "数量"),
                             {.field = "j_sn", .caption = "进货单号", .width = 120},
                             {.field = "t_jhrq", .caption = "交货日期", .width = 90}},
                            {GridFooter::count(QStringLiteral("gl_djh")), GridFooter::sum(QStringLiteral("rk_sl"), ColumnKind::Quantity)},
@@ -517,7 +485,7 @@ void TF_Cgrk::buildAuditedTab(QWidget* t)
                             {.field = "gl_djh", .caption = "单据号", .width = 120},
                             {.field = "rk_rq", .caption = "开单日期", .width = 90},
                             {.field = "ck_name", .caption = "入库仓库", .width = 90},
-                            quantity("rk_zsl", "入库数量"),
+                            quantityColumn("rk_zsl", "入库数量"),
                             {.field = "rk_checker", .caption = "审核人"},
                             {.field = "rk_chkrq", .caption = "审核时间", .width = 90},
                             {.field = "u_name", .caption = "经办人"},
@@ -535,7 +503,7 @@ void TF_Cgrk::buildAuditedTab(QWidget* t)
                             {.field = "dw_name", .caption = "单位", .width = 50},
                             {.field = "gg_name", .caption = "产品规格", .width = 90},
                             {.field = "color_name", .caption = "颜色", .width = 60},
-                            quantity("rk_sl", "入库数量"),
+                            quantityColumn("rk_sl", "入库数量"),
                             {.field = "j_sn", .caption = "进货单号", .width = 120},
                             {.field = "t_jhrq", .caption = "交货日期", .width = 90}},
                            {GridFooter::count(QStringLiteral("g_sn")), GridFooter::sum(QStringLiteral("rk_sl"), ColumnKind::Quantity)},
@@ -550,9 +518,9 @@ void TF_Cgrk::buildAuditedTab(QWidget* t)
                            {{.field = "g_sn", .caption = "商品编号", .width = 90},
                             {.field = "g_name", .caption = "商品名称", .width = 160},
                             {.field = "dw_name", .caption = "单位", .width = 50},
-                            quantity("rk_sl", "入库数量"),
-                            quantity("jh_sl", "进货数量"),
-                            quantity("g_kc", "总库存数"),
+                            quantityColumn("rk_sl", "入库数量"),
+                            quantityColumn("jh_sl", "进货数量"),
+                            quantityColumn("g_kc", "总库存数"),
                             {.field = "gg_name", .caption = "规格型号", .width = 90},
                             {.field = "color_name", .caption = "颜色", .width = 60},
                             {.field = "g_sccs", .caption = "生产厂商", .width = 100},
@@ -570,8 +538,8 @@ void TF_Cgrk::buildAuditedTab(QWidget* t)
                             {.field = "dw_name", .caption = "单位名称", .width = 60},
                             {.field = "gg_name", .caption = "规格名称", .width = 80},
                             {.field = "color_name", .caption = "颜色", .width = 60},
-                            quantity("jh_sl", "进货数量"),
-                            quantity("rk_sl", "入库数量"),
+                            quantityColumn("jh_sl", "进货数量"),
+                            quantityColumn("rk_sl", "入库数量"),
                             {.field = "a_name", .caption = "操作员"},
                             {.field = "j_sn", .caption = "进货单号", .width = 120},
                             {.field = "ghs_name", .caption = "供货商名称", .width = 140},
@@ -591,8 +559,8 @@ void TF_Cgrk::buildAuditedTab(QWidget* t)
                             {.field = "dw_name", .caption = "单位", .width = 50},
                             {.field = "gg_name", .caption = "规格型号", .width = 80},
                             {.field = "color_name", .caption = "颜色", .width = 60},
-                            quantity("rk_sl", "入库数量"),
-                            quantity("jh_sl", "进货数量"),
+                            quantityColumn("rk_sl", "入库数量"),
+                            quantityColumn("jh_sl", "进货数量"),
                             {.field = "j_sn", .caption = "进货单号", .width = 120},
                             {.field = "ck_name", .caption = "仓库", .width = 90},
                             {.field = "ghs_name", .caption = "供货商名称", .width = 140},
@@ -650,8 +618,8 @@ void TF_Cgrk::buildReceiptTab(QWidget* t)
                              {.field = "dw_name", .caption = "单位", .width = 50},
                              {.field = "gg_name", .caption = "规格型号", .width = 80},
                              {.field = "color_name", .caption = "颜色", .width = 60},
-                             quantity("jh_rksl", "入库数量"),
-                             quantity("jh_sl", "进货数量"),
+                             quantityColumn("jh_rksl", "入库数量"),
+                             quantityColumn("jh_sl", "进货数量"),
                              money("jh_taxdj", "单价", ColumnKind::Price),
                              money("jh_zje", "总金额", ColumnKind::Total)},
                             {GridFooter::count(QStringLiteral("j_sn")), GridFooter::sum(QStringLiteral("jh_sl"), ColumnKind::Quantity)},
@@ -663,12 +631,6 @@ void TF_Cgrk::buildReceiptTab(QWidget* t)
 }
 
 // ---- activation and a new document --------------------------------------------------------
-
-void TF_Cgrk::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous()) FormActivate();
-}
 
 void TF_Cgrk::hideEvent(QHideEvent* event)
 {
@@ -778,7 +740,7 @@ ui::LineTarget TF_Cgrk::pendingTarget() const
 void TF_Cgrk::openGridViewData()
 {
     jsn->setText(entry_->number());
-    openQuery(*Q_Rksp, QString::fromLatin1(documentLines) + QStringLiteral("WHERE l.gl_djh=? AND l.a_name=? ORDER BY l.id"),
+    openQuery(*Q_Rksp, QString::fromLatin1(goodsInLinesSelect) + QStringLiteral("WHERE l.gl_djh=? AND l.a_name=? ORDER BY l.id"),
               {entry_->number(), s_.operatorName});
     showLineButtons();
 }
@@ -1064,7 +1026,7 @@ void TF_Cgrk::openPendingLines(const QVariant& lineId)
 {
     if (hasPending()) {
         lblCk->setText(cxGrid2View->currentValue(QStringLiteral("ck_name")).toString());
-        openQuery(*Q_Shsp, QString::fromLatin1(documentLines) + QStringLiteral("WHERE l.gl_djh=? ORDER BY l.id"),
+        openQuery(*Q_Shsp, QString::fromLatin1(goodsInLinesSelect) + QStringLiteral("WHERE l.gl_djh=? ORDER BY l.id"),
                   {cxGrid2View->currentValue(QStringLiteral("gl_djh"))});
         if (!lineId.isValid() || !cxGrid3View->locate(QStringLiteral("id"), lineId))
             if (cxGrid3View->rowCount() > 0) cxGrid3View->setCurrentRow(0);
@@ -1264,7 +1226,8 @@ void TF_Cgrk::openAuditedDetail()
         if (cxGrid4View->rowCount() > 0) {
             const ui::GridRow row = cxGrid4View->current();
             lblRkd->setText(row.text(QStringLiteral("gl_djh")) + QLatin1Char(' ') + row.text(QStringLiteral("ck_name")));
-            openQuery(*Q_Rksp2, QString::fromLatin1(documentLines) + QStringLiteral("WHERE l.gl_djh=? ORDER BY l.id"), {row.value(QStringLiteral("gl_djh"))});
+            openQuery(*Q_Rksp2, QString::fromLatin1(goodsInLinesSelect) + QStringLiteral("WHERE l.gl_djh=? ORDER BY l.id"),
+                      {row.value(QStringLiteral("gl_djh"))});
         } else {
             lblRkd->clear();
             Q_Rksp2->close();

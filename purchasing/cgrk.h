@@ -9,8 +9,7 @@
 #include "foundation/documents/goodsin.h"
 #include "shell/formregistry.h"
 #include "ui/document/target.h"
-
-#include <QDialog>
+#include "ui/formkit.h"
 
 #include <memory>
 
@@ -41,13 +40,13 @@ class PeriodBox;
 
 namespace tarv::purchasing {
 
-class TF_Cgrk : public QDialog {
+class TF_Cgrk : public ui::FormDialog {
     Q_OBJECT
 public:
     explicit TF_Cgrk(const shell::FormContext& c);
     ~TF_Cgrk() override;
 
-    void FormActivate();
+    void FormActivate() override;
     void initTab();
     void openGridViewData();
     void updateBottomJe();
@@ -153,7 +152,6 @@ public:
     ui::Grid* cxGrid10View = nullptr;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void reject() override;

@@ -41,7 +41,7 @@ const std::vector<ui::FormAction<TF_Cgrk_Add>> pickerActions = {
     {.control = "btnCancel", .keys = {Qt::Key_Escape}, .run = &TF_Cgrk_Add::btnCancelClick},
 };
 
-std::vector<GridColumn> lineColumns()
+std::vector<GridColumn> outstandingLineColumns()
 {
     return {
         {.field = "g_sn", .caption = "商品编号", .width = 90},
@@ -119,7 +119,7 @@ TF_Cgrk_Add::TF_Cgrk_Add(const shell::FormContext& c)
     const auto makeList = [&](const char* name, QWidget* page, NamedQuery& q) {
         auto* g = new ui::Grid(page);
         g->setObjectName(QLatin1String(name));
-        g->setColumns(lineColumns());
+        g->setColumns(outstandingLineColumns());
         g->setFooters({GridFooter::text(QStringLiteral("g_sn"), QStringLiteral("合计：")), GridFooter::count(QStringLiteral("g_name"), QString())});
         g->setKeyField(QStringLiteral("id2"));
         g->setMultiSelect(true);

@@ -2,16 +2,17 @@
 
 #include "foundation/db/record.h"
 #include "foundation/services/lookups.h"
+#include "purchasing/formparts_p.h"
 #include "ui/currencyedit.h"
 #include "ui/formactions.h"
 #include "ui/formats.h"
+#include "ui/formkit.h"
 #include "ui/messages.h"
 #include "ui/modal.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,14 +30,6 @@ const std::vector<ui::FormAction<TF_Cgrk_Sele>> seleActions = {
     {.control = "btnOK", .keys = {Qt::Key_F5}, .run = &TF_Cgrk_Sele::btnOKClick},
     {.control = "btnCancel", .keys = {Qt::Key_Escape}, .run = &TF_Cgrk_Sele::btnCancelClick},
 };
-
-QLabel* valueLabel(const char* name, QWidget* parent)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(QLatin1String(name));
-    l->setMinimumWidth(140);
-    return l;
-}
 
 QLineEdit* shownBox(const char* name, QWidget* parent)
 {
@@ -102,15 +95,11 @@ TF_Cgrk_Sele::TF_Cgrk_Sele(const shell::FormContext& c) : QDialog(c.parent), db_
 
     btnOK = ui::actionButton("btnOK", "确定(F5)", this);
     btnCancel = ui::actionButton("btnCancel", "退出(Esc)", this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(goods);
     layout->addLayout(inputs);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({btnOK, btnCancel}));
     setTabOrder(tsl, dateJhrq);
     setTabOrder(dateJhrq, btnOK);
 

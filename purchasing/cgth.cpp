@@ -6,6 +6,7 @@
 #include "purchasing/cgjh.h"
 #include "purchasing/cgjh_check.h"
 #include "purchasing/cgth_pending.h"
+#include "purchasing/formparts_p.h"
 #include "purchasing/modidatejh.h"
 #include "shell/djbz.h"
 #include "shell/user.h"
@@ -28,16 +29,6 @@ using ui::ColumnKind;
 using ui::GridColumn;
 using ui::PriceRight;
 
-bool taxShown(const SystemParameters& s)
-{
-    return isOnWithPriceRight(s, s.taxIncludedEnabled, QStringLiteral("cj"));
-}
-
-bool discountShown(const SystemParameters& s)
-{
-    return isOn(s.lineDiscountEnabled) && s.canSeeCostPrice;
-}
-
 std::vector<GridColumn> returnLineColumns()
 {
     return {
@@ -47,12 +38,12 @@ std::vector<GridColumn> returnLineColumns()
         {.field = "gg_name", .caption = "规格型号", .width = 90},
         {.field = "color_name", .caption = "颜色", .width = 60},
         {.field = "th_dj", .caption = "单价", .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Price},
-        {.field = "th_dzl", .caption = "打折率", .width = 60, .kind = ColumnKind::Number, .shown = discountShown},
+        {.field = "th_dzl", .caption = "打折率", .width = 60, .kind = ColumnKind::Number, .shown = discountShownWhenSet},
         {.field = "th_sl", .caption = "数量", .kind = ColumnKind::Quantity},
-        {.field = "th_je", .caption = "金额", .kind = ColumnKind::Total, .shown = taxShown},
-        {.field = "th_tax", .caption = "税率", .width = 60, .kind = ColumnKind::Number, .shown = taxShown},
-        {.field = "th_taxdj", .caption = "含税单价", .kind = ColumnKind::Price, .shown = taxShown},
-        {.field = "th_taxje", .caption = "税额", .kind = ColumnKind::Total, .shown = taxShown},
+        {.field = "th_je", .caption = "金额", .kind = ColumnKind::Total, .shown = ui::costTaxShown},
+        {.field = "th_tax", .caption = "税率", .width = 60, .kind = ColumnKind::Number, .shown = ui::costTaxShown},
+        {.field = "th_taxdj", .caption = "含税单价", .kind = ColumnKind::Price, .shown = ui::costTaxShown},
+        {.field = "th_taxje", .caption = "税额", .kind = ColumnKind::Total, .shown = ui::costTaxShown},
         {.field = "th_zje", .caption = "总金额", .width = 90, .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Total},
         {.field = "th_bz", .caption = "备注", .width = 120},
         {.field = "id", .caption = "id", .visible = false},

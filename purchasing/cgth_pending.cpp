@@ -1,21 +1,20 @@
 #include "purchasing/cgth_pending.h"
 
+#include "purchasing/formparts_p.h"
+
 namespace tarv::purchasing {
 
 namespace {
 
 using foundation::LineField;
-using foundation::SystemParameters;
 using ui::ColumnKind;
 using ui::GridColumn;
 using ui::GridFooter;
 using ui::PriceRight;
-
-bool taxColumns(const SystemParameters& s) { return foundation::isOnWithPriceRight(s, s.taxIncludedEnabled, QStringLiteral("cj")); }
-bool discountColumns(const SystemParameters& s) { return foundation::isOn(s.lineDiscountEnabled) && s.canSeeCostPrice; }
+using ui::hiddenColumn;
 
 // A return whose supplier, warehouse or employee row is gone drops out of the list.
-constexpr auto listSelect =
+constexpr auto returnListSelect =
     "SELECT h.id, h.gl_djh, h.th_thrq, g.ghs_name, c.ck_name, h.th_yfje, h.th_sfje, h.th_kmmc, h.a_name, u.u_name, h.th_note,"
     " h.ghs_sn, h.ck_sn, h.u_sn, h.th_status, h.th_jsfs"
     " FROM qvd_thd h"
@@ -24,16 +23,11 @@ constexpr auto listSelect =
     " INNER JOIN qvd_user u ON u.u_sn=h.u_sn"
     " WHERE h.th_status=0";
 
-constexpr auto lineSelect =
+constexpr auto returnLineSelect =
     "SELECT l.id, l.gl_djh, l.g_sn, g.g_name, g.gg_name, g.color_name, l.dw_name, l.th_dj, l.th_dzl, l.th_sl, l.th_je, l.th_tax,"
     " l.th_taxdj, l.th_taxje, l.th_zje, l.a_name, l.th_bz, l.t_scrq, g.g_sccs, g.g_kc, g.g_bz, l.th_zsl, l.g_sptm"
     " FROM qvd_thsp l LEFT JOIN qvd_goods g ON g.g_sn=l.g_sn"
     " WHERE l.gl_djh=? ORDER BY l.id";
-
-GridColumn hidden(const char* field)
-{
-    return {.field = QString::fromLatin1(field), .visible = false};
-}
 
 } // namespace
 
@@ -43,12 +37,12 @@ const ui::PendingTabKind& returnPendingKind()
         .prefix = "CT",
         .listQuery = "Q_Shdj",
         .lineQuery = "Q_Shsp",
-        .listSelect = listSelect,
+        .listSelect = returnListSelect,
         .partyFields = {"g.ghs_name", "g.ghs_jm", "g.ghs_sn"},
         .keyFields = {"h.gl_djh", "c.ck_name", "c.ck_sn", "h.th_note"},
         .warehouseOperators = "c.ck_asn",
         .listOrder = {"h.th_thrq", "h.gl_djh", "h.id"},
-        .lineSelect = lineSelect,
+        .lineSelect = returnLineSelect,
         .numberField = "gl_djh",
         .dateField = "th_thrq",
         .partyNameField = "ghs_name",
@@ -65,7 +59,8 @@ const ui::PendingTabKind& returnPendingKind()
                 {.field = "u_name", .caption = "经办人"},
                 {.field = "a_name", .caption = "操作员"},
                 {.field = "th_note", .caption = "备注", .width = 160},
-                hidden("id"), hidden("ghs_sn"), hidden("ck_sn"), hidden("u_sn"), hidden("th_status"), hidden("th_jsfs"),
+                hiddenColumn("id"), hiddenColumn("ghs_sn"), hiddenColumn("ck_sn"), hiddenColumn("u_sn"),
+                hiddenColumn("th_status"), hiddenColumn("th_jsfs"),
             },
         .listFooters =
             {
@@ -82,16 +77,17 @@ const ui::PendingTabKind& returnPendingKind()
                 {.field = "gg_name", .caption = "规格型号"},
                 {.field = "color_name", .caption = "颜色", .width = 60},
                 {.field = "th_dj", .caption = "单价", .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Price},
-                {.field = "th_dzl", .caption = "打折率", .width = 60, .kind = ColumnKind::Number, .shown = &discountColumns},
+                {.field = "th_dzl", .caption = "打折率", .width = 60, .kind = ColumnKind::Number, .shown = &discountShownWhenSet},
                 {.field = "th_sl", .caption = "数量", .kind = ColumnKind::Quantity},
-                {.field = "th_je", .caption = "金额", .kind = ColumnKind::Amount, .shown = &taxColumns},
-                {.field = "th_tax", .caption = "税率", .width = 60, .kind = ColumnKind::Number, .shown = &taxColumns},
-                {.field = "th_taxdj", .caption = "含税单价", .kind = ColumnKind::Price, .shown = &taxColumns},
-                {.field = "th_taxje", .caption = "税额", .kind = ColumnKind::Amount, .shown = &taxColumns},
+                {.field = "th_je", .caption = "金额", .kind = ColumnKind::Amount, .shown = &ui::costTaxShown},
+                {.field = "th_tax", .caption = "税率", .width = 60, .kind = ColumnKind::Number, .shown = &ui::costTaxShown},
+                {.field = "th_taxdj", .caption = "含税单价", .kind = ColumnKind::Price, .shown = &ui::costTaxShown},
+                {.field = "th_taxje", .caption = "税额", .kind = ColumnKind::Amount, .shown = &ui::costTaxShown},
                 {.field = "th_zje", .caption = "总金额", .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Amount},
                 {.field = "a_name", .caption = "操作员"},
                 {.field = "th_bz", .caption = "备注", .width = 120},
-                hidden("id"), hidden("t_scrq"), hidden("g_sccs"), hidden("g_kc"), hidden("g_bz"), hidden("th_zsl"), hidden("g_sptm"),
+                hiddenColumn("id"), hiddenColumn("t_scrq"), hiddenColumn("g_sccs"), hiddenColumn("g_kc"), hiddenColumn("g_bz"),
+                hiddenColumn("th_zsl"), hiddenColumn("g_sptm"),
             },
         .lineFooters =
             {

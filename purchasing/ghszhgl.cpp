@@ -7,11 +7,6 @@ namespace tarv::purchasing {
 
 namespace {
 
-bool taxShown(const foundation::SystemParameters& s)
-{
-    return foundation::isOnWithPriceRight(s, s.taxIncludedEnabled, QStringLiteral("cj"));
-}
-
 bool preview(shell::FormRegistry& forms, const QString& number)
 {
     return showPurchaseDocument(forms, number);
@@ -55,10 +50,10 @@ const masterdata::PartnerOverviewKind supplierOverview{
             {.field = "dw_name", .caption = "单位", .width = 50},
             {.field = "dj", .caption = "单价", .priceRight = ui::PriceRight::CostPrice, .kind = ui::ColumnKind::Price},
             {.field = "sl", .caption = "数量", .kind = ui::ColumnKind::Quantity},
-            {.field = "je", .caption = "金额", .kind = ui::ColumnKind::Total, .shown = &taxShown},
-            {.field = "tax", .caption = "税率", .kind = ui::ColumnKind::Number, .shown = &taxShown},
-            {.field = "taxdj", .caption = "含税单价", .kind = ui::ColumnKind::Price, .shown = &taxShown},
-            {.field = "taxje", .caption = "税额", .kind = ui::ColumnKind::Total, .shown = &taxShown},
+            {.field = "je", .caption = "金额", .kind = ui::ColumnKind::Total, .shown = &ui::costTaxShown},
+            {.field = "tax", .caption = "税率", .kind = ui::ColumnKind::Number, .shown = &ui::costTaxShown},
+            {.field = "taxdj", .caption = "含税单价", .kind = ui::ColumnKind::Price, .shown = &ui::costTaxShown},
+            {.field = "taxje", .caption = "税额", .kind = ui::ColumnKind::Total, .shown = &ui::costTaxShown},
             {.field = "zje", .caption = "总金额", .priceRight = ui::PriceRight::CostPrice, .kind = ui::ColumnKind::Total},
         },
     // Receipts first; the type as the overview names it.
@@ -74,7 +69,7 @@ const masterdata::PartnerOverviewKind supplierOverview{
                  " l.jh_taxdj AS taxdj, l.jh_taxje AS taxje, l.jh_zje AS zje FROM qvd_jhsp l LEFT JOIN qvd_goods g ON g.g_sn=l.g_sn"
                  " WHERE l.j_sn=? ORDER BY l.id"},
         },
-    .taxShown = &taxShown,
+    .taxShown = &ui::costTaxShown,
     .lineSums = ui::ColumnKind::Total,
     .noteOwner = masterdata::NoteOwner::PanelRow,
     .contacts = &masterdata::supplierContacts,

@@ -6,6 +6,7 @@
 #include "platform/report/template.h"
 #include "purchasing/cgth.h"
 #include "purchasing/docprint.h"
+#include "purchasing/formparts_p.h"
 #include "purchasing/jthcx_search.h"
 #include "ui/formactions.h"
 #include "ui/grid/grid.h"
@@ -43,22 +44,9 @@ namespace {
 
 constexpr auto contractViewer = "TF_Htgl_Chakan";
 constexpr auto paymentDialog = "TF_Yfkgl_Fk";
-constexpr auto cancelAllAsk =
-    "您的操作将取消当前界面中所有已审核的单据，\r\n\r\n（如需取消审核某个单据，请按【否(N)】！），\r\n\r\n"
-    "如果在取消审核结束后仍有未取消审核的单据，\r\n\r\n请单独取消审核！";
 constexpr auto printAllAsk = "您的操作将打印当前查询中的所有单据，\r\n\r\n将直接打印不做预览，确认打印吗？";
 
-bool taxShown(const SystemParameters& s)
-{
-    return isOnWithPriceRight(s, s.taxIncludedEnabled, QStringLiteral("cj"));
-}
-bool freightShown(const SystemParameters& s) { return isOn(s.waybillPrintEnabled); }
-bool paymentShown(const SystemParameters& s) { return isOn(s.docPaymentEnabled); }
-bool contractShown(const SystemParameters& s) { return isOn(s.contractsEnabled); }
-bool originalNoShown(const SystemParameters& s) { return isOn(s.useOriginalDocNo); }
-bool discountShown(const SystemParameters& s) { return isOn(s.lineDiscountEnabled) && s.canSeeCostPrice; }
-
-std::vector<GridColumn> documentColumns()
+std::vector<GridColumn> queryDocumentColumns()
 {
     return {
         {.field = "djh", .caption = "单据号", .width = 110},
@@ -88,12 +76,12 @@ std::vector<GridColumn> documentColumns()
 std::vector<GridColumn> ledgerMoneyColumns(bool withDiscount)
 {
     std::vector<GridColumn> c = {{.field = "gl_dj", .caption = "单价", .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Price}};
-    if (withDiscount) c.push_back({.field = "gl_dzl", .caption = "打折率", .width = 60, .kind = ColumnKind::Number, .shown = discountShown});
+    if (withDiscount) c.push_back({.field = "gl_dzl", .caption = "打折率", .width = 60, .kind = ColumnKind::Number, .shown = discountShownWhenSet});
     c.push_back({.field = "gl_sl", .caption = "数量", .kind = ColumnKind::Quantity});
-    c.push_back({.field = "gl_je", .caption = "金额", .kind = ColumnKind::Total, .shown = taxShown});
-    c.push_back({.field = "gl_tax", .caption = "税率", .width = 60, .kind = ColumnKind::Number, .shown = taxShown});
-    c.push_back({.field = "gl_taxdj", .caption = "含税单价", .kind = ColumnKind::Price, .shown = taxShown});
-    c.push_back({.field = "gl_taxje", .caption = "税额", .kind = ColumnKind::Total, .shown = taxShown});
+    c.push_back({.field = "gl_je", .caption = "金额", .kind = ColumnKind::Total, .shown = ui::costTaxShown});
+    c.push_back({.field = "gl_tax", .caption = "税率", .width = 60, .kind = ColumnKind::Number, .shown = ui::costTaxShown});
+    c.push_back({.field = "gl_taxdj", .caption = "含税单价", .kind = ColumnKind::Price, .shown = ui::costTaxShown});
+    c.push_back({.field = "gl_taxje", .caption = "税额", .kind = ColumnKind::Total, .shown = ui::costTaxShown});
     c.push_back({.field = "gl_zje", .caption = "总金额", .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Total});
     return c;
 }
@@ -105,7 +93,7 @@ std::vector<GridColumn> joined(std::initializer_list<std::vector<GridColumn>> pa
     return out;
 }
 
-std::vector<GridColumn> documentLineColumns()
+std::vector<GridColumn> queryDocumentLineColumns()
 {
     return joined({{{.field = "g_sn", .caption = "商品编号", .width = 90},
                     {.field = "g_name", .caption = "商品名称", .width = 150},
@@ -124,8 +112,8 @@ std::vector<GridColumn> summaryColumns()
         {.field = "g_name", .caption = "商品名称", .width = 150},
         {.field = "dw_name", .caption = "单位", .width = 50},
         {.field = "sl", .caption = "数量", .kind = ColumnKind::Quantity},
-        {.field = "je", .caption = "金额", .kind = ColumnKind::Total, .shown = taxShown},
-        {.field = "taxje", .caption = "税额", .kind = ColumnKind::Total, .shown = taxShown},
+        {.field = "je", .caption = "金额", .kind = ColumnKind::Total, .shown = ui::costTaxShown},
+        {.field = "taxje", .caption = "税额", .kind = ColumnKind::Total, .shown = ui::costTaxShown},
         {.field = "zje", .caption = "总金额", .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Total},
         {.field = "g_kc", .caption = "库存数量", .kind = ColumnKind::Quantity},
         {.field = "gg_name", .caption = "规格型号"},
@@ -205,25 +193,6 @@ const std::vector<ui::FormAction<TF_Jthcx>> jthcxActions = {
     {.control = "btnThd", .run = &TF_Jthcx::btnThdClick},
     {.control = "btnRQk", .run = &TF_Jthcx::btnRQkClick},
 };
-
-QAction* namedAction(QMenu* menu, const char* name, const char* caption)
-{
-    QAction* a = menu->addAction(QString::fromUtf8(caption));
-    a->setObjectName(QString::fromLatin1(name));
-    return a;
-}
-
-ui::Grid* namedGrid(const char* name, std::vector<GridColumn> columns, std::vector<GridFooter> footers, const char* key,
-                    QAbstractItemModel* model, QWidget* parent)
-{
-    auto* g = new ui::Grid(parent);
-    g->setObjectName(QString::fromLatin1(name));
-    g->setColumns(std::move(columns));
-    g->setFooters(std::move(footers));
-    g->setKeyField(QString::fromLatin1(key));
-    g->setModel(model);
-    return g;
-}
 
 struct FlagOn {
     explicit FlagOn(bool& f) : flag(f) { flag = true; }
@@ -346,37 +315,37 @@ TF_Jthcx::TF_Jthcx(const shell::FormContext& c)
     top->addWidget(comRq);
 
     // 单据表
-    cxGrid2View = namedGrid("cxGrid2View", documentColumns(),
-                            {GridFooter::count(QStringLiteral("djh")), GridFooter::sum(QStringLiteral("wfje"), ColumnKind::Total),
-                             GridFooter::sum(QStringLiteral("yhje"), ColumnKind::Total), GridFooter::sum(QStringLiteral("sfje"), ColumnKind::Total),
-                             GridFooter::sum(QStringLiteral("yfje"), ColumnKind::Total), GridFooter::sum(QStringLiteral("hkje"), ColumnKind::Total),
-                             GridFooter::sum(QStringLiteral("j_bzf"), ColumnKind::Total), GridFooter::sum(QStringLiteral("j_yf"), ColumnKind::Total)},
-                            "djh", &Q_Jhd, this);
+    cxGrid2View = makeGrid("cxGrid2View", this, queryDocumentColumns(),
+                           {GridFooter::count(QStringLiteral("djh")), GridFooter::sum(QStringLiteral("wfje"), ColumnKind::Total),
+                            GridFooter::sum(QStringLiteral("yhje"), ColumnKind::Total), GridFooter::sum(QStringLiteral("sfje"), ColumnKind::Total),
+                            GridFooter::sum(QStringLiteral("yfje"), ColumnKind::Total), GridFooter::sum(QStringLiteral("hkje"), ColumnKind::Total),
+                            GridFooter::sum(QStringLiteral("j_bzf"), ColumnKind::Total), GridFooter::sum(QStringLiteral("j_yf"), ColumnKind::Total)},
+                           &Q_Jhd, "djh");
     cxGrid2View->setCellColour([](const ui::GridRow& row, const QString& field) -> QColor {
         if (field == QLatin1String("gtype") && row.text(QStringLiteral("j_th")) == QLatin1String("1")) return Qt::red;
         if (field == QLatin1String("hkje") && row.number(field) != 0) return Qt::blue;
         if (field == QLatin1String("wfje") && row.number(field) != 0) return Qt::red;
         return {};
     });
-    cxGrid3View = namedGrid("cxGrid3View", documentLineColumns(), ledgerFooters(QStringLiteral("g_sn")), "id", &Q_Jhsp, this);
+    cxGrid3View = makeGrid("cxGrid3View", this, queryDocumentLineColumns(), ledgerFooters(QStringLiteral("g_sn")), &Q_Jhsp);
     lblDj = new QLabel(this);
     lblDj->setObjectName(QStringLiteral("lblDj"));
     auto* docPage = masterDetailPage(this, cxGrid2View, lblDj, cxGrid3View,
                                      QStringLiteral("已做过“整单退货”的采购单，“类型”字段显示为红色文字。"));
 
     // 汇总表
-    cxGrid4View = namedGrid("cxGrid4View", summaryColumns(),
-                            {GridFooter::count(QStringLiteral("g_sn")), GridFooter::sum(QStringLiteral("sl"), ColumnKind::Quantity),
-                             GridFooter::sum(QStringLiteral("zje"), ColumnKind::Total), GridFooter::sum(QStringLiteral("g_kc"), ColumnKind::Quantity),
-                             GridFooter::sum(QStringLiteral("je"), ColumnKind::Total), GridFooter::sum(QStringLiteral("taxje"), ColumnKind::Total)},
-                            "g_sn", &Q_Hzb, this);
-    cxGrid5View = namedGrid("cxGrid5View", goodsRowColumns(), ledgerFooters(QStringLiteral("ghs_name")), "id", &Q_Spmx, this);
+    cxGrid4View = makeGrid("cxGrid4View", this, summaryColumns(),
+                           {GridFooter::count(QStringLiteral("g_sn")), GridFooter::sum(QStringLiteral("sl"), ColumnKind::Quantity),
+                            GridFooter::sum(QStringLiteral("zje"), ColumnKind::Total), GridFooter::sum(QStringLiteral("g_kc"), ColumnKind::Quantity),
+                            GridFooter::sum(QStringLiteral("je"), ColumnKind::Total), GridFooter::sum(QStringLiteral("taxje"), ColumnKind::Total)},
+                           &Q_Hzb, "g_sn");
+    cxGrid5View = makeGrid("cxGrid5View", this, goodsRowColumns(), ledgerFooters(QStringLiteral("ghs_name")), &Q_Spmx);
     lblSp = new QLabel(this);
     lblSp->setObjectName(QStringLiteral("lblSp"));
     auto* sumPage = masterDetailPage(this, cxGrid4View, lblSp, cxGrid5View);
 
     // 明细表
-    cxGrid6View = namedGrid("cxGrid6View", detailColumns(), ledgerFooters(QStringLiteral("gl_djh")), "id", &Q_Mxb, this);
+    cxGrid6View = makeGrid("cxGrid6View", this, detailColumns(), ledgerFooters(QStringLiteral("gl_djh")), &Q_Mxb);
 
     pages_ = new QStackedWidget(this);
     pages_->addWidget(docPage);

@@ -7,8 +7,10 @@
 #include "foundation/documents/kinds.h"
 #include "foundation/documents/protocol.h"
 #include "foundation/services/rights.h"
+#include "purchasing/formparts_p.h"
 #include "ui/currencyedit.h"
 #include "ui/formactions.h"
+#include "ui/formkit.h"
 #include "ui/formats.h"
 #include "ui/listkit/combos.h"
 #include "ui/messages.h"
@@ -33,38 +35,12 @@ const std::vector<ui::FormAction<TF_ModiDateJh>> modiDateActions = {
     {.control = "btnExit", .keys = {Qt::Key_Escape}, .run = &TF_ModiDateJh::btnExitClick},
 };
 
-constexpr auto dateFormat = "yyyy-MM-dd";
-
-QString dateText(const QDate& date)
-{
-    return date.toString(QString::fromLatin1(dateFormat));
-}
-
-// The key of the chosen item; none chosen (an empty list) gives an empty code.
-QString chosenCode(const QComboBox& box)
-{
-    return box.currentIndex() < 0 ? QString() : ui::getComboCode(box, box.currentIndex());
-}
-
-void chooseCode(QComboBox& box, const QString& code)
-{
-    const int at = box.findData(code);
-    box.setCurrentIndex(at >= 0 ? at : (box.count() > 0 ? 0 : -1));
-}
-
-ui::CurrencyEdit* amountBox(const char* name, int maxLength, QWidget* parent)
+ui::CurrencyEdit* chargeBox(const char* name, int maxLength, QWidget* parent)
 {
     auto* box = new ui::CurrencyEdit(parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setMaxLength(maxLength);
     return box;
-}
-
-QLabel* captionLabel(const char* name, const char* text, QWidget* parent)
-{
-    auto* label = new QLabel(QString::fromUtf8(text), parent);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
 }
 
 } // namespace
@@ -89,9 +65,9 @@ TF_ModiDateJh::TF_ModiDateJh(const shell::FormContext& c)
     comUser = new QComboBox(this);
     comUser->setObjectName(QStringLiteral("comUser"));
     labYf = captionLabel("labYf", "运费：", this);
-    tyf = amountBox("tyf", 9, this);
+    tyf = chargeBox("tyf", 9, this);
     labBzf = captionLabel("labBzf", "包装费：", this);
-    tbzf = amountBox("tbzf", 9, this);
+    tbzf = chargeBox("tbzf", 9, this);
     chkYf = new QCheckBox(QStringLiteral("我方付费"), this);
     chkYf->setObjectName(QStringLiteral("chkYf"));
     labFpno = captionLabel("labFpno", "发票号码：", this);
@@ -99,7 +75,7 @@ TF_ModiDateJh::TF_ModiDateJh(const shell::FormContext& c)
     tfpno->setObjectName(QStringLiteral("tfpno"));
     tfpno->setMaxLength(32);
     labFpje = captionLabel("labFpje", "发票金额：", this);
-    tfpje = amountBox("tfpje", 10, this);
+    tfpje = chargeBox("tfpje", 10, this);
     btnSave = ui::actionButton("btnSave", "保存(F5)", this);
     btnExit = ui::actionButton("btnExit", "退出(Esc)", this);
 
@@ -126,13 +102,9 @@ TF_ModiDateJh::TF_ModiDateJh(const shell::FormContext& c)
     fields->addWidget(labFpje, 4, 2);
     fields->addWidget(tfpje, 4, 3);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnExit);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({btnSave, btnExit}));
 
     connect(dateCg, &QDateEdit::dateChanged, this, &TF_ModiDateJh::dateChanged);
     actions_ = new ui::FormActions(*this, modiDateActions);
@@ -175,9 +147,7 @@ bool TF_ModiDateJh::load(const QString& number)
     chkYf->setChecked(receipt && h.text(QLatin1String(k.freightPayer)) == QStringLiteral("我方付运费"));
     loadedNumber_ = gldjh->text();
 
-    const bool ownWarehouses = s_.operatorWarehouseBound == QLatin1String("1") &&
-                               s_.operatorRoleNo != QLatin1String(foundation::administratorRole);
-    if (!ownWarehouses)
+    if (!boundToWarehouses(s_))
         ui::fillCodeCombo(*comCk2, db_, QStringLiteral("qvd_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
                           QStringLiteral("id"), {});
     else

@@ -2,6 +2,7 @@
 
 #include "foundation/services/oplog.h"
 #include "foundation/services/rights.h"
+#include "purchasing/formparts_p.h"
 #include "purchasing/purchasedocs.h"
 #include "ui/listkit/combos.h"
 #include "ui/listkit/periodbox.h"
@@ -84,9 +85,7 @@ QString ledgerOrder(const PurchaseQueryFilter& f)
 
 QString warehouseBoundOperator(const foundation::Session& s)
 {
-    if (s.operatorWarehouseBound == QLatin1String("1") && s.operatorRoleNo != QLatin1String(foundation::administratorRole))
-        return s.operatorNo;
-    return {};
+    return boundToWarehouses(s) ? s.operatorNo : QString();
 }
 
 BoundSql documentList(const PurchaseQueryFilter& f)

@@ -44,19 +44,12 @@ constexpr auto withGoodsSupplier = "JOIN qvd_goods g ON g.g_sn=l.g_sn JOIN qvd_g
 // Discount lines and goods out of use are no purchases of goods.
 constexpr auto goodsInUse = " AND l.g_sn<>'00000000' AND coalesce(g.g_jy,0)=0";
 
-constexpr auto flowColumns =
+constexpr auto flowSelectList =
     "l.id, l.gl_djh, l.gl_kdrq, l.g_sn, l.g_name, l.g_jm, l.dw_name, l.gl_dj, l.gl_sl, l.gl_je, l.gl_tax, l.gl_taxdj,"
     " l.gl_taxje, l.gl_zje, l.gg_name, l.color_name, l.ck_sn, w.ck_name, l.gl_checker, l.gl_chkrq, l.u_name,"
     " l.ghs_sn, l.ghs_name, l.gl_note, l.gl_bz";
 
 } // namespace
-
-QString boundOperatorOf(const foundation::Session& s)
-{
-    const bool bound = s.operatorWarehouseBound == QLatin1String("1") &&
-                       s.operatorRoleNo != QLatin1String(foundation::administratorRole);
-    return bound ? s.operatorNo : QString();
-}
 
 SqlCondition statementDocuments(const StatementQuery& q, const SqlCondition& extra)
 {
@@ -135,7 +128,7 @@ SqlCondition purchaseFlow(const StatementQuery& q)
 {
     SqlCondition out;
     const QString rows = ledgerRows(q, purchases, withGoods, out.values);
-    out.text = QStringLiteral("SELECT ") + QLatin1String(flowColumns) + rows + QLatin1String(goodsInUse);
+    out.text = QStringLiteral("SELECT ") + QLatin1String(flowSelectList) + rows + QLatin1String(goodsInUse);
     if (!q.supplierNo.isEmpty()) {
         out.text += QStringLiteral(" AND l.ghs_sn=?");
         out.values << q.supplierNo;
@@ -172,7 +165,7 @@ SqlCondition salesFlow(const StatementQuery& q)
 {
     SqlCondition out;
     const QString rows = ledgerRows(q, sales, withGoodsSupplier, out.values);
-    out.text = QStringLiteral("SELECT ") + QLatin1String(flowColumns) +
+    out.text = QStringLiteral("SELECT ") + QLatin1String(flowSelectList) +
                QStringLiteral(", l.gl_lr, p.ghs_jm,"
                               " CASE WHEN coalesce(l.gl_je,0)=0 THEN 0 ELSE tarv_round(l.gl_lr/l.gl_je*100, 2) END AS lrl") +
                rows;

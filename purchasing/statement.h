@@ -24,9 +24,6 @@ struct StatementQuery {
     bool descending = false;
 };
 
-// The operator number when the session limits the operator to their warehouses, else empty.
-QString boundOperatorOf(const foundation::Session& s);
-
 // The listed documents, ordered by date, receipts before returns, number; `extra` (over the
 // list's own column names) narrows it further, as the grid's filter does for the print.
 foundation::SqlCondition statementDocuments(const StatementQuery& q, const foundation::SqlCondition& extra = {});

@@ -6,6 +6,8 @@
 #include "platform/report/report.h"
 #include "platform/report/template.h"
 #include "purchasing/docprint.h"
+#include "purchasing/formparts_p.h"
+#include "purchasing/purchasequery.h"
 #include "ui/formactions.h"
 #include "ui/grid/grid.h"
 #include "ui/listkit/keybox.h"
@@ -49,18 +51,10 @@ using ui::PriceRight;
 
 constexpr auto chooseSupplier = "请选择供货商！";
 constexpr auto paymentOnListOnly = "付款只能在单据表进行！";
-constexpr auto dateFormat = "yyyy-MM-dd";
-
-bool payments(const SystemParameters& s) { return foundation::isOn(s.docPaymentEnabled); }
-bool waybills(const SystemParameters& s) { return foundation::isOn(s.waybillPrintEnabled); }
-// These columns follow the tax switch alone, on the sales tab as well.
-bool taxColumns(const SystemParameters& s) { return foundation::isOnWithPriceRight(s, s.taxIncludedEnabled, QStringLiteral("cj")); }
-bool discountColumn(const SystemParameters& s) { return foundation::isOn(s.lineDiscountEnabled) && s.canSeeCostPrice; }
-
-GridColumn hidden(const char* field)
-{
-    return {.field = QString::fromLatin1(field), .visible = false};
-}
+// The tax columns follow the purchase tax rule, on the sales tab as well.
+using ui::costTaxShown;
+using ui::hiddenColumn;
+using ui::quantityColumn;
 
 GridColumn amount(const char* field, const char* caption, PriceRight right = PriceRight::None, ui::SessionRule shown = nullptr)
 {
@@ -68,12 +62,7 @@ GridColumn amount(const char* field, const char* caption, PriceRight right = Pri
             .kind = ColumnKind::Amount, .shown = shown};
 }
 
-GridColumn quantity(const char* field, const char* caption)
-{
-    return {.field = QString::fromLatin1(field), .caption = QString::fromUtf8(caption), .kind = ColumnKind::Quantity};
-}
-
-const std::vector<GridColumn> documentColumns = {
+const std::vector<GridColumn> statementDocumentColumns = {
     {.field = "ghs_name", .caption = "供货商名称", .width = 140},
     {.field = "rq", .caption = "日期", .width = 80},
     {.field = "djh", .caption = "单据号", .width = 110},
@@ -81,62 +70,63 @@ const std::vector<GridColumn> documentColumns = {
     amount("yfje", "应付金额", PriceRight::CostPrice),
     amount("sfje", "实付金额", PriceRight::CostPrice),
     amount("wfje", "欠款金额", PriceRight::CostPrice),
-    amount("hkje", "付款金额", PriceRight::None, &payments),
+    amount("hkje", "付款金额", PriceRight::None, &paymentShown),
     amount("yhje", "优惠金额", PriceRight::CostPrice),
-    amount("j_yf", "运费", PriceRight::None, &waybills),
-    amount("j_bzf", "包装费", PriceRight::None, &waybills),
-    {.field = "j_yffs", .caption = "付费方式", .shown = &waybills},
+    amount("j_yf", "运费", PriceRight::None, &freightShown),
+    amount("j_bzf", "包装费", PriceRight::None, &freightShown),
+    {.field = "j_yffs", .caption = "付费方式", .shown = &freightShown},
     {.field = "checker", .caption = "审核人"},
     {.field = "chkrq", .caption = "审核日期", .width = 120},
     {.field = "u_name", .caption = "经办人"},
     {.field = "a_name", .caption = "操作员"},
     {.field = "dnote", .caption = "备注", .width = 160},
-    hidden("ghs_sn"), hidden("ck_sn"), hidden("u_sn"), hidden("ck_name"), hidden("ghs_jm"), hidden("dsort"),
+    hiddenColumn("ghs_sn"), hiddenColumn("ck_sn"), hiddenColumn("u_sn"), hiddenColumn("ck_name"), hiddenColumn("ghs_jm"),
+    hiddenColumn("dsort"),
 };
 
-const std::vector<GridColumn> lineColumns = {
+const std::vector<GridColumn> statementLineColumns = {
     {.field = "g_sn", .caption = "商品编号", .width = 90},
     {.field = "g_name", .caption = "商品名称", .width = 140},
     {.field = "dw_name", .caption = "单位", .width = 50},
     {.field = "gl_dj", .caption = "单价", .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Price},
-    {.field = "gl_dzl", .caption = "打折率", .width = 60, .kind = ColumnKind::Number, .shown = &discountColumn},
-    quantity("gl_sl", "数量"),
-    amount("gl_je", "金额", PriceRight::None, &taxColumns),
-    {.field = "gl_tax", .caption = "税率", .width = 60, .kind = ColumnKind::Number, .shown = &taxColumns},
-    {.field = "gl_taxdj", .caption = "含税单价", .kind = ColumnKind::Price, .shown = &taxColumns},
-    amount("gl_taxje", "税额", PriceRight::None, &taxColumns),
+    {.field = "gl_dzl", .caption = "打折率", .width = 60, .kind = ColumnKind::Number, .shown = &discountShownWhenSet},
+    quantityColumn("gl_sl", "数量"),
+    amount("gl_je", "金额", PriceRight::None, &costTaxShown),
+    {.field = "gl_tax", .caption = "税率", .width = 60, .kind = ColumnKind::Number, .shown = &costTaxShown},
+    {.field = "gl_taxdj", .caption = "含税单价", .kind = ColumnKind::Price, .shown = &costTaxShown},
+    amount("gl_taxje", "税额", PriceRight::None, &costTaxShown),
     amount("gl_zje", "总金额", PriceRight::CostPrice),
     {.field = "gg_name", .caption = "产品规格"},
     {.field = "color_name", .caption = "颜色", .width = 60},
-    hidden("id"),
+    hiddenColumn("id"),
 };
 
 const std::vector<GridColumn> freightColumns = {
     {.field = "ghs_name", .caption = "供货商名称", .width = 160},
     amount("yfje", "消费金额"),
-    quantity("sl", "消费数量"),
+    quantityColumn("sl", "消费数量"),
     amount("yf", "运费"),
     amount("bzf", "包装费"),
     {.field = "j_yffs", .caption = "付费方式", .width = 100},
-    hidden("ghs_sn"),
+    hiddenColumn("ghs_sn"),
 };
 
 const std::vector<GridColumn> purchaseSummaryColumns = {
     {.field = "g_sn", .caption = "商品编号", .width = 90},
     {.field = "g_name", .caption = "商品名称", .width = 140},
     {.field = "dw_name", .caption = "单位", .width = 50},
-    quantity("sl", "数量"),
-    amount("je", "金额", PriceRight::None, &taxColumns),
-    amount("taxje", "税额", PriceRight::None, &taxColumns),
+    quantityColumn("sl", "数量"),
+    amount("je", "金额", PriceRight::None, &costTaxShown),
+    amount("taxje", "税额", PriceRight::None, &costTaxShown),
     amount("zje", "总金额", PriceRight::CostPrice),
-    quantity("g_kc", "库存数量"),
+    quantityColumn("g_kc", "库存数量"),
     {.field = "gg_name", .caption = "规格型号"},
     {.field = "color_name", .caption = "颜色", .width = 60},
     {.field = "g_sccs", .caption = "生产厂商", .width = 120},
     {.field = "g_bz", .caption = "备注", .width = 120},
 };
 
-std::vector<GridColumn> flowColumns(bool sales)
+std::vector<GridColumn> flowGridColumns(bool sales)
 {
     const PriceRight price = sales ? PriceRight::SalesPrice : PriceRight::CostPrice;
     std::vector<GridColumn> c = {
@@ -145,11 +135,11 @@ std::vector<GridColumn> flowColumns(bool sales)
         {.field = "g_sn", .caption = "商品编号", .width = 90},
         {.field = "g_name", .caption = "商品名称", .width = 140},
         {.field = "gl_dj", .caption = "单价", .priceRight = price, .kind = ColumnKind::Price},
-        quantity("gl_sl", "数量"),
-        amount("gl_je", "金额", PriceRight::None, &taxColumns),
-        {.field = "gl_tax", .caption = "税率", .width = 60, .kind = ColumnKind::Number, .shown = &taxColumns},
-        {.field = "gl_taxdj", .caption = "含税单价", .kind = ColumnKind::Price, .shown = &taxColumns},
-        amount("gl_taxje", "税额", PriceRight::None, &taxColumns),
+        quantityColumn("gl_sl", "数量"),
+        amount("gl_je", "金额", PriceRight::None, &costTaxShown),
+        {.field = "gl_tax", .caption = "税率", .width = 60, .kind = ColumnKind::Number, .shown = &costTaxShown},
+        {.field = "gl_taxdj", .caption = "含税单价", .kind = ColumnKind::Price, .shown = &costTaxShown},
+        amount("gl_taxje", "税额", PriceRight::None, &costTaxShown),
         amount("gl_zje", "总金额", price),
     };
     if (sales) {
@@ -168,7 +158,7 @@ std::vector<GridColumn> flowColumns(bool sales)
          })
         c.push_back(g);
     if (!sales) c.push_back({.field = "gl_note", .caption = "备注", .width = 140});
-    c.push_back(hidden("id"));
+    c.push_back(hiddenColumn("id"));
     return c;
 }
 
@@ -176,13 +166,13 @@ const std::vector<GridColumn> salesSummaryColumns = {
     {.field = "g_sn", .caption = "商品编号", .width = 90},
     {.field = "gname", .caption = "商品名称", .width = 140},
     {.field = "dwname", .caption = "单位", .width = 50},
-    quantity("xssl", "销售数量"),
-    amount("je", "金额", PriceRight::None, &taxColumns),
-    amount("taxje", "税额", PriceRight::None, &taxColumns),
+    quantityColumn("xssl", "销售数量"),
+    amount("je", "金额", PriceRight::None, &costTaxShown),
+    amount("taxje", "税额", PriceRight::None, &costTaxShown),
     amount("xsje", "销售总金额", PriceRight::SalesPrice),
     amount("xslr", "毛利", PriceRight::Both),
     {.field = "lrl", .caption = "毛利率", .width = 70, .priceRight = PriceRight::Both, .kind = ColumnKind::Number},
-    quantity("gkc", "库存数量"),
+    quantityColumn("gkc", "库存数量"),
     {.field = "ggname", .caption = "产品规格"},
     {.field = "gsccs", .caption = "生产厂商", .width = 120},
     {.field = "gbz", .caption = "备注", .width = 120},
@@ -196,18 +186,14 @@ std::vector<GridFooter> countBeside(const char* first, const char* second, std::
     return sums;
 }
 
-GridFooter money(const char* field)
+GridFooter amountSum(const char* field)
 {
     return GridFooter::sum(QString::fromLatin1(field), ColumnKind::Amount);
 }
 
-GridFooter qty(const char* field)
-{
-    return GridFooter::sum(QString::fromLatin1(field), ColumnKind::Quantity);
-}
-
-ui::Grid* makeGrid(const char* name, const std::vector<GridColumn>& columns, std::vector<GridFooter> footers,
-                   foundation::NamedQuery* model, QWidget* parent)
+// The statement's grids find no row by a key.
+ui::Grid* keylessGrid(const char* name, const std::vector<GridColumn>& columns, std::vector<GridFooter> footers,
+                      foundation::NamedQuery* model, QWidget* parent)
 {
     auto* g = new ui::Grid(parent);
     g->setObjectName(QString::fromLatin1(name));
@@ -257,18 +243,6 @@ ui::PeriodBox* periodBox(const char* from, const char* to, const char* menu, con
     return p;
 }
 
-QAction* namedAction(QMenu* menu, const char* name, const char* caption)
-{
-    QAction* a = menu->addAction(QString::fromUtf8(caption));
-    a->setObjectName(QString::fromLatin1(name));
-    return a;
-}
-
-QString dateText(const QDate& d)
-{
-    return d.toString(QString::fromLatin1(dateFormat));
-}
-
 // The period and the print time on every page, the records counted under the totals.
 ui::ListReport listReport(const SystemParameters& s, const QString& title, const QString& dataset,
                           std::vector<ui::ListReportColumn> columns, const QString& periodCaption, bool countRows = true)
@@ -287,7 +261,7 @@ const std::vector<ui::FormAction<TF_WlzwGhs_GhsGh>> advancedActions = {
     {.control = "btnCancel", .keys = {Qt::Key_Escape}, .run = &TF_WlzwGhs_GhsGh::btnCancelClick},
 };
 
-const std::vector<ui::FormAction<TF_WlzwGhs>> windowActions = {
+const std::vector<ui::FormAction<TF_WlzwGhs>> statementActions = {
     {.control = "btnSearch2", .run = &TF_WlzwGhs::searchDocuments},
     {.control = "btn_ChaKan", .enabled = &TF_WlzwGhs::hasDocuments, .run = &TF_WlzwGhs::btn_ChaKanClick},
     {.control = "N_ChaKan", .enabled = &TF_WlzwGhs::hasDocuments, .run = &TF_WlzwGhs::btn_ChaKanClick},
@@ -379,7 +353,7 @@ QString TF_WlzwGhs_GhsGh::key() const
 // ---- the window -----------------------------------------------------------------------------
 
 TF_WlzwGhs::TF_WlzwGhs(const shell::FormContext& c)
-    : QDialog(c.parent), db_(c.db), s_(c.session), forms_(c.forms),
+    : ui::FormDialog(c.parent), db_(c.db), s_(c.session), forms_(c.forms),
       Q_GhsDJ(new foundation::NamedQuery(c.db, QStringLiteral("Q_GhsDJ"), this)),
       Q_GoodsList(new foundation::NamedQuery(c.db, QStringLiteral("Q_GoodsList"), this)),
       Q_KhQk(new foundation::NamedQuery(c.db, QStringLiteral("Q_KhQk"), this)),
@@ -417,7 +391,7 @@ TF_WlzwGhs::TF_WlzwGhs(const shell::FormContext& c)
     buildMenus();
     resize(1000, 650);
 
-    actions_ = new ui::FormActions(*this, windowActions, db_, s_);
+    actions_ = new ui::FormActions(*this, statementActions, db_, s_);
     // After the table's filter, so F5 and Esc reach the supplier panel first while it is up.
     installEventFilter(this);
     for (ui::KeyBox* box : {tGhsName, tghsname1, tGhsName3}) {
@@ -477,10 +451,10 @@ QWidget* TF_WlzwGhs::buildTab1()
     comSort = sortCombo("comSort", tab);
     buttons->addWidget(comSort);
 
-    cxGrid1View = makeGrid("cxGrid1View", documentColumns,
-                           {GridFooter::count(QStringLiteral("ghs_name")), money("yfje"), money("sfje"), money("wfje"), money("yhje"),
-                            money("hkje"), money("j_bzf"), money("j_yf")},
-                           Q_GhsDJ, tab);
+    cxGrid1View = keylessGrid("cxGrid1View", statementDocumentColumns,
+                              {GridFooter::count(QStringLiteral("ghs_name")), amountSum("yfje"), amountSum("sfje"), amountSum("wfje"),
+                               amountSum("yhje"), amountSum("hkje"), amountSum("j_bzf"), amountSum("j_yf")},
+                              Q_GhsDJ, tab);
     cxGrid1View->setKeyField(QStringLiteral("djh"));
     cxGrid1View->setCellColour([](const ui::GridRow& row, const QString& field) {
         if (field == QLatin1String("hkje") && row.number(field) != 0) return QColor(Qt::blue);
@@ -489,9 +463,10 @@ QWidget* TF_WlzwGhs::buildTab1()
     });
     Label4 = new QLabel(tab);
     Label4->setObjectName(QStringLiteral("Label4"));
-    cxGrid11View = makeGrid("cxGrid11View", lineColumns,
-                            {GridFooter::count(QStringLiteral("g_sn")), money("gl_zje"), qty("gl_sl"), money("gl_je"), money("gl_taxje")},
-                            Q_GoodsList, tab);
+    cxGrid11View = keylessGrid("cxGrid11View", statementLineColumns,
+                               {GridFooter::count(QStringLiteral("g_sn")), amountSum("gl_zje"), quantitySum("gl_sl"), amountSum("gl_je"),
+                                amountSum("gl_taxje")},
+                               Q_GoodsList, tab);
     linePanel = new QWidget(tab);
     linePanel->setObjectName(QStringLiteral("RzPanel_Lines"));
     auto* lineLayout = new QVBoxLayout(linePanel);
@@ -508,8 +483,10 @@ QWidget* TF_WlzwGhs::buildTab1()
     documentsLayout->setContentsMargins(0, 0, 0, 0);
     documentsLayout->addWidget(cxGrid1View, 1);
     documentsLayout->addWidget(linePanel);
-    cxGrid13View = makeGrid("cxGrid13View", freightColumns,
-                            {GridFooter::count(QStringLiteral("ghs_name")), money("yfje"), qty("sl"), money("yf"), money("bzf")}, Q_KhQk, tab);
+    cxGrid13View = keylessGrid("cxGrid13View", freightColumns,
+                               {GridFooter::count(QStringLiteral("ghs_name")), amountSum("yfje"), quantitySum("sl"), amountSum("yf"),
+                                amountSum("bzf")},
+                               Q_KhQk, tab);
     views1 = new QStackedWidget(tab);
     views1->addWidget(documents);
     views1->addWidget(cxGrid13View);
@@ -562,11 +539,14 @@ QWidget* TF_WlzwGhs::buildTab2()
     comSort2 = sortCombo("comSort2", tab);
     buttons->addWidget(comSort2);
 
-    cxGrid21View = makeGrid("cxGrid21View", purchaseSummaryColumns,
-                            countBeside("g_sn", "g_name", {qty("sl"), money("zje"), qty("g_kc"), money("taxje"), money("je")}), Q_GHsGh, tab);
-    cxGrid22View = makeGrid("cxGrid22View", flowColumns(false),
-                            {GridFooter::count(QStringLiteral("gl_djh")), qty("gl_sl"), money("gl_zje"), money("gl_je"), money("gl_taxje")},
-                            Q_GoodsList2, tab);
+    cxGrid21View = keylessGrid("cxGrid21View", purchaseSummaryColumns,
+                               countBeside("g_sn", "g_name",
+                                           {quantitySum("sl"), amountSum("zje"), quantitySum("g_kc"), amountSum("taxje"), amountSum("je")}),
+                               Q_GHsGh, tab);
+    cxGrid22View = keylessGrid("cxGrid22View", flowGridColumns(false),
+                               {GridFooter::count(QStringLiteral("gl_djh")), quantitySum("gl_sl"), amountSum("gl_zje"), amountSum("gl_je"),
+                                amountSum("gl_taxje")},
+                               Q_GoodsList2, tab);
     views2 = new QStackedWidget(tab);
     views2->addWidget(cxGrid21View);
     views2->addWidget(cxGrid22View);
@@ -608,13 +588,15 @@ QWidget* TF_WlzwGhs::buildTab3()
         buttons->addWidget(ui::actionButton(name, caption, tab));
     buttons->addStretch(1);
 
-    cxGrid31View = makeGrid("cxGrid31View", salesSummaryColumns,
-                            countBeside("g_sn", "gname", {qty("xssl"), money("xsje"), money("xslr"), qty("gkc"), money("taxje"), money("je")}),
-                            Q_GhsXs, tab);
-    cxGrid32View = makeGrid("cxGrid32View", flowColumns(true),
-                            {GridFooter::count(QStringLiteral("gl_djh")), qty("gl_sl"), money("gl_zje"), money("gl_lr"), money("gl_taxje"),
-                             money("gl_je")},
-                            Q_Glist7, tab);
+    cxGrid31View = keylessGrid("cxGrid31View", salesSummaryColumns,
+                               countBeside("g_sn", "gname",
+                                           {quantitySum("xssl"), amountSum("xsje"), amountSum("xslr"), quantitySum("gkc"), amountSum("taxje"),
+                                            amountSum("je")}),
+                               Q_GhsXs, tab);
+    cxGrid32View = keylessGrid("cxGrid32View", flowGridColumns(true),
+                               {GridFooter::count(QStringLiteral("gl_djh")), quantitySum("gl_sl"), amountSum("gl_zje"), amountSum("gl_lr"),
+                                amountSum("gl_taxje"), amountSum("gl_je")},
+                               Q_Glist7, tab);
     views3 = new QStackedWidget(tab);
     views3->addWidget(cxGrid31View);
     views3->addWidget(cxGrid32View);
@@ -642,7 +624,7 @@ void TF_WlzwGhs::buildMenus()
         connect(namedAction(docFilters, submenu[i].first, submenu[i].second), &QAction::triggered, this,
                 [this, f = submenuFilters[i]] { filterDocuments(f); });
     namedAction(documentMenu_, "N_Export", "导出为Excel(&E)");
-    connect(documentMenu_, &QMenu::aboutToShow, this, [this, pay] { pay->setEnabled(payments(s_)); });
+    connect(documentMenu_, &QMenu::aboutToShow, this, [this, pay] { pay->setEnabled(paymentShown(s_)); });
     cxGrid1View->setContextMenu(documentMenu_, [this] { return hasDocuments(); });
 
     filterMenu_ = new QMenu(this);
@@ -662,12 +644,6 @@ void TF_WlzwGhs::buildMenus()
 }
 
 // ---- activation and keys --------------------------------------------------------------------
-
-void TF_WlzwGhs::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous()) FormActivate();
-}
 
 void TF_WlzwGhs::hideEvent(QHideEvent* event)
 {
@@ -693,8 +669,8 @@ void TF_WlzwGhs::FormActivate()
     }
     RzPanel_Ghs1->open(s_, QStringLiteral("0"));
     RzPanel_Ghs1->hide();
-    findChild<QPushButton*>(QStringLiteral("btn_Fukuan"))->setVisible(payments(s_));
-    RzGroupBox_Kdd->setVisible(waybills(s_));
+    findChild<QPushButton*>(QStringLiteral("btn_Fukuan"))->setVisible(paymentShown(s_));
+    RzGroupBox_Kdd->setVisible(freightShown(s_));
     for (ui::Grid* g : findChildren<ui::Grid*>())
         if (g != &RzPanel_Ghs1->grid()) g->applySession(s_);
     searchDocuments();
@@ -777,7 +753,7 @@ StatementQuery TF_WlzwGhs::queryOf(ui::PeriodBox* period) const
     StatementQuery q;
     q.from = b.from;
     q.to = b.to;
-    q.boundOperator = boundOperatorOf(s_);
+    q.boundOperator = warehouseBoundOperator(s_);
     return q;
 }
 

@@ -8,8 +8,7 @@
 #include "foundation/db/dbo.h"
 #include "purchasing/statement.h"
 #include "shell/formregistry.h"
-
-#include <QDialog>
+#include "ui/formkit.h"
 
 class QAction;
 class QComboBox;
@@ -61,13 +60,13 @@ private:
     ui::FormActions* actions_ = nullptr;
 };
 
-class TF_WlzwGhs : public QDialog {
+class TF_WlzwGhs : public ui::FormDialog {
     Q_OBJECT
 public:
     explicit TF_WlzwGhs(const shell::FormContext& c);
     ~TF_WlzwGhs() override;
 
-    void FormActivate();
+    void FormActivate() override;
 
     // Tab 1.
     void searchDocuments();       // 查询(F2)
@@ -145,7 +144,6 @@ public:
     ui::PartnerChooser* RzPanel_Ghs1 = nullptr;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -19,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace tarv::purchasing {
@@ -31,7 +30,7 @@ const std::vector<ui::FormAction<TF_Yfkgl_Fk>> paymentActions = {
     {.control = "btnExit", .keys = {Qt::Key_Escape}, .run = &TF_Yfkgl_Fk::btnExitClick},
 };
 
-ui::CurrencyEdit* amountBox(const char* name, bool readOnly, QWidget* parent)
+ui::CurrencyEdit* paymentAmountBox(const char* name, bool readOnly, QWidget* parent)
 {
     auto* box = new ui::CurrencyEdit(parent);
     box->setObjectName(QString::fromLatin1(name));
@@ -41,7 +40,7 @@ ui::CurrencyEdit* amountBox(const char* name, bool readOnly, QWidget* parent)
     return box;
 }
 
-QLabel* valueLabel(const char* name, QWidget* parent)
+QLabel* plainValueLabel(const char* name, QWidget* parent)
 {
     auto* label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
@@ -57,15 +56,15 @@ void chooseText(QComboBox& box, const QString& text)
 } // namespace
 
 TF_Yfkgl_Fk::TF_Yfkgl_Fk(const shell::FormContext& c)
-    : QDialog(c.parent), db_(c.db), s_(c.session)
+    : ui::FormDialog(c.parent), db_(c.db), s_(c.session)
 {
     setObjectName(QStringLiteral("TF_Yfkgl_Fk"));
     setWindowTitle(QStringLiteral("单据付款"));
 
-    tfkje = amountBox("tfkje", false, this);
-    tyfje = amountBox("tyfje", true, this);
-    tsfje = amountBox("tsfje", true, this);
-    thkje = amountBox("thkje", true, this);
+    tfkje = paymentAmountBox("tfkje", false, this);
+    tyfje = paymentAmountBox("tyfje", true, this);
+    tsfje = paymentAmountBox("tsfje", true, this);
+    thkje = paymentAmountBox("thkje", true, this);
     comUser = new QComboBox(this);
     comUser->setObjectName(QStringLiteral("comUser"));
     comZh = new QComboBox(this);
@@ -73,9 +72,9 @@ TF_Yfkgl_Fk::TF_Yfkgl_Fk(const shell::FormContext& c)
     tnote = new ui::KeyBox(this);
     tnote->setObjectName(QStringLiteral("tnote"));
     tnote->setMaxLength(64);
-    labGhs = valueLabel("labGhs", this);
-    labGhsYf = valueLabel("labGhsYf", this);
-    labDjh = valueLabel("labDjh", this);
+    labGhs = plainValueLabel("labGhs", this);
+    labGhsYf = plainValueLabel("labGhsYf", this);
+    labDjh = plainValueLabel("labDjh", this);
     labDjh->setStyleSheet(QStringLiteral("color: red;"));
     dateFk = new QDateEdit(this);
     dateFk->setObjectName(QStringLiteral("dateFk"));
@@ -131,12 +130,6 @@ TF_Yfkgl_Fk::TF_Yfkgl_Fk(const shell::FormContext& c)
     connect(chkQk, &QCheckBox::clicked, this, &TF_Yfkgl_Fk::chkQkClick);
     actions_ = new ui::FormActions(*this, paymentActions);
     actions_->setEnterMovesOn(true);
-}
-
-void TF_Yfkgl_Fk::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous()) FormActivate();
 }
 
 void TF_Yfkgl_Fk::FormActivate()

@@ -10,8 +10,7 @@
 // The dialog also sets s.formSupplierNo to the document's supplier.
 
 #include "shell/formregistry.h"
-
-#include <QDialog>
+#include "ui/formkit.h"
 
 class QCheckBox;
 class QComboBox;
@@ -27,12 +26,12 @@ class FormActions;
 
 namespace tarv::purchasing {
 
-class TF_Yfkgl_Fk : public QDialog {
+class TF_Yfkgl_Fk : public ui::FormDialog {
     Q_OBJECT
 public:
     explicit TF_Yfkgl_Fk(const shell::FormContext& c);
 
-    void FormActivate();
+    void FormActivate() override;
     void chkQkClick();
     void btnSaveClick();
     void btnExitClick();
@@ -51,9 +50,6 @@ public:
     QCheckBox* chkQk = nullptr;
     QPushButton* btnSave = nullptr;
     QPushButton* btnExit = nullptr;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     foundation::Db& db_;

@@ -17,7 +17,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -48,16 +47,6 @@ const std::vector<ui::FormAction<TF_Ywycgtj>> ywycgtjActions = {
     {.control = "btn_Exit", .keys = {Qt::Key_Escape}, .run = &TF_Ywycgtj::btn_ExitClick},
 };
 
-bool taxShown(const foundation::SystemParameters& s)
-{
-    return foundation::isOnWithPriceRight(s, s.taxIncludedEnabled, QStringLiteral("cj"));
-}
-
-GridColumn hidden(const char* field)
-{
-    return {.field = QString::fromLatin1(field), .visible = false};
-}
-
 GridColumn money(const char* field, const char* caption, PriceRight right = PriceRight::None, ui::SessionRule shown = nullptr)
 {
     return {.field = QString::fromLatin1(field), .caption = QString::fromUtf8(caption), .priceRight = right,
@@ -70,27 +59,22 @@ GridColumn price(const char* field, const char* caption, PriceRight right = Pric
             .kind = ColumnKind::Price, .shown = shown};
 }
 
-GridColumn quantity(const char* field, const char* caption)
-{
-    return {.field = QString::fromLatin1(field), .caption = QString::fromUtf8(caption), .kind = ColumnKind::Quantity};
-}
-
 GridColumn taxRate(const char* field)
 {
     return {.field = QString::fromLatin1(field), .caption = QStringLiteral("税率"), .pattern = QStringLiteral("0.0000"),
-            .width = 60, .kind = ColumnKind::Number, .shown = &taxShown};
+            .width = 60, .kind = ColumnKind::Number, .shown = &ui::costTaxShown};
 }
 
 const std::vector<GridColumn> documentColumns = {
-    hidden("ghs_sn"),
-    hidden("ck_sn"),
+    ui::hiddenColumn("ghs_sn"),
+    ui::hiddenColumn("ck_sn"),
     {.field = "rq", .caption = "开单日期", .width = 90},
     {.field = "u_name", .caption = "业务员"},
     {.field = "zflx", .caption = "业务类型"},
     {.field = "djh", .caption = "单据号", .width = 120},
     money("yfje", "应付金额"),
     money("sfje", "实付金额"),
-    hidden("u_sn"),
+    ui::hiddenColumn("u_sn"),
     {.field = "ck_name", .caption = "仓库名称", .width = 100},
     {.field = "ghs_name", .caption = "供货商", .width = 140},
     {.field = "a_name", .caption = "操作员"},
@@ -102,11 +86,11 @@ const std::vector<GridColumn> documentLineColumns = {
     {.field = "g_name", .caption = "商品名称", .width = 140},
     {.field = "dw_name", .caption = "单位", .width = 50},
     price("dj", "单价", PriceRight::CostPrice),
-    quantity("sl", "数量"),
-    money("je", "金额", PriceRight::None, &taxShown),
+    ui::quantityColumn("sl", "数量"),
+    money("je", "金额", PriceRight::None, &ui::costTaxShown),
     taxRate("tax"),
-    price("taxdj", "含税单价", PriceRight::None, &taxShown),
-    money("taxje", "税额", PriceRight::None, &taxShown),
+    price("taxdj", "含税单价", PriceRight::None, &ui::costTaxShown),
+    money("taxje", "税额", PriceRight::None, &ui::costTaxShown),
     money("zje", "总金额", PriceRight::CostPrice),
     {.field = "gg_name", .caption = "规格型号"},
 };
@@ -118,14 +102,14 @@ const std::vector<GridColumn> goodsLineColumns = {
     {.field = "g_sn", .caption = "商品编号", .width = 90},
     {.field = "g_name", .caption = "商品名称", .width = 140},
     {.field = "ck_name", .caption = "仓库名称", .width = 100},
-    hidden("ck_sn"),
+    ui::hiddenColumn("ck_sn"),
     {.field = "dw_name", .caption = "单位", .width = 50},
     price("gl_dj", "单价", PriceRight::CostPrice),
-    quantity("gl_sl", "数量"),
-    money("gl_je", "金额", PriceRight::None, &taxShown),
+    ui::quantityColumn("gl_sl", "数量"),
+    money("gl_je", "金额", PriceRight::None, &ui::costTaxShown),
     taxRate("gl_tax"),
-    price("gl_taxdj", "含税单价", PriceRight::None, &taxShown),
-    money("gl_taxje", "税额", PriceRight::None, &taxShown),
+    price("gl_taxdj", "含税单价", PriceRight::None, &ui::costTaxShown),
+    money("gl_taxje", "税额", PriceRight::None, &ui::costTaxShown),
     money("gl_zje", "总金额", PriceRight::CostPrice),
     {.field = "gg_name", .caption = "规格型号"},
     {.field = "color_name", .caption = "颜色", .width = 60},
@@ -138,9 +122,9 @@ const std::vector<GridColumn> summaryColumns = {
     {.field = "dwname", .caption = "单位", .width = 50},
     {.field = "ggname", .caption = "规格型号"},
     {.field = "colorname", .caption = "颜色", .width = 60},
-    quantity("sl", "数量"),
-    money("je", "金额", PriceRight::None, &taxShown),
-    money("taxje", "税额", PriceRight::None, &taxShown),
+    ui::quantityColumn("sl", "数量"),
+    money("je", "金额", PriceRight::None, &ui::costTaxShown),
+    money("taxje", "税额", PriceRight::None, &ui::costTaxShown),
     money("zje", "总金额", PriceRight::CostPrice),
     {.field = "ghsname", .caption = "供货商名称", .width = 140},
 };
@@ -260,7 +244,7 @@ ui::ListReport listReport(const foundation::SystemParameters& s, const char* tit
 } // namespace
 
 TF_Ywycgtj::TF_Ywycgtj(const shell::FormContext& c)
-    : QDialog(c.parent), forms_(c.forms), db_(c.db), s_(c.session), Q_Ywytj(c.db, QStringLiteral("Q_Ywytj"), this),
+    : ui::FormDialog(c.parent), forms_(c.forms), db_(c.db), s_(c.session), Q_Ywytj(c.db, QStringLiteral("Q_Ywytj"), this),
       Q_Ywytj1(c.db, QStringLiteral("Q_Ywytj1"), this), Q_Ywytj2(c.db, QStringLiteral("Q_Ywytj2"), this),
       Q_GHZ(c.db, QStringLiteral("Q_GHZ"), this)
 {
@@ -345,12 +329,6 @@ TF_Ywycgtj::~TF_Ywycgtj()
     disconnect(cxGrid1View, nullptr, this, nullptr);
     disconnect(cxPage, nullptr, this, nullptr);
     delete cxPage;
-}
-
-void TF_Ywycgtj::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous()) FormActivate();
 }
 
 void TF_Ywycgtj::hideEvent(QHideEvent* event)

@@ -4,8 +4,7 @@
 
 #include "foundation/db/dbo.h"
 #include "shell/formregistry.h"
-
-#include <QDialog>
+#include "ui/formkit.h"
 
 class QComboBox;
 class QLabel;
@@ -27,13 +26,13 @@ struct PendingPurchaseFilter {
     QString warehouse;
 };
 
-class TF_Ywycgtj : public QDialog {
+class TF_Ywycgtj : public ui::FormDialog {
     Q_OBJECT
 public:
     explicit TF_Ywycgtj(const shell::FormContext& c);
     ~TF_Ywycgtj() override;
 
-    void FormActivate();
+    void FormActivate() override;
     void btnSearch1Click();
     void btn_Search1Click();
     void setYwyDetailList();
@@ -57,7 +56,6 @@ public:
     ui::Grid* cxGrid4View = nullptr; // goods summary
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

@@ -4,6 +4,7 @@
 #include "foundation/services/oplog.h"
 #include "foundation/services/serials.h"
 #include "platform/secrets/passwordhash.h"
+#include "shell/fields_p.h"
 #include "shell/passwords.h"
 #include "ui/currencyedit.h"
 #include "ui/formactions.h"
@@ -21,7 +22,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -39,13 +39,10 @@ const std::vector<ui::FormAction<TF_Admin>> adminActions = {
     {.control = "btn_Exit", .keys = {Qt::Key_Escape}, .run = &TF_Admin::btn_ExitClick},
 };
 
-const std::vector<ui::FormAction<OperatorEditor>> editorActions = {
+const std::vector<ui::FormAction<OperatorEditor>> operatorEditorActions = {
     {.control = "btnOK", .keys = {Qt::Key_F5}, .run = &OperatorEditor::saveValue},
     {.control = "btnCancel", .keys = {Qt::Key_Escape}, .run = &OperatorEditor::btnCancelClick},
 };
-
-// A flag column shows a tick where it is set.
-const char* const flagPattern = "\"√\";\"√\";\" \"";
 
 const std::vector<ui::GridColumn> operatorColumns = {
     {.field = "a_sn", .caption = "编号"},
@@ -70,14 +67,6 @@ QString inputRefusal(Db& db, const OperatorInput& in, qint64 id)
              .isEmpty())
         return QString::fromUtf8(operatorNameTakenText);
     return {};
-}
-
-QLineEdit* lineEdit(const char* name, int maxLength, QWidget* parent)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setMaxLength(maxLength);
-    return e;
 }
 
 } // namespace
@@ -196,7 +185,7 @@ QString operatorListSql()
 // ---- the list ------------------------------------------------------------------------------
 
 TF_Admin::TF_Admin(const FormContext& c)
-    : QDialog(c.parent), db_(c.db), s_(c.session), forms_(c.forms), Q_Admin(c.db, QStringLiteral("Q_Admin"))
+    : ui::FormDialog(c.parent), db_(c.db), s_(c.session), forms_(c.forms), Q_Admin(c.db, QStringLiteral("Q_Admin"))
 {
     setObjectName(QStringLiteral("TF_Admin"));
     setWindowTitle(QStringLiteral("操作员设置"));
@@ -247,12 +236,6 @@ TF_Admin::TF_Admin(const FormContext& c)
     connect(cxGrid, &ui::Grid::activated, this, [this](int) { btn_ModiClick(); });
 
     actions_ = new ui::FormActions(*this, adminActions, db_, s_);
-}
-
-void TF_Admin::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous()) FormActivate();
 }
 
 void TF_Admin::hideEvent(QHideEvent* event)
@@ -380,15 +363,11 @@ OperatorEditor::OperatorEditor(const FormContext& c, Kind kind)
     }
     flags->addStretch();
     fields->addRow(flags);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({btnOK, btnCancel}));
 
-    auto* actions = new ui::FormActions(*this, editorActions);
+    auto* actions = new ui::FormActions(*this, operatorEditorActions);
     actions->setEnterMovesOn(true);
 }
 

@@ -10,6 +10,7 @@
 #include "foundation/db/dbo.h"
 #include "foundation/services/session.h"
 #include "shell/formregistry.h"
+#include "ui/formkit.h"
 
 #include <QDialog>
 
@@ -86,12 +87,12 @@ QString renameListEntry(const QString& list, const QString& oldName, const QStri
 // row are not listed. The password is never part of it.
 QString operatorListSql();
 
-class TF_Admin : public QDialog {
+class TF_Admin : public ui::FormDialog {
     Q_OBJECT
 public:
     explicit TF_Admin(const FormContext& c);
 
-    void FormActivate();
+    void FormActivate() override;
     void searchByKey();
     void btn_AddClick();
     void btn_ModiClick();
@@ -112,7 +113,6 @@ public:
     QMenu* PopupMenu1 = nullptr;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:

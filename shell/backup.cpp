@@ -7,6 +7,7 @@
 #include "shell/mainform.h"
 #include "ui/application.h"
 #include "ui/formactions.h"
+#include "ui/formkit.h"
 #include "ui/messages.h"
 #include "ui/modal.h"
 
@@ -238,25 +239,20 @@ TF_Backup::TF_Backup(const FormContext& context) : QDialog(context.parent, ui::d
     RzPageControl1->addTab(TabSheet1, QStringLiteral("备份数据"));
     RzPageControl1->addTab(TabSheet2, QStringLiteral("恢复数据"));
 
-    const auto named = [](QWidget* w, const char* name) {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    };
-
     // 备份数据
-    tpath = static_cast<QLineEdit*>(named(new QLineEdit(TabSheet1), "tpath"));
+    tpath = ui::named(new QLineEdit(TabSheet1), "tpath");
     tpath->setReadOnly(true);
-    btnPath = static_cast<QToolButton*>(named(new QToolButton(TabSheet1), "btnPath"));
+    btnPath = ui::named(new QToolButton(TabSheet1), "btnPath");
     btnPath->setText(QStringLiteral("…"));
-    chkAuto = static_cast<QCheckBox*>(named(new QCheckBox(QStringLiteral("自动备份"), TabSheet1), "chkAuto"));
-    spinHours = static_cast<QSpinBox*>(named(new QSpinBox(TabSheet1), "spinHours"));
+    chkAuto = ui::named(new QCheckBox(QStringLiteral("自动备份"), TabSheet1), "chkAuto");
+    spinHours = ui::named(new QSpinBox(TabSheet1), "spinHours");
     spinHours->setRange(1, 24);
-    comDays = static_cast<QComboBox*>(named(new QComboBox(TabSheet1), "comDays"));
+    comDays = ui::named(new QComboBox(TabSheet1), "comDays");
     comDays->addItems(dayChoices);
-    chkExit = static_cast<QCheckBox*>(named(new QCheckBox(QStringLiteral("系统退出时自动备份"), TabSheet1), "chkExit"));
-    ProgressBar1 = static_cast<QProgressBar*>(named(new QProgressBar(TabSheet1), "ProgressBar1"));
+    chkExit = ui::named(new QCheckBox(QStringLiteral("系统退出时自动备份"), TabSheet1), "chkExit");
+    ProgressBar1 = ui::named(new QProgressBar(TabSheet1), "ProgressBar1");
     ProgressBar1->setRange(0, 100);
-    imgHelp = static_cast<QToolButton*>(named(new QToolButton(TabSheet1), "imgHelp"));
+    imgHelp = ui::named(new QToolButton(TabSheet1), "imgHelp");
     imgHelp->setText(QStringLiteral("?"));
     imgHelp->setAutoRaise(true);
 
@@ -282,11 +278,11 @@ TF_Backup::TF_Backup(const FormContext& context) : QDialog(context.parent, ui::d
     backupForm->addRow(QStringLiteral("备份进度："), ProgressBar1);
 
     // 恢复数据
-    tfile = static_cast<QLineEdit*>(named(new QLineEdit(TabSheet2), "tfile"));
+    tfile = ui::named(new QLineEdit(TabSheet2), "tfile");
     tfile->setReadOnly(true);
-    btnFile = static_cast<QToolButton*>(named(new QToolButton(TabSheet2), "btnFile"));
+    btnFile = ui::named(new QToolButton(TabSheet2), "btnFile");
     btnFile->setText(QStringLiteral("…"));
-    ProgressBar2 = static_cast<QProgressBar*>(named(new QProgressBar(TabSheet2), "ProgressBar2"));
+    ProgressBar2 = ui::named(new QProgressBar(TabSheet2), "ProgressBar2");
     ProgressBar2->setRange(0, 100);
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(tfile, 1);
@@ -300,14 +296,10 @@ TF_Backup::TF_Backup(const FormContext& context) : QDialog(context.parent, ui::d
 
     btnOK = ui::actionButton("btnOK", "确定(F5)", this);
     btnExit = ui::actionButton("btnExit", "退出(Esc)", this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnExit);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(RzPageControl1, 1);
     layout->addWidget(panHelp);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({btnOK, btnExit}));
     resize(480, 300);
 
     connect(chkAuto, &QCheckBox::toggled, spinHours, &QWidget::setEnabled);
@@ -532,15 +524,11 @@ TF_Backup2::TF_Backup2(const FormContext& context) : QDialog(context.parent, ui:
 
     btnOK = ui::actionButton("btnOK", "确定(F5)", this);
     btnExit = ui::actionButton("btnExit", "退出(Esc)", this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnExit);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(panHelp);
     layout->addStretch();
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({btnOK, btnExit}));
     resize(460, 200);
     actions_ = new ui::FormActions(*this, backup2Actions);
 }

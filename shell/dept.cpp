@@ -3,6 +3,7 @@
 #include "foundation/services/oplog.h"
 #include "foundation/services/serials.h"
 #include "ui/formactions.h"
+#include "ui/formkit.h"
 #include "ui/grid/grid.h"
 #include "ui/listkit/keybox.h"
 #include "ui/messages.h"
@@ -239,14 +240,10 @@ TF_Dept_Sele::TF_Dept_Sele(const FormContext& context)
 
     auto* fields = new QFormLayout;
     fields->addRow(QStringLiteral("部门名称："), tname);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnExit);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addSpacing(8);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({btnSave, btnExit}));
     resize(340, 110);
 
     auto* actions = new ui::FormActions(*this, deptSeleActions);

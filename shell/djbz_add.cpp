@@ -4,11 +4,11 @@
 #include "foundation/services/oplog.h"
 #include "foundation/services/serials.h"
 #include "ui/formactions.h"
+#include "ui/formkit.h"
 #include "ui/listkit/keybox.h"
 #include "ui/messages.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -60,14 +60,10 @@ TF_Djbz_Add::TF_Djbz_Add(const FormContext& context)
 
     auto* fields = new QFormLayout;
     fields->addRow(QStringLiteral("内容："), tname);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnExit);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addSpacing(8);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({btnOK, btnExit}));
     resize(360, 110);
 
     new ui::FormActions(*this, djbzAddActions);

@@ -4,6 +4,7 @@
 #include "foundation/services/oplog.h"
 #include "platform/numbers.h"
 #include "ui/formactions.h"
+#include "ui/formkit.h"
 #include "ui/listkit/keybox.h"
 #include "ui/messages.h"
 #include "ui/modal.h"
@@ -166,14 +167,10 @@ TF_Fdsz::TF_Fdsz(const FormContext& context) : QDialog(context.parent), c_(conte
     auto* fields = new QFormLayout;
     fields->addRow(QStringLiteral("分店编号："), tfdsn);
     fields->addRow(QStringLiteral("分店名称："), tfdname);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK2);
-    buttons->addWidget(btnExit);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addWidget(new QLabel(QStringLiteral("提示：分店编号不能与其他分店编号重复"), this));
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({btnOK2, btnExit}));
     (new ui::FormActions(*this, fdszActions))->setEnterMovesOn(true);
 }
 
@@ -243,13 +240,9 @@ TF_FdExport::TF_FdExport(const FormContext& context) : QDialog(context.parent), 
     fields->addRow(QString(), labLast);
     fields->addRow(QStringLiteral("导出路径："), path);
     fields->addRow(QStringLiteral("导出进度："), progressBar);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK2);
-    buttons->addWidget(btnExit);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({btnOK2, btnExit}));
     resize(520, 220);
     actions_ = new ui::FormActions(*this, fdExportActions);
 }

@@ -21,31 +21,31 @@ using namespace foundation;
 
 namespace {
 
-using G = TF_Guide;
+using Guide = TF_Guide;
 
 const std::vector<ui::FormAction<TF_Guide>> guideActions = {
-    {.control = "btnOK1", .run = &G::btnOK1Click},
-    {.control = "btnNext2", .run = &G::btnNext2Click},
-    {.control = "btnNext3", .run = &G::btnNext3Click},
-    {.control = "btnNext4", .run = &G::btnNext4Click},
-    {.control = "btnNext5", .run = &G::btnNext5Click},
-    {.control = "btnPrev2", .run = &G::btnPrevClick},
-    {.control = "btnPrev3", .run = &G::btnPrevClick},
-    {.control = "btnPrev4", .run = &G::btnPrevClick},
-    {.control = "btnPrev5", .run = &G::btnPrevClick},
-    {.control = "btnCancel1", .run = &G::btnCancelClick},
-    {.control = "btnCancel2", .run = &G::btnCancelClick},
-    {.control = "btnCancel3", .run = &G::btnCancelClick},
-    {.control = "btnCancel4", .run = &G::btnCancelClick},
-    {.control = "btnCancel5", .run = &G::btnCancelClick},
-    {.control = "btnBasic1", .run = &G::btnBasicClick<1>},
-    {.control = "btnBasic2", .run = &G::btnBasicClick<2>},
-    {.control = "btnBasic3", .run = &G::btnBasicClick<3>},
-    {.control = "btnBasic4", .run = &G::btnBasicClick<4>},
-    {.control = "btnBasic5", .run = &G::btnBasicClick<5>},
-    {.control = "btnBasic6", .run = &G::btnBasicClick<6>},
-    {.control = "btnBasic7", .run = &G::btnBasicClick<7>},
-    {.keys = {Qt::Key_Escape}, .run = &G::btnCancelClick},
+    {.control = "btnOK1", .run = &Guide::btnOK1Click},
+    {.control = "btnNext2", .run = &Guide::btnNext2Click},
+    {.control = "btnNext3", .run = &Guide::btnNext3Click},
+    {.control = "btnNext4", .run = &Guide::btnNext4Click},
+    {.control = "btnNext5", .run = &Guide::btnNext5Click},
+    {.control = "btnPrev2", .run = &Guide::btnPrevClick},
+    {.control = "btnPrev3", .run = &Guide::btnPrevClick},
+    {.control = "btnPrev4", .run = &Guide::btnPrevClick},
+    {.control = "btnPrev5", .run = &Guide::btnPrevClick},
+    {.control = "btnCancel1", .run = &Guide::btnCancelClick},
+    {.control = "btnCancel2", .run = &Guide::btnCancelClick},
+    {.control = "btnCancel3", .run = &Guide::btnCancelClick},
+    {.control = "btnCancel4", .run = &Guide::btnCancelClick},
+    {.control = "btnCancel5", .run = &Guide::btnCancelClick},
+    {.control = "btnBasic1", .run = &Guide::btnBasicClick<1>},
+    {.control = "btnBasic2", .run = &Guide::btnBasicClick<2>},
+    {.control = "btnBasic3", .run = &Guide::btnBasicClick<3>},
+    {.control = "btnBasic4", .run = &Guide::btnBasicClick<4>},
+    {.control = "btnBasic5", .run = &Guide::btnBasicClick<5>},
+    {.control = "btnBasic6", .run = &Guide::btnBasicClick<6>},
+    {.control = "btnBasic7", .run = &Guide::btnBasicClick<7>},
+    {.keys = {Qt::Key_Escape}, .run = &Guide::btnCancelClick},
 };
 
 struct BasicForm {

@@ -30,7 +30,7 @@ bool noMobilePay(const SystemParameters& s) { return !isOn(s.mobilePayEnabled); 
 bool invoices(const SystemParameters& s) { return isOn(s.invoiceEnabled); }
 bool noInvoices(const SystemParameters& s) { return !isOn(s.invoiceEnabled); }
 
-const std::vector<MenuEntry> entries = {
+const std::vector<MenuEntry> menuTable = {
     // Top bar
     {.control = "btn_Bqjl", .panel = P::TopBar, .caption = "便签记录", .form = "TF_Bqjl"},
     {.control = "btn_Hbgl", .panel = P::TopBar, .caption = "更换操作员", .form = "TF_Login", .action = A::ChangeOperator},
@@ -191,7 +191,7 @@ const std::vector<PanelSwitch> switches = {
 
 const std::vector<MenuEntry>& menuEntries()
 {
-    return entries;
+    return menuTable;
 }
 
 const std::vector<PanelPicture>& panelPictures()
@@ -206,7 +206,7 @@ const std::vector<PanelSwitch>& panelSwitches()
 
 const MenuEntry* findMenuEntry(const QString& control)
 {
-    for (const MenuEntry& e : entries)
+    for (const MenuEntry& e : menuTable)
         if (control == QLatin1String(e.control)) return &e;
     return nullptr;
 }

@@ -1,16 +1,15 @@
 #include "shell/modidate.h"
 
 #include "foundation/documents/datechange.h"
+#include "shell/fields_p.h"
 #include "ui/formactions.h"
 #include "ui/messages.h"
 #include "ui/modal.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace tarv::shell {
@@ -22,7 +21,6 @@ const std::vector<ui::FormAction<TF_ModiDate>> modiDateActions = {
     {.control = "btnExit", .keys = {Qt::Key_Escape}, .run = &TF_ModiDate::btnExitClick},
 };
 
-const QString dateFormat = QStringLiteral("yyyy-MM-dd");
 
 } // namespace
 
@@ -46,7 +44,7 @@ std::optional<ModiDateResult> changeDocumentDate(FormRegistry& forms, foundation
 }
 
 TF_ModiDate::TF_ModiDate(const FormContext& c)
-    : QDialog(c.parent), db_(c.db), s_(c.session)
+    : ui::FormDialog(c.parent), db_(c.db), s_(c.session)
 {
     setObjectName(QStringLiteral("TF_ModiDate"));
     setWindowTitle(QStringLiteral("修改开单日期"));
@@ -66,13 +64,9 @@ TF_ModiDate::TF_ModiDate(const FormContext& c)
     fields->addWidget(gldjh, 0, 1);
     fields->addWidget(new QLabel(QStringLiteral("开单日期："), this), 1, 0);
     fields->addWidget(dateCg, 1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnExit);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({btnSave, btnExit}));
 
     connect(dateCg, &QDateEdit::dateChanged, this, &TF_ModiDate::dateCgChange);
     actions_ = new ui::FormActions(*this, modiDateActions);
@@ -89,12 +83,6 @@ void TF_ModiDate::setDocument(const QString& number, const QString& date)
     dateCg->setDate(day.isValid() ? day : s_.clock.date());
     loading_ = false;
     FormActivate();
-}
-
-void TF_ModiDate::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous()) FormActivate();
 }
 
 void TF_ModiDate::FormActivate()

@@ -9,8 +9,7 @@
 //     }
 
 #include "shell/formregistry.h"
-
-#include <QDialog>
+#include "ui/formkit.h"
 
 #include <optional>
 
@@ -40,7 +39,7 @@ std::optional<ModiDateResult> takeModiDateResult(foundation::Db& db, foundation:
 std::optional<ModiDateResult> changeDocumentDate(FormRegistry& forms, foundation::Db& db, foundation::Session& s,
                                                  const QString& number, const QString& date);
 
-class TF_ModiDate : public QDialog {
+class TF_ModiDate : public ui::FormDialog {
     Q_OBJECT
 public:
     explicit TF_ModiDate(const FormContext& c);
@@ -48,7 +47,7 @@ public:
     // The opener's first step: formCallerKind cleared, the number and date shown and remembered.
     void setDocument(const QString& number, const QString& date);
 
-    void FormActivate();
+    void FormActivate() override;
     void dateCgChange(const QDate& date);
     void btnSaveClick();
     void btnExitClick();
@@ -57,9 +56,6 @@ public:
     QDateEdit* dateCg = nullptr;
     QPushButton* btnSave = nullptr;
     QPushButton* btnExit = nullptr;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     foundation::Db& db_;

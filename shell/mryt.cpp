@@ -9,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -84,7 +83,7 @@ const std::vector<ui::FormAction<TF_Mryt>> mrytActions = {
 
 } // namespace
 
-TF_Mryt::TF_Mryt(const FormContext& c) : QDialog(c.parent), db_(c.db), s_(c.session)
+TF_Mryt::TF_Mryt(const FormContext& c) : ui::FormDialog(c.parent), db_(c.db), s_(c.session)
 {
     setObjectName(QStringLiteral("TF_Mryt"));
     setWindowTitle(QStringLiteral("每日一贴"));
@@ -120,12 +119,6 @@ TF_Mryt::TF_Mryt(const FormContext& c) : QDialog(c.parent), db_(c.db), s_(c.sess
     layout->addLayout(top);
     layout->addLayout(buttons);
     new ui::FormActions(*this, mrytActions);
-}
-
-void TF_Mryt::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous()) FormActivate();
 }
 
 void TF_Mryt::FormActivate()

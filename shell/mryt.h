@@ -3,8 +3,7 @@
 // shown last remembered so the next day starts with another.
 
 #include "shell/formregistry.h"
-
-#include <QDialog>
+#include "ui/formkit.h"
 
 #include <optional>
 
@@ -29,12 +28,12 @@ void markTipShown(foundation::Db& db, qint64 id, const QString& today, bool show
 bool tipShownAtStart(foundation::Db& db);
 void setTipShownAtStart(foundation::Db& db, bool on);
 
-class TF_Mryt : public QDialog {
+class TF_Mryt : public ui::FormDialog {
     Q_OBJECT
 public:
     explicit TF_Mryt(const FormContext& context);
 
-    void FormActivate();
+    void FormActivate() override;
     void btnNextClick();
     void btnPriorClick();
     void btnExitClick();
@@ -48,9 +47,6 @@ public:
 
     qint64 shownId() const { return shownId_; }
     void done(int result) override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     void showTip(const std::optional<Tip>& tip);

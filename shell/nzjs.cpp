@@ -5,6 +5,7 @@
 #include "foundation/posting/periodsettle.h"
 #include "foundation/product.h"
 #include "ui/formactions.h"
+#include "ui/formkit.h"
 #include "ui/grid/grid.h"
 #include "ui/messages.h"
 
@@ -112,16 +113,11 @@ TF_Nzjs::TF_Nzjs(const FormContext& context) : QDialog(context.parent), c_(conte
     for (const char* note : {"数据结算前一定要备份数据库。结算日期(含)及之前的数据将被删除。", "提示：结算时需要较长时间，请耐心等待。",
                              "注：库存盘点项的数量为盘点数量，金额为库存数量。"})
         notes->addWidget(new QLabel(QString::fromUtf8(note), this));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btn_OK);
-    buttons->addWidget(btn_Export);
-    buttons->addWidget(btn_Exit);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(dateRow);
     layout->addLayout(notes);
     layout->addWidget(cxGrid1, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({btn_OK, btn_Export, btn_Exit}));
     resize(760, 520);
 
     connect(dateJs, &QDateEdit::dateChanged, this, [this] { renewLine(); });

@@ -1,9 +1,9 @@
 #include "shell/prinsele.h"
 
 #include "ui/formactions.h"
+#include "ui/formkit.h"
 
 #include <QButtonGroup>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -66,12 +66,8 @@ TF_PrinSele::TF_PrinSele(const FormContext& context)
 
     btnOK = ui::actionButton("btnOK", "确定(F5)", this);
     btnExit = ui::actionButton("btnExit", "退出(Esc)", this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnExit);
     layout->addSpacing(8);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({btnOK, btnExit}));
     resize(300, 170);
 
     new ui::FormActions(*this, prinSeleActions);

@@ -3,11 +3,11 @@
 #include "shell/passwords.h"
 #include "ui/application.h"
 #include "ui/formactions.h"
+#include "ui/formkit.h"
 #include "ui/listkit/keybox.h"
 #include "ui/messages.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -59,15 +59,11 @@ TF_PwdModi::TF_PwdModi(const FormContext& context)
     fields_->addRow(QStringLiteral("当前密码："), tOldPwd);
     fields_->addRow(QStringLiteral("新密码："), tnewpwd);
     fields_->addRow(QStringLiteral("确认新密码："), tnewpwd2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnExit);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lHint);
     layout->addLayout(fields_);
     layout->addSpacing(8);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({btnOK, btnExit}));
     // A fixed size: no window manager offers to maximise it, and it shrinks with a hidden row.
     layout->setSizeConstraint(QLayout::SetFixedSize);
     lHint->hide();

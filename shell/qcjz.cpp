@@ -24,7 +24,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
-#include <QShowEvent>
 #include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -60,7 +59,7 @@ const std::vector<ui::FormAction<TF_Qcjz_Dele>> qcjzDeleteActions = {
     {.control = "btnExit", .keys = {Qt::Key_Escape}, .run = &TF_Qcjz_Dele::btnExitClick},
 };
 
-const std::vector<GridColumn> stockColumns = {
+const std::vector<GridColumn> openingStockColumns = {
     {.field = "g_sn", .caption = "商品编号", .width = 90},
     {.field = "g_name", .caption = "商品名称", .width = 150},
     {.field = "gc_name", .caption = "类别", .width = 80},
@@ -71,7 +70,7 @@ const std::vector<GridColumn> stockColumns = {
     {.field = "kc_cbj", .caption = "成本价", .kind = ColumnKind::Price},
 };
 
-const std::vector<GridColumn> goodsColumns = {
+const std::vector<GridColumn> openingGoodsColumns = {
     {.field = "g_sn", .caption = "商品编号", .width = 90},
     {.field = "g_name", .caption = "商品名称", .width = 150},
     {.field = "dw_name", .caption = "单位", .width = 50},
@@ -91,7 +90,7 @@ ui::Grid* goodsListGrid(QWidget* parent, const char* name, QAbstractItemModel* m
 {
     auto* grid = new ui::Grid(parent);
     grid->setObjectName(QString::fromLatin1(name));
-    grid->setColumns(goodsColumns);
+    grid->setColumns(openingGoodsColumns);
     grid->setFooters({GridFooter::count(QStringLiteral("g_sn"), QStringLiteral("商品合计："))});
     grid->setKeyField(QStringLiteral("g_sn"));
     grid->setServerSort(true);
@@ -101,7 +100,7 @@ ui::Grid* goodsListGrid(QWidget* parent, const char* name, QAbstractItemModel* m
     return grid;
 }
 
-QLabel* note(const char* text, QWidget* parent)
+QLabel* colouredNote(const char* text, QWidget* parent)
 {
     auto* label = new QLabel(QString::fromUtf8(text), parent);
     label->setStyleSheet(QStringLiteral("color: #1f4e9c;"));
@@ -139,7 +138,7 @@ void paintClass(QTreeWidgetItem* item, bool chosen)
 // ---- TF_Qcjz ---------------------------------------------------------------------------------
 
 TF_Qcjz::TF_Qcjz(const FormContext& c)
-    : QDialog(c.parent), db_(c.db), s_(c.session), forms_(c.forms), Q_Stock(c.db, QStringLiteral("Q_Stock")),
+    : ui::FormDialog(c.parent), db_(c.db), s_(c.session), forms_(c.forms), Q_Stock(c.db, QStringLiteral("Q_Stock")),
       Q_Goods(c.db, QStringLiteral("Q_Goods")), Q_ClassGoods(c.db, QStringLiteral("Q_ClassGoods"))
 {
     setObjectName(QStringLiteral("TF_Qcjz"));
@@ -160,14 +159,14 @@ TF_Qcjz::TF_Qcjz(const FormContext& c)
     btnExit = ui::actionButton("btnExit", "退出(Esc)", gbStock);
     cxGrid1 = new ui::Grid(gbStock);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
-    cxGrid1->setColumns(stockColumns);
+    cxGrid1->setColumns(openingStockColumns);
     cxGrid1->setFooters({GridFooter::count(QStringLiteral("g_sn"), QStringLiteral("合计："))});
     cxGrid1->setKeyField(QStringLiteral("g_sn"));
     cxGrid1->setMultiSelect(true);
     cxGrid1->setServerSort(true);
     cxGrid1->setRowColour([](const ui::GridRow& r) { return r.number(QStringLiteral("yw")) != 0 ? QColor(0, 128, 0) : QColor(); });
     cxGrid1->setModel(&Q_Stock);
-    auto* hint = note("文字为绿色的商品，表示已经发生过业务。", gbStock);
+    auto* hint = colouredNote("文字为绿色的商品，表示已经发生过业务。", gbStock);
     hint->setObjectName(QStringLiteral("labHint"));
 
     PopupMenu1 = new QMenu(this);
@@ -253,12 +252,6 @@ TF_Qcjz::TF_Qcjz(const FormContext& c)
     connect(cxGrid3, &ui::Grid::activated, this, [this](int) { btnAddClick(); });
 
     actions_ = new ui::FormActions(*this, qcjzActions);
-}
-
-void TF_Qcjz::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous()) FormActivate();
 }
 
 bool TF_Qcjz::eventFilter(QObject* watched, QEvent* event)
@@ -528,14 +521,10 @@ TF_Qcjz_Add::TF_Qcjz_Add(const FormContext& c)
     row(4, "期初数量：", tsl);
     row(5, "成本价：", tcbj);
     fields->addWidget(new QLabel(QStringLiteral("(元)"), this), 5, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnExit);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
-    layout->addWidget(note("说明：成本价格在计算毛利时会用到，建议您正确填写！", this));
-    layout->addLayout(buttons);
+    layout->addWidget(colouredNote("说明：成本价格在计算毛利时会用到，建议您正确填写！", this));
+    layout->addLayout(ui::buttonRow({btnOK, btnExit}));
 
     actions_ = new ui::FormActions(*this, qcjzAddActions);
     actions_->setEnterMovesOn(true);
@@ -615,19 +604,15 @@ TF_Qcjz_Pl::TF_Qcjz_Pl(const FormContext& c)
     fields->addWidget(labCk, 1, 1, 1, 2);
     fields->addWidget(new QLabel(QStringLiteral("期初数量："), this), 2, 0);
     fields->addWidget(tsl, 2, 1);
-    fields->addWidget(note("成本价=预设进价", this), 2, 2);
+    fields->addWidget(colouredNote("成本价=预设进价", this), 2, 2);
     fields->addWidget(new QLabel(QStringLiteral("建账范围："), this), 3, 0);
     fields->addWidget(rbClass, 3, 1);
     fields->addWidget(rbAll, 3, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnExit);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
-    layout->addWidget(note("批量建账时间较长，请耐心等待！", this));
+    layout->addWidget(colouredNote("批量建账时间较长，请耐心等待！", this));
     layout->addWidget(pbJz);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({btnOK, btnExit}));
 
     actions_ = new ui::FormActions(*this, qcjzBatchActions);
     actions_->setEnterMovesOn(true);
@@ -685,16 +670,12 @@ TF_Qcjz_Dele::TF_Qcjz_Dele(const FormContext& c)
     count->addWidget(new QLabel(QStringLiteral("选择商品个数："), this));
     count->addWidget(labCount);
     count->addStretch();
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnDele);
-    buttons->addWidget(btnExit);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(count);
-    layout->addWidget(note("已经发生业务的商品不会删除，", this));
-    layout->addWidget(note("请确认无误后点击“确认删除”按钮。", this));
+    layout->addWidget(colouredNote("已经发生业务的商品不会删除，", this));
+    layout->addWidget(colouredNote("请确认无误后点击“确认删除”按钮。", this));
     layout->addWidget(resultBox, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({btnDele, btnExit}));
     resize(460, 360);
 
     actions_ = new ui::FormActions(*this, qcjzDeleteActions);

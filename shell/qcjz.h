@@ -7,6 +7,7 @@
 
 #include "foundation/db/dbo.h"
 #include "shell/formregistry.h"
+#include "ui/formkit.h"
 
 #include <QDialog>
 
@@ -31,12 +32,12 @@ class KeyBox;
 
 namespace tarv::shell {
 
-class TF_Qcjz : public QDialog {
+class TF_Qcjz : public ui::FormDialog {
     Q_OBJECT
 public:
     explicit TF_Qcjz(const FormContext& c);
 
-    void FormActivate();
+    void FormActivate() override;
     void btnAddClick();
     void btnModiClick();
     void btnSearchClick();
@@ -71,7 +72,6 @@ public:
     ui::Grid* cxGrid3 = nullptr; // page 商品分类表: the goods of the class
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

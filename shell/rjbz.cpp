@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QUrl>
@@ -40,7 +39,7 @@ QPushButton* barButton(const char* name, const char* caption, QWidget* parent)
 
 } // namespace
 
-TF_Rjbz::TF_Rjbz(const FormContext& c) : QDialog(c.parent), folder_(c.dm.folder()), forms_(c.forms)
+TF_Rjbz::TF_Rjbz(const FormContext& c) : ui::FormDialog(c.parent), folder_(c.dm.folder()), forms_(c.forms)
 {
     setObjectName(QStringLiteral("TF_Rjbz"));
     setWindowTitle(QStringLiteral("软件帮助"));
@@ -69,12 +68,6 @@ TF_Rjbz::TF_Rjbz(const FormContext& c) : QDialog(c.parent), folder_(c.dm.folder(
     layout->addWidget(PageControl1, 1);
     resize(900, 640);
     new ui::FormActions(*this, rjbzActions);
-}
-
-void TF_Rjbz::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous()) FormActivate();
 }
 
 void TF_Rjbz::FormActivate()
@@ -122,7 +115,7 @@ void TF_Rjbz::btn_Exit1Click()
 
 // ---- the about box ------------------------------------------------------------------------
 
-TF_About::TF_About(const FormContext& c) : QDialog(c.parent)
+TF_About::TF_About(const FormContext& c) : ui::FormDialog(c.parent)
 {
     setObjectName(QStringLiteral("TF_About"));
     setWindowTitle(QStringLiteral("关于软件"));
@@ -147,12 +140,6 @@ TF_About::TF_About(const FormContext& c) : QDialog(c.parent)
     inner->addWidget(Image1, 1);
     inner->addWidget(homeUrl);
     (new QVBoxLayout(this))->addWidget(frame);
-}
-
-void TF_About::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous()) FormActivate();
 }
 
 void TF_About::FormActivate()

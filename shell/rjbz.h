@@ -3,8 +3,7 @@
 // the about box.
 
 #include "shell/formregistry.h"
-
-#include <QDialog>
+#include "ui/formkit.h"
 
 class QLabel;
 class QPushButton;
@@ -13,12 +12,12 @@ class QTextBrowser;
 
 namespace tarv::shell {
 
-class TF_Rjbz : public QDialog {
+class TF_Rjbz : public ui::FormDialog {
     Q_OBJECT
 public:
     explicit TF_Rjbz(const FormContext& context);
 
-    void FormActivate();
+    void FormActivate() override;
     void btn_JszcClick();
     void btn_MrytClick();
     void btn_SjtxClick();
@@ -34,26 +33,22 @@ public:
     QTextBrowser* Web1 = nullptr;
     QTextBrowser* Web2 = nullptr;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     const foundation::ProgramFolder& folder_;
     FormRegistry& forms_;
 };
 
-class TF_About : public QDialog {
+class TF_About : public ui::FormDialog {
     Q_OBJECT
 public:
     explicit TF_About(const FormContext& context);
 
-    void FormActivate();
+    void FormActivate() override;
 
     QLabel* Image1 = nullptr;
     QLabel* homeUrl = nullptr;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 

@@ -5,13 +5,13 @@
 #include "foundation/product.h"
 #include "foundation/schema/schema.h"
 #include "ui/formactions.h"
+#include "ui/formkit.h"
 #include "ui/messages.h"
 
 #include <QButtonGroup>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -33,7 +33,7 @@ const std::vector<ui::FormAction<TF_Sjql>> sjqlActions = {
     {.keys = {Qt::Key_Escape}, .run = &TF_Sjql::btnExitClick},
 };
 
-QLabel* note(const QString& text, QWidget* parent)
+QLabel* wrappedNote(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')), parent);
     label->setWordWrap(true);
@@ -93,15 +93,11 @@ TF_Sjql::TF_Sjql(const FormContext& context) : QDialog(context.parent), c_(conte
         auto* v = new QVBoxLayout(box);
         v->addWidget(rbManual);
         v->addWidget(rbGuide);
-        auto* buttons = new QHBoxLayout;
-        buttons->addStretch();
-        buttons->addWidget(btnOk);
-        buttons->addWidget(btnExit);
         auto* layout = new QVBoxLayout(page1);
         layout->addWidget(box);
-        layout->addWidget(note(QStringLiteral("该功能用于对软件现有数据库进行清理维护。用户可以\r根据自己的实际情况，选择上面不同的操作方式。"), page1));
+        layout->addWidget(wrappedNote(QStringLiteral("该功能用于对软件现有数据库进行清理维护。用户可以\r根据自己的实际情况，选择上面不同的操作方式。"), page1));
         layout->addStretch();
-        layout->addLayout(buttons);
+        layout->addLayout(ui::buttonRow({btnOk, btnExit}));
     }
 
     auto* page2 = new QWidget(pages);
@@ -116,17 +112,13 @@ TF_Sjql::TF_Sjql(const FormContext& context) : QDialog(context.parent), c_(conte
         auto* v = new QVBoxLayout(box);
         v->addWidget(rbKeepBasic);
         v->addWidget(rbDeleteAll);
-        auto* buttons = new QHBoxLayout;
-        buttons->addStretch();
-        buttons->addWidget(btnOK2);
-        buttons->addWidget(btnExit2);
         auto* layout = new QVBoxLayout(page2);
         layout->addWidget(box);
         for (const char* text : {"提示：", "1：系统初始化将删除所有营业数据；", "2：数据删除后将不可恢复；",
                                  "3：保留基本信息是指保留商品信息、用户、客户、\r供货商等基本信息，并将库存清零。"})
-            layout->addWidget(note(QString::fromUtf8(text), page2));
+            layout->addWidget(wrappedNote(QString::fromUtf8(text), page2));
         layout->addStretch();
-        layout->addLayout(buttons);
+        layout->addLayout(ui::buttonRow({btnOK2, btnExit2}));
     }
     pages->addWidget(page1);
     pages->addWidget(page2);

@@ -3,6 +3,7 @@
 #include "foundation/services/oplog.h"
 #include "foundation/services/rights.h"
 #include "platform/report/report.h"
+#include "shell/fields_p.h"
 #include "ui/formactions.h"
 #include "ui/grid/grid.h"
 #include "ui/listkit/keybox.h"
@@ -47,7 +48,6 @@ using ui::GridFooter;
 
 namespace {
 
-const QString dateFormat = QStringLiteral("yyyy-MM-dd");
 constexpr int debtRight = 3; // wlzk: 应收帐表
 
 // A statement's rows filtered by a search text over some of its result columns (and by a
@@ -300,7 +300,7 @@ const std::vector<GridColumn> eventColumns = {
     {.field = "tx_note", .caption = "提醒内容", .width = 260},
 };
 
-const std::vector<GridColumn> stockColumns = {
+const std::vector<GridColumn> stockAlarmColumns = {
     {.field = "g_sn", .caption = "商品编号", .width = 90},
     {.field = "g_name", .caption = "商品名称", .width = 150},
     {.field = "dw_name", .caption = "单位", .width = 50},
@@ -341,7 +341,7 @@ const std::vector<GridColumn> customerColumns = {
     {.field = "kh_address", .caption = "联系地址", .width = 150},
 };
 
-const std::vector<GridColumn> goodsColumns = {
+const std::vector<GridColumn> reminderGoodsColumns = {
     {.field = "g_sn", .caption = "商品编号", .width = 90},
     {.field = "g_name", .caption = "商品名称", .width = 150},
     {.field = "dw_name", .caption = "单位", .width = 50},
@@ -368,11 +368,6 @@ QAction* menuItem(QMenu* menu, const char* name, const char* caption)
     return a;
 }
 
-QLabel* label(const char* text, QWidget* parent)
-{
-    return new QLabel(QString::fromUtf8(text), parent);
-}
-
 QString comboKey(const QComboBox* box)
 {
     return box->currentIndex() < 0 ? QString() : ui::getComboCode(*box, box->currentIndex());
@@ -381,7 +376,7 @@ QString comboKey(const QComboBox* box)
 } // namespace
 
 TF_Sjtx::TF_Sjtx(const FormContext& c)
-    : QDialog(c.parent), db_(c.db), s_(c.session), forms_(c.forms), Q_Sjtx3(c.db, QStringLiteral("Q_Sjtx3")),
+    : ui::FormDialog(c.parent), db_(c.db), s_(c.session), forms_(c.forms), Q_Sjtx3(c.db, QStringLiteral("Q_Sjtx3")),
       Q_Sjtx2(c.db, QStringLiteral("Q_Sjtx2")), Q_Spbzq(c.db, QStringLiteral("Q_Spbzq")), Q_Sjtx1(c.db, QStringLiteral("Q_Sjtx1")),
       Q_Khxx(c.db, QStringLiteral("Q_Khxx"))
 {
@@ -405,7 +400,7 @@ TF_Sjtx::TF_Sjtx(const FormContext& c)
 
     auto* footer = new QHBoxLayout;
     const auto counter = [&](const char* caption, const char* name, QLabel*& value) {
-        footer->addWidget(label(caption, this));
+        footer->addWidget(ui::caption(caption, this));
         value = new QLabel(this);
         value->setObjectName(QLatin1String(name));
         value->setMinimumWidth(60);
@@ -450,23 +445,19 @@ void TF_Sjtx::buildEventTab(QWidget* page)
     cxGrid3->setContextMenu(PopupMenu3);
 
     auto* top = new QHBoxLayout;
-    top->addWidget(label("提醒时间：", page));
+    top->addWidget(ui::caption("提醒时间：", page));
     top->addWidget(period);
-    top->addWidget(label("输入商品或事件信息进行查询：", page));
+    top->addWidget(ui::caption("输入商品或事件信息进行查询：", page));
     top->addWidget(tkey3, 1);
     top->addWidget(ui::actionButton("btnSearch3", "查询(F2)", page));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ui::actionButton("btnAdd", "增加", page));
-    buttons->addWidget(ui::actionButton("btnModi", "修改", page));
-    buttons->addWidget(ui::actionButton("btnDele", "删除", page));
-    buttons->addWidget(ui::actionButton("btnExport3", "导出", page));
-    buttons->addWidget(ui::actionButton("btnPrint3", "打印", page));
-    buttons->addWidget(ui::actionButton("btnExit3", "退出", page));
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(top);
     layout->addWidget(cxGrid3, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({ui::actionButton("btnAdd", "增加", page), ui::actionButton("btnModi", "修改", page),
+                                     ui::actionButton("btnDele", "删除", page),
+                                     ui::actionButton("btnExport3", "导出", page),
+                                     ui::actionButton("btnPrint3", "打印", page),
+                                     ui::actionButton("btnExit3", "退出", page)}));
 
     // The period menu belongs to this tab, so it searches only here.
     connect(period, &ui::PeriodBox::periodChosen, this, [this] {
@@ -481,7 +472,7 @@ void TF_Sjtx::buildStockTab(QWidget* page)
     tkey2->setObjectName(QStringLiteral("tkey2"));
     comCk2 = new QComboBox(page);
     comCk2->setObjectName(QStringLiteral("comCk2"));
-    cxGrid2 = makeGrid("cxGrid2", stockColumns,
+    cxGrid2 = makeGrid("cxGrid2", stockAlarmColumns,
                        {GridFooter::text(QStringLiteral("g_sn"), QStringLiteral("商品合计：")),
                         GridFooter::count(QStringLiteral("g_name"), {}), GridFooter::sum(QStringLiteral("kc_sl"), ColumnKind::Quantity)},
                        &Q_Sjtx2, page);
@@ -493,20 +484,17 @@ void TF_Sjtx::buildStockTab(QWidget* page)
     cxGrid2->setContextMenu(PopupMenu2);
 
     auto* top = new QHBoxLayout;
-    top->addWidget(label("输入商品相关信息进行查询：", page));
+    top->addWidget(ui::caption("输入商品相关信息进行查询：", page));
     top->addWidget(tkey2, 1);
-    top->addWidget(label("当前仓库：", page));
+    top->addWidget(ui::caption("当前仓库：", page));
     top->addWidget(comCk2);
     top->addWidget(ui::actionButton("btnSearch2", "查询(F2)", page));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ui::actionButton("btnExport2", "导出", page));
-    buttons->addWidget(ui::actionButton("btnPrint2", "打印", page));
-    buttons->addWidget(ui::actionButton("btnExit2", "退出", page));
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(top);
     layout->addWidget(cxGrid2, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({ui::actionButton("btnExport2", "导出", page),
+                                     ui::actionButton("btnPrint2", "打印", page),
+                                     ui::actionButton("btnExit2", "退出", page)}));
 
     connect(comCk2, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!filling_ && index >= 0) searchStock();
@@ -529,23 +517,20 @@ void TF_Sjtx::buildExpiryTab(QWidget* page)
     cxGridBzq->setServerSort(true);
 
     auto* top = new QHBoxLayout;
-    top->addWidget(label("商品名称/编号：", page));
+    top->addWidget(ui::caption("商品名称/编号：", page));
     top->addWidget(tkeyBzq, 1);
-    top->addWidget(label("仓库：", page));
+    top->addWidget(ui::caption("仓库：", page));
     top->addWidget(comCkBzq);
-    top->addWidget(label("查询还有", page));
+    top->addWidget(ui::caption("查询还有", page));
     top->addWidget(tday);
-    top->addWidget(label("天后过期的商品", page));
+    top->addWidget(ui::caption("天后过期的商品", page));
     top->addWidget(ui::actionButton("btnSearchBzq", "查询(F2)", page));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ui::actionButton("btnExportBzq", "导出", page));
-    buttons->addWidget(ui::actionButton("btnPrintBzq", "打印", page));
-    buttons->addWidget(ui::actionButton("btnExitBzq", "退出", page));
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(top);
     layout->addWidget(cxGridBzq, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({ui::actionButton("btnExportBzq", "导出", page),
+                                     ui::actionButton("btnPrintBzq", "打印", page),
+                                     ui::actionButton("btnExitBzq", "退出", page)}));
 
     connect(tkeyBzq, &QLineEdit::returnPressed, this, [this] { searchExpiry(); });
     connect(tday, &QLineEdit::returnPressed, this, [this] { searchExpiry(); });
@@ -582,20 +567,17 @@ void TF_Sjtx::buildDebtTab(QWidget* page)
     panelKh->hide();
 
     auto* top = new QHBoxLayout;
-    top->addWidget(label("客户名称：", page));
+    top->addWidget(ui::caption("客户名称：", page));
     top->addWidget(tkh, 1);
     top->addWidget(btnKh);
     top->addWidget(ui::actionButton("btnSearch1", "查询(F2)", page));
     top->addStretch();
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ui::actionButton("btnExport1", "导出", page));
-    buttons->addWidget(ui::actionButton("btnExit1", "退出", page));
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(top);
     layout->addWidget(panelKh);
     layout->addWidget(cxGrid1, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({ui::actionButton("btnExport1", "导出", page),
+                                     ui::actionButton("btnExit1", "退出", page)}));
 
     connect(tkh, &QLineEdit::textEdited, this, [this](const QString& text) {
         showCustomerPanel();
@@ -606,12 +588,6 @@ void TF_Sjtx::buildDebtTab(QWidget* page)
         if (on) chkAllKhClick();
     });
     connect(gridKh, &ui::Grid::activated, this, [this] { chooseCustomer(); });
-}
-
-void TF_Sjtx::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous()) FormActivate();
 }
 
 void TF_Sjtx::fillWarehouses(QComboBox* box)
@@ -868,7 +844,7 @@ void TF_Sjtx::done(int result)
 
 namespace {
 
-const std::vector<ui::FormAction<ReminderEditor>> editorActions = {
+const std::vector<ui::FormAction<ReminderEditor>> reminderEditorActions = {
     {.keys = {Qt::Key_F5}, .run = &ReminderEditor::f5Key},
     {.keys = {Qt::Key_Escape}, .run = &ReminderEditor::escapeKey},
     {.control = "btnOK", .run = &ReminderEditor::btnOKClick},
@@ -883,7 +859,7 @@ const char* weekdayCaptions[] = {"周一", "周二", "周三", "周四", "周五
 } // namespace
 
 ReminderEditor::ReminderEditor(const FormContext& c, bool modify)
-    : QDialog(c.parent), db_(c.db), s_(c.session), Q_Goods7(c.db, QStringLiteral("Q_Goods7")), modify_(modify)
+    : ui::FormDialog(c.parent), db_(c.db), s_(c.session), Q_Goods7(c.db, QStringLiteral("Q_Goods7")), modify_(modify)
 {
     setObjectName(modify ? QStringLiteral("TF_Sjtxgl_Modi") : QStringLiteral("TF_Sjtxgl_Add"));
     setWindowTitle(modify ? QStringLiteral("修改商品提醒") : QStringLiteral("添加商品提醒"));
@@ -901,7 +877,7 @@ ReminderEditor::ReminderEditor(const FormContext& c, bool modify)
     comDx = new QComboBox(this);
     comDx->setObjectName(QStringLiteral("comDx"));
 
-    labDate = label("提醒时间：", this);
+    labDate = ui::caption("提醒时间：", this);
     tdate = new QDateEdit(this);
     tdate->setObjectName(QStringLiteral("tdate"));
     tdate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
@@ -923,21 +899,18 @@ ReminderEditor::ReminderEditor(const FormContext& c, bool modify)
     comDay->setObjectName(QStringLiteral("comDay"));
     for (int d = 1; d <= 31; ++d) comDay->addItem(QStringLiteral("%1").arg(d, 2, 10, QLatin1Char('0')));
     dayRow->addWidget(comDay);
-    dayRow->addWidget(label("日", dayBox));
+    dayRow->addWidget(ui::caption("日", dayBox));
     dayRow->addStretch();
 
     panelGoods = new QFrame(this);
     panelGoods->setObjectName(QStringLiteral("panelGoods"));
     panelGoods->setFrameShape(QFrame::Box);
-    gridGoods = makeGrid("gridGoods", goodsColumns, {}, &Q_Goods7, panelGoods);
+    gridGoods = makeGrid("gridGoods", reminderGoodsColumns, {}, &Q_Goods7, panelGoods);
     gridGoods->setKeyField(QStringLiteral("g_sn"));
-    auto* panelButtons = new QHBoxLayout;
-    panelButtons->addStretch();
-    panelButtons->addWidget(ui::actionButton("btnGoodsOK", "确定(F5)", panelGoods));
-    panelButtons->addWidget(ui::actionButton("btnGoodsExit", "退出(Esc)", panelGoods));
     auto* panelLayout = new QVBoxLayout(panelGoods);
     panelLayout->addWidget(gridGoods, 1);
-    panelLayout->addLayout(panelButtons);
+    panelLayout->addLayout(ui::buttonRow({ui::actionButton("btnGoodsOK", "确定(F5)", panelGoods),
+                                          ui::actionButton("btnGoodsExit", "退出(Esc)", panelGoods)}));
     panelGoods->setMinimumHeight(220);
     panelGoods->hide();
 
@@ -945,14 +918,14 @@ ReminderEditor::ReminderEditor(const FormContext& c, bool modify)
     auto* goodsRow = new QHBoxLayout;
     goodsRow->addWidget(tgoods, 1);
     goodsRow->addWidget(btnGoods);
-    form->addWidget(label("提醒商品：", this), 0, 0);
+    form->addWidget(ui::caption("提醒商品：", this), 0, 0);
     form->addLayout(goodsRow, 0, 1);
     form->addWidget(panelGoods, 1, 0, 1, 2);
-    form->addWidget(label("提醒内容：", this), 2, 0, Qt::AlignTop);
+    form->addWidget(ui::caption("提醒内容：", this), 2, 0, Qt::AlignTop);
     form->addWidget(tnote, 2, 1);
-    form->addWidget(label("提醒方式：", this), 3, 0);
+    form->addWidget(ui::caption("提醒方式：", this), 3, 0);
     form->addWidget(comFs, 3, 1);
-    form->addWidget(label("提醒对象：", this), 4, 0);
+    form->addWidget(ui::caption("提醒对象：", this), 4, 0);
     form->addWidget(comDx, 4, 1);
     auto* when = new QHBoxLayout;
     when->addWidget(tdate);
@@ -961,13 +934,10 @@ ReminderEditor::ReminderEditor(const FormContext& c, bool modify)
     when->addStretch();
     form->addWidget(labDate, 5, 0);
     form->addLayout(when, 5, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ui::actionButton("btnOK", "确定(F5)", this));
-    buttons->addWidget(ui::actionButton("btnExit", "退出(Esc)", this));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({ui::actionButton("btnOK", "确定(F5)", this),
+                                     ui::actionButton("btnExit", "退出(Esc)", this)}));
     resize(560, 360);
 
     connect(comFs, &QComboBox::currentIndexChanged, this, [this] { kindChanged(); });
@@ -976,14 +946,8 @@ ReminderEditor::ReminderEditor(const FormContext& c, bool modify)
         gridGoods->setFilter(text.trimmed(), {QStringLiteral("g_name"), QStringLiteral("g_jm"), QStringLiteral("g_sn")});
     });
     connect(gridGoods, &ui::Grid::activated, this, [this] { chooseGoods(); });
-    auto* actions = new ui::FormActions(*this, editorActions);
+    auto* actions = new ui::FormActions(*this, reminderEditorActions);
     actions->setEnterMovesOn(true);
-}
-
-void ReminderEditor::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous()) FormActivate();
 }
 
 void ReminderEditor::hideEvent(QHideEvent* event)

@@ -5,10 +5,10 @@
 
 #include "foundation/db/dbo.h"
 #include "shell/formregistry.h"
+#include "ui/formkit.h"
 #include "ui/listkit/combos.h"
 
 #include <QDate>
-#include <QDialog>
 
 #include <optional>
 #include <set>
@@ -107,14 +107,14 @@ struct ReminderRecord {
 };
 ReminderRecord loadReminder(foundation::Db& db, qint64 id);
 
-class TF_Sjtx : public QDialog {
+class TF_Sjtx : public ui::FormDialog {
     Q_OBJECT
 public:
     explicit TF_Sjtx(const FormContext& context);
 
     enum Tab { EventTab, StockTab, ExpiryTab, DebtTab };
 
-    void FormActivate();
+    void FormActivate() override;
     void searchEvents();
     void searchStock();
     void searchExpiry();
@@ -169,7 +169,6 @@ public:
     QCheckBox* chkNoPopup = nullptr;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void done(int result) override;
 
 private:
@@ -191,7 +190,7 @@ private:
 };
 
 // The add and modify dialogs are one editor; the mode decides the activation and the save.
-class ReminderEditor : public QDialog {
+class ReminderEditor : public ui::FormDialog {
     Q_OBJECT
 public:
     ReminderEditor(const FormContext& context, bool modify);
@@ -200,7 +199,7 @@ public:
     void setReminderId(qint64 id) { id_ = id; }
     qint64 reminderId() const { return id_; }
 
-    void FormActivate();
+    void FormActivate() override;
     void btnOKClick();
     void btnExitClick();
     void kindChanged();
@@ -226,7 +225,6 @@ public:
     ui::Grid* gridGoods = nullptr;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:

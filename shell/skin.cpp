@@ -3,6 +3,7 @@
 #include "foundation/db/dbo.h"
 #include "shell/skinsheets.h"
 #include "ui/application.h"
+#include "ui/formkit.h"
 #include "ui/messages.h"
 
 #include <QApplication>
@@ -148,13 +149,10 @@ TF_Skin::TF_Skin(const FormContext& context)
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("请选择皮肤："), this));
     row->addWidget(comSkin, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
     layout->addStretch();
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({btnOK}));
     setFixedSize(360, 140);
 
     connect(comSkin, &QComboBox::currentIndexChanged, this, [this] { comSkinPropertiesChange(); });

@@ -6,6 +6,7 @@
 #include "foundation/services/rights.h"
 #include "foundation/services/serials.h"
 #include "platform/report/report.h"
+#include "shell/fields_p.h"
 #include "ui/currencyedit.h"
 #include "ui/formactions.h"
 #include "ui/listkit/keybox.h"
@@ -22,7 +23,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QSpinBox>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -47,7 +47,6 @@ inline constexpr auto userSearchClass = "TF_User_Search";
 inline constexpr auto user2Class = "TF_User2";
 
 inline constexpr auto ratePattern = "0.00%;-,0.00%";
-const char* const flagPattern = "\"√\";\"√\";\" \"";
 
 // Names are kept in the form the dialogs store them, so that comparing and renaming agree.
 QString storedText(const QString& typed)
@@ -93,7 +92,7 @@ const std::vector<ui::FormAction<TF_User>> userActions = {
     {.control = "btnExit", .keys = {Qt::Key_Escape}, .run = &TF_User::btnExitClick},
 };
 
-const std::vector<ui::FormAction<StaffEditor>> editorActions = {
+const std::vector<ui::FormAction<StaffEditor>> staffEditorActions = {
     {.control = "btnOK", .keys = {Qt::Key_F5}, .run = &StaffEditor::btnOKClick},
     {.control = "btnCancel", .keys = {Qt::Key_Escape}, .run = &StaffEditor::btnCancelClick},
 };
@@ -111,14 +110,6 @@ const std::vector<ui::FormAction<TF_User2>> pickerActions = {
      .run = &TF_User2::btnModiClick, .withoutRight = ui::WithoutRight::Hidden},
     {.control = "btnCancel", .keys = {Qt::Key_Escape}, .run = &TF_User2::btnCancelClick},
 };
-
-QLineEdit* lineEdit(const char* name, int maxLength, QWidget* parent)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setMaxLength(maxLength);
-    return e;
-}
 
 QCheckBox* checkBox(const char* name, const char* caption, QWidget* parent)
 {
@@ -431,7 +422,7 @@ std::optional<StaffChoice> pickStaff(FormRegistry& forms, StaffCaller caller, QC
 // ---- the manager ---------------------------------------------------------------------------
 
 TF_User::TF_User(const FormContext& c)
-    : QDialog(c.parent), db_(c.db), s_(c.session), forms_(c.forms), Q_User(c.db, QStringLiteral("Q_User"))
+    : ui::FormDialog(c.parent), db_(c.db), s_(c.session), forms_(c.forms), Q_User(c.db, QStringLiteral("Q_User"))
 {
     registerStaffForms();
     setObjectName(QString::fromLatin1(userClass));
@@ -493,12 +484,6 @@ TF_User::TF_User(const FormContext& c)
     connect(cxGrid, &ui::Grid::activated, this, [this](int) { btnModiClick(); });
 
     actions_ = new ui::FormActions(*this, userActions, db_, s_);
-}
-
-void TF_User::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous()) FormActivate();
 }
 
 void TF_User::hideEvent(QHideEvent* event)
@@ -683,18 +668,14 @@ StaffEditor::StaffEditor(const FormContext& c, Kind kind)
     fields->addRow(QStringLiteral("业务权限："), rights);
     labCk = new QLabel(QStringLiteral("绑定仓库："), this);
     fields->addRow(labCk, comCk);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({btnOK, btnCancel}));
 
     connect(comTcfs, &QComboBox::currentIndexChanged, this,
             [this](int index) { tzdlr->setEnabled(index == static_cast<int>(CommissionMode::OnGrossProfit)); });
 
-    auto* actions = new ui::FormActions(*this, editorActions);
+    auto* actions = new ui::FormActions(*this, staffEditorActions);
     actions->setEnterMovesOn(true);
 }
 
@@ -805,13 +786,9 @@ TF_User_Search::TF_User_Search(const FormContext& c)
     fields->addRow(QStringLiteral("所任职务："), tduty);
     fields->addRow(QStringLiteral("联系电话："), ttele);
     fields->addRow(QStringLiteral("联系地址："), taddress);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({btnOK, btnCancel}));
     auto* actions = new ui::FormActions(*this, searchActions);
     actions->setEnterMovesOn(true);
 }
@@ -839,7 +816,7 @@ void TF_User_Search::btnCancelClick()
 // ---- the picker ----------------------------------------------------------------------------
 
 TF_User2::TF_User2(const FormContext& c)
-    : QDialog(c.parent), db_(c.db), s_(c.session), forms_(c.forms), Q_User(c.db, QStringLiteral("Q_User"))
+    : ui::FormDialog(c.parent), db_(c.db), s_(c.session), forms_(c.forms), Q_User(c.db, QStringLiteral("Q_User"))
 {
     setObjectName(QString::fromLatin1(user2Class));
     setWindowTitle(QStringLiteral("选择经办人"));
@@ -878,12 +855,6 @@ TF_User2::TF_User2(const FormContext& c)
     });
     connect(cxGrid, &ui::Grid::activated, this, [this](int) { btnOKClick(); });
     actions_ = new ui::FormActions(*this, pickerActions, db_, s_);
-}
-
-void TF_User2::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous()) FormActivate();
 }
 
 void TF_User2::hideEvent(QHideEvent* event)

@@ -13,6 +13,7 @@
 // return the refusal to show (or the outcome).
 
 #include "shell/formregistry.h"
+#include "ui/formkit.h"
 #include "ui/grid/grid.h"
 #include "ui/listkit/combos.h"
 
@@ -138,12 +139,12 @@ std::optional<StaffChoice> pickStaff(FormRegistry& forms, StaffCaller caller, QC
 
 // ---- the forms -----------------------------------------------------------------------------
 
-class TF_User : public QDialog {
+class TF_User : public ui::FormDialog {
     Q_OBJECT
 public:
     explicit TF_User(const FormContext& c);
 
-    void FormActivate();
+    void FormActivate() override;
     void btnQueryClick();
     void btnAddClick();
     void btnModiClick();
@@ -173,7 +174,6 @@ public:
     QMenu* PopupMenu1 = nullptr;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
@@ -263,12 +263,12 @@ private:
 };
 
 // 选择经办人.
-class TF_User2 : public QDialog {
+class TF_User2 : public ui::FormDialog {
     Q_OBJECT
 public:
     explicit TF_User2(const FormContext& c);
 
-    void FormActivate();
+    void FormActivate() override;
     void btnOKClick();
     void btnAddClick();
     void btnModiClick();
@@ -285,7 +285,6 @@ public:
     QPushButton* btnCancel = nullptr;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:

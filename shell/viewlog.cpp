@@ -3,6 +3,7 @@
 #include "foundation/services/oplog.h"
 #include "foundation/services/rights.h"
 #include "ui/formactions.h"
+#include "ui/formkit.h"
 #include "ui/grid/grid.h"
 #include "ui/listkit/keybox.h"
 #include "ui/listkit/periodbox.h"
@@ -93,15 +94,11 @@ TF_ViewLog::TF_ViewLog(const FormContext& context)
     searchRow->addWidget(new QLabel(QStringLiteral("输入日志记录的相关内容进行查询："), this));
     searchRow->addWidget(tkey, 1);
     searchRow->addWidget(btnSearch);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnClear);
-    buttons->addWidget(btnExit);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(periodRow);
     layout->addLayout(searchRow);
     layout->addWidget(cxGrid1, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({btnClear, btnExit}));
     resize(760, 520);
 
     connect(period, &ui::PeriodBox::periodChosen, this, [this] { search(); });

@@ -4,6 +4,7 @@
 #include "foundation/db/dbo.h"
 #include "foundation/schema/schema.h"
 #include "foundation/services/oplog.h"
+#include "foundation/services/rights.h"
 #include "foundation/services/settings.h"
 #include "platform/secrets/secrets.h"
 #include "shell/mainform.h"
@@ -28,7 +29,6 @@
 #include <QRegularExpressionValidator>
 #include <QSettings>
 #include <QTabWidget>
-#include <QShowEvent>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
@@ -151,7 +151,6 @@ const std::vector<ui::FormAction<TF_Xtcs>> xtcsActions = {
 
 const char* const mailAttachmentCaptions[] = {"商品销售汇总表", "商品销售分类统计表", "业务员业绩统计", "入库日报"};
 
-inline constexpr auto administratorRole = "100001";
 inline constexpr auto secretHint = "出于安全考虑不显示已保存的内容；留空表示不修改";
 
 QString latin(const char* s)
@@ -557,7 +556,7 @@ TestMail testMailFor(int kind, const QString& email, const QString& smtp, const 
 // ---------------------------------------------------------------- the form
 
 TF_Xtcs::TF_Xtcs(const FormContext& context)
-    : QDialog(context.parent), dm_(context.dm), db_(context.db), s_(context.session)
+    : ui::FormDialog(context.parent), dm_(context.dm), db_(context.db), s_(context.session)
 {
     setObjectName(QStringLiteral("TF_Xtcs"));
     setWindowTitle(QStringLiteral("系统设置"));
@@ -840,13 +839,6 @@ void TF_Xtcs::buildMailGroup(QVBoxLayout* page)
     btnEmail = ui::actionButton("btnEmail", "发送测试邮件(仅测试,不含附件)", RzGroupBox_EMail);
     grid->addWidget(btnEmail, row++, 0, 1, 3);
     page->addWidget(RzGroupBox_EMail);
-}
-
-void TF_Xtcs::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    // Not when the window comes back from being minimised: the edits stay.
-    if (!event->spontaneous()) FormActivate();
 }
 
 void TF_Xtcs::FormActivate()

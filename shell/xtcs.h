@@ -9,8 +9,8 @@
 #include "foundation/db/connection.h"
 #include "platform/net/smtp.h"
 #include "shell/formregistry.h"
+#include "ui/formkit.h"
 
-#include <QDialog>
 #include <QHash>
 #include <QVariant>
 
@@ -121,12 +121,13 @@ struct TestMail {
 TestMail testMailFor(int kind, const QString& email, const QString& smtp, const QString& authCode,
                      const PublicMailbox& publicMailbox);
 
-class TF_Xtcs : public QDialog {
+class TF_Xtcs : public ui::FormDialog {
     Q_OBJECT
 public:
     explicit TF_Xtcs(const FormContext& context);
 
-    void FormActivate();
+    // Not again when the window comes back from being minimised: the edits stay.
+    void FormActivate() override;
     // Checks and saves; true when saved (the form closes then).
     bool saveValue();
     void btnOKClick();
@@ -170,9 +171,6 @@ public:
     std::array<QCheckBox*, 4> chkFj{};
     QLabel* lyxsqmm = nullptr;
     QPushButton* btnEmail = nullptr;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     void buildCompanyTab();

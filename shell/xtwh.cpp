@@ -14,22 +14,22 @@ namespace tarv::shell {
 
 namespace {
 
-using G = HubGate;
+using Gate = HubGate;
 
-const std::vector<HubEntry> entries = {
-    {.control = "btnBackup", .caption = "备份/恢复数据", .form = "TF_Backup", .gate = G::Right, .right = 12, .refusal = "备份/恢复数据库！"},
-    {.control = "btnSjql", .caption = "软件数据清理", .form = "TF_Sjql", .gate = G::Administrator},
+const std::vector<HubEntry> hubTable = {
+    {.control = "btnBackup", .caption = "备份/恢复数据", .form = "TF_Backup", .gate = Gate::Right, .right = 12, .refusal = "备份/恢复数据库！"},
+    {.control = "btnSjql", .caption = "软件数据清理", .form = "TF_Sjql", .gate = Gate::Administrator},
     {.control = "btnPwdModi", .caption = "修改密码", .form = "TF_PwdModi"},
-    {.control = "btnBbsj", .caption = "报表设计", .form = "TF_Bbsj", .gate = G::Right, .right = 17, .refusal = "报表设计！"},
-    {.control = "btnViewLog", .caption = "查看日志", .form = "TF_ViewLog", .gate = G::Right, .right = 13, .refusal = "查看日志！"},
-    {.control = "btnQcjz", .caption = "期初建账", .form = "TF_Qcjz", .gate = G::Right, .right = 15, .refusal = "期初建账！"},
-    {.control = "btnZtgl", .caption = "帐套管理", .form = "TF_Ztgl", .gate = G::Right, .right = 18, .refusal = "帐套管理！"},
-    {.control = "btnTmdy", .caption = "条码打印", .form = "TF_Tmdy", .gate = G::Right, .right = 16, .refusal = "条码打印！"},
+    {.control = "btnBbsj", .caption = "报表设计", .form = "TF_Bbsj", .gate = Gate::Right, .right = 17, .refusal = "报表设计！"},
+    {.control = "btnViewLog", .caption = "查看日志", .form = "TF_ViewLog", .gate = Gate::Right, .right = 13, .refusal = "查看日志！"},
+    {.control = "btnQcjz", .caption = "期初建账", .form = "TF_Qcjz", .gate = Gate::Right, .right = 15, .refusal = "期初建账！"},
+    {.control = "btnZtgl", .caption = "帐套管理", .form = "TF_Ztgl", .gate = Gate::Right, .right = 18, .refusal = "帐套管理！"},
+    {.control = "btnTmdy", .caption = "条码打印", .form = "TF_Tmdy", .gate = Gate::Right, .right = 16, .refusal = "条码打印！"},
     {.control = "btnSkin", .caption = "更换皮肤", .form = "TF_Skin"},
-    {.control = "btnNzjs", .caption = "数据结算", .form = "TF_Nzjs", .gate = G::Administrator},
-    {.control = "btnRole", .caption = "角色管理", .form = "TF_Role", .gate = G::Administrator},
-    {.control = "actFdsz", .caption = "分店名设置(&Y)", .form = "TF_Fdsz", .gate = G::Administrator, .branchMenu = true},
-    {.control = "actFdExport", .caption = "本店数据导出(&Z)", .form = "TF_FdExport", .gate = G::Administrator, .branchMenu = true},
+    {.control = "btnNzjs", .caption = "数据结算", .form = "TF_Nzjs", .gate = Gate::Administrator},
+    {.control = "btnRole", .caption = "角色管理", .form = "TF_Role", .gate = Gate::Administrator},
+    {.control = "actFdsz", .caption = "分店名设置(&Y)", .form = "TF_Fdsz", .gate = Gate::Administrator, .branchMenu = true},
+    {.control = "actFdExport", .caption = "本店数据导出(&Z)", .form = "TF_FdExport", .gate = Gate::Administrator, .branchMenu = true},
 };
 
 bool registered(const HubEntry& e)
@@ -41,12 +41,12 @@ bool registered(const HubEntry& e)
 
 const std::vector<HubEntry>& hubEntries()
 {
-    return entries;
+    return hubTable;
 }
 
 const HubEntry* findHubEntry(const QString& control)
 {
-    for (const HubEntry& e : entries)
+    for (const HubEntry& e : hubTable)
         if (control == QLatin1String(e.control)) return &e;
     return nullptr;
 }
@@ -76,7 +76,7 @@ TF_Xtwh::TF_Xtwh(const FormContext& context)
     auto* panel = new QGridLayout;
     auto* branchMenu = new QMenu(this);
     int placed = 0;
-    for (const HubEntry& e : entries) {
+    for (const HubEntry& e : hubTable) {
         if (e.branchMenu) {
             auto* action = branchMenu->addAction(QString::fromUtf8(e.caption));
             action->setObjectName(QString::fromLatin1(e.control));

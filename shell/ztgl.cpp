@@ -8,6 +8,7 @@
 #include "foundation/services/oplog.h"
 #include "foundation/services/serials.h"
 #include "ui/formactions.h"
+#include "ui/formkit.h"
 #include "ui/grid/grid.h"
 #include "ui/messages.h"
 #include "ui/modal.h"
@@ -430,13 +431,9 @@ TF_Ztgl_Edit::TF_Ztgl_Edit(const FormContext& context, const QString& objectName
     radios->addWidget(rbForbid);
     radios->addStretch();
     fields->addRow(QString(), radios);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({btnOK, btnCancel}));
 
     (new ui::FormActions(*this, editActions))->setEnterMovesOn(true);
 }

@@ -5,6 +5,7 @@
 #include "shell/backup.h"
 #include "ui/application.h"
 #include "ui/formactions.h"
+#include "ui/formkit.h"
 #include "ui/messages.h"
 #include "ui/modal.h"
 
@@ -121,14 +122,10 @@ TF_Ztgl_File::TF_Ztgl_File(const FormContext& context, const QString& objectName
 
     btnOK = ui::actionButton("btnOK", "确定(F5)", this);
     btnExit = ui::actionButton("btnExit", "退出(Esc)", this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnExit);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addStretch();
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({btnOK, btnExit}));
     resize(460, 200);
     actions_ = new ui::FormActions(*this, fileActions);
 }

@@ -67,6 +67,7 @@ SheetError tooLarge(const QString& path) {
 
 namespace {
 std::atomic<qint64> inflatedLimit{kMaxInflatedBytes};
+std::atomic<qint64> countLimit{0};
 }
 
 void setInflatedByteLimitForTests(qint64 bytes) {
@@ -75,6 +76,20 @@ void setInflatedByteLimitForTests(qint64 bytes) {
 
 qint64 inflatedByteLimit() {
     return inflatedLimit;
+}
+
+void setCountLimitForTests(qint64 count) {
+    countLimit = count > 0 ? count : 0;
+}
+
+qint64 valueCellLimit() {
+    const qint64 limit = countLimit;
+    return limit > 0 ? limit : kMaxValueCells;
+}
+
+qint64 sharedStringLimit() {
+    const qint64 limit = countLimit;
+    return limit > 0 ? limit : kMaxSharedStrings;
 }
 
 QString numberText(double value) {

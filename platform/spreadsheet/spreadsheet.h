@@ -124,6 +124,13 @@ SheetError tooLarge(const QString& path);
 void setInflatedByteLimitForTests(qint64 bytes);
 qint64 inflatedByteLimit();
 
+// The bound of value cells per sheet and of shared strings of sheets read from now on: lets a
+// test cross them without writing a million. Zero or less restores kMaxValueCells and
+// kMaxSharedStrings.
+void setCountLimitForTests(qint64 count);
+qint64 valueCellLimit();
+qint64 sharedStringLimit();
+
 // Never in exponent form: integral values in full digits (barcodes stay whole), others with up
 // to 15 significant digits in plain notation.
 QString numberText(double value);

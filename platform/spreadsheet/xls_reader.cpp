@@ -367,7 +367,7 @@ void checkDeclaredSizes(const QString& path, const QByteArray& stream) {
             break;
         }
         case 0x00FC: // SST: total count, unique count
-            if (length >= 8 && qFromLittleEndian<quint32>(data + body + 4) > detail::kMaxSharedStrings)
+            if (length >= 8 && qFromLittleEndian<quint32>(data + body + 4) > detail::sharedStringLimit())
                 throw detail::tooLarge(path);
             break;
         default:

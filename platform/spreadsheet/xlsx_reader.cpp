@@ -571,6 +571,7 @@ private:
         const std::unique_ptr<PartDevice> device = openPart(part);
         if (!device)
             return;
+        const qint64 stringLimit = detail::sharedStringLimit();
         QXmlStreamReader xml(device.get());
         while (!xml.atEnd()) {
             if (xml.readNext() != QXmlStreamReader::StartElement)
@@ -579,10 +580,10 @@ private:
                 // A count that owns up to too many strings is refused before any is read.
                 bool ok = false;
                 const qint64 unique = xml.attributes().value(QLatin1String("uniqueCount")).toLongLong(&ok);
-                if (ok && unique > detail::kMaxSharedStrings)
+                if (ok && unique > stringLimit)
                     throw detail::tooLarge(path_);
             } else if (xml.name() == u"si") {
-                if (sharedStrings_.size() >= detail::kMaxSharedStrings)
+                if (sharedStrings_.size() >= stringLimit)
                     throw detail::tooLarge(path_);
                 sharedStrings_.append(readRichText(xml));
             }
@@ -637,6 +638,7 @@ private:
 
     std::vector<detail::SheetCell> readCells(PartDevice& device, const QString& part) const {
         std::vector<detail::SheetCell> cells;
+        const qint64 valueLimit = detail::valueCellLimit();
         // The extent of the values so far, so that a sheet too large to lay out stops here.
         int lastRow = -1;
         int width = 0;
@@ -721,7 +723,7 @@ private:
                 continue;
             lastRow = std::max(lastRow, cellRow);
             width = std::max(width, column + 1);
-            if (static_cast<qint64>(cells.size()) >= detail::kMaxValueCells ||
+            if (static_cast<qint64>(cells.size()) >= valueLimit ||
                 static_cast<qint64>(lastRow + 1) * width > detail::kMaxTableCells)
                 throw detail::tooLarge(path_);
             const bool number = (type.isEmpty() || type == u"n") && !inlineText && parts == DateParts::None;

@@ -193,13 +193,13 @@ TEST_F(AuditTest, TillSaleCancelReversesTheMemberAndTheReceipt)
     EXPECT_EQ(row("SELECT ls_status||'/'||ls_dhbz FROM qvd_lsxsd"), "0/0");
 }
 
-struct KindCase {
+struct RoundTripCase {
     const char* name;
     const char* number;
 };
-TARV_PRINTS_AS_NAME(KindCase)
+TARV_PRINTS_AS_NAME(RoundTripCase)
 
-class RoundTripTest : public AuditTest, public ::testing::WithParamInterface<KindCase> {};
+class RoundTripTest : public AuditTest, public ::testing::WithParamInterface<RoundTripCase> {};
 
 TEST_P(RoundTripTest, AuditThenCancelLeavesEveryTableAsItWas)
 {
@@ -226,9 +226,9 @@ TEST_P(RoundTripTest, AuditThenCancelLeavesEveryTableAsItWas)
 }
 
 INSTANTIATE_TEST_SUITE_P(Audit, RoundTripTest, ::testing::Values(
-    KindCase{"purchase_receipt", "CJ26121010001"}, KindCase{"purchase_return", "CT26121010001"},
-    KindCase{"sale", "XS26121010001"}, KindCase{"customer_return", "XT26121010001"},
-    KindCase{"receipt", "SK26121010001"}, KindCase{"payment", "FK26121010001"}),
+    RoundTripCase{"purchase_receipt", "CJ26121010001"}, RoundTripCase{"purchase_return", "CT26121010001"},
+    RoundTripCase{"sale", "XS26121010001"}, RoundTripCase{"customer_return", "XT26121010001"},
+    RoundTripCase{"receipt", "SK26121010001"}, RoundTripCase{"payment", "FK26121010001"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AuditTest, SecondAuditChangesNothingAndAFailureLeavesNothing)

@@ -68,7 +68,7 @@ TEST(DocumentKinds, EveryColumnADescriptorNamesExists)
     }
 }
 
-struct SaveCase {
+struct WriterCase {
     const char* name;
     const char* kind;
     const char* settings;
@@ -77,9 +77,9 @@ struct SaveCase {
     const char* lineColumns;
     const char* lines;
 };
-TARV_PRINTS_AS_NAME(SaveCase)
+TARV_PRINTS_AS_NAME(WriterCase)
 
-class WriterTest : public DocumentFixture, public ::testing::WithParamInterface<SaveCase> {
+class WriterTest : public DocumentFixture, public ::testing::WithParamInterface<WriterCase> {
 protected:
     DocumentHeader header() const
     {
@@ -100,7 +100,7 @@ protected:
 
 TEST_P(WriterTest, SavesWhatTheFormsAndTheEngineAgreeOn)
 {
-    const SaveCase& c = GetParam();
+    const WriterCase& c = GetParam();
     if (*c.settings) setSetting(c.settings);
     const DocumentKind& k = *findKind(c.kind);
     s.operatorName = "buyer";
@@ -118,16 +118,16 @@ const char* const salesHeader = "ls_yfje||'/'||ls_sfje||'/'||ls_crk||'/'||ls_dhb
 const char* const salesLines = "ls_sl||'/'||ls_zsl||'/'||g_zhxs||'/'||ls_zje||'/'||ls_cbj2||'/'||ls_cbj||'/'||ls_zcb||'/'||ls_cksl||'/'||a_name";
 
 INSTANTIATE_TEST_SUITE_P(Documents, WriterTest, ::testing::Values(
-    SaveCase{"purchase_receipt", "CJ", "", purchaseHeader, "38.54/50.0/1/对方付运费/1/buyer/0/0.0/", purchaseLines,
+    WriterCase{"purchase_receipt", "CJ", "", purchaseHeader, "38.54/50.0/1/对方付运费/1/buyer/0/0.0/", purchaseLines,
              "3.0/6.0/10.01/11.31/27.03/30.54/3.51/3.0/0.0/buyer/个 1.0/1.0/8.0/8.0/8.0/8.0/0.0/1.0/0.0/buyer/个"},
-    SaveCase{"receipt_awaiting_goods_in", "CJ", "cs_sprk=1", "j_crk||'/'||j_yfje", "0/38.54", "jh_rksl", "0.0 0.0"},
-    SaveCase{"purchase_return_negated", "CT", "", "th_yfje||'/'||th_sfje||'/'||th_status", "-38.54/-50.0/0",
+    WriterCase{"receipt_awaiting_goods_in", "CJ", "cs_sprk=1", "j_crk||'/'||j_yfje", "0/38.54", "jh_rksl", "0.0 0.0"},
+    WriterCase{"purchase_return_negated", "CT", "", "th_yfje||'/'||th_sfje||'/'||th_status", "-38.54/-50.0/0",
              "th_sl||'/'||th_zsl||'/'||th_zje", "3.0/6.0/30.54 1.0/1.0/8.0"},
     // The cost of a sales line is the warehouse's at the document's date, per main unit.
-    SaveCase{"sale_with_costs", "XS", "", salesHeader, "38.54/50.0/1/0/对方付运费", salesLines,
+    WriterCase{"sale_with_costs", "XS", "", salesHeader, "38.54/50.0/1/0/对方付运费", salesLines,
              "3.0/6.0/2.0/30.54/10.0/20.0/60.0/3.0/buyer 1.0/1.0/1.0/8.0/5.0/5.0/5.0/1.0/buyer"},
-    SaveCase{"sale_awaiting_goods_out", "XS", "cs_spck=1", "ls_crk", "0", "ls_cksl", "0.0 0.0"},
-    SaveCase{"customer_return_with_costs", "XT", "", "th_yfje||'/'||th_sfje||'/'||th_qk", "-38.54/-50.0/0",
+    WriterCase{"sale_awaiting_goods_out", "XS", "cs_spck=1", "ls_crk", "0", "ls_cksl", "0.0 0.0"},
+    WriterCase{"customer_return_with_costs", "XT", "", "th_yfje||'/'||th_sfje||'/'||th_qk", "-38.54/-50.0/0",
              "th_zsl||'/'||th_cbj||'/'||th_zcb", "6.0/20.0/60.0 1.0/5.0/5.0"}),
     [](const auto& info) { return std::string(info.param.name); });
 

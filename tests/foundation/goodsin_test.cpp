@@ -356,20 +356,20 @@ TEST_F(GoodsInTest, PickerStagesEachReceiptLineOnce)
               "G2:1:2026-12-10:0 G1:5:2026-12-13:1");
 }
 
-struct SaveCase {
+struct GoodsInSaveCase {
     const char* name;
     bool withLine;
     const char* staff;
     const char* warehouse;
     const char* refusal;
 };
-TARV_PRINTS_AS_NAME(SaveCase)
+TARV_PRINTS_AS_NAME(GoodsInSaveCase)
 
-class GoodsInSaveTest : public GoodsInTest, public ::testing::WithParamInterface<SaveCase> {};
+class GoodsInSaveTest : public GoodsInTest, public ::testing::WithParamInterface<GoodsInSaveCase> {};
 
 TEST_P(GoodsInSaveTest, ChecksBeforeAnythingIsWritten)
 {
-    const SaveCase& c = GetParam();
+    const GoodsInSaveCase& c = GetParam();
     const QString cj = receipt({apples(10)});
     DocumentEntry e(db(), s, goodsInKind());
     e.start(today);
@@ -385,10 +385,10 @@ TEST_P(GoodsInSaveTest, ChecksBeforeAnythingIsWritten)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GoodsInSaveTest,
-                         ::testing::Values(SaveCase{"saved", true, "100001", "100001", ""},
-                                           SaveCase{"no_lines", false, "100001", "100001", "单据中没有业务发生，不能保存！"},
-                                           SaveCase{"no_staff", true, "", "100001", "请选择经办人！"},
-                                           SaveCase{"no_warehouse", true, "100001", "", "请选择仓库！"}),
+                         ::testing::Values(GoodsInSaveCase{"saved", true, "100001", "100001", ""},
+                                           GoodsInSaveCase{"no_lines", false, "100001", "100001", "单据中没有业务发生，不能保存！"},
+                                           GoodsInSaveCase{"no_staff", true, "", "100001", "请选择经办人！"},
+                                           GoodsInSaveCase{"no_warehouse", true, "100001", "", "请选择仓库！"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GoodsInTest, PendingDocumentGoesWithItsLastLine)

@@ -19,7 +19,7 @@ QDate day(const char* text)
     return QDate::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd"));
 }
 
-struct Line {
+struct TillLine {
     const char* goods;
     double qty;
     double amount;
@@ -57,11 +57,11 @@ protected:
     }
 
     // The till's receipt as it is saved before the member posting; a return's amounts are negative.
-    void receipt(const QString& number, const QString& time, const std::vector<Line>& lines, double paidFromCard = 0,
+    void receipt(const QString& number, const QString& time, const std::vector<TillLine>& lines, double paidFromCard = 0,
                  double sign = 1)
     {
         double due = 0;
-        for (const Line& l : lines) {
+        for (const TillLine& l : lines) {
             execSql(db(), "INSERT INTO qvd_posxssp (gl_djh, g_sn, pos_sl, pos_zje, pos_dj, a_name) VALUES (?, ?, ?, ?, ?, 'admin')",
                     {number, l.goods, sign * l.qty, sign * l.amount, l.amount / l.qty});
             due += sign * l.amount;
@@ -103,7 +103,7 @@ struct PointsCase {
     const char* rules;  // qvd_jfsz
     const char* member; // qvd_hyxx
     const char* system; // qvd_xtcs
-    std::vector<Line> lines;
+    std::vector<TillLine> lines;
     double paidFromCard;
     double points;
     const char* level;
@@ -147,7 +147,7 @@ TEST_P(PointsTest, SaleBooksPointsClassAndStoredValue)
     if (*c.system) setSetting(c.system);
     receipt("XS26031010001", "2026-03-10 10:00:00", c.lines, c.paidFromCard);
     double due = 0;
-    for (const Line& l : c.lines) due += l.amount;
+    for (const TillLine& l : c.lines) due += l.amount;
 
     postMemberConsumption(db(), s, "XS26031010001", "100002", Mode::XS, day("2026-03-10"));
 
@@ -173,7 +173,7 @@ struct UndoCase {
     const char* name;
     const char* rules;
     const char* member;
-    std::vector<Line> lines;
+    std::vector<TillLine> lines;
     double paidFromCard;
     Mode undo; // XT: a return of the same goods; unXS: the sale's audit cancelled
 };

@@ -178,20 +178,20 @@ using Maker = QString (PrintingTest::*)();
 
 // ---- setPrintVariables: every kind ----
 
-struct KindCase {
+struct PrintKindCase {
     const char* name;
     const char* kind;
     Maker make;
     bool clears; // the template's own variables are gone
     const char* vars; // every variable besides the company's
 };
-TARV_PRINTS_AS_NAME(KindCase)
+TARV_PRINTS_AS_NAME(PrintKindCase)
 
-class PrintVariablesTest : public PrintingTest, public ::testing::WithParamInterface<KindCase> {};
+class PrintVariablesTest : public PrintingTest, public ::testing::WithParamInterface<PrintKindCase> {};
 
 TEST_P(PrintVariablesTest, StoredDocumentGivesItsVariables)
 {
-    const KindCase& c = GetParam();
+    const PrintKindCase& c = GetParam();
     const QString number = (this->*c.make)();
     Report r;
     r.setVariable(templateVariable, QStringLiteral("模板"));
@@ -205,45 +205,45 @@ TEST_P(PrintVariablesTest, StoredDocumentGivesItsVariables)
 }
 
 INSTANTIATE_TEST_SUITE_P(Printing, PrintVariablesTest, ::testing::Values(
-    KindCase{"purchase_receipt", "cgjh", &PrintingTest::receipt, true,
+    PrintKindCase{"purchase_receipt", "cgjh", &PrintingTest::receipt, true,
              "ckName=主仓库 jhDate=2026-12-10 uName=默认员工 Kmmc=现金 Note=到货 gldjh2=Y1 yunfei=3 baozfei=1 fpno=F1 "
              "checker= chkrq= xxyh=0 xxyf=20 xxsf=20 aName=admin ghsName=普通供货商 ghsLxr=王 ghsTele=123 ghsAddress=北路 "
              "yf=贰拾元整 sf=贰拾元整"},
-    KindCase{"purchase_return_capitals_as_stored", "cgth", &PrintingTest::purchaseReturnDoc, true,
+    PrintKindCase{"purchase_return_capitals_as_stored", "cgth", &PrintingTest::purchaseReturnDoc, true,
              "ckName=主仓库 jhDate=2026-12-10 uName=默认员工 Kmmc=现金 Note=退回 checker= chkrq= "
              "ghsName=普通供货商 ghsLxr= ghsTele= ghsAddress= yf=负贰拾元整 sf=负贰拾元整"},
-    KindCase{"purchase_order", "cgd", &PrintingTest::purchaseOrder, true,
+    PrintKindCase{"purchase_order", "cgd", &PrintingTest::purchaseOrder, true,
              "ckName=主仓库 jhDate=2026-12-10 uName=默认员工 Kmmc=现金 Note=订 gldjh2=Y2 checker= chkrq= xxyf=35.5 xxsf=0 "
              "aName=admin ghsName=普通供货商 ghsLxr= ghsTele= ghsAddress= yf=叁拾伍元伍角 sf=零元整"},
-    KindCase{"sales_document", "spxs", &PrintingTest::sale, true,
+    PrintKindCase{"sales_document", "spxs", &PrintingTest::sale, true,
              "ckName=主仓库 jhDate=2026-12-10 Note=送货 uName=默认员工 Kmmc=现金 gldjh2=Y3 yunfei=0 baozfei=0 fpno=F3 "
              "checker= chkrq= xxyh=0 xxyf=30 xxsf=30 aName=admin khqk=0 ljqkje=0 khName=普通客户 khLxr= khTele= "
              "khAddress= khNote=老客户 yf=叁拾元整 sf=叁拾元整"},
-    KindCase{"customer_return_capitals_negated", "xsth", &PrintingTest::customerReturn, true,
+    PrintKindCase{"customer_return_capitals_negated", "xsth", &PrintingTest::customerReturn, true,
              "ckName=主仓库 jhDate=2026-12-10 Note= uName=默认员工 Kmmc=现金 checker= chkrq= khqk=0 ljqkje=0 "
              "khName=普通客户 khLxr= khTele= khAddress= yf=壹拾伍元整 sf=壹拾伍元整"},
-    KindCase{"exchange", "xshh", &PrintingTest::exchange, true,
+    PrintKindCase{"exchange", "xshh", &PrintingTest::exchange, true,
              "ckName=主仓库 jhDate=2026-12-10 Note=换 uName=默认员工 gldjh2=Y4 checker= chkrq= xxyf=12 xxsf=12 aName=admin "
              "khqk=0 ljqkje=0 khName=普通客户 khLxr= khTele= khAddress= khNote= yf=壹拾贰元整 sf=壹拾贰元整"},
-    KindCase{"sales_order", "spdd", &PrintingTest::salesOrder, true,
+    PrintKindCase{"sales_order", "spdd", &PrintingTest::salesOrder, true,
              "ckName=主仓库 jhDate=2026-12-10 Note=订货 uName=默认员工 Kmmc=现金 gldjh2=Y5 checker= chkrq= xxyf=8 xxsf=0 "
              "aName=admin khqk=0 ljqkje=0 khName=普通客户 khLxr= khTele= khAddress= khNote= yf=捌元整 sf=零元整"},
-    KindCase{"transfer_at_retail_price", "kcdb", &PrintingTest::transfer, false,
+    PrintKindCase{"transfer_at_retail_price", "kcdb", &PrintingTest::transfer, false,
              "yf=贰拾元伍角 jhDate=2026-12-10 uName=默认员工 ckOut=主仓库 ckIn=分仓库 Note=调"},
-    KindCase{"split_latest_row", "spcf", &PrintingTest::split, false,
+    PrintKindCase{"split_latest_row", "spcf", &PrintingTest::split, false,
              "jhDate=2026-12-10 aName=admin ckName=主仓库 uName=默认员工 gName=苹果 gSn=G1 dwName=个 ggName=大 colorName=红 "
              "cfCbj=5 cfSl=3 cfZje=15 cfNote=拆"},
-    KindCase{"bundle_keeps_the_cf_names", "spkb", &PrintingTest::bundle, false,
+    PrintKindCase{"bundle_keeps_the_cf_names", "spkb", &PrintingTest::bundle, false,
              "jhDate=2026-12-10 aName=admin ckName=主仓库 uName=默认员工 gName=香蕉 gSn=G2 dwName=个 ggName= colorName= "
              "cfCbj=2.5 cfSl=4 cfZje=10 cfNote=捆"},
-    KindCase{"loss", "spbs", &PrintingTest::loss, false,
+    PrintKindCase{"loss", "spbs", &PrintingTest::loss, false,
              "title=商品报损单 jhDate=2026-12-10 aName=admin ckName=主仓库 uName=默认员工 dNote=坏"},
-    KindCase{"overflow", "spby", &PrintingTest::overflow, false,
+    PrintKindCase{"overflow", "spby", &PrintingTest::overflow, false,
              "title=商品报溢单 jhDate=2026-12-10 aName=admin ckName=主仓库 uName=默认员工 dNote=多"},
-    KindCase{"stocktake", "kcpd", &PrintingTest::stocktake, false, "jhDate=2026-12-10 Note=月盘"},
-    KindCase{"lending", "khjh", &PrintingTest::lending, true,
+    PrintKindCase{"stocktake", "kcpd", &PrintingTest::stocktake, false, "jhDate=2026-12-10 Note=月盘"},
+    PrintKindCase{"lending", "khjh", &PrintingTest::lending, true,
              "djName=借货 ckName=主仓库 jhDate=2026-12-10 Note=借 uName=默认员工 khName=普通客户 khLxr=李 khTele= khAddress="},
-    KindCase{"lending_return", "khjh", &PrintingTest::lendingReturn, true,
+    PrintKindCase{"lending_return", "khjh", &PrintingTest::lendingReturn, true,
              "djName=还货 ckName=主仓库 jhDate=2026-12-10 Note=借 uName=默认员工 khName=普通客户 khLxr=李 khTele= khAddress="}),
     [](const auto& info) { return std::string(info.param.name); });
 

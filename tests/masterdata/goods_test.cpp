@@ -64,13 +64,13 @@ TEST_F(NewGoodsTest, ANumberTakenIsRefusedByTheCheckAndByTheSave)
     EXPECT_EQ(scalar("SELECT count(*) FROM qvd_goods").toInt(), before);
 }
 
-struct CheckCase {
+struct NewGoodsCheckCase {
     const char* name;
     std::function<void(GoodsInput&)> change;
     const char* refusal; // empty: accepted
 };
 
-class NewGoodsCheckTest : public GoodsEngineTest, public ::testing::WithParamInterface<CheckCase> {};
+class NewGoodsCheckTest : public GoodsEngineTest, public ::testing::WithParamInterface<NewGoodsCheckCase> {};
 
 TEST_P(NewGoodsCheckTest, RefusesInTheOrderOfTheFields)
 {
@@ -80,17 +80,17 @@ TEST_P(NewGoodsCheckTest, RefusesInTheOrderOfTheFields)
 }
 
 INSTANTIATE_TEST_SUITE_P(NewGoodsChecks, NewGoodsCheckTest, ::testing::Values(
-    CheckCase{"accepted", [](GoodsInput&) {}, ""},
-    CheckCase{"no_class_before_no_number", [](GoodsInput& in) { in.className.clear(); in.goodsNo.clear(); }, masterdata::noClassText},
-    CheckCase{"no_number", [](GoodsInput& in) { in.goodsNo = "  "; }, masterdata::noNumberText},
-    CheckCase{"no_name", [](GoodsInput& in) { in.name.clear(); }, masterdata::noNameText},
-    CheckCase{"new_unit_item", [](GoodsInput& in) { in.unit = "增加新单位..."; }, masterdata::noUnitText},
-    CheckCase{"discount_zero", [](GoodsInput& in) { in.discount = 0; }, masterdata::discountText},
-    CheckCase{"discount_095", [](GoodsInput& in) { in.discount = 0.95; }, ""},
-    CheckCase{"shelf_life_negative", [](GoodsInput& in) { in.useShelfLife = true; in.shelfLife = -1; }, masterdata::shelfLifeText},
-    CheckCase{"special_both_zero", [](GoodsInput& in) { in.specialPrice = true; }, masterdata::specialPriceText},
-    CheckCase{"special_member_8", [](GoodsInput& in) { in.specialPrice = true; in.memberPrice = 8; }, ""},
-    CheckCase{"opening_without_warehouse", [](GoodsInput& in) { in.openingQty = 1; in.openingWarehouse.clear(); }, "请选择期初仓库！"}),
+    NewGoodsCheckCase{"accepted", [](GoodsInput&) {}, ""},
+    NewGoodsCheckCase{"no_class_before_no_number", [](GoodsInput& in) { in.className.clear(); in.goodsNo.clear(); }, masterdata::noClassText},
+    NewGoodsCheckCase{"no_number", [](GoodsInput& in) { in.goodsNo = "  "; }, masterdata::noNumberText},
+    NewGoodsCheckCase{"no_name", [](GoodsInput& in) { in.name.clear(); }, masterdata::noNameText},
+    NewGoodsCheckCase{"new_unit_item", [](GoodsInput& in) { in.unit = "增加新单位..."; }, masterdata::noUnitText},
+    NewGoodsCheckCase{"discount_zero", [](GoodsInput& in) { in.discount = 0; }, masterdata::discountText},
+    NewGoodsCheckCase{"discount_095", [](GoodsInput& in) { in.discount = 0.95; }, ""},
+    NewGoodsCheckCase{"shelf_life_negative", [](GoodsInput& in) { in.useShelfLife = true; in.shelfLife = -1; }, masterdata::shelfLifeText},
+    NewGoodsCheckCase{"special_both_zero", [](GoodsInput& in) { in.specialPrice = true; }, masterdata::specialPriceText},
+    NewGoodsCheckCase{"special_member_8", [](GoodsInput& in) { in.specialPrice = true; in.memberPrice = 8; }, ""},
+    NewGoodsCheckCase{"opening_without_warehouse", [](GoodsInput& in) { in.openingQty = 1; in.openingWarehouse.clear(); }, "请选择期初仓库！"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NewGoodsTest, AsksForATakenBarcodeATakenNameAndAZeroOpeningPrice)

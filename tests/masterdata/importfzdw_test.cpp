@@ -114,17 +114,17 @@ protected:
     int written = 0;
 };
 
-struct CheckCase {
+struct AuxUnitRowCase {
     const char* name;
     Row row;
     const char* staged; // g_sn|dw_name|ts_sl|code|note
 };
 
-class ImportFzdwCheckTest : public ImportFzdwTest, public ::testing::WithParamInterface<CheckCase> {};
+class ImportFzdwCheckTest : public ImportFzdwTest, public ::testing::WithParamInterface<AuxUnitRowCase> {};
 
 TEST_P(ImportFzdwCheckTest, RowGetsTheNoteAndCodeOfItsLastFailingCheck)
 {
-    const CheckCase& c = GetParam();
+    const AuxUnitRowCase& c = GetParam();
     const masterdata::AuxUnitStaging r = masterdata::stageAuxUnitRows(db(), s, sheetOf({c.row}));
     EXPECT_EQ(staged(), QString::fromUtf8(c.staged));
     EXPECT_EQ(r.sheetRows, 1);
@@ -134,23 +134,23 @@ TEST_P(ImportFzdwCheckTest, RowGetsTheNoteAndCodeOfItsLastFailingCheck)
 INSTANTIATE_TEST_SUITE_P(
     ImportFzdw, ImportFzdwCheckTest,
     ::testing::Values(
-        CheckCase{"factor_one", {"G1", "苹果", "箱", "1", ""}, "G1|箱|1.0|2|转换系数不能为0或1"},
-        CheckCase{"factor_one_written_long", {"G1", "苹果", "箱", "1.00", ""}, "G1|箱|1.0|2|转换系数不能为0或1"},
-        CheckCase{"factor_empty", {"G1", "苹果", "箱", " ", ""}, "G1|箱|-|2|转换系数不能为0或1"},
-        CheckCase{"factor_zero", {"G1", "苹果", "箱", "0", ""}, "G1|箱|0.0|2|转换系数不能为零或负数"},
-        CheckCase{"factor_negative", {"G1", "苹果", "箱", "-2", ""}, "G1|箱|-2.0|2|转换系数不能为零或负数"},
-        CheckCase{"factor_text", {"G1", "苹果", "箱", "abc", ""}, "G1|箱|-|2|转换系数不是有效的数字"},
-        CheckCase{"factor_with_trailing_text", {"G1", "苹果", "箱", "1,5x", ""}, "G1|箱|-|2|转换系数不是有效的数字"},
-        CheckCase{"factor_fraction", {"G1", "苹果", "箱", "1.5", ""}, "G1|箱|1.5|0|可顺利导入"},
-        CheckCase{"factor_thousands_and_blanks", {" G1 ", " 苹果 ", " 箱 ", " 1,200.5 ", ""}, "G1|箱|1200.5|0|可顺利导入"},
-        CheckCase{"own_unit", {"G1", "苹果", "个", "12", ""}, "G1|个|12.0|2|单位不能重复"},
-        CheckCase{"empty_unit", {"G1", "苹果", "", "12", ""}, "G1||12.0|2|单位不能为空"},
-        CheckCase{"barcode_of_a_goods", {"G1", "苹果", "箱", "12", "T1"}, "G1|箱|12.0|2|商品条码已存在"},
-        CheckCase{"barcode_of_a_unit", {"G1", "苹果", "箱", "12", "T2"}, "G1|箱|12.0|2|商品条码已存在"},
-        CheckCase{"barcode_extra", {"G1", "苹果", "箱", "12", "T3"}, "G1|箱|12.0|2|商品条码已存在"},
-        CheckCase{"unknown_goods", {"G9", "梨", "箱", "12", ""}, "G9|箱|12.0|2|商品不存在"},
-        CheckCase{"name_mismatch", {"G1", "梨", "箱", "12", ""}, "G1|箱|12.0|1|商品名称和编号不一致"},
-        CheckCase{"short_row", {"G1", "苹果"}, "G1||-|2|单位不能为空"}),
+        AuxUnitRowCase{"factor_one", {"G1", "苹果", "箱", "1", ""}, "G1|箱|1.0|2|转换系数不能为0或1"},
+        AuxUnitRowCase{"factor_one_written_long", {"G1", "苹果", "箱", "1.00", ""}, "G1|箱|1.0|2|转换系数不能为0或1"},
+        AuxUnitRowCase{"factor_empty", {"G1", "苹果", "箱", " ", ""}, "G1|箱|-|2|转换系数不能为0或1"},
+        AuxUnitRowCase{"factor_zero", {"G1", "苹果", "箱", "0", ""}, "G1|箱|0.0|2|转换系数不能为零或负数"},
+        AuxUnitRowCase{"factor_negative", {"G1", "苹果", "箱", "-2", ""}, "G1|箱|-2.0|2|转换系数不能为零或负数"},
+        AuxUnitRowCase{"factor_text", {"G1", "苹果", "箱", "abc", ""}, "G1|箱|-|2|转换系数不是有效的数字"},
+        AuxUnitRowCase{"factor_with_trailing_text", {"G1", "苹果", "箱", "1,5x", ""}, "G1|箱|-|2|转换系数不是有效的数字"},
+        AuxUnitRowCase{"factor_fraction", {"G1", "苹果", "箱", "1.5", ""}, "G1|箱|1.5|0|可顺利导入"},
+        AuxUnitRowCase{"factor_thousands_and_blanks", {" G1 ", " 苹果 ", " 箱 ", " 1,200.5 ", ""}, "G1|箱|1200.5|0|可顺利导入"},
+        AuxUnitRowCase{"own_unit", {"G1", "苹果", "个", "12", ""}, "G1|个|12.0|2|单位不能重复"},
+        AuxUnitRowCase{"empty_unit", {"G1", "苹果", "", "12", ""}, "G1||12.0|2|单位不能为空"},
+        AuxUnitRowCase{"barcode_of_a_goods", {"G1", "苹果", "箱", "12", "T1"}, "G1|箱|12.0|2|商品条码已存在"},
+        AuxUnitRowCase{"barcode_of_a_unit", {"G1", "苹果", "箱", "12", "T2"}, "G1|箱|12.0|2|商品条码已存在"},
+        AuxUnitRowCase{"barcode_extra", {"G1", "苹果", "箱", "12", "T3"}, "G1|箱|12.0|2|商品条码已存在"},
+        AuxUnitRowCase{"unknown_goods", {"G9", "梨", "箱", "12", ""}, "G9|箱|12.0|2|商品不存在"},
+        AuxUnitRowCase{"name_mismatch", {"G1", "梨", "箱", "12", ""}, "G1|箱|12.0|1|商品名称和编号不一致"},
+        AuxUnitRowCase{"short_row", {"G1", "苹果"}, "G1||-|2|单位不能为空"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ImportFzdwTest, ImportWritesTheCorrectRowsWithPricesTimesTheFactor)

@@ -3,6 +3,8 @@
 #include "masterdata/masterdata.h"
 #include "shell/desk.h"
 
+#include <QDialog>
+
 namespace tarv::test {
 
 void MasterdataFixture::SetUp()
@@ -17,6 +19,16 @@ void MasterdataFixture::TearDown()
 {
     forms.reset();
     DocumentFixture::TearDown();
+}
+
+void MasterdataFixture::drive(std::function<void(QDialog&)> work)
+{
+    dialogs.drive([work](QDialog& d) {
+        d.show();
+        work(d);
+        if (d.isVisible()) d.reject();
+        return d.result();
+    });
 }
 
 } // namespace tarv::test

@@ -5,7 +5,10 @@
 #include "shell/formregistry.h"
 #include "tests/support/document_builders.h"
 
+#include <functional>
 #include <memory>
+
+class QDialog;
 
 namespace tarv::test {
 
@@ -15,6 +18,8 @@ protected:
     void TearDown() override;
 
     shell::FormContext context(QWidget* parent = nullptr) { return {*dm, db(), s, *forms, parent}; }
+    // Shows the dialogs the way a user meets them; `work` acts on each one shown.
+    void drive(std::function<void(QDialog&)> work);
 
     std::unique_ptr<shell::FormRegistry> forms;
 };

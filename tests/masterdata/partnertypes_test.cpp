@@ -76,16 +76,6 @@ protected:
         const QString key = QLatin1String(table) == u"qvd_khxx" ? QStringLiteral("kh_sn") : QStringLiteral("ghs_sn");
         return scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3=?").arg(QLatin1String(column), QLatin1String(table), key), {sn});
     }
-
-    void drive(std::function<void(QDialog&)> work)
-    {
-        dialogs.drive([work](QDialog& d) {
-            d.show();
-            work(d);
-            if (d.isVisible()) d.reject();
-            return d.result();
-        });
-    }
 };
 
 struct ListCase {

@@ -110,17 +110,6 @@ protected:
         t.mainBarcode = isSavedGoodsMode(mode) ? QStringLiteral("6901") : QString();
         return t;
     }
-
-    // Shows the dialogs the way a user meets them; `work` acts on each one shown.
-    void drive(std::function<void(QDialog&)> work)
-    {
-        dialogs.drive([work](QDialog& d) {
-            d.show();
-            work(d);
-            if (d.isVisible()) d.reject();
-            return d.result();
-        });
-    }
 };
 
 // The rows a case finds before it saves, for the operator "admin" and the goods G1 (main unit 个,

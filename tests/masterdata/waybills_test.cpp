@@ -164,17 +164,6 @@ protected:
         return out.id;
     }
 
-    // Shows the dialogs the way a user meets them; `work` acts on each one shown.
-    void drive(std::function<void(QDialog&)> work)
-    {
-        dialogs.drive([work](QDialog& d) {
-            d.show();
-            work(d);
-            if (d.isVisible()) d.reject();
-            return d.result();
-        });
-    }
-
     // Opens the waybill dialog as the sales query centre does.
     void openForSalesDoc(const QString& number)
     {

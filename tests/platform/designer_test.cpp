@@ -3,6 +3,7 @@
 #include "platform/report/designer.h"
 #include "platform/report/preview.h"
 #include "platform/report/report.h"
+#include "tests/platform/platform_fixture.h"
 #include "tests/support/named.h"
 
 #include <QApplication>
@@ -23,19 +24,9 @@
 #include <deque>
 
 using namespace tarv::platform::report;
+using tarv::test::textObject;
 
 namespace {
-
-Object text(double x, double y, double width, const QString& t)
-{
-    Object o;
-    o.x = x;
-    o.y = y;
-    o.width = width;
-    o.height = 6;
-    o.text = t;
-    return o;
-}
 
 // A title with two texts and a line, and a master band of the lines.
 Template sampleTemplate()
@@ -44,7 +35,7 @@ Template sampleTemplate()
     Band title;
     title.kind = Band::Kind::ReportTitle;
     title.height = 20;
-    title.objects = {text(0, 0, 100, "[comName]采购进货单"), text(0, 8, 60, "供货商：[ghsName]")};
+    title.objects = {textObject(0, 0, 100, "[comName]采购进货单"), textObject(0, 8, 60, "供货商：[ghsName]")};
     Object line;
     line.type = Object::Type::Line;
     line.x = 10;
@@ -56,7 +47,7 @@ Template sampleTemplate()
     master.kind = Band::Kind::MasterData;
     master.height = 6;
     master.dataset = "frxDBDataset1";
-    master.objects = {text(0, 0, 30, "[frxDBDataset1.g_sn]"), text(30, 0, 20, "[frxDBDataset1.jh_zje]")};
+    master.objects = {textObject(0, 0, 30, "[frxDBDataset1.g_sn]"), textObject(30, 0, 20, "[frxDBDataset1.jh_zje]")};
     t.bands = {title, master};
     return t;
 }
@@ -194,7 +185,7 @@ TEST(DesignerDocumentTest, PasteOffsetsEachCopyByTheGridAndSelectsIt)
 TEST(DesignerDocumentTest, TemplateFieldsAreItsPlaceholdersWithoutBuiltins)
 {
     Template t = sampleTemplate();
-    t.bands[1].objects.push_back(text(0, 0, 10, "[SUM(frxDBDataset1.jh_sl)] 第[Page]页 [Date]"));
+    t.bands[1].objects.push_back(textObject(0, 0, 10, "[SUM(frxDBDataset1.jh_sl)] 第[Page]页 [Date]"));
     const TemplateFields f = templateFields(t);
     EXPECT_EQ(f.variables, (QStringList{"comName", "ghsName"}));
     ASSERT_EQ(f.datasets.size(), 1u);

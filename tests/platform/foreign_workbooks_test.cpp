@@ -3,6 +3,7 @@
 // SheetJS's small .xls keeps its workbook in the compound file's mini stream.
 
 #include "platform/spreadsheet/spreadsheet.h"
+#include "tests/platform/platform_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,17 +11,10 @@
 #include <vector>
 
 using namespace tarv::platform;
+using tarv::test::Texts;
+using tarv::test::texts;
 
 namespace {
-
-using Texts = std::vector<std::string>;
-
-Texts texts(const QStringList& list)
-{
-    Texts out;
-    for (const QString& t : list) out.push_back(t.toStdString());
-    return out;
-}
 
 const Texts kCaptions = {"条码", "品名", "售价", "库存", "上架日期", "更新时间", "备注"};
 const std::vector<Texts> kRows = {

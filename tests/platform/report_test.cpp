@@ -1,6 +1,7 @@
 // The report layer: pagination, placeholders, labels, barcodes and the outputs.
 #include "platform/report/barcode.h"
 #include "platform/report/report.h"
+#include "tests/platform/platform_fixture.h"
 #include "tests/support/named.h"
 
 #include <QFile>
@@ -14,20 +15,9 @@
 #include <gtest/gtest.h>
 
 using namespace tarv::platform::report;
+using tarv::test::textObject;
 
 namespace {
-
-Object text(double x, double width, const QString& t, const QString& pattern = {})
-{
-    Object o;
-    o.type = Object::Type::Text;
-    o.x = x;
-    o.width = width;
-    o.height = 6;
-    o.text = t;
-    o.pattern = pattern;
-    return o;
-}
 
 Band band(Band::Kind kind, double height, std::vector<Object> objects = {}, const QString& dataset = {})
 {
@@ -44,11 +34,11 @@ Band band(Band::Kind kind, double height, std::vector<Object> objects = {}, cons
 Template receiptTemplate()
 {
     Template t;
-    t.bands.push_back(band(Band::Kind::ColumnHeader, 10, {text(0, 40, "商品名称"), text(40, 30, "金额")}));
+    t.bands.push_back(band(Band::Kind::ColumnHeader, 10, {textObject(0, 0, 40, "商品名称"), textObject(40, 0, 30, "金额")}));
     t.bands.push_back(band(Band::Kind::MasterData, 12.5,
-                           {text(0, 40, "[lines.g_name]"), text(40, 30, "[lines.jh_zje]", "#,0.00"), text(70, 20, "[Line]")}, "lines"));
-    t.bands.push_back(band(Band::Kind::Summary, 10, {text(0, 80, "合计：[SUM(lines.jh_zje)]", "#,0.00")}));
-    t.bands.push_back(band(Band::Kind::PageFooter, 7, {text(0, 80, "本页：[SUM(lines.jh_zje)] 第[Page]页 共[TotalPages]页")}));
+                           {textObject(0, 0, 40, "[lines.g_name]"), textObject(40, 0, 30, "[lines.jh_zje]", "#,0.00"), textObject(70, 0, 20, "[Line]")}, "lines"));
+    t.bands.push_back(band(Band::Kind::Summary, 10, {textObject(0, 0, 80, "合计：[SUM(lines.jh_zje)]", "#,0.00")}));
+    t.bands.push_back(band(Band::Kind::PageFooter, 7, {textObject(0, 0, 80, "本页：[SUM(lines.jh_zje)] 第[Page]页 共[TotalPages]页")}));
     return t;
 }
 
@@ -113,7 +103,7 @@ TEST(Report, FootersTotalTheirPageAndTheSummaryEveryRow)
     r.setDataset("lines", lines(45, &owner));
     Template t = receiptTemplate();
     // A field outside the data band reads the first row of its page.
-    t.bands.push_back(band(Band::Kind::PageHeader, 7, {text(0, 80, "首行：[lines.g_name]")}));
+    t.bands.push_back(band(Band::Kind::PageHeader, 7, {textObject(0, 0, 80, "首行：[lines.g_name]")}));
     r.setTemplate(t);
     QTemporaryDir dir;
     const QString html = dir.filePath("r.html");
@@ -140,12 +130,12 @@ TEST(Report, GroupFootersTotalTheirGroup)
         m.setData(m.index(r, 1), double(r + 1));
     }
     Template t;
-    Band header = band(Band::Kind::GroupHeader, 6, {text(0, 40, "客户：[d.kh]")});
+    Band header = band(Band::Kind::GroupHeader, 6, {textObject(0, 0, 40, "客户：[d.kh]")});
     header.group = "[d.kh]";
     t.bands.push_back(header);
-    t.bands.push_back(band(Band::Kind::MasterData, 6, {text(0, 40, "[d.je]")}, "d"));
-    t.bands.push_back(band(Band::Kind::GroupFooter, 6, {text(0, 40, "小计：[SUM(d.je)]")}));
-    t.bands.push_back(band(Band::Kind::Summary, 6, {text(0, 40, "总计：[SUM(d.je)]")}));
+    t.bands.push_back(band(Band::Kind::MasterData, 6, {textObject(0, 0, 40, "[d.je]")}, "d"));
+    t.bands.push_back(band(Band::Kind::GroupFooter, 6, {textObject(0, 0, 40, "小计：[SUM(d.je)]")}));
+    t.bands.push_back(band(Band::Kind::Summary, 6, {textObject(0, 0, 40, "总计：[SUM(d.je)]")}));
     Report r;
     r.setTemplate(t);
     r.setDataset("d", &m);
@@ -164,7 +154,7 @@ TEST(Report, VariablesPrintLiterallyAndUnknownOnesAsNothing)
 {
     Report r;
     Template t;
-    t.bands.push_back(band(Band::Kind::ReportTitle, 20, {text(0, 150, "供货商：[ghsName]|[nosuch]|[amount]", "#,0.00")}));
+    t.bands.push_back(band(Band::Kind::ReportTitle, 20, {textObject(0, 0, 150, "供货商：[ghsName]|[nosuch]|[amount]", "#,0.00")}));
     r.setTemplate(t);
     r.setVariable("ghsName", "O'Brien \"老王\" [x] %1");
     r.setVariable("amount", "1234.5");
@@ -179,7 +169,7 @@ TEST(Report, LabelsFillALineLeftToRightThenGoDown)
 {
     QObject owner;
     Template t;
-    Band labels = band(Band::Kind::MasterData, 30, {text(0, 50, "[goods.g_name]")}, "goods");
+    Band labels = band(Band::Kind::MasterData, 30, {textObject(0, 0, 50, "[goods.g_name]")}, "goods");
     labels.columns = 3;
     labels.columnGap = 2;
     t.bands.push_back(labels);
@@ -240,7 +230,7 @@ TEST(Report, ASlipPageIsAsWideAsItsPaper)
     t.pageWidth = 58;
     t.pageHeight = 200;
     t.marginLeft = t.marginRight = 2;
-    t.bands.push_back(band(Band::Kind::ReportTitle, 10, {text(0, 54, "小票")}));
+    t.bands.push_back(band(Band::Kind::ReportTitle, 10, {textObject(0, 0, 54, "小票")}));
     Report r;
     r.setTemplate(t);
     EXPECT_EQ(r.pageImage(0, 254).width(), 580);
@@ -268,7 +258,7 @@ TEST(Report, APdfHoldsTheDocumentsTexts)
 {
     QObject owner;
     Template t = receiptTemplate();
-    t.bands.insert(t.bands.begin(), band(Band::Kind::ReportTitle, 20, {text(0, 150, "采购进货单 [number] 供货商：[ghsName]")}));
+    t.bands.insert(t.bands.begin(), band(Band::Kind::ReportTitle, 20, {textObject(0, 0, 150, "采购进货单 [number] 供货商：[ghsName]")}));
     Report r;
     r.setTemplate(t);
     r.setVariable("number", "CJ26121510001");

@@ -3,6 +3,7 @@
 // that a file asking for more than an import can need is refused before it costs that much.
 
 #include "platform/spreadsheet/spreadsheet.h"
+#include "tests/platform/platform_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,24 +20,10 @@
 #include <vector>
 
 using namespace tarv::platform;
+using tarv::test::Texts;
+using tarv::test::texts;
 
 namespace {
-
-using Texts = std::vector<std::string>;
-
-Texts texts(const QStringList& list) {
-    Texts out;
-    for (const QString& text : list)
-        out.push_back(text.toStdString());
-    return out;
-}
-
-std::vector<Texts> texts(const QList<QStringList>& rows) {
-    std::vector<Texts> out;
-    for (const QStringList& row : rows)
-        out.push_back(texts(row));
-    return out;
-}
 
 // The goods sheet as every reader must show it. tools/make_xls_fixture.pl writes the same cells
 // into data/goods.xls: no caption in C, a blank row 3, a value in H past the last caption, and a
@@ -737,11 +724,32 @@ Parts withPart(const std::string& name, const QByteArray& data) {
     return parts;
 }
 
+// The bounds of value cells and shared strings lowered for one test, so that crossing them
+// takes no million cells; the bounds in force otherwise are checked on their own.
+struct LoweredCounts {
+    explicit LoweredCounts(qint64 count) { detail::setCountLimitForTests(count); }
+    ~LoweredCounts() { detail::setCountLimitForTests(0); }
+};
+
+TEST(HostileXlsx, CountBoundsAreAMillion) {
+    EXPECT_EQ(detail::valueCellLimit(), 1'000'000);
+    EXPECT_EQ(detail::sharedStringLimit(), 1'000'000);
+    {
+        const LoweredCounts lowered(1000);
+        EXPECT_EQ(detail::valueCellLimit(), 1000);
+        EXPECT_EQ(detail::sharedStringLimit(), 1000);
+    }
+    EXPECT_EQ(detail::valueCellLimit(), detail::kMaxValueCells);
+    EXPECT_EQ(detail::sharedStringLimit(), detail::kMaxSharedStrings);
+}
+
 TEST(HostileXlsx, IsRefusedAsTooLarge) {
     const auto many = [](const char* xml, int times) { return QByteArray(xml).repeated(times); };
+    constexpr int bound = 1000; // the count bounds while this test runs
     const struct {
         const char* name;
         std::function<Parts()> parts;
+        bool opens = false; // the case of the bound itself: not refused
     } cases[] = {
         // 1 KB whose table would be 1525 × 16384 texts.
         {"reaches-xfd1525",
@@ -749,24 +757,38 @@ TEST(HostileXlsx, IsRefusedAsTooLarge) {
              return oneSheetParts(R"(<sheetData><row r="1"><c r="A1"><v>1</v></c></row>)"
                                   R"(<row r="1525"><c r="XFD1525"><v>1</v></c></row></sheetData>)");
          }},
-        {"a-million-and-one-values",
+        {"the-bound-of-values",
          [&] {
-             return oneSheetParts(R"(<sheetData><row r="1">)" + many(R"(<c r="A1"><v>1</v></c>)", 1'000'001) +
+             return oneSheetParts(R"(<sheetData><row r="1">)" + many(R"(<c r="A1"><v>1</v></c>)", bound) +
+                                  "</row></sheetData>");
+         },
+         true},
+        {"one-value-past-the-bound",
+         [&] {
+             return oneSheetParts(R"(<sheetData><row r="1">)" + many(R"(<c r="A1"><v>1</v></c>)", bound + 1) +
                                   "</row></sheetData>");
          }},
         {"blanks-that-never-end",
          [] { return oneSheetParts("<sheetData>" + QByteArray(5 * 1024 * 1024, ' ') + "</sheetData>"); }},
         {"a-comment-that-never-ends",
          [&] { return oneSheetParts("<!--" + many("<a>", 2 * 1024 * 1024) + "--><sheetData/>"); }},
+        {"declares-more-shared-strings-than-the-bound",
+         [] {
+             return withPart("xl/sharedStrings.xml",
+                             "<sst " + kMain + R"( count="1001" uniqueCount="1001"><si><t>x</t></si></sst>)");
+         }},
         {"declares-twenty-million-shared-strings",
          [] {
              return withPart("xl/sharedStrings.xml",
                              "<sst " + kMain + R"( count="20000000" uniqueCount="20000000"><si><t>x</t></si></sst>)");
          }},
-        {"a-million-and-one-shared-strings",
+        {"the-bound-of-shared-strings",
+         [&] { return withPart("xl/sharedStrings.xml", "<sst " + kMain + ">" + many("<si><t>x</t></si>", bound) + "</sst>"); },
+         true},
+        {"one-shared-string-past-the-bound",
          [&] {
              return withPart("xl/sharedStrings.xml",
-                             "<sst " + kMain + ">" + many("<si><t>x</t></si>", 1'000'001) + "</sst>");
+                             "<sst " + kMain + ">" + many("<si><t>x</t></si>", bound + 1) + "</sst>");
          }},
         {"seventy-thousand-cell-formats",
          [&] {
@@ -774,12 +796,17 @@ TEST(HostileXlsx, IsRefusedAsTooLarge) {
                                                   many(R"(<xf numFmtId="0"/>)", 70'000) + "</cellXfs></styleSheet>");
          }},
     };
+    const LoweredCounts lowered(bound);
     QTemporaryDir dir;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = dir.filePath(QString::fromUtf8(c.name) + QStringLiteral(".xlsx"));
         writeZip(path, c.parts());
-        expectRefused(path, kTooLarge);
+        if (c.opens) {
+            EXPECT_NO_THROW(readEverything(path));
+        } else {
+            expectRefused(path, kTooLarge);
+        }
     }
 }
 

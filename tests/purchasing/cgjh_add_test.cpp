@@ -104,7 +104,7 @@ TEST_F(CgjhAddTest, IsTheReceiptPicker)
     EXPECT_EQ(picker->windowTitle(), "增加商品(采购进货)");
 }
 
-struct ListCase {
+struct ReceiptListCase {
     const char* name;
     bool warehouseBox, supplierBox, bound;
     const char* mode;
@@ -112,13 +112,13 @@ struct ListCase {
     const char* stock;
 };
 
-class CgjhAddListTest : public CgjhAddTest, public ::testing::WithParamInterface<ListCase> {};
+class CgjhAddListTest : public CgjhAddTest, public ::testing::WithParamInterface<ReceiptListCase> {};
 
 // G3 has no stock row and lies on an audited receipt of the supplier into another warehouse; G2
 // lies on one into the picker's warehouse; G1 only on a pending receipt and on another supplier's.
 TEST_P(CgjhAddListTest, CheckBoxesChooseTheGoods)
 {
-    const ListCase& c = GetParam();
+    const ReceiptListCase& c = GetParam();
     addGoods("G3", "梨");
     addGoods("G4", "停用");
     addGoods("00000000", "伪商品");
@@ -146,12 +146,12 @@ TEST_P(CgjhAddListTest, CheckBoxesChooseTheGoods)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, CgjhAddListTest, ::testing::Values(
-    ListCase{"all", false, false, false, "1", "G3,G2,G1", "0,20,10"},
-    ListCase{"warehouse", true, false, false, "2", "G2,G1", "20,10"},
-    ListCase{"warehouse_bound", true, false, true, "2", "G3,G2,G1", ",20,10"},
-    ListCase{"supplier", false, true, false, "3", "G3,G2", "0,20"},
-    ListCase{"both", true, true, false, "2", "G2", "20"},
-    ListCase{"both_bound", true, true, true, "2", "G2", "20"}),
+    ReceiptListCase{"all", false, false, false, "1", "G3,G2,G1", "0,20,10"},
+    ReceiptListCase{"warehouse", true, false, false, "2", "G2,G1", "20,10"},
+    ReceiptListCase{"warehouse_bound", true, false, true, "2", "G3,G2,G1", ",20,10"},
+    ReceiptListCase{"supplier", false, true, false, "3", "G3,G2", "0,20"},
+    ReceiptListCase{"both", true, true, false, "2", "G2", "20"},
+    ReceiptListCase{"both_bound", true, true, true, "2", "G2", "20"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CgjhAddTest, SearchFiltersTheListInMemory)

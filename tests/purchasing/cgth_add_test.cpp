@@ -143,23 +143,23 @@ TEST_F(CgthAddTest, PickerHasNoQuantityBoxesNewGoodsOrDiscountedPrice)
     });
 }
 
-struct ListCase {
+struct ReturnListCase {
     const char* name;
     const char* onlySupplier; // cs_ct
     const char* negative;     // cs_kc
     const char* goods;        // in purchase-count order
     const char* stock;
 };
-TARV_PRINTS_AS_NAME(ListCase)
+TARV_PRINTS_AS_NAME(ReturnListCase)
 
-class CgthAddListTest : public CgthAddTest, public ::testing::WithParamInterface<ListCase> {};
+class CgthAddListTest : public CgthAddTest, public ::testing::WithParamInterface<ReturnListCase> {};
 
 // G3 has no stock row and came from the supplier into another warehouse, G6 has stock here but
 // came from the supplier into another warehouse, G2 came into this one, G5 came into this one
 // but has none left, G1 came from another supplier.
 TEST_P(CgthAddListTest, SettingsChooseWhatMayGoBack)
 {
-    const ListCase& c = GetParam();
+    const ReturnListCase& c = GetParam();
     addWarehouse("100002", "二号库");
     for (const char* g : {"G3", "G5", "G6"}) addGoods(g, g);
     addStockRow("G5", "100001", 0);
@@ -188,10 +188,10 @@ TEST_P(CgthAddListTest, SettingsChooseWhatMayGoBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(CgthAdd, CgthAddListTest, ::testing::Values(
-    ListCase{"supplier_negative", "1", "1", "G3,G6,G2,G5", "0,3,20,0"},
-    ListCase{"supplier_in_stock", "", "0", "G2", "20"},
-    ListCase{"all_negative", "0", "1", "G3,G6,G2,G5,G1", "0,3,20,0,10"},
-    ListCase{"all_in_stock", "False", "", "G6,G2,G1", "3,20,10"}),
+    ReturnListCase{"supplier_negative", "1", "1", "G3,G6,G2,G5", "0,3,20,0"},
+    ReturnListCase{"supplier_in_stock", "", "0", "G2", "20"},
+    ReturnListCase{"all_negative", "0", "1", "G3,G6,G2,G5,G1", "0,3,20,0,10"},
+    ReturnListCase{"all_in_stock", "False", "", "G6,G2,G1", "3,20,10"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ShortCase {

@@ -18,9 +18,9 @@ using namespace tarv;
 using foundation::execSql;
 using purchasing::TF_Jthcx;
 
-constexpr auto A = "CJ26121000001";
-constexpr auto B = "CJ26121000002";
-constexpr auto R = "CT26121000001";
+constexpr auto receiptA = "CJ26121000001";
+constexpr auto receiptB = "CJ26121000002";
+constexpr auto returnR = "CT26121000001";
 
 class JthcxTest : public test::PurchasingFixture {
 protected:
@@ -83,15 +83,15 @@ protected:
     TF_Jthcx* w = nullptr;
 };
 
-// A 20 owed 15 after 5 paid, less a discount of 3 and a later payment of 4; B paid in full; the
-// return R of 10 of which 4 came back, so 6 still to be refunded.
+// receiptA 20 owed 15 after 5 paid, less a discount of 3 and a later payment of 4; receiptB paid in full;
+// the return returnR of 10 of which 4 came back, so 6 still to be refunded.
 TEST_F(JthcxTest, TheDocumentListOwesWhatIsLeftAfterDiscountAndLaterPaymentsAndTheDebtFilterLeavesReturnsOut)
 {
-    purchaseReceipt(A, {{"G1", 2, 10}}, paid(5));
-    purchaseReceipt(B, {{"G2", 2, 5}}, paid(10));
-    purchaseReturn(R, {{"G1", 1, 10}}, paid(4));
-    for (const char* n : {A, B, R}) audited(n);
-    execSql(db(), "UPDATE qvd_jhd SET j_yhje=3, j_hkje=4 WHERE j_sn=?", {A});
+    purchaseReceipt(receiptA, {{"G1", 2, 10}}, paid(5));
+    purchaseReceipt(receiptB, {{"G2", 2, 5}}, paid(10));
+    purchaseReturn(returnR, {{"G1", 1, 10}}, paid(4));
+    for (const char* n : {receiptA, receiptB, returnR}) audited(n);
+    execSql(db(), "UPDATE qvd_jhd SET j_yhje=3, j_hkje=4 WHERE j_sn=?", {receiptA});
 
     shown();
     struct Expected {
@@ -100,8 +100,8 @@ TEST_F(JthcxTest, TheDocumentListOwesWhatIsLeftAfterDiscountAndLaterPaymentsAndT
         const char* type;
     };
     const std::vector<Expected> rows = {
-        {B, 10, 10, 0, 0, 0, "采购进货"}, {A, 20, 5, 3, 4, 8, "采购进货"}, {R, -10, -4, 0, 0, -6, "采购退货"}};
-    ASSERT_EQ(listed(), QStringList({B, A, R})) << "one day: receipts first, latest number first";
+        {receiptB, 10, 10, 0, 0, 0, "采购进货"}, {receiptA, 20, 5, 3, 4, 8, "采购进货"}, {returnR, -10, -4, 0, 0, -6, "采购退货"}};
+    ASSERT_EQ(listed(), QStringList({receiptB, receiptA, returnR})) << "one day: receipts first, latest number first";
     for (int r = 0; r < int(rows.size()); ++r) {
         const ui::GridRow row = w->cxGrid2View->row(r);
         SCOPED_TRACE(rows[r].number);
@@ -114,9 +114,9 @@ TEST_F(JthcxTest, TheDocumentListOwesWhatIsLeftAfterDiscountAndLaterPaymentsAndT
     }
 
     w->btnRQkClick();
-    EXPECT_EQ(listed(), QStringList({A}));
+    EXPECT_EQ(listed(), QStringList({receiptA}));
     w->btnThdClick();
-    EXPECT_EQ(listed(), QStringList({R}));
+    EXPECT_EQ(listed(), QStringList({returnR}));
     w->btnAllDJClick();
     EXPECT_EQ(listed().size(), 3);
     w->tchkKey->setText("nothing");
@@ -144,46 +144,46 @@ TEST(JthcxPayment, ADocumentNeedsPaymentOnlyWhileSomethingIsOwedEitherWay)
 
 TEST_F(JthcxTest, CancellingAnAuditIsRefusedByShortageAndByTheAuditorRuleAndCarriedOutOtherwise)
 {
-    purchaseReceipt(A, {{"G1", 5, 10}});
-    purchaseReceipt(B, {{"G2", 1, 5}}, paid(5));
-    audited(A);
-    audited(B);
+    purchaseReceipt(receiptA, {{"G1", 5, 10}});
+    purchaseReceipt(receiptB, {{"G2", 1, 5}}, paid(5));
+    audited(receiptA);
+    audited(receiptB);
     shown();
 
-    // Most of what A brought in has gone again.
+    // Most of what receiptA brought in has gone again.
     setSetting("cs_kc='0'");
     execSql(db(), "UPDATE qvd_kcsp SET kc_sl=2, kc_zsl=2 WHERE g_sn='G1' AND ck_sn='100001'");
-    ASSERT_TRUE(w->cxGrid2View->locate("djh", A));
+    ASSERT_TRUE(w->cxGrid2View->locate("djh", receiptA));
     messages.yes();
     click("btn_UnChk");
-    EXPECT_EQ(status(A), "1");
+    EXPECT_EQ(status(receiptA), "1");
     ASSERT_FALSE(messages.notices.isEmpty());
     EXPECT_TRUE(messages.notices.last().startsWith("该单据中至少一种商品库存不足")) << messages.notices.last().toStdString();
 
-    // B cancelled: the list reloads without it.
-    ASSERT_TRUE(w->cxGrid2View->locate("djh", B));
+    // receiptB cancelled: the list reloads without it.
+    ASSERT_TRUE(w->cxGrid2View->locate("djh", receiptB));
     messages.yes();
     click("btn_UnChk");
-    EXPECT_EQ(messages.questions.last(), QString("您的操作将取消当前选中的已审核单据：") + B + "，确认吗？");
-    EXPECT_EQ(status(B), "0");
-    EXPECT_EQ(listed(), QStringList({A}));
+    EXPECT_EQ(messages.questions.last(), QString("您的操作将取消当前选中的已审核单据：") + receiptB + "，确认吗？");
+    EXPECT_EQ(status(receiptB), "0");
+    EXPECT_EQ(listed(), QStringList({receiptA}));
 
     execSql(db(), "UPDATE qvd_kcsp SET kc_sl=20, kc_zsl=20 WHERE g_sn='G1' AND ck_sn='100001'");
-    auditedBySomeoneElse(A);
+    auditedBySomeoneElse(receiptA);
     const int asked = int(messages.questions.size());
     click("btn_UnChk");
-    EXPECT_EQ(messages.notices.last(), QString("单据：") + A + "，的审核人：张三\r\n\r\n不允许其他人取消审核！");
+    EXPECT_EQ(messages.notices.last(), QString("单据：") + receiptA + "，的审核人：张三\r\n\r\n不允许其他人取消审核！");
     EXPECT_EQ(int(messages.questions.size()), asked);
-    EXPECT_EQ(status(A), "1");
+    EXPECT_EQ(status(receiptA), "1");
 }
 
 TEST_F(JthcxTest, CancelAllCountsTheDocumentsItCancelledAndAsksOnlyOnce)
 {
-    purchaseReceipt(A, {{"G1", 1, 10}});
-    purchaseReceipt(B, {{"G2", 1, 5}}, paid(5));
-    purchaseReturn(R, {{"G1", 1, 10}}, paid(10));
-    for (const char* n : {A, B, R}) audited(n);
-    auditedBySomeoneElse(B);
+    purchaseReceipt(receiptA, {{"G1", 1, 10}});
+    purchaseReceipt(receiptB, {{"G2", 1, 5}}, paid(5));
+    purchaseReturn(returnR, {{"G1", 1, 10}}, paid(10));
+    for (const char* n : {receiptA, receiptB, returnR}) audited(n);
+    auditedBySomeoneElse(receiptB);
     shown();
     ASSERT_EQ(listed().size(), 3);
 
@@ -191,23 +191,23 @@ TEST_F(JthcxTest, CancelAllCountsTheDocumentsItCancelledAndAsksOnlyOnce)
     click("btn_UnChkAll");
 
     EXPECT_EQ(messages.questions.size(), 1) << "the routines skip their own question";
-    EXPECT_EQ(status(A), "0");
-    EXPECT_EQ(status(B), "1");
-    EXPECT_EQ(status(R), "0");
+    EXPECT_EQ(status(receiptA), "0");
+    EXPECT_EQ(status(receiptB), "1");
+    EXPECT_EQ(status(returnR), "0");
     EXPECT_EQ(messages.notices.last(), "取消审核完成，共 3 个单据，\r\n\r\n取消审核 2 个单据，\r\n\r\n如果有未取消审核的单据，\r\n\r\n请单独取消审核！");
-    EXPECT_EQ(listed(), QStringList({B}));
+    EXPECT_EQ(listed(), QStringList({receiptB}));
     EXPECT_TRUE(s.formContext.isEmpty());
 }
 
 TEST_F(JthcxTest, TheAdvancedSearchFiltersByWarehouseAndOperatorButAllEntriesFilterNothing)
 {
     addWarehouse("100002", "二号库");
-    purchaseReceipt(A, {{"G1", 1, 10}});
+    purchaseReceipt(receiptA, {{"G1", 1, 10}});
     test::DocOptions second = paid(10);
     second.warehouse = QStringLiteral("100002");
-    purchaseReceipt(B, {{"G1", 1, 10}}, second);
-    audited(A);
-    audited(B);
+    purchaseReceipt(receiptB, {{"G1", 1, 10}}, second);
+    audited(receiptA);
+    audited(receiptB);
     shown();
     ASSERT_EQ(listed().size(), 2);
 
@@ -229,7 +229,7 @@ TEST_F(JthcxTest, TheAdvancedSearchFiltersByWarehouseAndOperatorButAllEntriesFil
 
     search(QStringLiteral("二号库"), true);
     EXPECT_EQ(w->filter().warehouseNo, "100002");
-    EXPECT_EQ(listed(), QStringList({B}));
+    EXPECT_EQ(listed(), QStringList({receiptB}));
 
     search(QStringLiteral("所有仓库"), false);
     EXPECT_EQ(w->filter().warehouseNo, "100002") << "leaving with Esc keeps the filters";
@@ -243,18 +243,18 @@ TEST_F(JthcxTest, TheAdvancedSearchFiltersByWarehouseAndOperatorButAllEntriesFil
 
 TEST_F(JthcxTest, AWholeReturnIsRefusedForAReturnAndForAReceiptReturnedAlready)
 {
-    purchaseReceipt(A, {{"G1", 1, 10}});
-    purchaseReturn(R, {{"G1", 1, 10}}, paid(10));
-    audited(A);
-    audited(R);
-    execSql(db(), "UPDATE qvd_jhd SET j_th=1 WHERE j_sn=?", {A});
+    purchaseReceipt(receiptA, {{"G1", 1, 10}});
+    purchaseReturn(returnR, {{"G1", 1, 10}}, paid(10));
+    audited(receiptA);
+    audited(returnR);
+    execSql(db(), "UPDATE qvd_jhd SET j_th=1 WHERE j_sn=?", {receiptA});
     shown();
 
-    ASSERT_TRUE(w->cxGrid2View->locate("djh", R));
+    ASSERT_TRUE(w->cxGrid2View->locate("djh", returnR));
     click("btn_Zdth");
-    EXPECT_EQ(messages.notices.last(), QString("单据") + R + "不能退货，只有“CJ”开头的单据才能退货！");
+    EXPECT_EQ(messages.notices.last(), QString("单据") + returnR + "不能退货，只有“CJ”开头的单据才能退货！");
 
-    ASSERT_TRUE(w->cxGrid2View->locate("djh", A));
+    ASSERT_TRUE(w->cxGrid2View->locate("djh", receiptA));
     click("btn_Zdth");
     EXPECT_EQ(messages.notices.last(), "该单据已经进行过整单退货，不能重复退货！");
     EXPECT_TRUE(dialogs.shown.isEmpty()) << "the return window never opened";

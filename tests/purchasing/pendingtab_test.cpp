@@ -20,9 +20,9 @@ using foundation::execSql;
 
 namespace {
 
-constexpr auto A = "CJ26121000001";
-constexpr auto B = "CJ26121000002";
-constexpr auto C = "CJ26121000003";
+constexpr auto pendingA = "CJ26121000001";
+constexpr auto pendingB = "CJ26121000002";
+constexpr auto pendingC = "CJ26121000003";
 
 test::DocOptions options(const char* party, double paid = -1, int settlement = 1)
 {
@@ -90,21 +90,21 @@ protected:
 
 TEST_F(PendingTabTest, DeletingTheLastLineDeletesTheReceiptWithItsLogRow)
 {
-    purchaseReceipt(A, {{"G1", 2, 10}, {"G2", 1, 5}});
+    purchaseReceipt(pendingA, {{"G1", 2, 10}, {"G2", 1, 5}});
     shownTab();
     ASSERT_EQ(lines().rowCount(), 2);
 
     messages.yes();
     child("btnDele").click();
-    EXPECT_EQ(scalar("SELECT j_yfje||'/'||j_sfje FROM qvd_jhd WHERE j_sn=?", {A}), "5.0/5.0") << "totals follow the lines left";
+    EXPECT_EQ(scalar("SELECT j_yfje||'/'||j_sfje FROM qvd_jhd WHERE j_sn=?", {pendingA}), "5.0/5.0") << "totals follow the lines left";
     ASSERT_EQ(lines().rowCount(), 1);
 
     messages.yes();
     child("btnDele").click();
     EXPECT_EQ(messages.questions, QStringList(2, "您确定要删除当前选中的商品吗！"));
-    EXPECT_EQ(scalar("SELECT count(*) FROM qvd_jhd WHERE j_sn=?", {A}), "0");
-    EXPECT_EQ(scalar("SELECT count(*) FROM qvd_jhsp WHERE j_sn=?", {A}), "0");
-    EXPECT_EQ(scalar("SELECT count(*) FROM qvd_log WHERE log_note=?", {QString("因删除单据的所有商品而删除采购进货单：") + A}), "1");
+    EXPECT_EQ(scalar("SELECT count(*) FROM qvd_jhd WHERE j_sn=?", {pendingA}), "0");
+    EXPECT_EQ(scalar("SELECT count(*) FROM qvd_jhsp WHERE j_sn=?", {pendingA}), "0");
+    EXPECT_EQ(scalar("SELECT count(*) FROM qvd_log WHERE log_note=?", {QString("因删除单据的所有商品而删除采购进货单：") + pendingA}), "1");
     EXPECT_TRUE(listed().isEmpty());
     EXPECT_FALSE(child("btnDele").isEnabled());
 }
@@ -125,18 +125,18 @@ TEST_P(PendingPaidTest, AnInGridEditRewritesThePaidAmountUnlessTheRestIsPayable)
 {
     const PaidCase& c = GetParam();
     setSetting(QString("cs_cgje='%1'").arg(c.paidDefault));
-    purchaseReceipt(A, {{"G1", 2, 10}, {"G2", 1, 5}}, options("100001", c.paid, c.settlement));
+    purchaseReceipt(pendingA, {{"G1", 2, 10}, {"G2", 1, 5}}, options("100001", c.paid, c.settlement));
     execSql(db(), "INSERT INTO qvd_jhsp (j_sn, g_sn, a_name, jh_dj, jh_sl, jh_dzl, jh_tax, jh_taxdj, jh_je, jh_zje, jh_taxje, jh_zsl) "
                   "VALUES (?, '00000000', 'admin', -3, 1, 1, 0, -3, -3, -3, 0, 1)",
-            {A});
+            {pendingA});
     shownTab();
-    const QVariant g1 = scalar("SELECT id FROM qvd_jhsp WHERE j_sn=? AND g_sn='G1'", {A}).toLongLong();
+    const QVariant g1 = scalar("SELECT id FROM qvd_jhsp WHERE j_sn=? AND g_sn='G1'", {pendingA}).toLongLong();
 
     emit lines().cellEdited(g1, "jh_sl", "3");
 
     EXPECT_EQ(scalar("SELECT jh_sl||'/'||jh_zje FROM qvd_jhsp WHERE id=?", {g1}), "3.0/30.0");
-    EXPECT_DOUBLE_EQ(scalar("SELECT j_yfje FROM qvd_jhd WHERE j_sn=?", {A}).toDouble(), 35);
-    EXPECT_DOUBLE_EQ(scalar("SELECT j_sfje FROM qvd_jhd WHERE j_sn=?", {A}).toDouble(), c.paidAfter);
+    EXPECT_DOUBLE_EQ(scalar("SELECT j_yfje FROM qvd_jhd WHERE j_sn=?", {pendingA}).toDouble(), 35);
+    EXPECT_DOUBLE_EQ(scalar("SELECT j_sfje FROM qvd_jhd WHERE j_sn=?", {pendingA}).toDouble(), c.paidAfter);
     EXPECT_EQ(lines().currentKey(), g1) << "the grid stays on the edited line";
     EXPECT_DOUBLE_EQ(list().currentValue("j_yfje").toDouble(), 35) << "the list shows the new totals";
 }
@@ -149,10 +149,10 @@ INSTANTIATE_TEST_SUITE_P(Pending, PendingPaidTest,
 
 TEST_F(PendingTabTest, TheSupplierPanelFiltersAndAllSuppliersListsEveryReceipt)
 {
-    purchaseReceipt(A, {{"G1", 1, 10}});
-    purchaseReceipt(B, {{"G1", 1, 10}}, options("100002"));
+    purchaseReceipt(pendingA, {{"G1", 1, 10}});
+    purchaseReceipt(pendingB, {{"G1", 1, 10}}, options("100002"));
     shownTab();
-    ASSERT_EQ(listed(), QStringList({A, B}));
+    ASSERT_EQ(listed(), QStringList({pendingA, pendingB}));
 
     auto& box = child<ui::KeyBox>("tGhsName");
     box.setFocus();
@@ -163,50 +163,50 @@ TEST_F(PendingTabTest, TheSupplierPanelFiltersAndAllSuppliersListsEveryReceipt)
     QTest::keyClick(&box, Qt::Key_F5);
     EXPECT_FALSE(panel.isVisible());
     EXPECT_EQ(box.text(), "东方果业");
-    EXPECT_EQ(listed(), QStringList({B}));
+    EXPECT_EQ(listed(), QStringList({pendingB}));
 
     box.setText("全部供货商");
     child("btnSearch2").click();
-    EXPECT_EQ(listed(), QStringList({A, B}));
+    EXPECT_EQ(listed(), QStringList({pendingA, pendingB}));
 
     box.setText("东方");
     QTest::keyClick(&box, Qt::Key_F2);
-    EXPECT_EQ(listed(), QStringList({B})) << "F2 runs the query";
+    EXPECT_EQ(listed(), QStringList({pendingB})) << "F2 runs the query";
     child<QAbstractButton>("btnSearchGhs").click();
     child<QCheckBox>("chkGhsAll").click();
     EXPECT_EQ(box.text(), "全部供货商");
     EXPECT_FALSE(panel.isVisible());
-    EXPECT_EQ(listed(), QStringList({A, B}));
+    EXPECT_EQ(listed(), QStringList({pendingA, pendingB}));
 }
 
 TEST_F(PendingTabTest, AuditAllAuditsOnlyTheListedReceipts)
 {
-    purchaseReceipt(A, {{"G1", 1, 10}}, options("100002"));
-    purchaseReceipt(B, {{"G1", 1, 10}});
-    purchaseReceipt(C, {{"G2", 2, 5}}, options("100002", 4));
+    purchaseReceipt(pendingA, {{"G1", 1, 10}}, options("100002"));
+    purchaseReceipt(pendingB, {{"G1", 1, 10}});
+    purchaseReceipt(pendingC, {{"G2", 2, 5}}, options("100002", 4));
     shownTab();
     child<ui::KeyBox>("tGhsName").setText("东方");
     child("btnSearch2").click();
-    ASSERT_EQ(listed(), QStringList({A, C}));
+    ASSERT_EQ(listed(), QStringList({pendingA, pendingC}));
 
     messages.yes();
     child("btn_Check").click();
 
     EXPECT_EQ(messages.questions.value(0),
               "您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）");
-    EXPECT_EQ(status(A), "1");
-    EXPECT_EQ(status(B), "0");
-    EXPECT_EQ(status(C), "1");
-    EXPECT_EQ(scalar("SELECT j_sfje||'/'||j_jsfs||'/'||j_yhje FROM qvd_jhd WHERE j_sn=?", {C}), "4.0/1/0.0")
+    EXPECT_EQ(status(pendingA), "1");
+    EXPECT_EQ(status(pendingB), "0");
+    EXPECT_EQ(status(pendingC), "1");
+    EXPECT_EQ(scalar("SELECT j_sfje||'/'||j_jsfs||'/'||j_yhje FROM qvd_jhd WHERE j_sn=?", {pendingC}), "4.0/1/0.0")
         << "the stored paid amount and settlement stay";
     EXPECT_TRUE(listed().isEmpty());
 }
 
 TEST_F(PendingTabTest, AReceiptTheHookRefusesStaysPendingWhileTheOthersAreAudited)
 {
-    purchaseReceipt(A, {{"G1", 1, 10}});
-    purchaseReceipt(B, {{"G1", 1, 10}});
-    foundation::setAuditHooks([](const QString& number, const QString&) { return number == A ? QString("本期已结账！") : QString("ok"); },
+    purchaseReceipt(pendingA, {{"G1", 1, 10}});
+    purchaseReceipt(pendingB, {{"G1", 1, 10}});
+    foundation::setAuditHooks([](const QString& number, const QString&) { return number == pendingA ? QString("本期已结账！") : QString("ok"); },
                               {});
     shownTab();
 
@@ -215,11 +215,11 @@ TEST_F(PendingTabTest, AReceiptTheHookRefusesStaysPendingWhileTheOthersAreAudite
     foundation::setAuditHooks({}, {});
 
     EXPECT_EQ(messages.notices, QStringList("本期已结账！"));
-    EXPECT_EQ(status(A), "0");
-    EXPECT_EQ(status(B), "1");
-    EXPECT_EQ(listed(), QStringList({A}));
+    EXPECT_EQ(status(pendingA), "0");
+    EXPECT_EQ(status(pendingB), "1");
+    EXPECT_EQ(listed(), QStringList({pendingA}));
 
-    list().locate("j_sn", A);
+    list().locate("j_sn", pendingA);
     bool opened = false;
     tab->setAuditDialog([&](const QString&) { return opened = true; });
     foundation::setAuditHooks([](const QString&, const QString&) { return QString("本期已结账！"); }, {});
@@ -257,7 +257,7 @@ TEST_F(PendingTabTest, ContinuousPrintHandsEveryListedReceiptToThePrinterWithout
 TEST_F(PendingTabTest, WithoutTheDeleteRightNothingIsDeletedButLinesStillChange)
 {
     purchasingRightsWithout(17);
-    purchaseReceipt(A, {{"G1", 2, 10}});
+    purchaseReceipt(pendingA, {{"G1", 2, 10}});
     shownTab();
     for (const char* name : {"btn_Dele", "btnDele"}) EXPECT_FALSE(child(name).isEnabled()) << name;
     for (const char* name : {"N_Dele", "N_LineDele"}) EXPECT_FALSE(child<QAction>(name).isEnabled()) << name;
@@ -266,19 +266,19 @@ TEST_F(PendingTabTest, WithoutTheDeleteRightNothingIsDeletedButLinesStillChange)
 
     child("btn_Dele").click();
     child<QAction>("N_LineDele").trigger();
-    EXPECT_EQ(scalar("SELECT count(*) FROM qvd_jhsp WHERE j_sn=?", {A}), "1");
+    EXPECT_EQ(scalar("SELECT count(*) FROM qvd_jhsp WHERE j_sn=?", {pendingA}), "1");
     EXPECT_TRUE(messages.questions.isEmpty());
 
     emit lines().cellEdited(lines().currentKey(), "jh_dj", "12");
-    EXPECT_DOUBLE_EQ(scalar("SELECT j_yfje FROM qvd_jhd WHERE j_sn=?", {A}).toDouble(), 24);
+    EXPECT_DOUBLE_EQ(scalar("SELECT j_yfje FROM qvd_jhd WHERE j_sn=?", {pendingA}).toDouble(), 24);
 }
 
 TEST_F(PendingTabTest, TheLineButtonsHandTheSelectedReceiptToTheDialogs)
 {
-    purchaseReceipt(A, {{"G1", 2, 10}});
-    purchaseReceipt(B, {{"G2", 1, 5}}, options("100002"));
+    purchaseReceipt(pendingA, {{"G1", 2, 10}});
+    purchaseReceipt(pendingB, {{"G2", 1, 5}}, options("100002"));
     ui::PendingTab& t = shownTab();
-    list().locate("j_sn", B);
+    list().locate("j_sn", pendingB);
     std::vector<std::pair<ui::LineMode, QString>> opened;
     t.setLineDialog([&](ui::LineMode mode, const QString& goods, qint64, const ui::LineTarget& target) {
         opened.emplace_back(mode, goods + "@" + target.number() + "/" + target.supplier);
@@ -295,14 +295,14 @@ TEST_F(PendingTabTest, TheLineButtonsHandTheSelectedReceiptToTheDialogs)
 
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].first, ui::LineMode::ModifyPending);
-    EXPECT_EQ(opened[0].second, QString("G2@") + B + "/100002");
-    EXPECT_EQ(picked, QString(B) + "/100001");
+    EXPECT_EQ(opened[0].second, QString("G2@") + pendingB + "/100002");
+    EXPECT_EQ(picked, QString(pendingB) + "/100001");
     EXPECT_EQ(child<QWidget>("lblGhs").property("text").toString(), "东方果业");
 }
 
 TEST_F(PendingTabTest, PrintPreviewsTheListReport)
 {
-    purchaseReceipt(A, {{"G1", 2, 10}});
+    purchaseReceipt(pendingA, {{"G1", 2, 10}});
     shownTab();
     dialogs.drive([](QDialog&) { return QDialog::Rejected; });
     child("btn_Prin").click();

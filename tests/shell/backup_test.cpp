@@ -3,7 +3,6 @@
 #include "foundation/db/dbo.h"
 #include "foundation/services/settings.h"
 #include "platform/secrets/secrets.h"
-#include "shell/login.h"
 #include "shell/mainform.h"
 #include "tests/shell/shell_fixture.h"
 
@@ -60,16 +59,6 @@ protected:
         auto* f = forms->form<shell::TF_Backup>("TF_Backup");
         f->show();
         return f;
-    }
-    void logInAs(const QString& password)
-    {
-        dialogs.drive([password](QDialog& d) {
-            auto& login = dynamic_cast<shell::TF_Login&>(d);
-            login.show();
-            login.tpwd->setText(password);
-            login.btnOKClick();
-            return login.result();
-        });
     }
     QString notes() { return scalar("SELECT group_concat(log_note) FROM qvd_log WHERE a_name='tester'"); }
     void note(const char* text)
@@ -217,7 +206,7 @@ TEST_F(BackupFormTest, RestoreBringsTheBackupBackAndTheOperatorLogsInAgain)
     f->RzPageControl1->setCurrentWidget(f->TabSheet2);
     f->tfile->setText(folder() + "/good.DAT");
     messages.yes();
-    logInAs("pw");
+    answerLoginsWith("pw");
     s.operatorName = QStringLiteral("nobody");
     f->btnOKClick();
 
@@ -279,8 +268,6 @@ TEST_F(BackupFormTest, TimerAndExitBackUpIntoTheStoredFolder)
     EXPECT_EQ(backups(), QStringList{});
 }
 
-} // namespace
-
 TEST_F(BackupFormTest, GuideBackupStoresOnlyFolderAndExitAndKeepsEveryFile)
 {
     storeSettings(1, 2, 7, folder(), 0);
@@ -304,3 +291,5 @@ TEST_F(BackupFormTest, GuideBackupStoresOnlyFolderAndExitAndKeepsEveryFile)
     QTest::keyClick(f, Qt::Key_F5);
     EXPECT_EQ(messages.notices.last(), "备份路径必须填写！");
 }
+
+} // namespace

@@ -142,7 +142,7 @@ TEST_F(DjbzTest, NextOpeningStartsOnThePhrases)
     EXPECT_EQ(tnote->text(), QStringLiteral("原备注"));
 }
 
-struct HandBackCase {
+struct RemarkHandBackCase {
     const char* name;
     const char* caller;
     bool phrases;       // the phrase list has one
@@ -150,13 +150,13 @@ struct HandBackCase {
     bool byEsc;
     const char* remark; // the receipt's remark box afterwards
 };
-TARV_PRINTS_AS_NAME(HandBackCase)
+TARV_PRINTS_AS_NAME(RemarkHandBackCase)
 
-class DjbzHandBackTest : public DjbzTest, public ::testing::WithParamInterface<HandBackCase> {};
+class DjbzHandBackTest : public DjbzTest, public ::testing::WithParamInterface<RemarkHandBackCase> {};
 
 TEST_P(DjbzHandBackTest, WhatTheRemarkBoxReceives)
 {
-    const HandBackCase& c = GetParam();
+    const RemarkHandBackCase& c = GetParam();
     if (c.phrases) addPhrase("100001", "加急");
     openRemarks(QString::fromLatin1(c.caller), [&](shell::TF_Djbz& d) {
         if (c.confirm) d.btnOK->click();
@@ -168,11 +168,11 @@ TEST_P(DjbzHandBackTest, WhatTheRemarkBoxReceives)
 }
 
 INSTANTIATE_TEST_SUITE_P(Remarks, DjbzHandBackTest, ::testing::Values(
-    HandBackCase{"registered_caller", "jh", true, true, false, "加急"},
-    HandBackCase{"empty_list_clears_the_box", "jh", false, true, false, ""},
-    HandBackCase{"caller_without_a_box_writes_nothing", "cgd", true, true, false, "原备注"},
-    HandBackCase{"cancel_writes_nothing", "jh", true, false, false, "原备注"},
-    HandBackCase{"esc_writes_nothing", "jh", true, false, true, "原备注"}),
+    RemarkHandBackCase{"registered_caller", "jh", true, true, false, "加急"},
+    RemarkHandBackCase{"empty_list_clears_the_box", "jh", false, true, false, ""},
+    RemarkHandBackCase{"caller_without_a_box_writes_nothing", "cgd", true, true, false, "原备注"},
+    RemarkHandBackCase{"cancel_writes_nothing", "jh", true, false, false, "原备注"},
+    RemarkHandBackCase{"esc_writes_nothing", "jh", true, false, true, "原备注"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DjbzTest, MemoBoxesReceiveTheTextToo)
@@ -234,14 +234,14 @@ TEST_F(DjbzTest, EmptyListOffersNoModifyNorDelete)
     EXPECT_TRUE(messages.texts.isEmpty());
 }
 
-struct RefusalCase {
+struct PhraseRefusalCase {
     const char* name;
     const char* typed;
     const char* notice;
 };
-TARV_PRINTS_AS_NAME(RefusalCase)
+TARV_PRINTS_AS_NAME(PhraseRefusalCase)
 
-class DjbzRefusalTest : public DjbzTest, public ::testing::WithParamInterface<RefusalCase> {};
+class DjbzRefusalTest : public DjbzTest, public ::testing::WithParamInterface<PhraseRefusalCase> {};
 
 // The phrase dialog stays open on a refusal, so the user can correct the text.
 TEST_P(DjbzRefusalTest, RefusedPhraseKeepsTheDialogOpen)
@@ -261,10 +261,10 @@ TEST_P(DjbzRefusalTest, RefusedPhraseKeepsTheDialogOpen)
 }
 
 INSTANTIATE_TEST_SUITE_P(Remarks, DjbzRefusalTest, ::testing::Values(
-    RefusalCase{"empty", "", "备注信息必须填写！"},
-    RefusalCase{"blanks_only", "   ", "备注信息必须填写！"},
-    RefusalCase{"same_phrase", "（急）", "备注信息不能重复！"},
-    RefusalCase{"ascii_brackets_of_a_full_width_phrase", "(急)", "备注信息不能重复！"}),
+    PhraseRefusalCase{"empty", "", "备注信息必须填写！"},
+    PhraseRefusalCase{"blanks_only", "   ", "备注信息必须填写！"},
+    PhraseRefusalCase{"same_phrase", "（急）", "备注信息不能重复！"},
+    PhraseRefusalCase{"ascii_brackets_of_a_full_width_phrase", "(急)", "备注信息不能重复！"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DjbzTest, PhraseBoxRefusesCharactersAsTheyAreTyped)

@@ -186,13 +186,7 @@ TEST_F(FirstLoginTest, MainWindowFillsTheWorkAreaEvenWhereNothingMaximisesIt)
 {
     setPassword(QStringLiteral("admin"), QStringLiteral("pw"));
     shell::TF_MainForm main(*dm, s);
-    dialogs.drive([](QDialog& d) {
-        auto& login = dynamic_cast<shell::TF_Login&>(d);
-        login.show();
-        login.tpwd->setText(QStringLiteral("pw"));
-        login.btnOKClick();
-        return login.result();
-    });
+    answerLoginsWith(QStringLiteral("pw"));
     ASSERT_TRUE(main.FormShow());
     const QRect work = main.screen()->availableGeometry();
     EXPECT_TRUE(main.isMaximized());

@@ -37,7 +37,7 @@ struct PasswordCase {
     PasswordMatch expected;
 };
 
-void PrintTo(const PasswordCase& c, std::ostream* os) { *os << c.name; }
+TARV_PRINTS_AS_NAME(PasswordCase)
 
 class PasswordRuleTest : public ::testing::TestWithParam<PasswordCase> {};
 
@@ -125,7 +125,7 @@ struct ModeCase {
     bool escEndsProgram;
 };
 
-void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
+TARV_PRINTS_AS_NAME(ModeCase)
 
 class LoginModeTest : public LoginTest, public ::testing::WithParamInterface<ModeCase> {};
 

@@ -1,12 +1,11 @@
 #include "foundation/db/dbo.h"
-#include "shell/login.h"
 #include "shell/mainform.h"
 #include "shell/mainmenu.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/named.h"
 
 #include <QAction>
 #include <QLabel>
-#include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
 
@@ -60,13 +59,7 @@ TEST_F(MainFormTest, FirstShowOpensTheWindowOnlyAfterALogin)
     EXPECT_FALSE(main->FormShow());
     EXPECT_FALSE(main->isVisible());
 
-    dialogs.drive([](QDialog& d) {
-        auto& login = dynamic_cast<shell::TF_Login&>(d);
-        login.show();
-        login.tpwd->setText(QStringLiteral("pw"));
-        login.btnOKClick();
-        return login.result();
-    });
+    answerLoginsWith(QStringLiteral("pw"));
     EXPECT_TRUE(main->FormShow());
     EXPECT_TRUE(main->isVisible());
     EXPECT_EQ(main->RzStatusPane_Admin->text(), QStringLiteral("操作员：admin"));
@@ -115,7 +108,7 @@ struct VisibilityCase {
     std::set<std::string> visible;
 };
 
-void PrintTo(const VisibilityCase& c, std::ostream* os) { *os << c.name; }
+TARV_PRINTS_AS_NAME(VisibilityCase)
 
 class PanelVisibilityTest : public MainFormTest, public ::testing::WithParamInterface<VisibilityCase> {};
 

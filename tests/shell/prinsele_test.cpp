@@ -15,7 +15,7 @@ namespace {
 // What the user did in the chooser.
 enum class Leave { Esc, F5, OkButton, ExitButton };
 
-struct ChooserCase {
+struct PrintChooserCase {
     const char* name;
     const char* kind;
     const char* setting;   // applied to qvd_xtcs before the print
@@ -28,13 +28,13 @@ struct ChooserCase {
     const char* captions;  // of the visible radios
     const char* printed;   // the template the print loads
 };
-TARV_PRINTS_AS_NAME(ChooserCase)
+TARV_PRINTS_AS_NAME(PrintChooserCase)
 
-class PrinSeleTest : public test::ShellFixture, public ::testing::WithParamInterface<ChooserCase> {};
+class PrinSeleTest : public test::ShellFixture, public ::testing::WithParamInterface<PrintChooserCase> {};
 
 TEST_P(PrinSeleTest, ChoiceTakesEffectOnTheClick)
 {
-    const ChooserCase& c = GetParam();
+    const PrintChooserCase& c = GetParam();
     setSetting(QString::fromLatin1(c.setting));
     const QString kind = QString::fromLatin1(c.kind);
     (kind == "spxs" ? s.salesReportTemplate : s.purchaseReportTemplate) = QString::fromLatin1(c.before);
@@ -78,20 +78,20 @@ const char* salesCaptions = "销售单|销售单(不含售价)|销售单(含零�
 const char* purchaseCaptions = "采购进货单|采购进货单(无进价)";
 
 INSTANTIATE_TEST_SUITE_P(Chooser, PrinSeleTest, ::testing::Values(
-    ChooserCase{"sales_second_then_esc", "spxs", "cs_cs010=1", "spxs.fr3", 2, Leave::Esc, true, "rPrin1", true, salesCaptions, "spxs4.fr3"},
-    ChooserCase{"sales_third_then_f5", "spxs", "cs_cs010=1", "spxs.fr3", 3, Leave::F5, true, "rPrin1", true, salesCaptions, "spxs2.fr3"},
-    ChooserCase{"sales_shows_the_variant_in_force", "spxs", "cs_cs010=1", "spxs2.fr3", 0, Leave::ExitButton, true, "rPrin3", true,
+    PrintChooserCase{"sales_second_then_esc", "spxs", "cs_cs010=1", "spxs.fr3", 2, Leave::Esc, true, "rPrin1", true, salesCaptions, "spxs4.fr3"},
+    PrintChooserCase{"sales_third_then_f5", "spxs", "cs_cs010=1", "spxs.fr3", 3, Leave::F5, true, "rPrin1", true, salesCaptions, "spxs2.fr3"},
+    PrintChooserCase{"sales_shows_the_variant_in_force", "spxs", "cs_cs010=1", "spxs2.fr3", 0, Leave::ExitButton, true, "rPrin3", true,
                 salesCaptions, "spxs2.fr3"},
-    ChooserCase{"sales_first_then_ok", "spxs", "cs_cs010=1", "spxs4.fr3", 1, Leave::OkButton, true, "rPrin2", true, salesCaptions, "spxs.fr3"},
-    ChooserCase{"sales_empty_global_is_the_plain_variant", "spxs", "cs_cs010=1", "", 0, Leave::Esc, true, "rPrin1", true, salesCaptions,
+    PrintChooserCase{"sales_first_then_ok", "spxs", "cs_cs010=1", "spxs4.fr3", 1, Leave::OkButton, true, "rPrin2", true, salesCaptions, "spxs.fr3"},
+    PrintChooserCase{"sales_empty_global_is_the_plain_variant", "spxs", "cs_cs010=1", "", 0, Leave::Esc, true, "rPrin1", true, salesCaptions,
                 "spxs.fr3"},
-    ChooserCase{"purchase_second_then_esc", "cgjh", "cs_cs011=1", "cgjh.fr3", 2, Leave::Esc, true, "rPrin1", false, purchaseCaptions,
+    PrintChooserCase{"purchase_second_then_esc", "cgjh", "cs_cs011=1", "cgjh.fr3", 2, Leave::Esc, true, "rPrin1", false, purchaseCaptions,
                 "cgjh2.fr3"},
-    ChooserCase{"purchase_shows_the_variant_in_force", "cgjh", "cs_cs011=1", "cgjh2.fr3", 0, Leave::F5, true, "rPrin2", false,
+    PrintChooserCase{"purchase_shows_the_variant_in_force", "cgjh", "cs_cs011=1", "cgjh2.fr3", 0, Leave::F5, true, "rPrin2", false,
                 purchaseCaptions, "cgjh2.fr3"},
-    ChooserCase{"sales_setting_off_never_shown", "spxs", "cs_cs010=0, cs_cs011=1", "spxs.fr3", 0, Leave::Esc, false, "", false, "",
+    PrintChooserCase{"sales_setting_off_never_shown", "spxs", "cs_cs010=0, cs_cs011=1", "spxs.fr3", 0, Leave::Esc, false, "", false, "",
                 "spxs.fr3"},
-    ChooserCase{"purchase_setting_off_never_shown", "cgjh", "cs_cs011=0, cs_cs010=1", "cgjh.fr3", 0, Leave::Esc, false, "", false, "",
+    PrintChooserCase{"purchase_setting_off_never_shown", "cgjh", "cs_cs011=0, cs_cs010=1", "cgjh.fr3", 0, Leave::Esc, false, "", false, "",
                 "cgjh.fr3"}),
     [](const auto& info) { return std::string(info.param.name); });
 

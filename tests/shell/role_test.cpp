@@ -447,21 +447,21 @@ TEST_F(DeptsTest, NewDepartmentIsHandedBackSelected)
     EXPECT_EQ(income->comDept->count(), 0);
 }
 
-struct HandBackCase {
+struct DeptHandBackCase {
     const char* name;
     const char* caller;
     bool confirm; // 确定, else 退出
     int expenseItems, incomeItems;
     const char* selected; // in the list that got it
 };
-TARV_PRINTS_AS_NAME(HandBackCase)
+TARV_PRINTS_AS_NAME(DeptHandBackCase)
 
-class DeptsHandBackTest : public DeptsTest, public ::testing::WithParamInterface<HandBackCase> {};
+class DeptsHandBackTest : public DeptsTest, public ::testing::WithParamInterface<DeptHandBackCase> {};
 
 // Two departments of one name: the first one in the list is selected.
 TEST_P(DeptsHandBackTest, WhichListReceivesTheDepartment)
 {
-    const HandBackCase& c = GetParam();
+    const DeptHandBackCase& c = GetParam();
     addDept("100002", "销售部");
     addDept("100003", "销售部");
     openDepts(c.caller, [&](shell::TF_Dept& d) {
@@ -479,10 +479,10 @@ TEST_P(DeptsHandBackTest, WhichListReceivesTheDepartment)
 }
 
 INSTANTIATE_TEST_SUITE_P(Depts, DeptsHandBackTest, ::testing::Values(
-    HandBackCase{"expense", "fyjsr_add", true, 4, 0, "销售部"},
-    HandBackCase{"income", "fyjsr_add1", true, 0, 4, "销售部"},
-    HandBackCase{"exit_hands_nothing_back", "fyjsr_add", false, 0, 0, ""},
-    HandBackCase{"other_caller", "fyjsr", true, 0, 0, ""}),
+    DeptHandBackCase{"expense", "fyjsr_add", true, 4, 0, "销售部"},
+    DeptHandBackCase{"income", "fyjsr_add1", true, 0, 4, "销售部"},
+    DeptHandBackCase{"exit_hands_nothing_back", "fyjsr_add", false, 0, 0, ""},
+    DeptHandBackCase{"other_caller", "fyjsr", true, 0, 0, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DeptsTest, BuiltInDepartmentCanBeRenamed)

@@ -2,9 +2,11 @@
 
 #include "foundation/db/dbo.h"
 #include "shell/desk.h"
+#include "shell/login.h"
 #include "shell/passwords.h"
 
 #include <QApplication>
+#include <QLineEdit>
 
 namespace tarv::test {
 
@@ -51,6 +53,17 @@ void ShellFixture::setRole(const QString& role, const QString& module, std::init
                                  "VALUES (?, '店员', ?, ?, ?, ?, ?, ?, ?)"),
             {role, none, none, none, none, none, none, none});
     execSql(db(), QStringLiteral("UPDATE qvd_role SET %1=? WHERE r_sn=?").arg(plainName(module)), {rights, role});
+}
+
+void ShellFixture::answerLoginsWith(const QString& password)
+{
+    dialogs.drive([password](QDialog& d) {
+        auto& login = dynamic_cast<shell::TF_Login&>(d);
+        login.show();
+        login.tpwd->setText(password);
+        login.btnOKClick();
+        return login.result();
+    });
 }
 
 } // namespace tarv::test

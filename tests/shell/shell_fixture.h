@@ -18,6 +18,8 @@ protected:
     void setPassword(const QString& name, const QString& password);
     // A role holding, in one module, exactly the given positions.
     void setRole(const QString& role, const QString& module, std::initializer_list<int> positions);
+    // Every dialog from here on is taken for the login and answered with `password` and OK.
+    void answerLoginsWith(const QString& password);
 
     shell::FormContext context(QWidget* parent = nullptr) { return {*dm, db(), s, *forms, parent}; }
 

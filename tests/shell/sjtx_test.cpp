@@ -409,19 +409,19 @@ TEST_F(SjtxTest, TickingTheBoxStopsThePopupButTheHelpHubStillOpensIt)
 
 // ---- the reminder dialogs -----------------------------------------------------------------
 
-struct RefusalCase {
+struct ReminderRefusalCase {
     const char* name;
     const char* goods;
     const char* note;
     const char* refusal;
 };
-TARV_PRINTS_AS_NAME(RefusalCase)
+TARV_PRINTS_AS_NAME(ReminderRefusalCase)
 
-class ReminderRefusalTest : public SjtxTest, public ::testing::WithParamInterface<RefusalCase> {};
+class ReminderRefusalTest : public SjtxTest, public ::testing::WithParamInterface<ReminderRefusalCase> {};
 
 TEST_P(ReminderRefusalTest, RefusesWithoutGoodsOrContent)
 {
-    const RefusalCase& c = GetParam();
+    const ReminderRefusalCase& c = GetParam();
     const ReminderSave r = saveReminder(db(), s, {.goodsNo = c.goods, .note = QString::fromUtf8(c.note),
                                                   .kind = ReminderKind::Daily, .addressee = "-1", .when = dailyWhen});
     EXPECT_EQ(r.refusal, QString::fromUtf8(c.refusal));
@@ -429,10 +429,10 @@ TEST_P(ReminderRefusalTest, RefusesWithoutGoodsOrContent)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sjtx, ReminderRefusalTest, ::testing::Values(
-    RefusalCase{"no_goods", "  ", "补货", "提醒商品必须填写！"},
-    RefusalCase{"no_content", "10000001", " \n ", "提醒内容必须填写！"},
-    RefusalCase{"goods_checked_first", "", "", "提醒商品必须填写！"},
-    RefusalCase{"saved", "10000001", "补货", ""}),
+    ReminderRefusalCase{"no_goods", "  ", "补货", "提醒商品必须填写！"},
+    ReminderRefusalCase{"no_content", "10000001", " \n ", "提醒内容必须填写！"},
+    ReminderRefusalCase{"goods_checked_first", "", "", "提醒商品必须填写！"},
+    ReminderRefusalCase{"saved", "10000001", "补货", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SjtxTest, AddThenModifyThroughTheDialogs)

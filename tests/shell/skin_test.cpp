@@ -67,19 +67,19 @@ protected:
     shell::LoginChain saved;
 };
 
-struct ChooserCase {
+struct SkinChooserCase {
     const char* name;
     QList<std::optional<QString>> stored; // the administrator's rows before
     const char* inForce;                  // the skin applied before he opens the chooser; nullptr: none yet
     const char* chosen;                   // what the chooser shows, and what confirming stores
 };
-TARV_PRINTS_AS_NAME(ChooserCase)
+TARV_PRINTS_AS_NAME(SkinChooserCase)
 
-class SkinChooserTest : public SkinTest, public ::testing::WithParamInterface<ChooserCase> {};
+class SkinChooserTest : public SkinTest, public ::testing::WithParamInterface<SkinChooserCase> {};
 
 TEST_P(SkinChooserTest, ConfirmStoresARealSkinInHisOneRow)
 {
-    const ChooserCase& c = GetParam();
+    const SkinChooserCase& c = GetParam();
     storeAdminRows(c.stored);
     if (c.inForce) chooser().ChangeSkin(QString::fromLatin1(c.inForce));
 
@@ -95,13 +95,13 @@ TEST_P(SkinChooserTest, ConfirmStoresARealSkinInHisOneRow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Skins, SkinChooserTest, ::testing::Values(
-    ChooserCase{"known_name", {QStringLiteral("Office2010Silver")}, "Blue", "Office2010Silver"},
-    ChooserCase{"unknown_name_keeps_the_skin_in_force", {QStringLiteral("Office2019Colorful")}, "Blue", "Blue"},
-    ChooserCase{"unknown_name_before_any_skin_takes_the_default", {QStringLiteral("Office2019Colorful")}, nullptr,
+    SkinChooserCase{"known_name", {QStringLiteral("Office2010Silver")}, "Blue", "Office2010Silver"},
+    SkinChooserCase{"unknown_name_keeps_the_skin_in_force", {QStringLiteral("Office2019Colorful")}, "Blue", "Blue"},
+    SkinChooserCase{"unknown_name_before_any_skin_takes_the_default", {QStringLiteral("Office2019Colorful")}, nullptr,
                 "iMaginary"},
-    ChooserCase{"stored_null_takes_the_default", {std::nullopt}, "Blue", "iMaginary"},
-    ChooserCase{"null_row_and_a_later_one_fold_into_one", {std::nullopt, QStringLiteral("Black")}, "Blue", "Black"},
-    ChooserCase{"no_row_yet", {}, "Blue", "iMaginary"}),
+    SkinChooserCase{"stored_null_takes_the_default", {std::nullopt}, "Blue", "iMaginary"},
+    SkinChooserCase{"null_row_and_a_later_one_fold_into_one", {std::nullopt, QStringLiteral("Black")}, "Blue", "Black"},
+    SkinChooserCase{"no_row_yet", {}, "Blue", "iMaginary"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct LoginCase {

@@ -69,14 +69,14 @@ protected:
 
 // ---------------------------------------------------------------- refusals
 
-struct RefusalCase {
+struct SettingsRefusalCase {
     const char* name;
     std::function<void(shell::SystemSettings&)> spoil;
     const char* message;
 };
-TARV_PRINTS_AS_NAME(RefusalCase)
+TARV_PRINTS_AS_NAME(SettingsRefusalCase)
 
-class XtcsRefusal : public XtcsTest, public ::testing::WithParamInterface<RefusalCase> {};
+class XtcsRefusal : public XtcsTest, public ::testing::WithParamInterface<SettingsRefusalCase> {};
 
 TEST_P(XtcsRefusal, IsShownAndNothingIsWritten)
 {
@@ -99,20 +99,20 @@ TEST_P(XtcsRefusal, IsShownAndNothingIsWritten)
 INSTANTIATE_TEST_SUITE_P(
     Xtcs, XtcsRefusal,
     ::testing::Values(
-        RefusalCase{"company_name_blank", [](auto& v) { v.c_name = "  "; }, "公司信息必须填写！"},
-        RefusalCase{"short_name_blank", [](auto& v) { v.c_jc.clear(); }, "公司信息必须填写！"},
-        RefusalCase{"scale_decimals_above_three", [](auto& v) { v.pos_djws = 4; },
+        SettingsRefusalCase{"company_name_blank", [](auto& v) { v.c_name = "  "; }, "公司信息必须填写！"},
+        SettingsRefusalCase{"short_name_blank", [](auto& v) { v.c_jc.clear(); }, "公司信息必须填写！"},
+        SettingsRefusalCase{"scale_decimals_above_three", [](auto& v) { v.pos_djws = 4; },
                     "POS金额小数位数、POS单价小数位数、\r\n\r\nPOS重量小数位数，不能超过3位"},
-        RefusalCase{"equal_prefixes", [](auto& v) { v.pos_jsqz = v.pos_jzqz; }, "计重前缀和计数前缀不能相同！"},
-        RefusalCase{"address_blank", [](auto& v) { v.e_email = " "; }, "邮箱地址必须输入！"},
-        RefusalCase{"address_without_at", [](auto& v) { v.e_email = "owner.example.com"; }, "邮箱地址不对，请重新输入！"},
-        RefusalCase{"address_without_dot", [](auto& v) { v.e_email = "owner@example"; }, "邮箱地址不对，请重新输入！"},
-        RefusalCase{"address_with_line_break", [](auto& v) { v.e_email = "owner@example.com\r\nBcc: x@evil.test"; },
+        SettingsRefusalCase{"equal_prefixes", [](auto& v) { v.pos_jsqz = v.pos_jzqz; }, "计重前缀和计数前缀不能相同！"},
+        SettingsRefusalCase{"address_blank", [](auto& v) { v.e_email = " "; }, "邮箱地址必须输入！"},
+        SettingsRefusalCase{"address_without_at", [](auto& v) { v.e_email = "owner.example.com"; }, "邮箱地址不对，请重新输入！"},
+        SettingsRefusalCase{"address_without_dot", [](auto& v) { v.e_email = "owner@example"; }, "邮箱地址不对，请重新输入！"},
+        SettingsRefusalCase{"address_with_line_break", [](auto& v) { v.e_email = "owner@example.com\r\nBcc: x@evil.test"; },
                     "邮箱完整地址中不能有换行！"},
-        RefusalCase{"server_with_line_break", [](auto& v) { v.e_smtp = "smtp.example.com\nx"; }, "SMTP邮件服务器中不能有换行！"},
-        RefusalCase{"own_mailbox_without_server", [](auto& v) { v.e_smtp.clear(); }, "SMTP邮件服务器和邮箱授权密码必须输入！"},
-        RefusalCase{"own_mailbox_without_code", [](auto& v) { v.e_sqpwd = " "; }, "SMTP邮件服务器和邮箱授权密码必须输入！"},
-        RefusalCase{"server_without_dot", [](auto& v) { v.e_smtp = "smtp"; }, "SMTP邮件服务器不正确，请重新输入！"}),
+        SettingsRefusalCase{"server_with_line_break", [](auto& v) { v.e_smtp = "smtp.example.com\nx"; }, "SMTP邮件服务器中不能有换行！"},
+        SettingsRefusalCase{"own_mailbox_without_server", [](auto& v) { v.e_smtp.clear(); }, "SMTP邮件服务器和邮箱授权密码必须输入！"},
+        SettingsRefusalCase{"own_mailbox_without_code", [](auto& v) { v.e_sqpwd = " "; }, "SMTP邮件服务器和邮箱授权密码必须输入！"},
+        SettingsRefusalCase{"server_without_dot", [](auto& v) { v.e_smtp = "smtp"; }, "SMTP邮件服务器不正确，请重新输入！"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- goods-in and goods-out

@@ -1,5 +1,6 @@
 #include "ui/currencyedit.h"
 #include "tests/support/named.h"
+#include "tests/ui/ui_fixture.h"
 
 #include <QKeyEvent>
 #include <QSignalSpy>
@@ -11,6 +12,7 @@
 #include <optional>
 
 using namespace tarv;
+using tarv::test::showActive;
 
 namespace {
 
@@ -36,16 +38,9 @@ protected:
     }
 };
 
-void showActive(QWidget& w)
-{
-    w.show();
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-}
-
 const char* const amountPattern = "￥,0.00;-￥,0.00";
 
-struct EditCase {
+struct CurrencyEditCase {
     const char* name;
     int decimals;
     const char* pattern;
@@ -56,13 +51,13 @@ struct EditCase {
     const char* text;          // after leaving
     const char* shown;         // after leaving
 };
-TARV_PRINTS_AS_NAME(EditCase)
+TARV_PRINTS_AS_NAME(CurrencyEditCase)
 
-class CurrencyEditTest : public ::testing::TestWithParam<EditCase> {};
+class CurrencyEditTest : public ::testing::TestWithParam<CurrencyEditCase> {};
 
 TEST_P(CurrencyEditTest, ValueTextAndDisplayAsTheUserLeavesTheBox)
 {
-    const EditCase& c = GetParam();
+    const CurrencyEditCase& c = GetParam();
     EditForm form;
     form.edit->setDecimals(c.decimals);
     form.edit->setDisplayPattern(QString::fromUtf8(c.pattern));
@@ -88,19 +83,19 @@ TEST_P(CurrencyEditTest, ValueTextAndDisplayAsTheUserLeavesTheBox)
 }
 
 INSTANTIATE_TEST_SUITE_P(CurrencyEdit, CurrencyEditTest, ::testing::Values(
-    EditCase{"typed_amount_read_while_still_typing", 2, amountPattern, 15, {}, "1234.5", 1234.5, "1234.5", "￥1,234.50"},
-    EditCase{"amount_set_by_the_form_reads_back_from_text", 2, amountPattern, 15, 1234.5, nullptr, 1234.5, "1234.5",
+    CurrencyEditCase{"typed_amount_read_while_still_typing", 2, amountPattern, 15, {}, "1234.5", 1234.5, "1234.5", "￥1,234.50"},
+    CurrencyEditCase{"amount_set_by_the_form_reads_back_from_text", 2, amountPattern, 15, 1234.5, nullptr, 1234.5, "1234.5",
              "￥1,234.50"},
-    EditCase{"long_negative_amount_shown_whole", 2, amountPattern, 15, -123456789.12, nullptr, -123456789.12,
+    CurrencyEditCase{"long_negative_amount_shown_whole", 2, amountPattern, 15, -123456789.12, nullptr, -123456789.12,
              "-123456789.12", "-￥123,456,789.12"},
-    EditCase{"typing_stops_at_the_maximum_length", 2, amountPattern, 5, {}, "1234567", 12345, "12345", "￥12,345.00"},
-    EditCase{"places_beyond_the_decimals_are_refused", 2, amountPattern, 15, {}, "1.239", 1.23, "1.23", "￥1.23"},
-    EditCase{"value_set_rounds_to_the_box_decimals", 2, amountPattern, 15, 2.675, nullptr, 2.68, "2.68", "￥2.68"},
-    EditCase{"eight_quantity_decimals_survive_tabbing", 8, "", 21, 0.12345678, nullptr, 0.12345678, "0.12345678",
+    CurrencyEditCase{"typing_stops_at_the_maximum_length", 2, amountPattern, 5, {}, "1234567", 12345, "12345", "￥12,345.00"},
+    CurrencyEditCase{"places_beyond_the_decimals_are_refused", 2, amountPattern, 15, {}, "1.239", 1.23, "1.23", "￥1.23"},
+    CurrencyEditCase{"value_set_rounds_to_the_box_decimals", 2, amountPattern, 15, 2.675, nullptr, 2.68, "2.68", "￥2.68"},
+    CurrencyEditCase{"eight_quantity_decimals_survive_tabbing", 8, "", 21, 0.12345678, nullptr, 0.12345678, "0.12345678",
              "0.12345678"},
-    EditCase{"eight_quantity_decimals_typed", 8, "", 21, {}, "0.12345678", 0.12345678, "0.12345678", "0.12345678"},
-    EditCase{"negative_quantity_above_minus_one", 2, "#0.00;-#.00", 15, {}, "-0.5", -0.5, "-0.5", "-.50"},
-    EditCase{"a_lone_minus_is_zero", 2, amountPattern, 15, 5, "-", 0, "", "￥0.00"}),
+    CurrencyEditCase{"eight_quantity_decimals_typed", 8, "", 21, {}, "0.12345678", 0.12345678, "0.12345678", "0.12345678"},
+    CurrencyEditCase{"negative_quantity_above_minus_one", 2, "#0.00;-#.00", 15, {}, "-0.5", -0.5, "-0.5", "-.50"},
+    CurrencyEditCase{"a_lone_minus_is_zero", 2, amountPattern, 15, 5, "-", 0, "", "￥0.00"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CurrencyEdit, ValueChangedFollowsEveryKeystroke)

@@ -695,7 +695,7 @@ protected:
     std::vector<int> activated;
 };
 
-struct EditCase {
+struct CellEditCase {
     const char* name;
     const char* field;
     int open;          // Qt::Key_F2, or 0: the first typed character opens the editor
@@ -703,13 +703,13 @@ struct EditCase {
     int finish;        // the key that ends the edit; 0: the focus leaves the grid
     const char* text;  // what cellEdited carries; none: nothing is emitted
 };
-TARV_PRINTS_AS_NAME(EditCase)
+TARV_PRINTS_AS_NAME(CellEditCase)
 
-class GridEditCaseTest : public GridEditTest, public ::testing::WithParamInterface<EditCase> {};
+class GridEditCaseTest : public GridEditTest, public ::testing::WithParamInterface<CellEditCase> {};
 
 TEST_P(GridEditCaseTest, ConfirmedTextGoesToTheFormAndTheListStaysAsItWas)
 {
-    const EditCase& c = GetParam();
+    const CellEditCase& c = GetParam();
     QLineEdit elsewhere(&grid);
     elsewhere.show();
     goTo(1, c.field); // 1002 香蕉, 进价 -3
@@ -735,14 +735,14 @@ TEST_P(GridEditCaseTest, ConfirmedTextGoesToTheFormAndTheListStaysAsItWas)
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, GridEditCaseTest,
-    ::testing::Values(EditCase{"f2_then_enter", "g_name", Qt::Key_F2, "橙子", Qt::Key_Return, "橙子"},
-                      EditCase{"typing_opens_and_replaces_keypad_enter", "g_name", 0, "pear", Qt::Key_Enter, "pear"},
-                      EditCase{"tab_confirms", "g_jj", 0, "7.25", Qt::Key_Tab, "7.25"},
-                      EditCase{"leaving_the_cell_confirms", "g_name", Qt::Key_F2, "x", 0, "x"},
+    ::testing::Values(CellEditCase{"f2_then_enter", "g_name", Qt::Key_F2, "橙子", Qt::Key_Return, "橙子"},
+                      CellEditCase{"typing_opens_and_replaces_keypad_enter", "g_name", 0, "pear", Qt::Key_Enter, "pear"},
+                      CellEditCase{"tab_confirms", "g_jj", 0, "7.25", Qt::Key_Tab, "7.25"},
+                      CellEditCase{"leaving_the_cell_confirms", "g_name", Qt::Key_F2, "x", 0, "x"},
                       // The raw value, not "-￥3.00".
-                      EditCase{"a_number_is_edited_as_its_raw_value", "g_jj", Qt::Key_F2, "\x01" "5", Qt::Key_Return, "-35"},
-                      EditCase{"escape_abandons", "g_name", Qt::Key_F2, "x", Qt::Key_Escape, nullptr},
-                      EditCase{"the_held_value_again_is_no_edit", "g_jj", Qt::Key_F2, "-3", Qt::Key_Return, nullptr}),
+                      CellEditCase{"a_number_is_edited_as_its_raw_value", "g_jj", Qt::Key_F2, "\x01" "5", Qt::Key_Return, "-35"},
+                      CellEditCase{"escape_abandons", "g_name", Qt::Key_F2, "x", Qt::Key_Escape, nullptr},
+                      CellEditCase{"the_held_value_again_is_no_edit", "g_jj", Qt::Key_F2, "-3", Qt::Key_Return, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GridEditTest, OtherColumnsOpenNoEditorAndLeaveF2ToTheForm)

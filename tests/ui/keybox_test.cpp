@@ -1,6 +1,7 @@
 #include "ui/listkit/keybox.h"
 #include "tests/support/named.h"
 #include "tests/support/typing.h"
+#include "tests/ui/ui_fixture.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -18,15 +19,9 @@
 using namespace tarv;
 using tarv::test::pasteByKeys;
 using tarv::test::pasteFromContextMenu;
+using tarv::test::showActive;
 
 namespace {
-
-void showActive(QWidget& w)
-{
-    w.show();
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-}
 
 // Dragged in, moved over the box and let go, as the window system tells it.
 void drop(QLineEdit& box, const QString& text)

@@ -3,6 +3,7 @@
 #include "ui/listkit/periodbox.h"
 #include "ui/listkit/tips.h"
 #include "tests/support/program_fixture.h"
+#include "tests/ui/ui_fixture.h"
 
 #include <QClipboard>
 #include <QDateEdit>
@@ -19,6 +20,7 @@
 
 using namespace tarv;
 using ui::Period;
+using tarv::test::showActive;
 
 namespace {
 
@@ -60,14 +62,6 @@ TEST(PeriodBox, BoundsCoverTheWholeLastDay)
     const ui::PeriodBounds b = ui::periodBounds({2026, 2, 1}, {2026, 2, 28});
     EXPECT_EQ(b.from, "2026-02-01");
     EXPECT_EQ(b.to, "2026-02-28 23:59:59");
-}
-
-// Shows the widget in its own window and gives it the keyboard.
-void showActive(QWidget& w)
-{
-    w.show();
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
 }
 
 TEST(PeriodBox, MenuByKeyboardSetsTheDatesAndAnnouncesTheChoice)
