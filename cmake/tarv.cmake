@@ -25,16 +25,31 @@ function(tarv_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
 endfunction()
 
-# The Qt headers nearly every file includes, compiled once for the whole build: one precompiled
-# header weighs some 140 MB, too much to repeat for each of twenty targets on a small build machine.
+# Precompiled headers: "core" (QtCore and the standard library) paid best on a two-core clean build;
+# "wide" adds the Widgets headers the forms use, which costs more to build than it saves there.
+set(TARV_PCH core CACHE STRING "core, wide or none")
+set(tarv_pch_core <QString> <QStringList> <QVariant> <QList> <QHash> <QDate> <QDateTime> <QObject>
+  <memory> <vector> <string> <functional> <optional> <stdexcept>)
+set(tarv_pch_wide ${tarv_pch_core} <QDir> <QFile> <QFileInfo> <QPointer>
+  <QAction> <QApplication> <QCheckBox> <QComboBox> <QDateEdit> <QDialog> <QFormLayout> <QGridLayout>
+  <QGroupBox> <QHBoxLayout> <QKeyEvent> <QLabel> <QLineEdit> <QMenu> <QPushButton> <QShowEvent>
+  <QTabWidget> <QTableView> <QVBoxLayout> <QWidget> <algorithm> <array> <cmath>)
+
 file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/tarv_pch.cpp CONTENT "")
 add_library(tarv_pch OBJECT ${PROJECT_BINARY_DIR}/tarv_pch.cpp)
-target_link_libraries(tarv_pch PRIVATE Qt6::Core)
+# Only Widgets: a module macro (QT_SQL_LIB) defined here but not in a target that reuses the header
+# would make the compiler pass it over.
+target_link_libraries(tarv_pch PRIVATE Qt6::Widgets)
+set_target_properties(tarv_pch PROPERTIES AUTOMOC OFF)
 tarv_warnings(tarv_pch)
-target_precompile_headers(tarv_pch PRIVATE
-  <QString> <QStringList> <QVariant> <QList> <QHash> <QDate> <QDateTime> <QObject>
-  <memory> <vector> <string> <functional> <optional> <stdexcept>)
+if(TARV_PCH STREQUAL "core")
+  target_precompile_headers(tarv_pch PRIVATE ${tarv_pch_core})
+else()
+  target_precompile_headers(tarv_pch PRIVATE ${tarv_pch_wide})
+endif()
 
 function(tarv_pch target)
-  target_precompile_headers(${target} REUSE_FROM tarv_pch)
+  if(NOT TARV_PCH STREQUAL "none")
+    target_precompile_headers(${target} REUSE_FROM tarv_pch)
+  endif()
 endfunction()
