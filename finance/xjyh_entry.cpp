@@ -3,6 +3,7 @@
 #include "foundation/db/record.h"
 #include "platform/report/report.h"
 #include "ui/currencyedit.h"
+#include "ui/dateedit.h"
 #include "ui/formactions.h"
 #include "ui/formats.h"
 #include "ui/formkit.h"
@@ -11,7 +12,6 @@
 #include "ui/report.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -81,10 +81,8 @@ void CashEntryDialog::addCommonRows(const char* amountLabel, const char* explana
     tfyje->setObjectName(QStringLiteral("tfyje"));
     comUser = new QComboBox(this);
     comUser->setObjectName(QStringLiteral("comUser"));
-    dateCg = new QDateEdit(this);
+    dateCg = new ui::DateEdit(this);
     dateCg->setObjectName(QStringLiteral("dateCg"));
-    dateCg->setCalendarPopup(true);
-    dateCg->setDisplayFormat(QString::fromLatin1(journalDateFormat));
     tnote = new QLineEdit(this);
     tnote->setObjectName(QStringLiteral("tnote"));
     tnote->setMaxLength(100);

@@ -1,13 +1,13 @@
 #include "masterdata/contacts.h"
 
 #include "foundation/services/oplog.h"
+#include "ui/dateedit.h"
 #include "ui/formactions.h"
 #include "ui/formkit.h"
 #include "ui/listkit/combos.h"
 #include "ui/messages.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -113,10 +113,8 @@ ContactDialog::ContactDialog(const shell::FormContext& c, const ContactKind& kin
 
     comUser = new QComboBox(this);
     comUser->setObjectName(QStringLiteral("comUser"));
-    tdate = new QDateEdit(this);
+    tdate = new ui::DateEdit(this);
     tdate->setObjectName(QStringLiteral("tdate"));
-    tdate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    tdate->setCalendarPopup(true);
     auto* group = new QGroupBox(QStringLiteral("联系内容"), this);
     tnote = new QPlainTextEdit(group);
     tnote->setObjectName(QStringLiteral("tnote"));

@@ -10,6 +10,7 @@
 #include "masterdata/spxxgl_tm.h"
 #include "masterdata/units.h"
 #include "ui/currencyedit.h"
+#include "ui/dateedit.h"
 #include "ui/formactions.h"
 #include "ui/formats.h"
 #include "ui/grid/grid.h"
@@ -22,7 +23,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -239,7 +240,7 @@ void GoodsEditor::buildFields()
     l1->addWidget(g_kc, r, 1);
     l1->addWidget(chkBzq, r, 2);
     l1->addWidget(g_bzq, r++, 3);
-    // Its own row, so that showing it squeezes no field.
+    // Its own row, kept while it is hidden (see FormActivate), so that showing it moves no field.
     if (panCk) l1->addWidget(panCk, r++, 1, 1, 3);
     l1->addWidget(caption("备注：", g1), r, 0);
     l1->addWidget(g_bz, r, 1);
@@ -277,14 +278,10 @@ void GoodsEditor::buildFields()
     g_hyj = moneyBox("g_hyj", g2);
     chkTj = named(new QCheckBox(QStringLiteral("该商品是特价商品"), g2), "chkTj");
     chkTjqx = named(new QCheckBox(QStringLiteral("该商品有特价期限"), g2), "chkTjqx");
-    dateKs = named(new QDateEdit(g2), "dateKs");
+    dateKs = named(new ui::DateEdit(g2), "dateKs");
     timeKs = named(new QTimeEdit(g2), "timeKs");
-    dateJs = named(new QDateEdit(g2), "dateJs");
+    dateJs = named(new ui::DateEdit(g2), "dateJs");
     timeJs = named(new QTimeEdit(g2), "timeJs");
-    for (QDateEdit* d : {dateKs, dateJs}) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
-    }
     for (QTimeEdit* t : {timeKs, timeJs}) t->setDisplayFormat(QStringLiteral("HH:mm"));
     tPicPath = lineEdit("tPicPath", 255, g2);
     tPicPath->setReadOnly(true);
@@ -341,6 +338,9 @@ void GoodsEditor::buildFields()
     auto* main = new QVBoxLayout(this);
     main->addWidget(cxPageControl1, 1);
     main->addLayout(ui::buttonRow({btnSave, btnExit}));
+
+    for (QComboBox* box : {comColor, ComDw, comTclb, comCk})
+        if (box) box->installEventFilter(this);
 
     connect(comTclb, &QComboBox::activated, this, &GoodsEditor::commissionChanged);
     connect(chkBzq, &QCheckBox::toggled, this, &GoodsEditor::applyDependents);
@@ -746,6 +746,20 @@ bool GoodsEditor::eventFilter(QObject* watched, QEvent* event)
     if (watched == gc_name && event->type() == QEvent::MouseButtonPress) openClassPanel();
     if (watched == g_kc && panCk && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::FocusIn))
         panCk->show();
+    if (event->type() == QEvent::KeyPress && qobject_cast<QComboBox*>(watched)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            // Some desktops open a box on Enter; here Enter moves on, as from every other field.
+            QKeyEvent onward(QEvent::KeyPress, key->key(), key->modifiers());
+            QCoreApplication::sendEvent(this, &onward);
+            return true;
+        }
+        if (watched == comColor && (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace)) {
+            // A goods may have no colour: the choice is taken back.
+            comColor->setCurrentIndex(-1);
+            return true;
+        }
+    }
     if (watched == tEwm && tEwm && event->type() == QEvent::KeyPress) {
         // Scanners end with Enter; in here the form's own keys stay off.
         const int key = static_cast<QKeyEvent*>(event)->key();

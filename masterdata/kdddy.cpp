@@ -3,6 +3,7 @@
 #include "foundation/services/oplog.h"
 #include "masterdata/kdgs.h"
 #include "ui/currencyedit.h"
+#include "ui/dateedit.h"
 #include "ui/formactions.h"
 #include "ui/formats.h"
 #include "ui/formkit.h"
@@ -17,7 +18,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -94,10 +94,8 @@ TF_Kdddy_Sele::TF_Kdddy_Sele(const shell::FormContext& c)
 
     comKdgs = new QComboBox(this);
     comKdgs->setObjectName(QStringLiteral("comKdgs"));
-    kd_rq = new QDateEdit(this);
+    kd_rq = new ui::DateEdit(this);
     kd_rq->setObjectName(QStringLiteral("kd_rq"));
-    kd_rq->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    kd_rq->setCalendarPopup(true);
     kd_dh = edit(this, "kd_dh", 32);
     kd_zl = new ui::CurrencyEdit(this);
     kd_zl->setObjectName(QStringLiteral("kd_zl"));

@@ -119,13 +119,14 @@ SqlCondition sptjGoodsStatement(bool withForbidden)
 SqlCondition priceLogStatement(const QDate& from, const QDate& to, const QString& key)
 {
     const ui::PeriodBounds bounds = ui::periodBounds(from, to);
-    const QString like = QLatin1Char('%') + foundation::sanitizeText(key.trimmed()) + QLatin1Char('%');
+    foundation::SqlParams values{bounds.from, bounds.to};
+    const QString any = foundation::anyFieldLike({QStringLiteral("b.g_sn"), QStringLiteral("g.g_name"), QStringLiteral("g.g_jm")},
+                                                 foundation::sanitizeText(key.trimmed()), values);
     // A change of a goods deleted since still belongs to the log.
     return {QStringLiteral("SELECT b.id, b.tj_rq, b.g_sn, g.g_name, b.tj_nr, b.a_name FROM qvd_sptjb b "
                            "LEFT JOIN qvd_goods g ON g.g_sn=b.g_sn "
-                           "WHERE b.tj_rq BETWEEN ? AND ? AND (b.g_sn LIKE ? OR g.g_name LIKE ? OR g.g_jm LIKE ?) "
-                           "ORDER BY b.id DESC"),
-            {bounds.from, bounds.to, like, like, like}};
+                           "WHERE b.tj_rq BETWEEN ? AND ? AND ") + any + QStringLiteral(" ORDER BY b.id DESC"),
+            values};
 }
 
 TF_Sptj::TF_Sptj(const shell::FormContext& c)

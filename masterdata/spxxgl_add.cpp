@@ -9,6 +9,7 @@
 #include "ui/modal.h"
 
 #include <QComboBox>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -27,6 +28,11 @@ bool TF_Spxxgl_Add::FormActivate()
     const bool opening = s_.formDocKind != QLatin1String("cgjh");
     labKc->setVisible(opening);
     g_kc->setVisible(opening);
+    // The warehouse panel comes and goes with the opening-stock field; its room stays, so that a
+    // click aimed at the fields below never lands on it.
+    QSizePolicy room = panCk->sizePolicy();
+    room.setRetainSizeWhenHidden(opening);
+    panCk->setSizePolicy(room);
     s_.formGoodsNo.clear();
     if (!prepareForm()) return false;
 

@@ -152,9 +152,10 @@ void TF_Spxxgl_Dw::ComDwChange(int index)
     if (loading_ || index != 0 || ComDw->itemText(0) != QString::fromUtf8(newUnitItem)) return;
     {
         const QSignalBlocker quiet(ComDw);
-        ComDw->setCurrentIndex(-1);
+        ComDw->clear();
     }
-    // The unit list refills this box and chooses the unit added or confirmed there.
+    // The unit list refills this box and chooses the unit added or confirmed there; left with
+    // 退出 it leaves the box empty.
     s_.formCaller = QStringLiteral("spxxgl_dw");
     forms_.exec(QString::fromLatin1(unitList.formClass));
     if (ComDw->count() == 0) ui::msg().notice(QStringLiteral("请添加商品单位！"));

@@ -6,13 +6,13 @@
 #include "masterdata/fields_p.h"
 #include "masterdata/goodseditor.h"
 #include "ui/currencyedit.h"
+#include "ui/dateedit.h"
 #include "ui/formactions.h"
 #include "ui/formats.h"
 #include "ui/messages.h"
 #include "ui/formkit.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QDateTime>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -162,14 +162,10 @@ TF_Spxxgl_Tj::TF_Spxxgl_Tj(const shell::FormContext& c)
     g_tj = moneyBox("g_tj", this);
     g_hyj = moneyBox("g_hyj", this);
     chkTjqx = named(new QCheckBox(QStringLiteral("该商品有特价期限"), this), "chkTjqx");
-    dateKs = named(new QDateEdit(this), "dateKs");
+    dateKs = named(new ui::DateEdit(this), "dateKs");
     timeKs = named(new QTimeEdit(this), "timeKs");
-    dateJs = named(new QDateEdit(this), "dateJs");
+    dateJs = named(new ui::DateEdit(this), "dateJs");
     timeJs = named(new QTimeEdit(this), "timeJs");
-    for (QDateEdit* d : {dateKs, dateJs}) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
-    }
     for (QTimeEdit* t : {timeKs, timeJs}) t->setDisplayFormat(QStringLiteral("HH:mm"));
     btnDxdz = ui::actionButton("btnDxdz", "单项打折(F3)", this);
     btnSave = ui::actionButton("btnSave", "保存(F5)", this);

@@ -46,12 +46,10 @@ Statement searchCondition(const WaybillSearch& search)
     w.values << search.from.toString(dateFormat) << search.to.toString(dateFormat) + QStringLiteral(" 23:59:59");
     const QString key = foundation::sanitizeText(search.key.trimmed());
     if (!key.isEmpty()) {
-        QStringList any;
-        for (const char* c : {"kd_dh", "kd_sjr", "kd_jjr", "kd_tele", "kd_tele2", "kd_address", "kd_address2"}) {
-            any << QStringLiteral("d.%1 LIKE ?").arg(QLatin1String(c));
-            w.values << QStringLiteral("%") + key + QStringLiteral("%");
-        }
-        w.text += QStringLiteral(" AND (") + any.join(QStringLiteral(" OR ")) + u')';
+        const QStringList fields = {QStringLiteral("d.kd_dh"),   QStringLiteral("d.kd_sjr"),     QStringLiteral("d.kd_jjr"),
+                                    QStringLiteral("d.kd_tele"), QStringLiteral("d.kd_tele2"),   QStringLiteral("d.kd_address"),
+                                    QStringLiteral("d.kd_address2")};
+        w.text += QStringLiteral(" AND ") + foundation::anyFieldLike(fields, key, w.values);
     }
     if (!search.carrier.isEmpty() && search.carrier != u"-1") {
         w.text += QStringLiteral(" AND d.kg_sn=?");

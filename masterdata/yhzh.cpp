@@ -3,6 +3,7 @@
 #include "foundation/db/record.h"
 #include "masterdata/fields_p.h"
 #include "ui/currencyedit.h"
+#include "ui/dateedit.h"
 #include "ui/formactions.h"
 #include "ui/formats.h"
 #include "ui/formkit.h"
@@ -10,7 +11,6 @@
 #include "ui/messages.h"
 #include "ui/modal.h"
 
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -177,10 +177,8 @@ AccountEditor::AccountEditor(const shell::FormContext& c, Kind kind)
     tName = lineEdit("tName", 16, this);
     tAmount = amountEdit(this);
     tNote = lineEdit("tNote", 64, this);
-    dateQc = new QDateEdit(this);
+    dateQc = new ui::DateEdit(this);
     dateQc->setObjectName(QStringLiteral("dateQc"));
-    dateQc->setCalendarPopup(true);
-    dateQc->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     btnSave = ui::actionButton("btnSave", "保存(F5)", this);
     btnExit = ui::actionButton("btnExit", "退出(Esc)", this);
     labAmount = new QLabel(QStringLiteral("期初余额："), this);

@@ -2,6 +2,7 @@
 
 #include "foundation/services/printing.h"
 #include "platform/report/report.h"
+#include "ui/dateedit.h"
 #include "ui/formactions.h"
 #include "ui/formkit.h"
 #include "ui/grid/grid.h"
@@ -10,7 +11,6 @@
 #include "ui/modal.h"
 #include "ui/report.h"
 
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGroupBox>
@@ -461,10 +461,8 @@ SalesmanLogEditor::SalesmanLogEditor(const shell::FormContext& c, Kind kind)
     : QDialog(c.parent), db_(c.db), s_(c.session), kind_(kind)
 {
     setWindowTitle(QStringLiteral("业务员日志"));
-    dateRz = new QDateEdit(this);
+    dateRz = new ui::DateEdit(this);
     dateRz->setObjectName(QStringLiteral("dateRz"));
-    dateRz->setCalendarPopup(true);
-    dateRz->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     auto* box = new QGroupBox(QStringLiteral("日志内容"), this);
     tNote = new QPlainTextEdit(box);
     tNote->setObjectName(QStringLiteral("tNote"));

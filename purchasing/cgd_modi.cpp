@@ -7,6 +7,7 @@
 #include "foundation/documents/kinds.h"
 #include "foundation/services/serials.h"
 #include "purchasing/formparts_p.h"
+#include "ui/dateedit.h"
 #include "ui/formactions.h"
 #include "ui/listkit/combos.h"
 #include "ui/messages.h"
@@ -14,7 +15,6 @@
 #include "ui/formkit.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -46,9 +46,7 @@ TF_Cgd_Modi::TF_Cgd_Modi(const shell::FormContext& c)
 
     gldjh = named(new QLabel(this), "gldjh");
     gldjh->setStyleSheet(QStringLiteral("color: red;"));
-    dateCg = named(new QDateEdit(this), "dateCg");
-    dateCg->setDisplayFormat(QString::fromLatin1(dateFormat));
-    dateCg->setCalendarPopup(true);
+    dateCg = named(new ui::DateEdit(this), "dateCg");
     comCk2 = named(new QComboBox(this), "comCk2");
     comGhs = named(new QComboBox(this), "comGhs");
     comUser = named(new QComboBox(this), "comUser");

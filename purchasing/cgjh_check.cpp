@@ -50,7 +50,6 @@ const AuditConfirmationKind& receiptConfirmation()
         .accountCaption = "付款账户：",
         .settlementBox = true,
         .sourceNo = true,
-        .presetsNote = false,
         .sign = 1,
     };
     return kind;
@@ -71,7 +70,6 @@ const AuditConfirmationKind& returnConfirmation()
         .accountCaption = "收款账户：",
         .settlementBox = false,
         .sourceNo = false,
-        .presetsNote = true,
         .sign = -1,
     };
     return kind;
@@ -163,8 +161,9 @@ bool AuditConfirmation::load(const QString& number)
     number_ = number;
     date_ = h.text(QStringLiteral("rq"));
     audited_ = false;
-    tnote->clear();
-    if (kind_.presetsNote) tnote->setPlainText(h.text(QStringLiteral("note")));
+    // The box is stored back as the note: it starts with what was saved, or a plain audit would
+    // erase the remark.
+    tnote->setPlainText(h.text(QStringLiteral("note")));
     ui::fillSettlementCombo(*comJsfs, QStringLiteral("cg"));
     ui::fillCodeCombo(*comYhzh, db_, QStringLiteral("qvd_yhzh"), QStringLiteral("yh_name"), QStringLiteral("yh_sn"),
                       QStringLiteral("id"), {});

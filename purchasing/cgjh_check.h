@@ -34,7 +34,6 @@ struct AuditConfirmationKind {
     const char* accountCaption;
     bool settlementBox;      // else the rest always stays payable ("余款记入应付帐款")
     bool sourceNo;
-    bool presetsNote;        // the note box starts with the saved note
     double sign;             // a return shows its stored amounts negated
 };
 

@@ -11,6 +11,7 @@
 #include "purchasing/cgrk_add.h"
 #include "purchasing/cgrk_sele.h"
 #include "purchasing/formparts_p.h"
+#include "ui/dateedit.h"
 #include "ui/document/documentwindow.h"
 #include "ui/formactions.h"
 #include "ui/grid/grid.h"
@@ -26,7 +27,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -246,9 +246,7 @@ void TF_Cgrk::buildNewTab(QWidget* t)
 
     auto* head = new QHBoxLayout;
     head->addWidget(caption("收货日期：", t));
-    dateCg = named(new QDateEdit(t), "dateCg");
-    dateCg->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dateCg->setCalendarPopup(true);
+    dateCg = named(new ui::DateEdit(t), "dateCg");
     head->addWidget(dateCg);
     head->addSpacing(16);
     head->addWidget(caption("收货仓库：", t));

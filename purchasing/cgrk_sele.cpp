@@ -4,13 +4,13 @@
 #include "foundation/services/lookups.h"
 #include "purchasing/formparts_p.h"
 #include "ui/currencyedit.h"
+#include "ui/dateedit.h"
 #include "ui/formactions.h"
 #include "ui/formats.h"
 #include "ui/formkit.h"
 #include "ui/messages.h"
 #include "ui/modal.h"
 
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -77,10 +77,8 @@ TF_Cgrk_Sele::TF_Cgrk_Sele(const shell::FormContext& c) : QDialog(c.parent), db_
     tjhsl = shownBox("tjhsl", this);
     trksl = shownBox("trksl", this);
     tjsn = shownBox("tjsn", this);
-    dateJhrq = new QDateEdit(this);
+    dateJhrq = new ui::DateEdit(this);
     dateJhrq->setObjectName(QStringLiteral("dateJhrq"));
-    dateJhrq->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dateJhrq->setCalendarPopup(true);
     auto* inputs = new QGridLayout;
     inputs->addWidget(new QLabel(QStringLiteral("入库数量："), this), 0, 0);
     inputs->addWidget(tsl, 0, 1);

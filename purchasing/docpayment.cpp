@@ -63,6 +63,14 @@ double proposedAmount(const PaidDocument& doc)
     return foundation::roundTo(doc.payable - doc.paid - doc.paidLater, 6);
 }
 
+QString awaitingAuditNotice(const QString& fkNumber)
+{
+    return QStringLiteral("付款单") + fkNumber
+           + QStringLiteral("已保存，尚未审核。\r\n\r\n"
+                            "本单据的欠款已减去这笔付款，但该供货商的应付款和付款账户的余额要在付款单审核后才会变化。\r\n\r\n"
+                            "请到“往来帐款”中的“付款登记”审核该付款单。");
+}
+
 PaymentOutcome payDocument(Db& db, foundation::Session& s, const PaymentRequest& r, foundation::Prompter& ask)
 {
     PaymentOutcome out;

@@ -57,7 +57,14 @@ struct PaymentOutcome {
     // The audit on save of the FK; NotApplicable when audit on save is off or nothing was paid.
     foundation::PostingResult audit;
     bool ok() const { return refusal.isEmpty(); }
+    // The FK was written but not booked: the supplier's payables wait for its audit.
+    bool awaitsAudit() const { return !fkNumber.isEmpty() && !audit; }
 };
+
+// What the dialog tells after saving a payment that awaits its audit: the document's debt is
+// down already, the supplier's payables and the account only move when the FK is audited in
+// 往来帐款 / 付款登记.
+QString awaitingAuditNotice(const QString& fkNumber);
 
 // Refuses amount 0 ("付款不能为0！") and a missing employee ("经办人不能为空！"). Otherwise, in one
 // transaction: the FK number and pending FK row with its log row (unless clearOnly), the paid

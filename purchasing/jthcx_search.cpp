@@ -2,6 +2,7 @@
 
 #include "foundation/services/rights.h"
 #include "purchasing/purchasequery.h"
+#include "ui/dateedit.h"
 #include "ui/formactions.h"
 #include "ui/listkit/combos.h"
 #include "ui/listkit/goodsclasstree.h"
@@ -10,7 +11,6 @@
 #include "ui/modal.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -36,10 +36,8 @@ const std::vector<ui::FormAction<TF_Cgth_Zdth_Search>> searchActions = {
 
 QDateEdit* dateEdit(const char* name, QWidget* parent)
 {
-    auto* d = new QDateEdit(parent);
+    auto* d = new ui::DateEdit(parent);
     d->setObjectName(QString::fromLatin1(name));
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setCalendarPopup(true);
     return d;
 }
 

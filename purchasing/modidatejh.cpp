@@ -9,6 +9,7 @@
 #include "foundation/services/rights.h"
 #include "purchasing/formparts_p.h"
 #include "ui/currencyedit.h"
+#include "ui/dateedit.h"
 #include "ui/formactions.h"
 #include "ui/formkit.h"
 #include "ui/formats.h"
@@ -18,7 +19,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -54,10 +54,8 @@ TF_ModiDateJh::TF_ModiDateJh(const shell::FormContext& c)
     gldjh = new QLabel(this);
     gldjh->setObjectName(QStringLiteral("gldjh"));
     gldjh->setStyleSheet(QStringLiteral("color: red;"));
-    dateCg = new QDateEdit(this);
+    dateCg = new ui::DateEdit(this);
     dateCg->setObjectName(QStringLiteral("dateCg"));
-    dateCg->setDisplayFormat(QString::fromLatin1(dateFormat));
-    dateCg->setCalendarPopup(true);
     comCk2 = new QComboBox(this);
     comCk2->setObjectName(QStringLiteral("comCk2"));
     comGhs = new QComboBox(this);

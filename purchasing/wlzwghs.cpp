@@ -1,5 +1,6 @@
 #include "purchasing/wlzwghs.h"
 
+#include "foundation/db/record.h"
 #include "foundation/services/defaults.h"
 #include "foundation/services/oplog.h"
 #include "foundation/services/rounding.h"
@@ -50,6 +51,9 @@ using ui::GridFooter;
 using ui::PriceRight;
 
 constexpr auto chooseSupplier = "请选择供货商！";
+constexpr auto supplierNameField = "ghs_name";
+constexpr auto supplierNoField = "ghs_sn";
+constexpr auto supplierCodeField = "ghs_jm";
 constexpr auto paymentOnListOnly = "付款只能在单据表进行！";
 // The tax columns follow the purchase tax rule, on the sales tab as well.
 using ui::costTaxShown;
@@ -398,7 +402,6 @@ TF_WlzwGhs::TF_WlzwGhs(const shell::FormContext& c)
         box->installEventFilter(this);
         connect(box, &QLineEdit::textEdited, this, [this, box](const QString& t) { supplierTyped(box, t); });
     }
-    connect(tghsname1, &QLineEdit::returnPressed, this, &TF_WlzwGhs::searchPurchases);
     connect(tGhsName3, &QLineEdit::returnPressed, this, &TF_WlzwGhs::searchSales);
     connect(RzPanel_Ghs1, &ui::PartnerChooser::chosen, this, &TF_WlzwGhs::supplierChosen);
     connect(cxPage, &QTabWidget::currentChanged, this, &TF_WlzwGhs::tabChanged);
@@ -679,6 +682,15 @@ void TF_WlzwGhs::FormActivate()
 
 bool TF_WlzwGhs::eventFilter(QObject* watched, QEvent* event)
 {
+    // Enter searches and goes no further: with candidates offered, the panel's 确定 would
+    // otherwise take the first of them at once.
+    if (event->type() == QEvent::KeyPress && watched == tghsname1) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            searchPurchases();
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress && RzPanel_Ghs1->isVisible() &&
         (watched == this || watched == tGhsName || watched == tghsname1 || watched == tGhsName3)) {
         const int key = static_cast<QKeyEvent*>(event)->key();
@@ -716,10 +728,56 @@ ui::KeyBox* TF_WlzwGhs::activeSupplierBox() const
 
 void TF_WlzwGhs::supplierTyped(ui::KeyBox* box, const QString& text)
 {
-    RzPanel_Ghs1->grid().setFilter(text.trimmed(), {QStringLiteral("ghs_name"), QStringLiteral("ghs_jm"), QStringLiteral("ghs_sn")});
+    RzPanel_Ghs1->grid().setFilter(text.trimmed(), {QString::fromLatin1(supplierNameField), QString::fromLatin1(supplierCodeField),
+                                                    QString::fromLatin1(supplierNoField)});
     RzPanel_Ghs1->move(box->mapTo(this, QPoint(0, box->height())));
     RzPanel_Ghs1->show();
     RzPanel_Ghs1->raise();
+}
+
+// A typed supplier counts only when the text names one supplier: the one chosen already (names
+// may repeat), or the only one whose name, number or short code it is. Other candidates are
+// offered in the panel to pick from; a text that names no supplier is said so, instead of
+// querying whichever supplier was chosen before.
+TF_WlzwGhs::TypedSupplier TF_WlzwGhs::takeTypedSupplier(ui::KeyBox* box)
+{
+    const QString nameField = QString::fromLatin1(supplierNameField);
+    const QString noField = QString::fromLatin1(supplierNoField);
+    const QString codeField = QString::fromLatin1(supplierCodeField);
+    const QString typed = box->text().trimmed();
+    const QString text = foundation::sanitizeText(typed);
+    if (!s_.formSupplierNo.isEmpty()) {
+        const foundation::Record current =
+            foundation::readRecord(db_, QStringLiteral("SELECT ghs_sn, ghs_name FROM qvd_ghsxx WHERE ghs_sn=? ORDER BY id LIMIT 1"),
+                                   {s_.formSupplierNo});
+        if (!current.isEmpty() && (current.text(nameField) == text || current.text(noField) == text)) return TypedSupplier::Taken;
+    }
+    supplierTyped(box, text);
+    ui::Grid& list = RzPanel_Ghs1->grid();
+    int exact = -1;
+    int exactCount = 0;
+    for (int r = 0; r < list.rowCount(); ++r) {
+        const ui::GridRow row = list.row(r);
+        if (row.text(nameField) == text || row.text(noField) == text || row.text(codeField).compare(text, Qt::CaseInsensitive) == 0) {
+            exact = r;
+            ++exactCount;
+        }
+    }
+    if (exactCount == 1) {
+        RzPanel_Ghs1->hide();
+        const ui::GridRow row = list.row(exact);
+        s_.formSupplierNo = row.text(noField);
+        box->setText(row.text(nameField));
+        return TypedSupplier::Taken;
+    }
+    if (list.rowCount() == 0) {
+        RzPanel_Ghs1->hide();
+        ui::msg().notice(QStringLiteral("没有找到供货商“") + typed + QStringLiteral("”，请重新输入或选择供货商！"));
+        return TypedSupplier::Unknown;
+    }
+    list.setCurrentRow(0);
+    list.setFocus();
+    return TypedSupplier::Offered;
 }
 
 void TF_WlzwGhs::btnGhsSeleClick()
@@ -951,7 +1009,19 @@ void TF_WlzwGhs::searchPurchases()
 {
     RzPanel_Ghs1->hide();
     StatementQuery q = queryOf(period2);
-    if (!foundation::sanitizeText(tghsname1->text().trimmed()).isEmpty()) q.supplierNo = s_.formSupplierNo;
+    if (!foundation::sanitizeText(tghsname1->text().trimmed()).isEmpty()) {
+        const TypedSupplier typed = takeTypedSupplier(tghsname1);
+        if (typed == TypedSupplier::Unknown) {
+            // Nothing listed rather than the last supplier's goods under a name that is nobody's.
+            Q_GHsGh->close();
+            Q_GoodsList2->close();
+        }
+        if (typed != TypedSupplier::Taken) {
+            if (actions_) actions_->refresh();
+            return;
+        }
+        q.supplierNo = s_.formSupplierNo;
+    }
     q.key = advancedKey_;
     q.descending = comSort2->currentIndex() == 1;
     const bool summary = rHzb->isChecked();

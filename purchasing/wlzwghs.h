@@ -157,6 +157,8 @@ private:
     void showDocumentLines();
     void supplierTyped(ui::KeyBox* box, const QString& text);
     void supplierChosen(const QString& number, const QString& name);
+    enum class TypedSupplier { Taken, Offered, Unknown };
+    TypedSupplier takeTypedSupplier(ui::KeyBox* box);
     void advancedQuery(ui::PeriodBox* period, ui::KeyBox* box);
     StatementQuery queryOf(ui::PeriodBox* period) const;
     ui::KeyBox* activeSupplierBox() const;

@@ -5,6 +5,7 @@
 #include "foundation/services/rounding.h"
 #include "purchasing/docpayment.h"
 #include "ui/currencyedit.h"
+#include "ui/dateedit.h"
 #include "ui/formactions.h"
 #include "ui/formats.h"
 #include "ui/listkit/combos.h"
@@ -13,7 +14,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -76,10 +76,8 @@ TF_Yfkgl_Fk::TF_Yfkgl_Fk(const shell::FormContext& c)
     labGhsYf = plainValueLabel("labGhsYf", this);
     labDjh = plainValueLabel("labDjh", this);
     labDjh->setStyleSheet(QStringLiteral("color: red;"));
-    dateFk = new QDateEdit(this);
+    dateFk = new ui::DateEdit(this);
     dateFk->setObjectName(QStringLiteral("dateFk"));
-    dateFk->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dateFk->setCalendarPopup(true);
     chkQk = new QCheckBox(QStringLiteral("该单据已付款，直接清除本单据的欠款(不改变该供货商的应付款)"), this);
     chkQk->setObjectName(QStringLiteral("chkQk"));
     btnSave = ui::actionButton("btnSave", "保存(F5)", this);
@@ -186,6 +184,8 @@ void TF_Yfkgl_Fk::btnSaveClick()
         return;
     }
     s_.formResult = foundation::roundedText(r.amount, 6);
+    // Otherwise the payment shows on the document at once but nowhere in the supplier's books.
+    if (done.awaitsAudit()) ui::msg().notice(awaitingAuditNotice(done.fkNumber));
     accept();
 }
 

@@ -22,7 +22,7 @@ bool showStoredDocument(FormRegistry& forms, const StoredDocument& doc, bool dir
     openQuery(Q_GoodsPrin, lines.sql, lines.values);
     r.setDataset(QStringLiteral("frxDBDataset1"), &Q_GoodsPrin);
     if (!direct) ui::previewReport(r);
-    else if (!ui::printReport(r, false)) ui::msg().notice(QStringLiteral("单据“") + doc.number + QStringLiteral("”没有打印：找不到可用的打印机！"));
+    else ui::printReport(r, false); // says itself when it found no printer
     r.clearDatasets();
     return true;
 }

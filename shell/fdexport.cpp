@@ -3,13 +3,13 @@
 #include "foundation/db/datamodule.h"
 #include "foundation/services/oplog.h"
 #include "platform/numbers.h"
+#include "ui/dateedit.h"
 #include "ui/formactions.h"
 #include "ui/formkit.h"
 #include "ui/listkit/keybox.h"
 #include "ui/messages.h"
 #include "ui/modal.h"
 
-#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -209,14 +209,10 @@ TF_FdExport::TF_FdExport(const FormContext& context) : QDialog(context.parent), 
     c_.parent = this;
     setObjectName(QStringLiteral("TF_FdExport"));
     setWindowTitle(QStringLiteral("数据导出"));
-    dateFrom = new QDateEdit(this);
+    dateFrom = new ui::DateEdit(this);
     dateFrom->setObjectName(QStringLiteral("dateFrom"));
-    dateTo = new QDateEdit(this);
+    dateTo = new ui::DateEdit(this);
     dateTo->setObjectName(QStringLiteral("dateTo"));
-    for (QDateEdit* d : {dateFrom, dateTo}) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
-    }
     labLast = new QLabel(this);
     labLast->setObjectName(QStringLiteral("labLast"));
     tpath = new QLineEdit(this);

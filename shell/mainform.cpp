@@ -115,9 +115,8 @@ const std::vector<ui::FormAction<TF_MainForm>> mainFormActions = {
 
 void reportError(const std::exception& e)
 {
-    const QString text = QString::fromUtf8(e.what());
-    if (auto* app = qobject_cast<ui::Application*>(QCoreApplication::instance())) app->ApplicationEvents1Exception(text);
-    else ui::msg().notice(text);
+    if (auto* app = qobject_cast<ui::Application*>(QCoreApplication::instance())) app->ApplicationEvents1Exception(e);
+    else ui::msg().notice(QString::fromUtf8(e.what()));
 }
 
 } // namespace

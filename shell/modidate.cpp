@@ -2,11 +2,11 @@
 
 #include "foundation/documents/datechange.h"
 #include "shell/fields_p.h"
+#include "ui/dateedit.h"
 #include "ui/formactions.h"
 #include "ui/messages.h"
 #include "ui/modal.h"
 
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -52,10 +52,8 @@ TF_ModiDate::TF_ModiDate(const FormContext& c)
     gldjh = new QLabel(this);
     gldjh->setObjectName(QStringLiteral("gldjh"));
     gldjh->setStyleSheet(QStringLiteral("color: red;"));
-    dateCg = new QDateEdit(this);
+    dateCg = new ui::DateEdit(this);
     dateCg->setObjectName(QStringLiteral("dateCg"));
-    dateCg->setDisplayFormat(dateFormat);
-    dateCg->setCalendarPopup(true);
     btnSave = ui::actionButton("btnSave", "保存(F5)", this);
     btnExit = ui::actionButton("btnExit", "退出(Esc)", this);
 

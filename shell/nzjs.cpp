@@ -4,6 +4,7 @@
 #include "foundation/db/datamodule.h"
 #include "foundation/posting/periodsettle.h"
 #include "foundation/product.h"
+#include "ui/dateedit.h"
 #include "ui/formactions.h"
 #include "ui/formkit.h"
 #include "ui/grid/grid.h"
@@ -11,7 +12,6 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressDialog>
@@ -80,10 +80,8 @@ TF_Nzjs::TF_Nzjs(const FormContext& context) : QDialog(context.parent), c_(conte
     setObjectName(QStringLiteral("TF_Nzjs"));
     setWindowTitle(QStringLiteral("数据结算"));
 
-    dateJs = new QDateEdit(this);
+    dateJs = new ui::DateEdit(this);
     dateJs->setObjectName(QStringLiteral("dateJs"));
-    dateJs->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dateJs->setCalendarPopup(true);
     labDele = new QLabel(this);
     labDele->setObjectName(QStringLiteral("labDele"));
     chkBackup = new QCheckBox(QStringLiteral("结算时备份数据库"), this);

@@ -4,6 +4,7 @@
 #include "foundation/services/rights.h"
 #include "platform/report/report.h"
 #include "shell/fields_p.h"
+#include "ui/dateedit.h"
 #include "ui/formactions.h"
 #include "ui/grid/grid.h"
 #include "ui/listkit/keybox.h"
@@ -15,7 +16,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -878,10 +878,8 @@ ReminderEditor::ReminderEditor(const FormContext& c, bool modify)
     comDx->setObjectName(QStringLiteral("comDx"));
 
     labDate = ui::caption("提醒时间：", this);
-    tdate = new QDateEdit(this);
+    tdate = new ui::DateEdit(this);
     tdate->setObjectName(QStringLiteral("tdate"));
-    tdate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    tdate->setCalendarPopup(true);
     weekBox = new QWidget(this);
     weekBox->setObjectName(QStringLiteral("weekBox"));
     auto* weekRow = new QHBoxLayout(weekBox);

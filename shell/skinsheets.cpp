@@ -136,7 +136,9 @@ QColor shade(const QColor& colour, double amount)
     return mix(colour, isDark(colour) ? QColor(Qt::white) : QColor(Qt::black), amount);
 }
 
-// The body of every sheet. @name stands for a colour worked out from the palette.
+// The body of every sheet. @name stands for a colour worked out from the palette. A tool button
+// with a menu arrow of its own (popupMode 1) keeps its caption clear of the arrow only with room
+// padded for it: a sheet draws the caption across the whole button.
 constexpr auto sheetTemplate = R"(QWidget { color: @text; }
 QWidget:disabled { color: @textOff; }
 QMainWindow, QDialog, #mainBackground { background-color: @window; }
@@ -159,6 +161,7 @@ QToolTip { color: @baseText; background-color: @base; border: 1px solid @edge; }
 #leftColumn QLabel#homeUrl_Left { color: @panelLink; }
 
 QToolButton { color: @text; border: 1px solid transparent; border-radius: 6px; padding: 2px; }
+QToolButton[popupMode="1"] { padding-right: 16px; }
 QToolButton:hover { border-color: @accent; background-color: @windowHover; }
 QToolButton:focus { border-color: @accent; }
 QToolButton:disabled { color: @textOff; }

@@ -490,6 +490,9 @@ SettingsSaveOutcome saveSystemSettings(Db& db, const SystemSettings& v, Prompter
     writeTill(db, v);
     writeMail(db, v, code);
     t.commit();
+    // The value replaced (a key an older release kept in the clear, say) stays readable in the
+    // write-ahead log and the pages it shadows until a checkpoint.
+    if (key != v.storedKey || code != v.storedSqpwd) db.forgetReplacedSecrets();
     out.saved = true;
     return out;
 }
@@ -514,6 +517,8 @@ ResetOutcome resetSystemSettings(Db& db, Prompter& ask)
     createTableEmail(db);
     execSql(db, QStringLiteral("UPDATE qvd_xtcs SET cs_employdate=?"), {stamp});
     t.commit();
+    // The dropped rows held the merchant key and the mailbox code.
+    db.forgetReplacedSecrets();
     out.reset = true;
     return out;
 }

@@ -290,6 +290,7 @@ void TF_Ztgl::FormActivate()
 {
     // The set in use stays connected: the main window's timers and kept forms go on using it.
     c_.dm.connectCatalogDb();
+    if (const QString rebuilt = ensureCatalogDb(c_.dm, c_.session); !rebuilt.isEmpty()) ui::msg().notice(rebuilt);
     openList();
 }
 

@@ -3,8 +3,13 @@
 #include "foundation/db/datamodule.h"
 #include "ui/messages.h"
 
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QLibraryInfo>
+#include <QLoggingCategory>
 #include <QScreen>
+#include <QThread>
 #include <QTranslator>
 #include <QWidget>
 
@@ -12,15 +17,71 @@
 
 namespace tarv::ui {
 
+namespace {
+
+Q_LOGGING_CATEGORY(uncaughtErrorLog, "tarv.error")
+
+constexpr auto programFailedText = "程序出错，刚才的操作没有完成。\r\n\r\n请再试一次；仍然出错时，请把详细信息告诉系统管理员。";
+
+// What failed and what the user can do about it, by the SQLite code of the error.
+QString databaseFailedText(int primaryCode)
+{
+    switch (primaryCode) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("数据库正被其他操作员或程序使用，刚才的操作没有完成。\r\n\r\n请稍候再试一次。");
+    case SQLITE_FULL:
+        return QStringLiteral("磁盘空间已满，刚才的操作没有完成。\r\n\r\n请清理磁盘空间后再试一次。");
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("数据库文件不能写入，刚才的操作没有完成。\r\n\r\n请检查数据库文件夹的写入权限，或磁盘是否只读。");
+    case SQLITE_IOERR:
+        return QStringLiteral("读写数据库文件时出错，刚才的操作没有完成。\r\n\r\n请检查磁盘后再试一次；仍然出错时，请从备份恢复数据库。");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("数据库文件已损坏，刚才的操作没有完成。\r\n\r\n请从备份恢复数据库。");
+    default:
+        return QStringLiteral("数据库操作出错，刚才的操作没有完成。\r\n\r\n请再试一次；仍然出错时，请把详细信息告诉系统管理员。");
+    }
+}
+
+// Qt's file dialog writes the files' times in the system's language whatever the program's
+// locale is; the dialogs get them written in the program's.
+class FileTimesInProgramLocale : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        constexpr int modifiedColumn = 3;
+        if (role == Qt::DisplayRole && index.column() == modifiedColumn)
+            if (const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel()))
+                return QLocale().toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+// A dialog the desktop draws itself (one of its own, not Qt's) takes no model and keeps the
+// desktop's language.
+void writeFileTimesInProgramLocale(QFileDialog& dialog)
+{
+    if (!dialog.proxyModel()) dialog.setProxyModel(new FileTimesInProgramLocale(&dialog));
+}
+
+} // namespace
+
 Application::Application(int& argc, char** argv)
     : QApplication(argc, argv)
 {
     installChinese();
 }
 
-// The shop's users read Chinese: Qt's standard buttons say 确定, 是, 否 rather than OK, Yes, No.
+// The shop's users read Chinese: Qt's standard buttons say 确定, 是, 否 rather than OK, Yes, No,
+// and dates, month names and the calendars follow China's conventions.
 void Application::installChinese()
 {
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     auto* qt = new QTranslator(this);
     if (qt->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) && installTranslator(qt)) {
         qtChinese_ = qt;
@@ -31,30 +92,27 @@ void Application::installChinese()
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {
+    if (event->type() == QEvent::Polish)
+        if (auto* dialog = qobject_cast<QFileDialog*>(receiver)) writeFileTimesInProgramLocale(*dialog);
     try {
         return QApplication::notify(receiver, event);
-    } catch (const foundation::DbError& e) {
-        ApplicationEvents1Exception(e.message(), e.sqliteCode());
     } catch (const std::exception& e) {
-        ApplicationEvents1Exception(QString::fromUtf8(e.what()));
+        ApplicationEvents1Exception(e);
     } catch (...) {
-        ApplicationEvents1Exception(QStringLiteral("unknown error"));
+        ApplicationEvents1Exception(QStringLiteral("unknown exception"));
     }
     return false;
 }
 
+bool Application::ApplicationEvents1Exception(const std::exception& error)
+{
+    if (const auto* db = dynamic_cast<const foundation::DbError*>(&error)) return ApplicationEvents1Exception(db->message(), db->sqliteCode());
+    return ApplicationEvents1Exception(QString::fromUtf8(error.what()));
+}
+
 bool Application::ApplicationEvents1Exception(const QString& message)
 {
-    const QString text = message.toLower();
-    if (!text.contains(QString::fromLatin1(foundation::accountDbFile))) {
-        msg().notice(text);
-        return false;
-    }
-    msg().notice(QString::fromUtf8(databaseUnusableText));
-    ending_ = true;
-    // Leaves every event loop, the modal ones included.
-    exit(1);
-    return true;
+    return showUncaught(message, QString::fromUtf8(programFailedText));
 }
 
 bool Application::ApplicationEvents1Exception(const QString& message, int sqliteCode)
@@ -62,12 +120,32 @@ bool Application::ApplicationEvents1Exception(const QString& message, int sqlite
     const int primary = sqliteCode & 0xff;
     const bool format = primary == 0 || primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
     if (format || !message.toLower().contains(QString::fromLatin1(foundation::accountDbFile)))
-        return ApplicationEvents1Exception(message);
-    // The data layer's text names the file and says why it could not be opened.
+        return showUncaught(message, databaseFailedText(primary));
+    qCWarning(uncaughtErrorLog).noquote() << message;
+    // The data layer's text names the file and says, in Chinese, why it could not be opened.
     msg().notice(message + QString::fromUtf8(programEndsText));
-    ending_ = true;
-    exit(1);
+    endProgram();
     return true;
+}
+
+bool Application::showUncaught(const QString& message, const QString& whatFailed)
+{
+    qCWarning(uncaughtErrorLog).noquote() << message;
+    if (!message.toLower().contains(QString::fromLatin1(foundation::accountDbFile))) {
+        msg().failure(whatFailed, message);
+        return false;
+    }
+    msg().failure(QString::fromUtf8(databaseUnusableText), message);
+    endProgram();
+    return true;
+}
+
+void Application::endProgram()
+{
+    ending_ = true;
+    // Leaves every event loop, the modal ones included. Before the first loop runs the caller
+    // ends the program itself: an exit asked for then would make every later exec return at once.
+    if (QThread::currentThread()->loopLevel() > 0) exit(1);
 }
 
 void showMaximizedOnScreen(QWidget& window)

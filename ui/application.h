@@ -3,6 +3,8 @@
 
 #include <QApplication>
 
+#include <exception>
+
 class QTranslator;
 
 namespace tarv::ui {
@@ -14,13 +16,18 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 
-    // Shows the error; when it names the account-set file the database cannot be used, the user
-    // is told so and the program ends. Returns true when the program is ending.
+    // Says in Chinese that the operation failed and what to do, with the error's own text as the
+    // box's details, and logs that text; when it names the account-set file the database cannot
+    // be used, the user is told so and the program ends. Returns true when the program is ending.
     bool ApplicationEvents1Exception(const QString& message);
 
-    // The same, for an error of the database layer: an account-set file that cannot be opened
-    // for a reason other than its format (rights, a read-only disk) is named with that reason.
+    // The same, for an error of the database layer, told by its SQLite code (a locked database,
+    // a full disk): an account-set file that cannot be opened for a reason other than its format
+    // (rights, a read-only disk) is named with that reason.
     bool ApplicationEvents1Exception(const QString& message, int sqliteCode);
+
+    // Either of the above, by the kind of the error.
+    bool ApplicationEvents1Exception(const std::exception& error);
 
     bool isEnding() const { return ending_; }
     // Qt's own Chinese texts (standard buttons, the edit menus, the file dialogs) were found.
@@ -28,6 +35,8 @@ public:
 
 private:
     void installChinese();
+    bool showUncaught(const QString& message, const QString& whatFailed);
+    void endProgram();
 
     bool ending_ = false;
     QTranslator* qtChinese_ = nullptr;

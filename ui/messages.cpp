@@ -1,7 +1,9 @@
 #include "ui/messages.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace tarv::ui {
 
@@ -22,11 +24,34 @@ QString shown(const QString& text)
     return t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
+// The window manager writes the caption in its own, often bold, title font between its icon and
+// its buttons; a box only as wide as a short text shows "系…示". Called last: the box lays itself
+// out anew when its details are set.
+void makeRoomForCaption(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int room = metrics.horizontalAdvance(box.windowTitle()) + 8 * metrics.height();
+    grid->addItem(new QSpacerItem(room, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 } // namespace
 
 void BoxMessages::notice(const QString& text)
 {
     QMessageBox box(QMessageBox::Information, QString::fromUtf8(noticeCaption), shown(text), QMessageBox::Ok, parentWindow());
+    makeRoomForCaption(box);
+    box.exec();
+}
+
+void BoxMessages::failure(const QString& text, const QString& detail)
+{
+    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(noticeCaption), shown(text), QMessageBox::Ok, parentWindow());
+    box.setDetailedText(detail);
+    makeRoomForCaption(box);
     box.exec();
 }
 
@@ -35,6 +60,7 @@ bool BoxMessages::confirm(const QString& text)
     QMessageBox box(QMessageBox::Question, QString::fromUtf8(confirmCaption), shown(text),
                     QMessageBox::Yes | QMessageBox::No, parentWindow());
     box.setDefaultButton(QMessageBox::Yes);
+    makeRoomForCaption(box);
     return box.exec() == QMessageBox::Yes;
 }
 
@@ -44,6 +70,7 @@ Answer BoxMessages::confirm3(const QString& text)
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parentWindow());
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::Cancel);
+    makeRoomForCaption(box);
     switch (box.exec()) {
     case QMessageBox::Yes: return Answer::Yes;
     case QMessageBox::No: return Answer::No;

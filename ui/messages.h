@@ -17,6 +17,9 @@ public:
     virtual ~Messages() = default;
     // "系统提示", information icon, OK.
     virtual void notice(const QString& text) = 0;
+    // "系统提示", warning icon, OK: what failed and what to do, with the technical text behind
+    // the box's details button.
+    virtual void failure(const QString& text, const QString& detail) = 0;
     // "信息提醒", Yes/No; true for Yes.
     virtual bool confirm(const QString& text) = 0;
     // "信息提醒", Yes/No/Cancel.
@@ -27,6 +30,7 @@ public:
 class BoxMessages : public Messages {
 public:
     void notice(const QString& text) override;
+    void failure(const QString& text, const QString& detail) override;
     bool confirm(const QString& text) override;
     Answer confirm3(const QString& text) override;
 };

@@ -3,8 +3,10 @@
 #include "foundation/db/datamodule.h"
 #include "platform/report/preview.h"
 #include "ui/grid/displayformat.h"
+#include "ui/messages.h"
 #include "ui/modal.h"
 
+#include <QDir>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -21,9 +23,28 @@ void useReportLayer()
     Q_UNUSED(done);
 }
 
+namespace {
+
+// A template that is gone would show and print a blank page; the user is told which file.
+bool reportTemplateThere(const platform::report::Report& report)
+{
+    if (!report.templateMissing()) return true;
+    msg().notice(QStringLiteral("找不到打印模板文件：") + QDir::toNativeSeparators(report.path()));
+    return false;
+}
+
+// With no printer installed Qt hands back a PDF printer without a file, which prints nothing.
+bool printerUsable(const QPrinter& printer)
+{
+    return printer.isValid() && !(printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty());
+}
+
+} // namespace
+
 void previewReport(platform::report::Report& report)
 {
     useReportLayer();
+    if (!reportTemplateThere(report)) return;
     platform::report::ReportPreview preview(report);
     execModal(preview);
 }
@@ -31,6 +52,7 @@ void previewReport(platform::report::Report& report)
 bool printReport(platform::report::Report& report, bool withDialog, int copies, const QString& printerName)
 {
     useReportLayer();
+    if (!reportTemplateThere(report)) return false;
     QPrinter printer(QPrinter::HighResolution);
     if (!printerName.isEmpty()) printer.setPrinterName(printerName);
     if (withDialog) {
@@ -39,8 +61,10 @@ bool printReport(platform::report::Report& report, bool withDialog, int copies, 
         if (execModal(dialog) != QDialog::Accepted) return false;
         copies = printer.copyCount();
     }
-    if (!printer.isValid()) return false;
-    report.print(printer, copies);
+    if (!printerUsable(printer) || !report.print(printer, copies)) {
+        msg().notice(QStringLiteral("没有打印：找不到可用的打印机！"));
+        return false;
+    }
     return true;
 }
 

@@ -15,12 +15,13 @@ namespace tarv::ui {
 // The report layer's numbers and dialogs go the program's way; done by every entry below.
 void useReportLayer();
 
-// The preview, modal (through execModal, so tests drive it).
+// The preview, modal (through execModal, so tests drive it); a template file that is missing
+// is named in a notice instead.
 void previewReport(platform::report::Report& report);
 
 // Asks for the printer first when `withDialog` (its copies then count), else prints `copies`
-// on `printerName` or the default printer. False when the dialog was cancelled or no printer
-// could be used.
+// on `printerName` or the default printer. False when the dialog was cancelled, the template
+// file is missing or no printer could be used; the user is told of the last two.
 bool printReport(platform::report::Report& report, bool withDialog, int copies = 1, const QString& printerName = {});
 
 // report/<name>.rpt.json of the program folder for a template name as the settings hold it

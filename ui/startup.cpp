@@ -23,7 +23,7 @@ ProgramStart startProgram(Application& app, const QString& assetsDir)
         start.dataModule = std::make_unique<TF_DataModule>(folder);
         setDataModule(start.dataModule.get());
         start.dataModule->DataModuleCreate();
-        prepareDatabases(*start.dataModule);
+        if (const QString rebuilt = prepareDatabases(*start.dataModule); !rebuilt.isEmpty()) msg().notice(rebuilt);
     } catch (const FolderError& e) {
         msg().notice(e.message() + QString::fromUtf8(programEndsText));
         start.ending = true;

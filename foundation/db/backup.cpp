@@ -1,6 +1,8 @@
 #include "foundation/db/backup.h"
 
 #include "foundation/db/connection.h"
+#include "foundation/schema/tabledefs.h"
+#include "foundation/schema/upgrade.h"
 #include "platform/secrets/secrets.h"
 
 #include <QDir>
@@ -69,9 +71,61 @@ QString checkOpen(sqlite3* h, Check check = Check::Full)
     return {};
 }
 
+// Every table and column this release reads, unless the upgrade at the next login still makes
+// it for a set of that stamp; and no stamp of a later release, whose data this one would misread.
+QString checkShape(sqlite3* h)
+{
+    const auto unreadable = [](sqlite3* db) { return QStringLiteral("不能读取数据库文件：") + lastError(db); };
+    QStringList stampColumn;
+    if (!column_of(h, "SELECT name FROM pragma_table_info('qvd_xtcs') WHERE lower(name)='cs_employdate'", stampColumn)) return unreadable(h);
+    if (stampColumn.isEmpty()) return QStringLiteral("该文件不是本系统的帐套数据库（数据表 qvd_xtcs 缺少字段 cs_employdate）。");
+    QStringList stamps;
+    if (!column_of(h, "SELECT coalesce(cs_employdate,'') FROM qvd_xtcs LIMIT 1", stamps)) return unreadable(h);
+    const QString stamp = stamps.value(0);
+    const QString newest = newestUpgradeStamp();
+    if (stamp > newest)
+        return QStringLiteral("该文件是较新版本程序的帐套数据库（升级标记 %1，本程序为 %2），本程序不能使用，请先升级本程序。")
+            .arg(stamp, newest);
+
+    const UpgradeAdditions later = upgradeAdditionsAfter(stamp);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(h, "SELECT lower(name) FROM pragma_table_info(?)", -1, &st, nullptr) != SQLITE_OK) return unreadable(h);
+    const auto closeStatement = qScopeGuard([&st] { sqlite3_finalize(st); });
+    for (const schema::TableDef& t : schema::tableDefinitions()) {
+        const QString table = QString::fromLatin1(t.name);
+        if (later.tables.contains(table)) continue;
+        sqlite3_reset(st);
+        sqlite3_bind_text(st, 1, t.name, -1, SQLITE_STATIC);
+        QStringList columns;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            columns << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        if (rc != SQLITE_DONE) return unreadable(h);
+        if (columns.isEmpty()) return QStringLiteral("该文件不是本系统的帐套数据库（缺少数据表 %1）。").arg(table);
+        for (const schema::ColumnDef& c : t.columns) {
+            const QString column = QString::fromLatin1(c.name);
+            if (!columns.contains(column) && !later.columns.contains(table + QLatin1Char('.') + column))
+                return QStringLiteral("该文件不是本系统的帐套数据库（数据表 %1 缺少字段 %2）。").arg(table, column);
+        }
+    }
+    return {};
+}
+
 void removeWithCompanions(const QString& path)
 {
     for (const char* suffix : {"", "-journal", "-wal", "-shm"}) QFile::remove(path + QLatin1String(suffix));
+}
+
+// What a backup killed midway leaves beside its name: the copy under way (".part"), a finished
+// copy not yet renamed over an older one of the same second (".new"), a key file under way, and
+// the journals SQLite kept beside them. Only names this program writes, nothing else.
+void removeUnfinishedBackups(const QString& folder)
+{
+    static const QRegularExpression unfinished(QStringLiteral(
+        "\\d{2}_\\d{2}_\\d{2}_\\d{2}_\\d{2}_\\d{2}\\.DAT(\\.new|\\.new\\.part|\\.part|\\.key\\.part)(-journal|-wal|-shm)?$"));
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& file : files)
+        if (!file.isSymLink() && unfinished.match(file.fileName()).hasMatch()) QFile::remove(file.absoluteFilePath());
 }
 
 const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
@@ -169,7 +223,13 @@ BackupResult backupDatabase(const QString& source, const QString& target, const 
     if (!QFileInfo::exists(source)) return {false, QStringLiteral("找不到数据库文件：") + source};
     if (QFileInfo::exists(target)) return {false, QStringLiteral("备份文件已经存在：") + target};
     const QString part = target + QStringLiteral(".part");
+    removeUnfinishedBackups(QFileInfo(target).absolutePath());
     removeWithCompanions(part);
+    // Made owner-only before SQLite writes a page into it (SQLite would take the umask, and its
+    // journal takes the file's mode): a backup holds the books and the sealed secrets.
+    const int fd = ::open(QFile::encodeName(part).constData(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    if (fd < 0) return {false, QStringLiteral("不能创建备份文件：") + target};
+    ::close(fd);
 
     QString error;
     {
@@ -231,7 +291,8 @@ QString checkAccountSetFile(const QString& path)
     f.close();
     Handle h;
     if (!h.open(path, SQLITE_OPEN_READONLY)) return QStringLiteral("不是有效的数据库文件：") + lastError(h.h);
-    return checkOpen(h.h);
+    if (const QString problem = checkOpen(h.h); !problem.isEmpty()) return problem;
+    return checkShape(h.h);
 }
 
 QString backupFileName(const QString& productTitle, const QDateTime& at)
@@ -259,7 +320,6 @@ BackupResult backupAccountSet(const QString& source, const QString& keyFile, con
     if (replacing) removeWithCompanions(written);
     BackupResult r = backupDatabase(source, written, progress);
     if (!r) return r;
-    QFile::setPermissions(written, ownerOnly);
     syncPath(written);
     if (replacing && !renameOver(written, target)) {
         QFile::remove(written);
@@ -324,7 +384,6 @@ PreparedRestore prepareRestore(const QString& backupFile, const QString& liveFil
         };
     };
     if (BackupResult r = backupDatabase(backupFile, p.staging, half(0)); !r) return fail(r.error);
-    QFile::setPermissions(p.staging, ownerOnly);
 
     const QString backupKey = keyFileBeside(backupFile);
     if (QFileInfo::exists(backupKey)) {
@@ -346,7 +405,6 @@ PreparedRestore prepareRestore(const QString& backupFile, const QString& liveFil
     removeWithCompanions(safetyCopy);
     if (BackupResult r = backupDatabase(liveFile, safetyCopy, half(1)); !r)
         return fail(QStringLiteral("不能保存恢复前的数据：") + r.error);
-    QFile::setPermissions(safetyCopy, ownerOnly);
     p.ok = true;
     return p;
 }

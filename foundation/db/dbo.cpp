@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace tarv::foundation {
@@ -113,12 +114,26 @@ QString plainName(const QString& name)
     return name;
 }
 
+QString likeLiteral(const QString& text)
+{
+    qsizetype length = std::min<qsizetype>(text.size(), kSearchTextLimit);
+    // Never half a character: a pair cut apart would match nothing.
+    if (length > 0 && length < text.size() && text.at(length - 1).isHighSurrogate()) --length;
+    QString literal;
+    literal.reserve(2 * length);
+    for (const QChar c : QStringView(text).left(length)) {
+        if (c == u'\\' || c == u'%' || c == u'_') literal += u'\\';
+        literal += c;
+    }
+    return literal;
+}
+
 QString anyFieldLike(const QStringList& fields, const QString& text, SqlParams& values)
 {
     QStringList parts;
-    const QString contained = QLatin1Char('%') + text + QLatin1Char('%');
+    const QString contained = QLatin1Char('%') + likeLiteral(text) + QLatin1Char('%');
     for (const QString& f : fields) {
-        parts << f + QStringLiteral(" LIKE ?");
+        parts << f + QStringLiteral(" LIKE ? ESCAPE '\\'");
         values << contained;
     }
     return QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');

@@ -51,8 +51,18 @@ QString plainName(const QString& name);
 using SqlNames = std::initializer_list<std::pair<const char*, const char*>>;
 QString sqlWithNames(const char* pattern, SqlNames names);
 
-// "(a LIKE ? OR b LIKE ?)": any of the fields (columns the code names) contains the text, which
-// is bound once per field as "%text%".
+// A search matches at most this many characters of the text it is given and drops the rest: far
+// more than any code, name or note a user looks for, and far below the length at which SQLite
+// refuses a LIKE pattern as too complex.
+inline constexpr int kSearchTextLimit = 200;
+
+// The text for a LIKE pattern written with ESCAPE '\': cut to kSearchTextLimit, and its own
+// \, % and _ escaped so that they match only themselves. Every LIKE built from what a user typed
+// binds its text through this.
+QString likeLiteral(const QString& text);
+
+// "(a LIKE ? ESCAPE '\' OR b LIKE ? ESCAPE '\')": any of the fields (columns the code names)
+// contains the text literally; bound once per field as "%text%" through likeLiteral.
 QString anyFieldLike(const QStringList& fields, const QString& text, SqlParams& values);
 
 // Whether the table exists; the probe routines of the upgrade use this as well.

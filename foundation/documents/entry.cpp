@@ -136,6 +136,12 @@ bool isPurchaseReturn(const DocumentKind& k)
     return QLatin1String(k.header) == QLatin1String("qvd_thd");
 }
 
+// Only a receipt takes lines from purchase orders; the other kinds' lines name no order.
+bool isPurchaseReceipt(const DocumentKind& k)
+{
+    return QLatin1String(k.header) == QLatin1String("qvd_jhd");
+}
+
 // A receipt returned as a whole can be returned again once its pending return is gone.
 void clearReturnedMark(Db& db, const DocumentKind& k, const QString& number)
 {
@@ -487,7 +493,7 @@ EntrySave DocumentEntry::save(const EntryHeader& h)
     if (!h.returnedDoc.isEmpty() && isPurchaseReturn(k))
         execSql(db_, QStringLiteral("UPDATE qvd_jhd SET j_th=1, j_dhdid=? WHERE j_sn=?"), {number_, h.returnedDoc});
 
-    if (isOn(s_.purchaseOrdersEnabled)) {
+    if (isOn(s_.purchaseOrdersEnabled) && isPurchaseReceipt(k)) {
         RowSet orders = openSelect(db_, linesSql(k, "SELECT gl_djh2 FROM {lines} WHERE {number}=? AND coalesce(gl_djh2,'')<>'' "
                                                     "GROUP BY gl_djh2 ORDER BY min(id)"),
                                    {number_});

@@ -112,9 +112,7 @@ QString refuseCancelUnderRest(Db& db, const Session&, const QString& number, con
                                                  "WHERE r.gl_djh=? AND r.g_sn<>'00000000' AND coalesce(r.id2,0)<>0 ORDER BY r.id, t.id LIMIT 1"),
                                   {number});
     if (ret.isEmpty()) return {};
-    return QStringLiteral("入库单：") + number + QStringLiteral("，至少有一种商品做了取消入库，") + QStringLiteral("\r\n\r\n")
-           + QStringLiteral("请先取消审核退货单：") + ret + QStringLiteral("，") + QStringLiteral("\r\n\r\n")
-           + QStringLiteral("然后才能取消审核该入库单！");
+    return restReturnFirst(QStringLiteral("入库单"), number, ret, QStringLiteral("入库单"));
 }
 
 } // namespace

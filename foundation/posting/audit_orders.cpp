@@ -9,14 +9,28 @@ namespace {
 
 void bookOrder(AuditContext& c)
 {
-    execSql(c.db, QStringLiteral("UPDATE qvd_cgsp SET jh_qxsl=0, jh_rksl=0, id2=id WHERE gl_djh=?"), {c.number});
+    Db& db = c.db;
+    execSql(db, QStringLiteral("UPDATE qvd_cgsp SET jh_qxsl=0, jh_rksl=0, id2=id WHERE gl_djh=?"), {c.number});
+    // An order audited again keeps what receipts audited meanwhile took in from it, or it would
+    // offer those goods a second time; their cancels take it off again.
+    RowSet held = openSelect(db,
+                             QStringLiteral("SELECT b.id3, b.g_sn, tarv_round(sum(coalesce(b.jh_sl,0)),6) FROM qvd_jhsp b "
+                                            "WHERE b.id3 IN (SELECT id2 FROM qvd_cgsp WHERE gl_djh=?) "
+                                            "AND EXISTS (SELECT 1 FROM qvd_jhd h WHERE h.j_sn=b.j_sn AND h.j_status=1) "
+                                            "GROUP BY b.id3, b.g_sn ORDER BY b.id3"),
+                             {c.number});
+    while (held.next())
+        execSql(db,
+                QStringLiteral("UPDATE qvd_cgsp SET jh_rksl=?, jh_qxsl=CASE WHEN ?>=coalesce(jh_sl,0) THEN 1 ELSE 0 END "
+                               "WHERE gl_djh=? AND id2=? AND g_sn=?"),
+                {held.value(2), held.value(2), c.number, held.value(0), held.value(1)});
 }
 
 void unbookOrder(CancelContext&)
 {
 }
 
-// A repeated audit starts the deliveries from zero, so received goods would be offered again.
+// Booked receipts point at the order's lines; a pending order could have them changed or deleted.
 QString refuseOrderCancel(Db& db, const Session&, const QString& number, const Record&)
 {
     const QString receipt = getScalar(db,

@@ -59,6 +59,18 @@ void bookReceipt(AuditContext& c)
     if (isOn(s.purchaseOrdersEnabled)) advanceOrderLines(db, purchaseOrderLink, c.number);
 }
 
+// The return that cancelled the receipt's rest took off the payable and the book stock what the
+// receipt booked; cancelled under it, the receipt would leave that return booked against nothing.
+QString refuseReceiptCancelUnderRest(Db& db, const Session&, const QString& number, const Record&)
+{
+    const QString ret = getScalar(db,
+                                  QStringLiteral("SELECT t.gl_djh FROM qvd_jhsp l JOIN qvd_thsp t ON t.id2=l.id2 AND t.g_sn=l.g_sn "
+                                                 "WHERE l.j_sn=? AND coalesce(l.id2,0)<>0 ORDER BY l.id, t.id LIMIT 1"),
+                                  {number});
+    if (ret.isEmpty()) return {};
+    return restReturnFirst(QStringLiteral("采购进货单"), number, ret, QStringLiteral("进货单"));
+}
+
 void unbookReceipt(CancelContext& c)
 {
     reverseLedgerRows(c);
@@ -116,7 +128,7 @@ void unbookPurchaseReturn(CancelContext& c)
 
 } // namespace
 
-const PostingRule purchaseReceiptRule{bookReceipt, unbookReceipt};
+const PostingRule purchaseReceiptRule{.book = bookReceipt, .unbook = unbookReceipt, .refuseCancel = refuseReceiptCancelUnderRest};
 const PostingRule purchaseReturnRule{bookPurchaseReturn, unbookPurchaseReturn};
 
 } // namespace tarv::foundation::posting

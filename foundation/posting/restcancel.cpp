@@ -172,4 +172,15 @@ RestCancel cancelReceiptRest(Db& db, Session& s, const QString& receipt)
     return r;
 }
 
+namespace posting {
+
+QString restReturnFirst(const QString& name, const QString& number, const QString& ret, const QString& shortName)
+{
+    return name + QStringLiteral("：") + number + QStringLiteral("，至少有一种商品做了取消入库，") + QStringLiteral("\r\n\r\n")
+           + QStringLiteral("请先取消审核退货单：") + ret + QStringLiteral("，") + QStringLiteral("\r\n\r\n")
+           + QStringLiteral("然后才能取消审核该") + shortName + QStringLiteral("！");
+}
+
+} // namespace posting
+
 } // namespace tarv::foundation

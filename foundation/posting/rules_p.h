@@ -119,4 +119,8 @@ void removePartnerRows(Db& db, const QString& number, Touched& touched, bool als
 // ledger and cash rows go; the document itself is left to the caller.
 void unbookAccountDoc(Db& db, const Session& s, const QString& number, Touched& touched);
 
+// The refusal of a cancel while `ret`, the return that cancelled the rest, still stands, the
+// refused document named `name` in the first line and `shortName` in the last.
+QString restReturnFirst(const QString& name, const QString& number, const QString& ret, const QString& shortName);
+
 } // namespace tarv::foundation::posting

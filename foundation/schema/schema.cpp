@@ -5,8 +5,10 @@
 #include "foundation/product.h"
 #include "foundation/schema/derived.h"
 #include "foundation/schema/upgrade.h"
+#include "foundation/services/oplog.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -182,9 +184,7 @@ void createAllTables(Db& db)
     for (const TableDef& def : tableDefinitions()) recreate(db, def);
     // The tables are made in their current shape: an upgrade step run on them would change
     // data already right (a discount added into the payable a second time).
-    QString newest;
-    for (const UpgradeStep& step : upgradeSteps()) newest = std::max(newest, step.storedStamp());
-    execSql(db, QStringLiteral("UPDATE qvd_xtcs SET cs_employdate=?"), {newest});
+    execSql(db, QStringLiteral("UPDATE qvd_xtcs SET cs_employdate=?"), {newestUpgradeStamp()});
     t.commit();
 }
 
@@ -237,18 +237,38 @@ const TableDef& catalogTableDefinition()
     return xtzt;
 }
 
-void prepareDatabases(TF_DataModule& dm)
+QString ensureCatalogDb(TF_DataModule& dm, const Session& s)
+{
+    const QString file = dm.folder().dataDir() + QLatin1Char('/') + QLatin1String(catalogDbFile);
+    const bool hadCatalog = QFileInfo::exists(file);
+    const bool connected = dm.ADOConnZT.isConnected();
+    bool rebuilt = false;
+    try {
+        if (!connected) dm.connectCatalogDb();
+        // A file emptied or cut short (a full disk, a copy that went wrong) holds no catalogue:
+        // the built-in set is all it can be made of again.
+        if (!tableExists(dm.ADOConnZT, QString::fromLatin1(catalogTableDefinition().name))) {
+            createTable(dm.ADOConnZT, catalogTableDefinition());
+            rebuilt = hadCatalog;
+        }
+    } catch (const DbError&) {
+        // A damaged file is named when the account-set manager opens it; the books still open.
+    }
+    if (!connected) dm.disconnectCatalogDb();
+    if (!rebuilt) return {};
+    const QString notice = QString::fromUtf8(catalogRebuiltText).arg(QDir::toNativeSeparators(file));
+    qWarning("%s", qPrintable(notice));
+    if (dm.ADOConn.isConnected()) writeLog(dm.ADOConn, s, notice);
+    return notice;
+}
+
+QString prepareDatabases(TF_DataModule& dm)
 {
     if (getScalar(dm.ADOConn, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table'")) == QLatin1String("0"))
         createAllTables(dm.ADOConn);
     ensureIndexes(dm.ADOConn);
     ensureDerivedStores(dm.ADOConn);
-
-    const bool hadCatalog = QFileInfo::exists(dm.folder().dataDir() + QLatin1Char('/') + QLatin1String(catalogDbFile));
-    if (hadCatalog) return;
-    dm.connectCatalogDb();
-    createTable(dm.ADOConnZT, catalogTableDefinition());
-    dm.disconnectCatalogDb();
+    return ensureCatalogDb(dm, Session{});
 }
 
 } // namespace tarv::foundation

@@ -9,6 +9,7 @@
 namespace tarv::foundation {
 
 class TF_DataModule;
+struct Session;
 
 // nullptr for a name that is not one of the account-set tables (letter case ignored).
 const schema::TableDef* findTable(const QString& name);
@@ -40,8 +41,16 @@ void clearDataIncludingStock(Db& db);
 // The catalogue of account sets, `qvd_xtzt`, holding the built-in set.
 const schema::TableDef& catalogTableDefinition();
 
+// The catalogue data/codeinfo.db made when it is missing, and made again, with the built-in set,
+// when the file is there without its table (emptied, cut short). Returns the notice for the
+// user when a file was made again, after writing it to the operator log of the set in use
+// under `s`; empty otherwise. Leaves the catalogue connected as it found it.
+QString ensureCatalogDb(TF_DataModule& dm, const Session& s);
+
 // A new program folder: the account set gets every table when it has none, and the catalogue
-// is made when it is missing.
-void prepareDatabases(TF_DataModule& dm);
+// is made (or made again) by ensureCatalogDb. Returns its notice.
+QString prepareDatabases(TF_DataModule& dm);
+
+inline constexpr auto catalogRebuiltText = "帐套目录文件 %1 中没有帐套列表（文件是空的或不完整），已重新建立，其中只有系统内置帐套。";
 
 } // namespace tarv::foundation

@@ -5,6 +5,8 @@
 #include "foundation/db/connection.h"
 #include "foundation/services/session.h"
 
+#include <QStringList>
+
 #include <functional>
 #include <vector>
 
@@ -31,5 +33,16 @@ void upgradeSchema(Db& db, const Session& s, const std::vector<UpgradeStep>& ste
 
 // The stored stamp; empty when there is none.
 QString storedUpgradeStamp(Db& db);
+
+// The stamp the steps leave behind: the one an account set of this release carries.
+QString newestUpgradeStamp();
+
+// What an account set stamped `stamp` may still lack, because the steps due for it at its next
+// login make it: whole tables ("qvd_jhd") and columns ("qvd_jhd.j_crk").
+struct UpgradeAdditions {
+    QStringList tables;
+    QStringList columns;
+};
+UpgradeAdditions upgradeAdditionsAfter(const QString& stamp);
 
 } // namespace tarv::foundation

@@ -662,7 +662,43 @@ void run(Db& db, const Session& s, const Acts& acts)
     for (const Act& a : acts) run(db, s, a);
 }
 
+// Everything an act may make, whether or not its conditions will hold.
+void collectAdditions(const Act& a, UpgradeAdditions& out)
+{
+    switch (a.kind) {
+    case Act::Kind::Add: out.columns << tableName(a.table) + QLatin1Char('.') + QLatin1String(a.column); break;
+    case Act::Kind::Recreate:
+    case Act::Kind::Refresh: out.tables << tableName(a.table); break;
+    case Act::Kind::Probe:
+    case Act::Kind::Unless:
+    case Act::Kind::Optional:
+    case Act::Kind::Seq:
+        for (const Act& each : a.acts) collectAdditions(each, out);
+        break;
+    case Act::Kind::Retype:
+    case Act::Kind::Sql:
+    case Act::Kind::Custom: break;
+    }
+}
+
 } // namespace
+
+QString newestUpgradeStamp()
+{
+    QString newest;
+    for (const UpgradeStep& step : upgradeSteps()) newest = std::max(newest, step.storedStamp());
+    return newest;
+}
+
+UpgradeAdditions upgradeAdditionsAfter(const QString& stamp)
+{
+    UpgradeAdditions out;
+    // The same steps upgradeSchema would run on that stamp.
+    for (const StepDef& def : stepDefinitions())
+        if (stamp < QLatin1String(def.stamp))
+            for (const Act& a : def.acts) collectAdditions(a, out);
+    return out;
+}
 
 const std::vector<UpgradeStep>& upgradeSteps()
 {

@@ -92,11 +92,13 @@ void Report::load(const QString& path)
     path_ = path;
     if (baseFolder_.isEmpty()) baseFolder_ = QFileInfo(QFileInfo(path).absolutePath()).absolutePath();
     setTemplate(loadTemplate(path));
+    templateMissing_ = !QFileInfo::exists(path);
 }
 
 void Report::setTemplate(Template t)
 {
     template_ = std::move(t);
+    templateMissing_ = false;
     paginated_ = false;
 }
 
@@ -539,13 +541,13 @@ void Report::exportXlsx(const QString& dataset, const QString& path)
     writeXlsxSheet(sheet, path);
 }
 
-void Report::print(QPrinter& printer, int copies)
+bool Report::print(QPrinter& printer, int copies)
 {
     printer.setFullPage(true);
     printer.setPageSize(QPageSize(pageSize(), QPageSize::Millimeter));
     printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     QPainter p;
-    if (!p.begin(&printer)) return;
+    if (!p.begin(&printer)) return false;
     const double dotsPerMm = printer.resolution() / 25.4;
     const int pages = pageCount();
     // Copies made here: not every printer driver honours a copy count.
@@ -554,7 +556,7 @@ void Report::print(QPrinter& printer, int copies)
             if (copy > 0 || i > 0) printer.newPage();
             renderPage(i, p, dotsPerMm);
         }
-    p.end();
+    return p.end();
 }
 
 } // namespace tarv::platform::report

@@ -47,6 +47,8 @@ public:
     void setTemplate(Template t);
     const Template& layout() const { return template_; }
     QString path() const { return path_; }
+    // The last load named a file that is not there, and no template was set since.
+    bool templateMissing() const { return templateMissing_; }
     // Where pictures of the template are found; the folder of the template's folder by default.
     void setBaseFolder(const QString& folder) { baseFolder_ = folder; }
 
@@ -77,8 +79,9 @@ public:
     bool exportHtml(const QString& path);
     // The dataset's rows under its column names; std::runtime_error when the file cannot be written.
     void exportXlsx(const QString& dataset, const QString& path);
-    // Every page, `copies` times, on the printer as it stands (no dialog).
-    void print(QPrinter& printer, int copies = 1);
+    // Every page, `copies` times, on the printer as it stands (no dialog); false when nothing
+    // could be drawn on it (a PDF printer without a file, a printer that refuses the job).
+    bool print(QPrinter& printer, int copies = 1);
 
     // What the renderer works from; tests read it.
     struct Placed {
@@ -106,6 +109,7 @@ private:
 
     Template template_;
     QString path_;
+    bool templateMissing_ = false;
     QString baseFolder_;
     QHash<QString, QString> variables_;
     QHash<QString, Dataset> datasets_;

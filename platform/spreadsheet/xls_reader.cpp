@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tarv::platform {
@@ -434,47 +436,269 @@ private:
     QStringList names_;
 };
 
-} // namespace
+// SheetJS writes an empty text as a LABEL or a shared string of no characters, and FreeXL takes
+// either for a crafted file and gives up on the whole workbook. To the user such a cell is
+// simply empty, so the stream FreeXL reads has a BLANK in its place and the empty strings taken
+// out of the shared-string table; every record behind them moves, and so do the sheet positions
+// that BOUNDSHEET keeps, which FreeXL finds the sheets by.
+constexpr quint16 kBiffBof = 0x0809, kBiffBoundSheet = 0x0085, kBiffSst = 0x00FC, kBiffContinue = 0x003C,
+                  kBiffLabel = 0x0204, kBiffLabelSst = 0x00FD, kBiffBlank = 0x0201;
+
+struct BiffRecord {
+    quint16 type = 0;
+    QByteArray body;
+    qint64 offset = 0; // in the stream as written
+};
+
+quint16 biffU16(const QByteArray& body, qint64 at) {
+    return qFromLittleEndian<quint16>(reinterpret_cast<const uchar*>(body.constData()) + at);
+}
+
+quint32 biffU32(const QByteArray& body, qint64 at) {
+    return qFromLittleEndian<quint32>(reinterpret_cast<const uchar*>(body.constData()) + at);
+}
+
+void putBiffU32(QByteArray& bytes, qint64 at, quint32 value) {
+    qToLittleEndian(value, reinterpret_cast<uchar*>(bytes.data()) + at);
+}
+
+// The whole records of the stream; what follows the last of them stays as `tail`.
+std::vector<BiffRecord> biffRecords(const QByteArray& stream, QByteArray& tail) {
+    std::vector<BiffRecord> records;
+    const auto* data = reinterpret_cast<const uchar*>(stream.constData());
+    qint64 at = 0;
+    while (at + 4 <= stream.size()) {
+        const quint16 length = qFromLittleEndian<quint16>(data + at + 2);
+        if (at + 4 + length > stream.size())
+            break;
+        records.push_back({qFromLittleEndian<quint16>(data + at), stream.mid(at + 4, length), at});
+        at += 4 + length;
+    }
+    tail = stream.mid(at);
+    return records;
+}
+
+// The empty strings of a shared-string table (the SST record and the CONTINUE records after it):
+// their indices, ascending, and for every record of the table the byte ranges they fill.
+struct EmptySharedStrings {
+    std::vector<quint32> indices;
+    std::vector<std::vector<std::pair<qint64, qint64>>> ranges;
+};
+
+// Nothing when the table is laid out in a way this walk does not follow; the stream then stays
+// as it was written.
+std::optional<EmptySharedStrings> emptySharedStrings(const std::vector<const QByteArray*>& bodies) {
+    if (bodies.empty() || bodies.front()->size() < 8)
+        return std::nullopt;
+    EmptySharedStrings found;
+    found.ranges.resize(bodies.size());
+    size_t record = 0;
+    qint64 at = 8;
+    const auto size = [&] { return bodies[record]->size(); };
+    const auto nextRecord = [&] {
+        if (record + 1 >= bodies.size())
+            return false;
+        ++record;
+        at = 0;
+        return true;
+    };
+    const quint32 unique = biffU32(*bodies.front(), 4);
+    for (quint32 index = 0; index < unique; ++index) {
+        if (at == size() && !nextRecord())
+            break; // fewer strings than the table claims: the rest is FreeXL's to judge
+        const size_t first = record;
+        const qint64 start = at;
+        if (size() - at < 3)
+            return std::nullopt;
+        const QByteArray& head = *bodies[record];
+        const quint16 chars = biffU16(head, at);
+        const uchar flags = uchar(head.at(at + 2));
+        at += 3;
+        qint64 trailing = 0; // formatting runs and phonetic data after the characters
+        if (flags & 0x08) {
+            if (size() - at < 2)
+                return std::nullopt;
+            trailing += 4 * qint64(biffU16(head, at));
+            at += 2;
+        }
+        if (flags & 0x04) {
+            if (size() - at < 4)
+                return std::nullopt;
+            trailing += biffU32(head, at);
+            at += 4;
+        }
+        // Characters run on into the next record behind a flags byte of their own.
+        qint64 width = (flags & 0x01) ? 2 : 1;
+        qint64 left = chars;
+        while (left > 0) {
+            const qint64 fit = std::min(left, (size() - at) / width);
+            at += fit * width;
+            left -= fit;
+            if (left == 0)
+                break;
+            if (at != size() || !nextRecord() || size() < 1)
+                return std::nullopt;
+            width = (bodies[record]->at(0) & 0x01) ? 2 : 1;
+            at = 1;
+        }
+        while (trailing > 0) {
+            if (at == size() && !nextRecord())
+                return std::nullopt;
+            const qint64 step = std::min(trailing, size() - at);
+            at += step;
+            trailing -= step;
+        }
+        if (chars == 0) {
+            if (record != first)
+                return std::nullopt;
+            found.indices.push_back(index);
+            found.ranges[record].emplace_back(start, at);
+        }
+    }
+    return found;
+}
+
+// The stream with its empty texts made blank cells; nothing when it holds none.
+std::optional<QByteArray> withEmptyTextsBlank(const QByteArray& stream) {
+    QByteArray tail;
+    std::vector<BiffRecord> records = biffRecords(stream, tail);
+    // Only BIFF8 has shared strings, and only its LABEL a length FreeXL refuses at zero.
+    if (records.empty() || records.front().type != kBiffBof || records.front().body.size() < 2 ||
+        biffU16(records.front().body, 0) != 0x0600)
+        return std::nullopt;
+
+    const auto emptyLabel = [](const BiffRecord& r) {
+        return r.type == kBiffLabel && r.body.size() >= 8 && biffU16(r.body, 6) == 0;
+    };
+    size_t tableFirst = records.size(), tableEnd = records.size();
+    EmptySharedStrings empties;
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (records[i].type != kBiffSst)
+            continue;
+        std::vector<const QByteArray*> bodies{&records[i].body};
+        size_t end = i + 1;
+        for (; end < records.size() && records[end].type == kBiffContinue; ++end)
+            bodies.push_back(&records[end].body);
+        if (std::optional<EmptySharedStrings> found = emptySharedStrings(bodies)) {
+            empties = std::move(*found);
+            tableFirst = i;
+            tableEnd = end;
+        }
+        break;
+    }
+    if (empties.indices.empty() && std::none_of(records.begin(), records.end(), emptyLabel))
+        return std::nullopt;
+
+    QByteArray out;
+    out.reserve(stream.size());
+    std::map<qint64, qint64> moved; // where each record started, where it starts now
+    std::vector<qint64> sheetPositions;
+    for (size_t i = 0; i < records.size(); ++i) {
+        BiffRecord& r = records[i];
+        moved.emplace(r.offset, out.size());
+        if (i >= tableFirst && i < tableEnd) {
+            const auto& ranges = empties.ranges[i - tableFirst];
+            for (auto range = ranges.rbegin(); range != ranges.rend(); ++range)
+                r.body.remove(range->first, range->second - range->first);
+            if (r.type == kBiffContinue && r.body.isEmpty())
+                continue;
+            if (r.type == kBiffSst)
+                putBiffU32(r.body, 4, biffU32(r.body, 4) - quint32(empties.indices.size()));
+        } else if (emptyLabel(r)) {
+            r.type = kBiffBlank;
+            r.body.truncate(6); // row, column, format
+        } else if (r.type == kBiffLabelSst && r.body.size() >= 10 && !empties.indices.empty()) {
+            const quint32 index = biffU32(r.body, 6);
+            const auto below = std::lower_bound(empties.indices.begin(), empties.indices.end(), index);
+            if (below != empties.indices.end() && *below == index) {
+                r.type = kBiffBlank;
+                r.body.truncate(6);
+            } else {
+                putBiffU32(r.body, 6, index - quint32(below - empties.indices.begin()));
+            }
+        }
+        if (r.type == kBiffBoundSheet && r.body.size() >= 4)
+            sheetPositions.push_back(out.size() + 4);
+        uchar header[4];
+        qToLittleEndian(r.type, header);
+        qToLittleEndian(quint16(r.body.size()), header + 2);
+        out.append(reinterpret_cast<const char*>(header), 4);
+        out.append(r.body);
+    }
+    out.append(tail);
+    for (qint64 at : sheetPositions) {
+        const auto sheet = moved.find(biffU32(out, at));
+        if (sheet != moved.end())
+            putBiffU32(out, at, quint32(sheet->second));
+    }
+    return out;
+}
 
 // FreeXL reads a workbook stream only from regular sectors, but a writer may keep a small one in
-// the mini stream. The same stream, padded to the cutoff, in a compound file of our own making
-// reads like any other: one FAT sector, one directory sector, then the stream.
+// the mini stream, and a mended stream exists nowhere in the file. Either, padded to the mini
+// stream's cutoff, reads like any other in a compound file of our own making: the FAT sectors,
+// one directory sector, then the stream. Sectors of 4096 bytes hold what 512 cannot without
+// more FAT sectors than the header lists.
 std::unique_ptr<QTemporaryFile> regularCopy(const QString& path, QByteArray stream) {
-    constexpr int kSector = 512;
-    constexpr int kCutoff = 4096;
+    constexpr qint64 kCutoff = 4096;
+    constexpr qint64 kHeaderFatSectors = 109;
     constexpr quint32 kFree = 0xFFFFFFFF, kEnd = 0xFFFFFFFE, kFatSector = 0xFFFFFFFD, kNoStream = 0xFFFFFFFF;
-    stream.append(QByteArray(kCutoff - stream.size(), '\0'));
-    const int streamSectors = kCutoff / kSector;
+    if (stream.size() < kCutoff)
+        stream.append(QByteArray(kCutoff - stream.size(), '\0'));
+    const qint64 streamSize = stream.size();
 
-    QByteArray file(kSector * (3 + streamSectors), '\0');
+    qint64 sector = 512;
+    qint64 streamSectors = 0, fatSectors = 0;
+    for (;; sector = 4096) {
+        const qint64 perFat = sector / 4;
+        streamSectors = (streamSize + sector - 1) / sector;
+        fatSectors = (streamSectors + 1 + perFat - 2) / (perFat - 1); // each FAT sector lists itself too
+        if (fatSectors <= kHeaderFatSectors)
+            break;
+        if (sector == 4096)
+            throw detail::tooLarge(path);
+    }
+    stream.append(QByteArray(streamSectors * sector - streamSize, '\0'));
+
+    QByteArray file(sector * (1 + fatSectors + 1 + streamSectors), '\0');
     uchar* d = reinterpret_cast<uchar*>(file.data());
     const auto u16 = [](uchar* at, quint16 v) { qToLittleEndian(v, at); };
     const auto u32 = [](uchar* at, quint32 v) { qToLittleEndian(v, at); };
     static constexpr uchar kSignature[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
     memcpy(d, kSignature, sizeof kSignature);
+    const quint32 directory = quint32(fatSectors);
     u16(d + 0x18, 0x003E);
-    u16(d + 0x1A, 3);
+    u16(d + 0x1A, sector == 512 ? 3 : 4);
     u16(d + 0x1C, 0xFFFE);
-    u16(d + 0x1E, 9);
+    u16(d + 0x1E, sector == 512 ? 9 : 12);
     u16(d + 0x20, 6);
-    u32(d + 0x2C, 1);    // FAT sectors
-    u32(d + 0x30, 1);    // first directory sector
-    u32(d + 0x38, kCutoff);
+    u32(d + 0x28, sector == 512 ? 0 : 1); // directory sectors: version 3 leaves it 0
+    u32(d + 0x2C, quint32(fatSectors));
+    u32(d + 0x30, directory);
+    u32(d + 0x38, quint32(kCutoff));
     u32(d + 0x3C, kEnd); // no mini FAT
     u32(d + 0x44, kEnd); // no DIFAT sectors
-    u32(d + 0x4C, 0);    // the FAT is sector 0
-    for (int i = 1; i < 109; ++i)
-        u32(d + 0x4C + 4 * i, kFree);
+    for (int i = 0; i < kHeaderFatSectors; ++i)
+        u32(d + 0x4C + 4 * i, i < fatSectors ? quint32(i) : kFree);
 
-    uchar* fat = d + kSector;
-    for (int i = 0; i < kSector / 4; ++i)
+    // Sector n starts after the header, which fills sector -1.
+    const auto at = [&](qint64 n) { return d + sector * (n + 1); };
+    uchar* fat = at(0);
+    for (qint64 i = 0; i < fatSectors * sector / 4; ++i)
         u32(fat + 4 * i, kFree);
-    u32(fat, kFatSector);
-    u32(fat + 4, kEnd);
-    for (int i = 0; i < streamSectors; ++i)
-        u32(fat + 4 * (2 + i), i + 1 < streamSectors ? quint32(3 + i) : kEnd);
+    for (qint64 i = 0; i < fatSectors; ++i)
+        u32(fat + 4 * i, kFatSector);
+    u32(fat + 4 * directory, kEnd);
+    const qint64 firstStream = directory + 1;
+    for (qint64 i = 0; i < streamSectors; ++i)
+        u32(fat + 4 * (firstStream + i), i + 1 < streamSectors ? quint32(firstStream + i + 1) : kEnd);
 
-    uchar* dir = d + 2 * kSector;
+    uchar* dir = at(directory);
+    for (qint64 e = 0; e < sector / 128; ++e) {
+        u32(dir + 128 * e + 68, kNoStream);
+        u32(dir + 128 * e + 72, kNoStream);
+        u32(dir + 128 * e + 76, kNoStream);
+    }
     const auto entry = [&](int index, const QString& name, uchar type, quint32 child, quint32 start, quint32 size) {
         uchar* e = dir + 128 * index;
         for (int i = 0; i < name.size(); ++i)
@@ -482,27 +706,21 @@ std::unique_ptr<QTemporaryFile> regularCopy(const QString& path, QByteArray stre
         u16(e + 64, quint16(2 * (name.size() + 1)));
         e[66] = type;
         e[67] = 1;
-        u32(e + 68, kNoStream);
-        u32(e + 72, kNoStream);
         u32(e + 76, child);
         u32(e + 116, start);
         u32(e + 120, size);
     };
     entry(0, QStringLiteral("Root Entry"), 5, 1, kEnd, 0);
-    entry(1, QStringLiteral("Workbook"), 2, kNoStream, 2, kCutoff); // sector 2: after the FAT and the directory
-    for (int i = 2; i < 4; ++i) {
-        uchar* e = dir + 128 * i;
-        u32(e + 68, kNoStream);
-        u32(e + 72, kNoStream);
-        u32(e + 76, kNoStream);
-    }
-    memcpy(d + 3 * kSector, stream.constData(), kCutoff);
+    entry(1, QStringLiteral("Workbook"), 2, kNoStream, quint32(firstStream), quint32(streamSize));
+    memcpy(at(firstStream), stream.constData(), stream.size());
 
     auto copy = std::make_unique<QTemporaryFile>();
     if (!copy->open() || copy->write(file) != file.size() || !copy->flush())
         throw detail::fileError(path, QStringLiteral("无法写入临时文件"));
     return copy;
 }
+
+} // namespace
 
 std::unique_ptr<Workbook> openXlsWorkbook(const QString& path) {
     if (!QFileInfo(path).isFile())
@@ -514,8 +732,11 @@ std::unique_ptr<Workbook> openXlsWorkbook(const QString& path) {
         const std::vector<QByteArray> streams = compound.workbookStreams();
         for (const QByteArray& stream : streams)
             checkDeclaredSizes(path, stream);
-        if (streams.size() == 1 && streams.front().size() < 4096)
-            copy = regularCopy(path, streams.front());
+        if (streams.size() == 1) {
+            const std::optional<QByteArray> mended = withEmptyTextsBlank(streams.front());
+            if (mended || streams.front().size() < 4096)
+                copy = regularCopy(path, mended ? *mended : streams.front());
+        }
     }
 
     const void* raw = nullptr;
@@ -524,6 +745,9 @@ std::unique_ptr<Workbook> openXlsWorkbook(const QString& path) {
     Handle handle(raw);
     if (opened != FREEXL_OK)
         throw detail::fileError(path, freexlReason(opened));
+    // A record it could not take makes FreeXL give up, and it may still answer success.
+    if (!raw)
+        throw detail::fileError(path, QStringLiteral("文件已损坏"));
 
     unsigned int info = 0;
     if (freexl_get_info(raw, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)

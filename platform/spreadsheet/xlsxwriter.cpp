@@ -2,6 +2,7 @@
 
 #include "platform/numbers.h"
 
+#include <QDateTime>
 #include <QFile>
 
 #include <xlsxwriter.h>
@@ -16,6 +17,13 @@ namespace {
 [[noreturn]] void fail(const QString& path, lxw_error error)
 {
     throw std::runtime_error(QStringLiteral("无法写入Excel文件：%1（%2）").arg(path, QString::fromUtf8(lxw_strerror(error))).toStdString());
+}
+
+lxw_datetime excelDateTime(const QDateTime& stamp)
+{
+    const QDate d = stamp.date();
+    const QTime t = stamp.time();
+    return {d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second() + t.msec() / 1000.0};
 }
 
 } // namespace
@@ -40,6 +48,12 @@ void writeXlsxSheet(const XlsxSheet& s, const QString& path)
         worksheet_write_string(sheet, 0, c, s.captions[c].toUtf8().constData(), captionFormat);
     }
 
+    // Excel keeps a date as a day number; without a date format it would show that number.
+    lxw_format* dateFormat = workbook_add_format(book);
+    format_set_num_format(dateFormat, "yyyy-mm-dd");
+    lxw_format* dateTimeFormat = workbook_add_format(book);
+    format_set_num_format(dateTimeFormat, "yyyy-mm-dd hh:mm:ss");
+
     lxw_error error = LXW_NO_ERROR;
     for (qsizetype r = 0; r < s.rows.size() && error == LXW_NO_ERROR; ++r) {
         const QVariantList& row = s.rows[r];
@@ -47,8 +61,15 @@ void writeXlsxSheet(const XlsxSheet& s, const QString& path)
             const QVariant& v = row[c];
             if (v.isNull()) continue;
             lxw_format* f = c < static_cast<qsizetype>(numberFormats.size()) ? numberFormats[c] : nullptr;
-            if (isNumeric(v)) error = worksheet_write_number(sheet, r + 1, c, v.toDouble(), f);
-            else error = worksheet_write_string(sheet, r + 1, c, v.toString().toUtf8().constData(), nullptr);
+            if (isNumeric(v)) {
+                error = worksheet_write_number(sheet, r + 1, c, v.toDouble(), f);
+            } else if (v.metaType().id() == QMetaType::QDate || v.metaType().id() == QMetaType::QDateTime) {
+                const bool dateOnly = v.metaType().id() == QMetaType::QDate;
+                lxw_datetime stamp = excelDateTime(dateOnly ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime());
+                error = worksheet_write_datetime(sheet, r + 1, c, &stamp, dateOnly ? dateFormat : dateTimeFormat);
+            } else {
+                error = worksheet_write_string(sheet, r + 1, c, v.toString().toUtf8().constData(), nullptr);
+            }
         }
     }
     const lxw_error closed = workbook_close(book);

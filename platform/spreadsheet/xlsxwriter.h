@@ -11,7 +11,9 @@ struct XlsxSheet {
     QStringList captions;      // the first row, bold
     QStringList numberFormats; // Excel number format per column; empty: none
     QList<double> widths;      // per column, in characters
-    QList<QVariantList> rows;  // numbers stay numbers, anything else is text
+    // Numbers stay numbers; a QDate or QDateTime is a date cell shown as yyyy-mm-dd or
+    // yyyy-mm-dd hh:mm:ss, whatever the column's format; anything else is text.
+    QList<QVariantList> rows;
 };
 
 // Throws std::runtime_error when the file cannot be written.

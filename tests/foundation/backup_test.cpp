@@ -1,7 +1,9 @@
 #include "foundation/db/backup.h"
 #include "foundation/db/dbo.h"
+#include "foundation/schema/upgrade.h"
 #include "foundation/services/settings.h"
 #include "platform/secrets/secrets.h"
+#include "tests/support/named.h"
 #include "tests/support/program_fixture.h"
 
 #include <QDir>
@@ -9,17 +11,37 @@
 #include <QFileInfo>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 using namespace tarv::foundation;
 
 namespace {
 
+// Statements run on a file apart from the program's connection, creating it when missing.
+void execOn(const QString& path, const QString& sql)
+{
+    sqlite3* h = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    char* error = nullptr;
+    sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &error);
+    EXPECT_EQ(error, nullptr) << error << " in " << sql.toStdString();
+    sqlite3_free(error);
+    sqlite3_close(h);
+}
+
 class BackupTest : public tarv::test::ProgramFixture {
 protected:
     QString target(const QString& name) const { return home() + "/" + name; }
+
+    static unsigned modeOf(const QString& path)
+    {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 0777 : 0;
+    }
 
     static QString scalarOf(const QString& path, const char* sql)
     {
@@ -107,6 +129,39 @@ TEST_F(BackupTest, RefusesToOverwriteAndLeavesNothingOnFailure)
     EXPECT_FALSE(QFileInfo::exists(target("cancelled.DAT.part")));
 }
 
+TEST_F(BackupTest, EveryBackupFileIsTheOwnersAlone)
+{
+    // The umask most desktops run with: files would be readable by everyone.
+    const mode_t umaskBefore = ::umask(022);
+    EXPECT_TRUE(backupDatabase(db().path(), target("plain.DAT")));
+    EXPECT_TRUE(backupAccountSet(db().path(), secretKeyFileFor(db()), target("set.DAT")));
+    EXPECT_TRUE(backupAccountSet(db().path(), secretKeyFileFor(db()), target("set.DAT")));
+    ::umask(umaskBefore);
+    for (const char* file : {"plain.DAT", "set.DAT"}) EXPECT_EQ(modeOf(target(QString::fromLatin1(file))), 0600u) << file;
+}
+
+TEST_F(BackupTest, LeftoversOfAKilledBackupGoAtTheNextBackup)
+{
+    const QString folder = target("bak");
+    QDir().mkpath(folder);
+    const QStringList leftovers = {"超市Tarvane26_12_15_09_00_00.DAT.part", "超市Tarvane26_12_15_09_00_00.DAT.part-journal",
+                                   "分店一26_12_15_09_00_01.DAT.new", "分店一26_12_15_09_00_01.DAT.new.part",
+                                   "超市Tarvane(数据结算)26_12_14_08_00_00.DAT.part", "超市Tarvane26_12_15_09_00_02.DAT.key.part"};
+    const QStringList others = {"超市Tarvane26_12_15_09_00_00.DAT", "超市Tarvane26_12_15_09_00_00.DAT.key", "notes.part",
+                                "other.DAT.part", "超市Tarvane26_12_15_09_00_00.DAT.part.txt"};
+    for (const QString& name : leftovers + others) {
+        QFile f(folder + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+
+    ASSERT_TRUE(backupAccountSet(db().path(), secretKeyFileFor(db()), folder + "/超市Tarvane26_12_15_10_00_00.DAT"));
+
+    QStringList expected = others + QStringList{"超市Tarvane26_12_15_10_00_00.DAT"};
+    expected.sort();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), expected);
+}
+
 TEST(BackupNames, FolderWithOrWithoutTrailingSeparatorGivesOnePath)
 {
     const QString name = backupFileName(QStringLiteral("超市Tarvane"), QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)));
@@ -186,6 +241,70 @@ TEST_F(RestoreTest, RefusesWhileAnotherProgramHasTheFileOpen)
     EXPECT_EQ(r.error, "数据库正在被其他程序（如收银程序）使用，请关闭后再恢复。");
     EXPECT_EQ(notes(), "before,after");
     EXPECT_FALSE(QFileInfo::exists(db().path() + ".restore"));
+}
+
+// Files that are SQLite databases but not account sets this release can take.
+struct ForeignSet {
+    const char* name;
+    std::function<void(const QString& path)> make; // on a fresh backup of the live set, or an empty file
+    bool fromBackup;
+    QString message;
+};
+TARV_PRINTS_AS_NAME(ForeignSet)
+
+class RestoreForeignTest : public RestoreTest, public ::testing::WithParamInterface<ForeignSet> {};
+
+TEST_P(RestoreForeignTest, IsRefusedByWhatIsWrongAndTouchesNothing)
+{
+    const ForeignSet& c = GetParam();
+    QString file = target("foreign.DAT");
+    if (c.fromBackup) file = backup();
+    c.make(file);
+    const QStringList before = dataFiles();
+
+    EXPECT_EQ(checkAccountSetFile(file), c.message);
+    const BackupResult r = restoreDatabase(db(), file, keyFile(), safety());
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.error, c.message);
+    EXPECT_TRUE(db().isConnected());
+    EXPECT_EQ(notes(), "before");
+    EXPECT_EQ(dataFiles(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Restore, RestoreForeignTest, ::testing::Values(
+    ForeignSet{"OurTableNamesWithoutTheirColumns",
+               [](const QString& path) {
+                   for (const char* t : {"qvd_xtcs", "qvd_goods", "qvd_goodslist", "qvd_kcsp", "qvd_ckxx"})
+                       execOn(path, QStringLiteral("CREATE TABLE %1 (x)").arg(QLatin1String(t)));
+               },
+               false, "该文件不是本系统的帐套数据库（数据表 qvd_xtcs 缺少字段 cs_employdate）。"},
+    ForeignSet{"StampedByALaterRelease",
+               [](const QString& path) {
+                   execOn(path, "UPDATE qvd_xtcs SET cs_employdate='2099-01-01'; ALTER TABLE qvd_goods ADD COLUMN g_future TEXT");
+               },
+               true, "该文件是较新版本程序的帐套数据库（升级标记 2099-01-01，本程序为 " + newestUpgradeStamp() + "），本程序不能使用，请先升级本程序。"},
+    ForeignSet{"CurrentStampWithoutATable",
+               [](const QString& path) { execOn(path, "DROP TABLE qvd_nj"); },
+               true, "该文件不是本系统的帐套数据库（缺少数据表 qvd_nj）。"},
+    ForeignSet{"CurrentStampWithoutAColumn",
+               [](const QString& path) { execOn(path, "ALTER TABLE qvd_goods DROP COLUMN g_tclr"); },
+               true, "该文件不是本系统的帐套数据库（数据表 qvd_goods 缺少字段 g_tclr）。"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RestoreTest, AnOlderSetLackingWhatItsUpgradeAddsIsRestoredAndUpgraded)
+{
+    const QString file = backup();
+    // The release before the last step: its column comes with the upgrade at the next login.
+    execOn(file, "UPDATE qvd_xtcs SET cs_employdate='2021-07-05'; ALTER TABLE qvd_goods DROP COLUMN g_tclr");
+    ASSERT_EQ(checkAccountSetFile(file), "");
+
+    const BackupResult r = restoreDatabase(db(), file, keyFile(), safety());
+    ASSERT_TRUE(r) << r.error.toStdString();
+    EXPECT_EQ(getScalar(db(), "SELECT count(*) FROM pragma_table_info('qvd_goods') WHERE name='g_tclr'"), "0");
+    Session s;
+    upgradeSchema(db(), s);
+    EXPECT_EQ(getScalar(db(), "SELECT count(*) FROM pragma_table_info('qvd_goods') WHERE name='g_tclr'"), "1");
+    EXPECT_EQ(storedUpgradeStamp(db()), newestUpgradeStamp());
 }
 
 // The key of the folder may be the backup's own, gone, or a new one (the folder was set up again).

@@ -265,6 +265,49 @@ INSTANTIATE_TEST_SUITE_P(Dbo, SurrogateTest,
         SurrogateCase{"pair_kept", {u'商', 0xD83D, 0xDE00, u'品'}, {u'商', 0xD83D, 0xDE00, u'品'}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// What a search box holds is text to find: its % _ and \ are characters. Text pasted far past any
+// stored value is matched by its first kSearchTextLimit characters and never reaches SQLite's
+// own refusal of a long pattern.
+struct LikeCase {
+    const char* name;
+    QString typed;
+    const char* ids;
+};
+TARV_PRINTS_AS_NAME(LikeCase)
+
+class AnyFieldLikeTest : public DboTest, public ::testing::WithParamInterface<LikeCase> {};
+
+TEST_P(AnyFieldLikeTest, MatchesTheTextLiterally)
+{
+    for (const QString& name : {QStringLiteral("a_b"), QStringLiteral("axb"), QStringLiteral("50%off"), QStringLiteral("50 off"),
+                                QStringLiteral("C:\\dir"), QStringLiteral("C:dir"), QString(kSearchTextLimit, u'x') + u'y'})
+        execSql(db(), "INSERT INTO t (name) VALUES (?)", {name});
+    SqlParams values;
+    const QString where = anyFieldLike({"name", "note"}, GetParam().typed, values);
+    EXPECT_EQ(getScalar(db(), "SELECT group_concat(id) FROM (SELECT id FROM t WHERE " + where + " ORDER BY id)", values),
+              QString::fromUtf8(GetParam().ids));
+}
+
+INSTANTIATE_TEST_SUITE_P(Dbo, AnyFieldLikeTest,
+    ::testing::Values(
+        LikeCase{"plain_text_any_case", "EAR", "2"},
+        LikeCase{"percent_alone", "%", "5"},
+        LikeCase{"underscore_between_letters", "a_b", "3"},
+        LikeCase{"underscore_alone", "_", "3"},
+        LikeCase{"backslash", "C:\\d", "7"},
+        LikeCase{"backslash_alone", "\\", "7"},
+        LikeCase{"past_the_limit_cut_to_it", QString(kSearchTextLimit, u'x') + QString(60000, u'q'), "9"},
+        LikeCase{"far_past_sqlites_limit", QString(30000, u'梨'), ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LikeLiteral, CutsBeforeEscapingAndNeverHalfACharacter)
+{
+    EXPECT_EQ(likeLiteral(QString(kSearchTextLimit + 50, u'%')), QStringLiteral("\\%").repeated(kSearchTextLimit));
+    const QString pairAtTheCut = QString(kSearchTextLimit - 1, u'a') + QStringLiteral("😀b");
+    EXPECT_EQ(likeLiteral(pairAtTheCut), QString(kSearchTextLimit - 1, u'a'));
+    EXPECT_EQ(likeLiteral(QStringLiteral("😀_\\")), QStringLiteral("😀\\_\\\\"));
+}
+
 TEST_F(DboTest, NamedQueryKeepsItsTextForReruns)
 {
     NamedQuery q(db(), "Q_Test");

@@ -231,6 +231,28 @@ TEST_P(RestCancelTest, CancellingTheReturnOpensTheReceiptAgain)
 INSTANTIATE_TEST_SUITE_P(Invoices, RestCancelTest, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "with_invoices" : "without_invoices"); });
 
+TEST_F(GoodsInTest, TheReceiptsAuditStaysWhileTheReturnOfItsCancelledRestStands)
+{
+    const QString cj = receipt({apples(10)});
+    const QString ct = cancelReceiptRest(db(), s, cj).returnNumber;
+    ASSERT_FALSE(ct.isEmpty());
+    EXPECT_EQ(stock(), "10/10");
+    const QString before = snapshot();
+
+    const PostingResult refused = cancel(cj);
+    EXPECT_EQ(refused.outcome, Outcome::Refused);
+    EXPECT_EQ(refused.message, "采购进货单：" + cj + "，至少有一种商品做了取消入库，\r\n\r\n请先取消审核退货单：" + ct +
+                                   "，\r\n\r\n然后才能取消审核该进货单！");
+    EXPECT_EQ(snapshot(), before);
+
+    // The return first, then the receipt: stock and payable as before the receipt.
+    ASSERT_TRUE(cancel(ct));
+    ASSERT_TRUE(cancel(cj));
+    EXPECT_EQ(stock(), "10/10");
+    EXPECT_EQ(receiptState(cj), "0/0|0");
+    EXPECT_EQ(row("SELECT printf('%g', ghs_lwje) FROM qvd_ghsxx WHERE ghs_sn='100001'"), "0");
+}
+
 TEST_F(GoodsInTest, RestCancelRoundsTheReturnLinesWhenTotalsAreRoundedSeparately)
 {
     setSetting("cs_zjews=1, cs_jews=1");

@@ -1,3 +1,4 @@
+#include "foundation/db/backup.h"
 #include "foundation/db/dbo.h"
 #include "foundation/schema/schema.h"
 #include "foundation/schema/upgrade.h"
@@ -283,6 +284,8 @@ TEST_P(UpgradeStepsTest, AnOlderAccountSetReachesTheCurrentTablesOnce)
     for (const char* table : old.tables) dropTableIfExists(db(), QStringLiteral("qvd_") + table);
     execSql(db(), "UPDATE qvd_xtcs SET cs_employdate=?", {QString::fromLatin1(old.stamp)});
     for (const char* row : old.rows) execSql(db(), QString::fromUtf8(row));
+    // What its upgrade still adds is no reason to refuse it as a backup or account set.
+    EXPECT_EQ(checkAccountSetFile(db().path()), "");
 
     // The program starts on the old set before anyone logs in.
     prepareDatabases(*dm);

@@ -5,13 +5,18 @@
 #include "ui/currencyedit.h"
 #include "ui/listkit/goodsclasstree.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFrame>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -21,6 +26,25 @@ using masterdata::TF_Spxxgl_Add;
 using masterdata::TF_Spxxgl_Modi;
 
 namespace {
+
+// Counts the Enter presses that reach the widget it watches.
+class BoxEnterSpy : public QObject {
+public:
+    BoxEnterSpy(QWidget* watched, int& count) : count_(count) { watched->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) ++count_;
+        }
+        return false;
+    }
+
+private:
+    int& count_;
+};
 
 class GoodsEditorTest : public test::MasterdataFixture {
 protected:
@@ -173,6 +197,83 @@ TEST_F(GoodsEditorTest, TheModificationLocksTheNumberOfAGoodsInStockAndSaves)
     });
     EXPECT_TRUE(form.modifyGoods(QStringLiteral("G1")));
     EXPECT_EQ(scalar("SELECT g_name FROM qvd_goods WHERE g_sn='G1'"), "红富士");
+}
+
+// The warehouse of the opening stock shows under its field without moving a field below it.
+TEST_F(GoodsEditorTest, TheOpeningStockPanelMovesNoField)
+{
+    s.formDocKind = QStringLiteral("spxxgl");
+    dialogs.drive([&](QDialog& dialog) {
+        auto& d = dynamic_cast<TF_Spxxgl_Add&>(dialog);
+        d.show();
+        QApplication::processEvents();
+        const auto at = [&](const QWidget* w) { return QRect(w->mapTo(&d, QPoint(0, 0)), w->size()); };
+        const std::initializer_list<const QWidget*> below{d.g_bz, d.g_sj, d.comTclb, d.chkCmtx, d.tEwm, d.btnSave};
+        QList<QRect> before;
+        for (const QWidget* w : below) before << at(w);
+        QTest::mouseClick(d.g_kc, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(d.panCk->isVisible());
+        QList<QRect> after;
+        for (const QWidget* w : below) after << at(w);
+        EXPECT_EQ(after, before);
+        EXPECT_FALSE(at(d.panCk).intersects(at(d.g_bz)));
+        d.btnCkClose->click();
+        EXPECT_FALSE(d.panCk->isVisible());
+        EXPECT_EQ(at(d.g_bz), before.first());
+        d.reject();
+        return d.result();
+    });
+    addForm().addGoods();
+}
+
+// Enter on a box moves on like Enter anywhere else: the box never gets it (desktops where a box
+// opens on Enter would open it).
+TEST_F(GoodsEditorTest, EnterOnABoxMovesToTheNextField)
+{
+    s.formDocKind = QStringLiteral("spxxgl");
+    dialogs.drive([&](QDialog& dialog) {
+        auto& d = dynamic_cast<TF_Spxxgl_Add&>(dialog);
+        d.show();
+        const std::pair<QComboBox*, QWidget*> steps[] = {{d.comColor, d.btnColor}, {d.ComDw, d.g_zdkc}};
+        for (const auto& [box, next] : steps) {
+            SCOPED_TRACE(box->objectName().toStdString());
+            int passedOn = 0;
+            const BoxEnterSpy spy(box->parentWidget(), passedOn);
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_Return);
+            EXPECT_EQ(passedOn, 0);
+            EXPECT_FALSE(box->view()->isVisible());
+            EXPECT_EQ(d.focusWidget(), next);
+        }
+        d.reject();
+        return d.result();
+    });
+    addForm().addGoods();
+}
+
+// A colour once chosen can be taken back: Delete or Backspace leaves the goods without one.
+TEST_F(GoodsEditorTest, DeleteOrBackspaceClearsTheColour)
+{
+    s.formDocKind = QStringLiteral("spxxgl");
+    dialogs.drive([&](QDialog& dialog) {
+        auto& d = dynamic_cast<TF_Spxxgl_Add&>(dialog);
+        d.show();
+        for (const Qt::Key key : {Qt::Key_Delete, Qt::Key_Backspace}) {
+            d.comColor->setCurrentIndex(0);
+            EXPECT_FALSE(d.comColor->currentText().isEmpty());
+            d.comColor->setFocus();
+            QTest::keyClick(d.comColor, key);
+            EXPECT_EQ(d.comColor->currentText(), "");
+        }
+        chooseDefaultClassByKeys(d);
+        QTest::keyClicks(d.g_name, "Plain");
+        QTest::keyClick(d.g_name, Qt::Key_F5);
+        d.reject();
+        return d.result();
+    });
+    EXPECT_EQ(addForm().addGoods(), "20000001");
+    EXPECT_EQ(scalar("SELECT count(*) FROM qvd_goods WHERE g_sn='20000001' AND coalesce(color_name, '')=''"), "1");
 }
 
 } // namespace

@@ -224,7 +224,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LogCase{"by_name", {2000, 1, 1}, {9999, 12, 31}, "香蕉", "4,3"},
                       LogCase{"by_number", {2026, 3, 1}, {2026, 4, 30}, " G2 ", "4,3"},
                       LogCase{"one_day", {2026, 3, 31}, {2026, 3, 31}, "", "3"},
-                      LogCase{"quote_in_key_matches_nothing", {2000, 1, 1}, {9999, 12, 31}, "G1'", ""}),
+                      LogCase{"quote_in_key_matches_nothing", {2000, 1, 1}, {9999, 12, 31}, "G1'", ""},
+                      LogCase{"underscore_is_a_character", {2000, 1, 1}, {9999, 12, 31}, "G_", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the window ------------------------------------------------------------------------------
@@ -307,6 +308,20 @@ TEST_F(SptjFormTest, TextBoxesSwallowTheRefusedCharacters)
         QTest::keyClicks(box, QStringLiteral("a!\"%&',=?@[\\]^b"));
         EXPECT_EQ(box->text(), QStringLiteral("ab")) << box->objectName().toStdString();
     }
+}
+
+TEST_F(SptjFormTest, OverlongQueryTextFindsNothingAndShowsNoError)
+{
+    form->PageControl1->setCurrentIndex(1);
+    form->period->choose(ui::Period::AllTime);
+    execSql(db(), QStringLiteral("INSERT INTO qvd_sptjb (g_sn, tj_rq, tj_nr, a_name) VALUES ('G2', '2026-03-01', 'x', 'admin')"));
+    form->tkey2->setText(QString(30000, u'蕉')); // pasted: past what SQLite takes as a LIKE pattern
+    QTest::keyClick(form->tkey2, Qt::Key_Return);
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(u'\n').toStdString();
+    EXPECT_EQ(form->cxGrid3->rowCount(), 0);
+    form->tkey2->setText(QStringLiteral("香蕉"));
+    QTest::keyClick(form->tkey2, Qt::Key_Return);
+    EXPECT_EQ(form->cxGrid3->rowCount(), 1);
 }
 
 TEST_F(SptjFormTest, PriceRecordOfTheGoodsKeepsItsKeyOnTheQueryTab)

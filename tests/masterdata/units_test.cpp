@@ -390,6 +390,29 @@ TEST_F(UnitsTest, UnitAddedFromTheUnitDialogIsChosenThere)
     EXPECT_EQ(notCaller->count(), 2); // not the caller: untouched
 }
 
+// "增加新单位..." empties the box; left with 退出, the unit list refills nothing and the dialog
+// says that there is no unit.
+TEST_F(UnitsTest, LeavingTheUnitListWithoutAUnitLeavesTheUnitBoxEmpty)
+{
+    int inList = -1;
+    drive([&](QDialog& d) {
+        if (auto* list = dynamic_cast<TF_Dwgl*>(&d)) {
+            list->btnExit->click();
+            return;
+        }
+        auto& dw = dynamic_cast<TF_Spxxgl_Dw&>(d);
+        ASSERT_GT(dw.ComDw->count(), 1);
+        dw.ComDw->setCurrentIndex(0);
+        inList = dw.ComDw->count();
+        EXPECT_EQ(dw.ComDw->currentText(), "");
+    });
+    s.formMode = QStringLiteral("spxxgl_add");
+    forms->form<TF_Spxxgl_Dw>(QStringLiteral("TF_Spxxgl_Dw"))->edit({}, 0);
+    EXPECT_EQ(dialogs.shown, (QStringList{"TF_Spxxgl_Dw", "TF_Dwgl"}));
+    EXPECT_EQ(inList, 0);
+    EXPECT_EQ(messages.notices, QStringList{QStringLiteral("请添加商品单位！")});
+}
+
 TEST_F(UnitsTest, ColourAddedWhileModifyingGoodsIsChosenInItsColourBox)
 {
     QComboBox* box = editor("TF_Spxxgl_Modi").comColor;

@@ -414,6 +414,7 @@ INSTANTIATE_TEST_SUITE_P(Waybills, WaybillsSearchTest, ::testing::Values(
     SearchCase{"before_the_period", "", "-1", QDate(2026, 4, 1), QDate(2026, 4, 30), 0},
     SearchCase{"by_number", " zz1 ", "-1", QDate(2026, 3, 1), QDate(2026, 3, 31), 1},
     SearchCase{"by_receiver_address", "north", "-1", QDate(2026, 3, 1), QDate(2026, 3, 31), 1},
+    SearchCase{"underscore_is_a_character", "z_1", "-1", QDate(2026, 3, 1), QDate(2026, 3, 31), 0},
     SearchCase{"by_carrier", "", "1001", QDate(2026, 3, 1), QDate(2026, 3, 31), 1}),
     [](const auto& info) { return std::string(info.param.name); });
 

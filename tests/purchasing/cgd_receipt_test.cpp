@@ -163,6 +163,46 @@ TEST_F(CgdReceiptTest, AnOrderIsReceivedInTwoReceiptsAndItsAuditHeldWhileTheyAre
     EXPECT_EQ(row("SELECT j_status FROM qvd_cgd WHERE gl_djh=?", {ord}), "1");
 }
 
+TEST_F(CgdReceiptTest, AnOrderAuditedAgainKeepsWhatItsAuditedReceiptsReceived)
+{
+    const QString ord = order({{"G1", 20, 8}, {"G2", 5, 4}});
+    // Two receipts from the order wait for their audit: 14 of G1 with all of G2, and 3 more of G1.
+    const auto pendingReceipt = [&](OrderQuantity how, const char* g1) {
+        DocumentEntry e(db(), s, *findKind("CJ"));
+        e.start(today);
+        importWholeOrder(db(), s, e, ord, how);
+        const QString line = row("SELECT id FROM qvd_jhsp WHERE j_sn=? AND g_sn='G1'", {e.number()});
+        editLineField(db(), s, *findKind("CJ"), line.toLongLong(), LineField::Quantity, g1);
+        const EntrySave saved = e.save({.party = "100001", .partyText = "普通供货商", .warehouse = "100001", .staff = "100001",
+                                        .date = today, .payable = e.payable(), .paid = 0, .settlement = 1});
+        EXPECT_EQ(saved.kind, EntrySave::Kind::Saved) << saved.message.toStdString();
+        return saved.number;
+    };
+    const QString received = pendingReceipt(OrderQuantity::Ordered, "14");
+    const QString waiting = pendingReceipt(OrderQuantity::Ordered, "3");
+    execSql(db(), "DELETE FROM qvd_jhsp WHERE j_sn=? AND g_sn='G2'", {waiting});
+
+    test::YesToAll yes;
+    ASSERT_TRUE(cancelAudit(db(), s, ord, yes)) << "no receipt of it is audited yet";
+    ASSERT_TRUE(auditDocument(db(), s, received, yes));
+    ASSERT_TRUE(auditDocument(db(), s, ord, yes));
+    EXPECT_EQ(delivery(ord, "G1"), "14/0") << "the pending receipt counts only once audited";
+    EXPECT_EQ(delivery(ord, "G2"), "5/1");
+
+    // Only the rest is offered again.
+    DocumentEntry next(db(), s, *findKind("CJ"));
+    next.start(today);
+    importWholeOrder(db(), s, next, ord, OrderQuantity::Outstanding);
+    EXPECT_EQ(row("SELECT group_concat(g_sn||printf('/%g', jh_sl), ' ') FROM qvd_jhsp WHERE j_sn=? AND a_name='admin'", {next.number()}), "G1/6");
+    next.deleteOwnLines();
+
+    ASSERT_TRUE(auditDocument(db(), s, waiting, yes));
+    EXPECT_EQ(delivery(ord, "G1"), "17/0");
+    ASSERT_TRUE(cancelAudit(db(), s, received, yes));
+    EXPECT_EQ(delivery(ord, "G1"), "3/0");
+    EXPECT_EQ(delivery(ord, "G2"), "0/0");
+}
+
 TEST_F(CgdReceiptTest, ImportedQuantitiesFollowTheOrderedOrOutstandingChoiceAndGoodsIn)
 {
     const QString ord = order({{"G1", 10, 8, 13, 0.9}, {"G2", 5, 4}});

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -404,7 +405,12 @@ TEST_F(CgjhAddTest, StagedLinesEditedInPlaceAndDeleted)
 
 TEST_F(CgjhAddTest, NewGoodsIsOfferedOnlyWithAnOpener)
 {
-    pick(newDocument(), [&](purchasing::TF_Cgjh_Add& p) { EXPECT_FALSE(p.btnNewGoods->isVisible()); });
+    // Step three points at the button: without it no sentence is left ending in "请点".
+    pick(newDocument(), [&](purchasing::TF_Cgjh_Add& p) {
+        EXPECT_FALSE(p.btnNewGoods->isVisible());
+        for (const QLabel* l : p.findChildren<QLabel*>())
+            EXPECT_FALSE(l->isVisible() && l->text().endsWith("请点")) << l->text().toStdString();
+    });
     std::vector<QString> opened;
     picker->setLineDialog([&](ui::LineMode, const QString& goods, qint64, const ui::LineTarget&) {
         opened.push_back(goods);
@@ -416,10 +422,50 @@ TEST_F(CgjhAddTest, NewGoodsIsOfferedOnlyWithAnOpener)
     });
     pick(newDocument(), [&](purchasing::TF_Cgjh_Add& p) {
         ASSERT_TRUE(p.btnNewGoods->isVisible());
+        EXPECT_TRUE(p.lblStep3Text->isVisible());
         p.btnNewGoods->click();
         EXPECT_TRUE(listed(*p.cxGrid1).contains("G9"));
     });
     EXPECT_EQ(opened, std::vector<QString>{"G9"});
 }
+
+// The staged lines' group is narrow (509, the return picker's 457): 总金额 and its total are
+// shown whole beside the other columns, with the list long enough to scroll.
+class StagedGridFitTest : public CgjhAddTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(StagedGridFitTest, TheTotalColumnAndItsFooterFit)
+{
+    setSetting("cs_ct='0', cs_kc='1'"); // a return may take any goods
+    for (int i = 3; i <= 25; ++i) {
+        const QString g = QStringLiteral("G%1").arg(i);
+        addGoods(g, g);
+        addStockRow(g, "100001", 5);
+    }
+    execSql(db(), "UPDATE qvd_goods SET g_pjjj=493.6, g_scjj=493.6, g_jj=493.6");
+    auto* p = forms->form<ui::GoodsPicker>(QString::fromLatin1(GetParam()));
+    ASSERT_NE(p, nullptr);
+    dialogs.drive([&](QDialog& d) {
+        d.show();
+        selectAll(*p->cxGrid1);
+        p->addSelected();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(p->cxGrid3->rowCount(), 25);
+        const QString total = p->cxGrid3->footerText("ts_zje");
+        EXPECT_TRUE(total.endsWith("12,340.00")) << total.toStdString();
+        QTableView* view = p->cxGrid3->view();
+        const QHeaderView* header = view->horizontalHeader();
+        const int column = header->logicalIndex(p->cxGrid3->columnOrder().indexOf("ts_zje"));
+        const int width = header->sectionSize(column);
+        EXPECT_LE(header->sectionViewportPosition(column) + width, view->viewport()->width());
+        EXPECT_GE(width, QFontMetrics(header->font()).horizontalAdvance("总金额") + 12);
+        EXPECT_GE(width, view->fontMetrics().horizontalAdvance(total) + 6);
+        messages.no();
+        d.reject();
+        return d.result();
+    });
+    p->pick({.warehouse = QStringLiteral("100001"), .supplier = QStringLiteral("100001")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Pickers, StagedGridFitTest, ::testing::Values("TF_Cgjh_Add", "TF_Cgth_Add"));
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "tests/purchasing/purchasing_fixture.h"
 
+#include "foundation/db/dbo.h"
 #include "foundation/documents/protocol.h"
 #include "purchasing/cgjh_check.h"
 #include "tests/support/named.h"
@@ -125,6 +126,16 @@ TEST_F(CgjhCheckTest, TheNoteIsStoredCutTo100Characters)
     const QString note = QString(120, QChar(u'备'));
     EXPECT_TRUE(check([&](TF_Cgjh_Check& d) { d.tnote->setPlainText(QStringLiteral("  ") + note + QStringLiteral("  ")); }));
     EXPECT_EQ(header("j_note"), note.left(100));
+}
+
+TEST_F(CgjhCheckTest, TheNoteBoxStartsWithTheSavedRemarkWhichAPlainAuditKeeps)
+{
+    saveReceipt();
+    foundation::execSql(db(), "UPDATE qvd_jhd SET j_note='到货后先验' WHERE j_sn=?", {number});
+    EXPECT_TRUE(check([](TF_Cgjh_Check& d) { EXPECT_EQ(d.tnote->toPlainText(), "到货后先验"); }));
+    EXPECT_EQ(header("j_status"), "1");
+    EXPECT_EQ(header("j_note"), "到货后先验");
+    EXPECT_EQ(row("SELECT xj_note FROM qvd_xjyh WHERE gl_djh=?", {number}), "到货后先验") << "the booking carries it too";
 }
 
 TEST_F(CgjhCheckTest, AHookRefusalIsShownAndNothingChanges)

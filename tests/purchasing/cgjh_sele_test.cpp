@@ -207,6 +207,29 @@ TEST_F(CgjhSeleTest, AnotherUnitBringsItsPriceFactorAndBarcode)
     EXPECT_EQ(scalar("SELECT dw_name||' '||g_sptm||' '||jh_sl||' '||jh_zsl||' '||jh_dj FROM qvd_jhsp"), "箱 6900001 2.0 24.0 110.0");
 }
 
+// "基本单位：" is the goods' own unit, whichever unit the line is in or is switched to.
+TEST_F(CgjhSeleTest, TheBaseUnitLabelShowsTheGoodsUnitNotTheLines)
+{
+    setSetting("cs_fzdw=1");
+    execSql(db(), "INSERT INTO qvd_goodsdw (g_sn, dw_name, g_sptm, g_zhxs, g_pjjj) VALUES ('G1', '箱', '6900001', 12, 110)");
+    execSql(db(), "INSERT INTO qvd_jhsp (j_sn, g_sn, a_name, jh_dj, jh_sl, jh_dzl, dw_name) VALUES (?, 'G1', 'admin', 110, 1, 1, '箱')",
+            {entry->number()});
+    const qint64 id = scalar("SELECT max(id) FROM qvd_jhsp").toLongLong();
+    QStringList shown;
+    open(LineMode::ModifyLine, "G1", id, newDocument(), [&](TF_Cgjh_Sele& d) {
+        EXPECT_EQ(d.comDw->currentText(), "箱");
+        shown << d.ldw->text();
+        d.comDw->setCurrentIndex(0);
+        d.comDw->setCurrentIndex(1);
+        shown << d.ldw->text();
+    });
+    addLine([&](TF_Cgjh_Sele& d) {
+        d.comDw->setCurrentIndex(1);
+        shown << d.ldw->text();
+    });
+    EXPECT_EQ(shown, (QStringList{"个", "个", "个"}));
+}
+
 TEST_F(CgjhSeleTest, QuantityZeroIsRefused)
 {
     bool stayed = false;

@@ -11,15 +11,19 @@
 #include "ui/currencyedit.h"
 #include "ui/document/pendingtab.h"
 #include "ui/listkit/keybox.h"
+#include "ui/listkit/partnerchooser.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -230,5 +234,95 @@ TEST_F(CgjhTest, ADateChangeRenumbersAndAFutureDateIsAsked)
     EXPECT_EQ(w->jsn->text(), "CJ" + QDate::currentDate().addDays(-1).toString("yyMMdd") + "10001");
     EXPECT_EQ(scalar1("SELECT j_sn FROM qvd_jhsp"), w->jsn->text());
 }
+
+} // namespace
+
+// ---- the layout the receipt and return windows share ----------------------------------------
+
+namespace {
+
+class PurchaseWindowLayoutTest : public test::PurchasingFixture, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override
+    {
+        PurchasingFixture::SetUp();
+        setSetting("cs_xjyh='1'"); // the account panel is offered
+        execSql(db(), "INSERT INTO qvd_ghsxx (ghs_sn, ghs_name, ghs_forbid) VALUES ('100002', '新供货商', 0)");
+        w = forms->form<ui::DocumentWindow>(QString::fromLatin1(GetParam()));
+        ASSERT_NE(w, nullptr);
+        w->resize(1180, 720);
+        w->show();
+        QApplication::processEvents();
+    }
+    QRect at(const QWidget* x) const { return {x->mapTo(w, QPoint(0, 0)), x->size()}; }
+    QRect bottomRow() const
+    {
+        QRect r;
+        for (const QWidget* x : std::initializer_list<const QWidget*>{w->tsfje, w->comUser, w->tnote, w->btnOK, w->btnCancel}) r |= at(x);
+        return r;
+    }
+
+    ui::DocumentWindow* w = nullptr;
+};
+
+TEST_P(PurchaseWindowLayoutTest, TheAccountPanelShowsWithoutMovingTheFields)
+{
+    w->tSptm->setFocus();
+    QApplication::processEvents();
+    const QRect remark = at(w->tnote), row = bottomRow(), lines = at(w->cxGridView);
+    w->tsfje->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(w->RzPanel_Yhzh->isVisible());
+    EXPECT_EQ(at(w->tnote), remark);
+    EXPECT_EQ(bottomRow(), row);
+    EXPECT_EQ(at(w->cxGridView), lines);
+    EXPECT_FALSE(at(w->RzPanel_Yhzh).intersects(row));
+    w->tnote->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(w->RzPanel_Yhzh->isVisible());
+    EXPECT_EQ(at(w->tnote), remark);
+}
+
+TEST_P(PurchaseWindowLayoutTest, TheRemarkCaptionIsOneLabelThatFits)
+{
+    const QLabel* caption = nullptr;
+    for (const QLabel* l : w->cxTab1->findChildren<QLabel*>())
+        if (l->text().startsWith(u'备')) caption = l;
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text(), "备         注：");
+    EXPECT_GE(caption->width(), caption->sizeHint().width());
+}
+
+TEST_P(PurchaseWindowLayoutTest, TheSupplierPanelLeavesTheHeaderAndButtonsInViewAndShowsItsOwn)
+{
+    w->btnSeleGhs->click();
+    QApplication::processEvents();
+    ui::PartnerChooser* panel = w->RzPanelGhs;
+    ASSERT_TRUE(panel->isVisible());
+    const QRect covered = at(panel);
+    for (const QWidget* x : std::initializer_list<const QWidget*>{w->tghs, w->btnSeleGhs, w->comCk, w->dateCg, w->btnAddOld, w->btnAddNew,
+                                                                  w->btnInOut}) {
+        if (!x->isVisible()) continue;
+        EXPECT_FALSE(covered.intersects(at(x))) << x->objectName().toStdString();
+    }
+    auto* add = panel->findChild<QPushButton*>("btnAdd");
+    auto* order = panel->findChild<QComboBox*>("comSx");
+    ASSERT_NE(add, nullptr);
+    ASSERT_NE(order, nullptr);
+    for (const QWidget* x : std::initializer_list<const QWidget*>{add, order}) {
+        EXPECT_TRUE(x->isVisible()) << x->objectName().toStdString();
+        EXPECT_TRUE(covered.contains(at(x))) << x->objectName().toStdString();
+        EXPECT_FALSE(at(&panel->grid()).intersects(at(x))) << x->objectName().toStdString();
+    }
+    EXPECT_EQ(add->text(), "添加(F8)");
+    ASSERT_EQ(order->count(), 2);
+    EXPECT_EQ(order->itemText(0), "编号顺序");
+    EXPECT_EQ(order->itemText(1), "编号倒序");
+    EXPECT_EQ(panel->grid().row(0).text("ghs_sn"), "100001");
+    order->setCurrentIndex(1);
+    EXPECT_EQ(panel->grid().row(0).text("ghs_sn"), "100002");
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, PurchaseWindowLayoutTest, ::testing::Values("TF_Cgjh", "TF_Cgth"));
 
 } // namespace

@@ -139,6 +139,9 @@ TEST_F(CgthAddTest, PickerHasNoQuantityBoxesNewGoodsOrDiscountedPrice)
         EXPECT_FALSE(p.chkWarehouse->isVisible());
         EXPECT_FALSE(p.chkSupplier->isVisible());
         EXPECT_FALSE(p.btnNewGoods->isVisible());
+        // Step three only points at that button: no sentence is left ending in "请点".
+        for (const QLabel* l : p.findChildren<QLabel*>())
+            EXPECT_FALSE(l->isVisible() && l->text().endsWith("请点")) << l->text().toStdString();
         EXPECT_FALSE(p.cxGrid3->columnOrder().contains("zhj"));
     });
 }
@@ -272,7 +275,8 @@ TEST_F(CgthAddTest, OkIntoAPendingReturnKeepsItsTotalsNegated)
     EXPECT_DOUBLE_EQ(scalar("SELECT th_yfje FROM qvd_thd WHERE gl_djh='CT-P1'").toDouble(), -15);
 }
 
-TEST_F(CgthAddTest, EnterOnlyFiltersAndTheSingleAddAsksNothing)
+// As step one says: Enter in a list chooses the goods; in the search box it only filters.
+TEST_F(CgthAddTest, EnterFiltersInTheSearchBoxAndChoosesInTheList)
 {
     std::vector<QString> opened;
     pick(newDocument(), [&](TF_Cgth_Add& p) {
@@ -288,14 +292,14 @@ TEST_F(CgthAddTest, EnterOnlyFiltersAndTheSingleAddAsksNothing)
         EXPECT_EQ(listed(*p.cxGrid1), "G2");
         EXPECT_EQ(p.focusWidget(), p.tsearch);
         p.cxGrid1->view()->setFocus();
-        QTest::keyClick(p.cxGrid1->view(), Qt::Key_Return); // does nothing in a return list
-        EXPECT_TRUE(opened.empty());
+        QTest::keyClick(p.cxGrid1->view(), Qt::Key_Return);
+        EXPECT_EQ(opened, std::vector<QString>{"G2"});
         foundation::stageGoods(db(), s, "G2", 1);
         p.cxGrid1->locate("g_sn", "G2");
         p.btnAdd->click();
         EXPECT_TRUE(messages.questions.isEmpty());
     });
-    EXPECT_EQ(opened, std::vector<QString>{"G2"});
+    EXPECT_EQ(opened, (std::vector<QString>{"G2", "G2"}));
 }
 
 // ---- the line dialog ----------------------------------------------------------------------

@@ -4,11 +4,15 @@
 #include "tests/purchasing/purchasing_fixture.h"
 #include "ui/grid/grid.h"
 #include "ui/listkit/keybox.h"
+#include "ui/listkit/periodbox.h"
 
 #include <QAbstractItemModel>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -197,6 +201,30 @@ TEST_F(JthcxTest, CancelAllCountsTheDocumentsItCancelledAndAsksOnlyOnce)
     EXPECT_EQ(messages.notices.last(), "取消审核完成，共 3 个单据，\r\n\r\n取消审核 2 个单据，\r\n\r\n如果有未取消审核的单据，\r\n\r\n请单独取消审核！");
     EXPECT_EQ(listed(), QStringList({receiptB}));
     EXPECT_TRUE(s.formContext.isEmpty());
+}
+
+// A user clicks at the end of the first date and types another over it; the list searches from it.
+TEST_F(JthcxTest, ATypedFirstDateIsTheOneSearchedFrom)
+{
+    test::DocOptions november;
+    november.date = QStringLiteral("2026-11-05");
+    purchaseReceipt(receiptA, {{"G1", 1, 10}}, november);
+    purchaseReceipt(receiptB, {{"G1", 1, 10}});
+    audited(receiptA);
+    audited(receiptB);
+    shown();
+    ASSERT_EQ(listed().size(), 2);
+
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QDateEdit* from = w->period->tdate1;
+    from->setFocus();
+    auto* text = from->findChild<QLineEdit*>();
+    text->setCursorPosition(int(text->text().size()));
+    QTest::keyClicks(from, "2026/12/01");
+    EXPECT_EQ(from->text(), "2026-12-01");
+    w->btnSearch2Click();
+    EXPECT_EQ(listed(), QStringList({receiptB}));
 }
 
 TEST_F(JthcxTest, TheAdvancedSearchFiltersByWarehouseAndOperatorButAllEntriesFilterNothing)

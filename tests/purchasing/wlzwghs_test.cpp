@@ -6,9 +6,11 @@
 #include "platform/report/report.h"
 #include "purchasing/statement.h"
 #include "purchasing/wlzwghs.h"
+#include "tests/support/named.h"
 #include "tests/support/scripted.h"
 #include "ui/grid/grid.h"
 #include "ui/listkit/keybox.h"
+#include "ui/listkit/partnerchooser.h"
 #include "ui/listkit/periodbox.h"
 
 #include <QComboBox>
@@ -16,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -235,5 +238,72 @@ TEST_F(WlzwGhsTest, TheSalesTabRefusesWithoutASupplierAndRatesAZeroAmountAtZero)
     EXPECT_EQ(messages.notices, QStringList({"请选择供货商！", "请选择供货商！"}));
     EXPECT_TRUE(dialogs.shown.isEmpty()) << "no advanced query without a supplier";
 }
+
+struct TypedSupplierCase {
+    const char* name;
+    const char* typed;
+    const char* taken;          // the supplier queried afterwards, empty when none is
+    const char* goods;          // the goods listed afterwards, joined by ","
+    int offered;                // rows the panel offers to pick from, 0 when it is not shown
+    const char* notice;         // empty when none
+};
+TARV_PRINTS_AS_NAME(TypedSupplierCase)
+
+class TypedSupplierTest : public WlzwGhsTest, public ::testing::WithParamInterface<TypedSupplierCase> {
+protected:
+    // What a user types, one character after the other (an input method sends the Chinese ones).
+    static void type(QLineEdit& box, const QString& text)
+    {
+        box.setFocus();
+        for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, &box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+};
+
+// Typing a supplier and pressing Enter queries that supplier, not the one chosen before.
+TEST_P(TypedSupplierTest, ATypedSupplierIsQueriedWhenItNamesOneAndOfferedOrRefusedOtherwise)
+{
+    const TypedSupplierCase& c = GetParam();
+    execSql(db(), "INSERT INTO qvd_ghsxx (ghs_sn, ghs_name, ghs_jm, ghs_forbid, ck_sn) VALUES ('100009', '东方商贸', 'DFSM', 0, '-1')");
+    test::DocOptions o;
+    o.date = "2026-03-10";
+    o.paid = 0;
+    audited(save("CJ26031000001", {{"G2", 5, 5}}, o)); // the default supplier's
+
+    TF_WlzwGhs& f = window();
+    f.cxPage->setCurrentWidget(f.cxTab2);
+    ASSERT_EQ(f.tghsname1->text(), "普通供货商");
+    f.period2->setRange({QDate(2026, 2, 1), QDate(2026, 4, 30)});
+    f.searchPurchases();
+    ASSERT_EQ(listed(*f.cxGrid21View, "g_sn"), QStringList({"G2"}));
+
+    f.tghsname1->clear();
+    type(*f.tghsname1, QString::fromUtf8(c.typed));
+    QTest::keyClick(f.tghsname1, Qt::Key_Return);
+
+    const QString taken = QString::fromUtf8(c.taken);
+    EXPECT_EQ(s.formSupplierNo, taken.isEmpty() ? QStringLiteral("100001") : row("SELECT ghs_sn FROM qvd_ghsxx WHERE ghs_name=?", {taken}));
+    if (!taken.isEmpty()) {
+        EXPECT_EQ(f.tghsname1->text(), taken) << "the box names the supplier queried";
+    }
+    EXPECT_EQ(listed(*f.cxGrid21View, "g_sn").join(","), QString::fromUtf8(c.goods));
+    EXPECT_EQ(f.RzPanel_Ghs1->isVisible(), c.offered > 0);
+    EXPECT_EQ(messages.notices, *c.notice ? QStringList(QString::fromUtf8(c.notice)) : QStringList());
+    if (c.offered == 0) return;
+    ASSERT_EQ(f.RzPanel_Ghs1->grid().rowCount(), c.offered);
+    const QString picked = f.RzPanel_Ghs1->grid().current().text("ghs_sn");
+    QTest::keyClick(f.tghsname1, Qt::Key_F5);
+    EXPECT_EQ(s.formSupplierNo, picked) << "F5 takes the candidate and queries it";
+    EXPECT_EQ(f.tghsname1->text(), row("SELECT ghs_name FROM qvd_ghsxx WHERE ghs_sn=?", {picked}));
+    EXPECT_FALSE(f.RzPanel_Ghs1->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statement, TypedSupplierTest,
+    ::testing::Values(TypedSupplierCase{"name", "东方果业", "东方果业", "G1,G2", 0, ""},
+                      TypedSupplierCase{"number", "100002", "东方果业", "G1,G2", 0, ""},
+                      TypedSupplierCase{"short_code", "dfgy", "东方果业", "G1,G2", 0, ""},
+                      TypedSupplierCase{"several_match", "东方", "", "G2", 2, ""},
+                      TypedSupplierCase{"none_matches", "西北", "", "", 0, "没有找到供货商“西北”，请重新输入或选择供货商！"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

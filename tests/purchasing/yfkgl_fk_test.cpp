@@ -4,8 +4,12 @@
 #include "foundation/documents/protocol.h"
 #include "foundation/posting/balances.h"
 #include "purchasing/docpayment.h"
+#include "purchasing/ghszhgl.h"
+#include "purchasing/jthcx.h"
+#include "purchasing/wlzwghs.h"
 #include "purchasing/yfkgl_fk.h"
 #include "tests/support/named.h"
+#include "ui/grid/grid.h"
 #include "ui/currencyedit.h"
 
 #include <QCheckBox>
@@ -199,5 +203,68 @@ TEST_F(PaymentTest, APaymentAuditedOnSaveLowersTheSuppliersPayableUntilItsAuditI
     EXPECT_EQ(balance(), "200");
     EXPECT_EQ(scalar("SELECT k_check FROM qvd_ysyfk_dj WHERE gl_djh=?", {paidOut.fkNumber}), "0");
 }
+
+struct PendingCase {
+    const char* name;
+    const char* auditOnSave;
+    bool waitsForAudit; // the dialog says so after the save
+    const char* balance; // the supplier's payable afterwards
+};
+TARV_PRINTS_AS_NAME(PendingCase)
+
+class PendingPaymentTest : public PaymentTest, public ::testing::WithParamInterface<PendingCase> {
+protected:
+    // The document's 欠款 as a list window shows it.
+    template <class Window>
+    double owedIn(const char* formClass, ui::Grid* Window::* list, const QString& number)
+    {
+        Window* f = forms->form<Window>(QString::fromLatin1(formClass));
+        if (!f) throw std::runtime_error(std::string(formClass) + " is not registered");
+        f->show();
+        ui::Grid* g = f->*list;
+        const double owed = g->locate(QStringLiteral("djh"), number) ? g->current().number(QStringLiteral("wfje")) : -1;
+        f->close();
+        return owed;
+    }
+};
+
+// Paid 30 of 200 owed: the document owes 170 at once in the query centre and the statement; the
+// supplier's payables in the supplier screens move only with the payment's audit, and a payment
+// left pending says where it waits.
+TEST_P(PendingPaymentTest, ThePaymentLowersTheDocumentsDebtAndThePayablesOnlyOnceAudited)
+{
+    const PendingCase& c = GetParam();
+    s.clock.fixed = QDateTime(QDate(2026, 12, 20), QTime(9, 0));
+    constexpr auto credit = "CJ26121000002";
+    purchaseReceipt(credit, {{"G2", 40, 5}}, paid(0));
+    test::YesToAll yes;
+    ASSERT_TRUE(foundation::auditDocument(db(), s, credit, yes));
+    setSetting(QStringLiteral("cs_shdj='%1'").arg(c.auditOnSave));
+
+    open(credit).tfkje->setValue(30);
+    save();
+    ASSERT_FALSE(w->isVisible());
+    const QString fk = scalar("SELECT gl_djh FROM qvd_ysyfk_dj WHERE gl_djh2=?", {credit});
+    EXPECT_EQ(fk, "FK26122010001");
+    const QStringList waits = {"付款单FK26122010001已保存，尚未审核。\r\n\r\n"
+                               "本单据的欠款已减去这笔付款，但该供货商的应付款和付款账户的余额要在付款单审核后才会变化。\r\n\r\n"
+                               "请到“往来帐款”中的“付款登记”审核该付款单。"};
+    EXPECT_EQ(messages.notices, c.waitsForAudit ? waits : QStringList());
+
+    EXPECT_DOUBLE_EQ(owedIn("TF_Jthcx", &purchasing::TF_Jthcx::cxGrid2View, credit), 170);
+    EXPECT_DOUBLE_EQ(owedIn("TF_WlzwGhs", &purchasing::TF_WlzwGhs::cxGrid1View, credit), 170);
+    EXPECT_EQ(foundation::getPartnerBalance(db(), s, "100001", "ghs"), c.balance);
+    EXPECT_EQ(scalar("SELECT ghs_lwje FROM qvd_ghsxx WHERE ghs_sn='100001'").toDouble(), QString(c.balance).toDouble())
+        << "供货商信息's 我方应付金额";
+    auto* overview = forms->form<purchasing::TF_GhsZhgl>(QStringLiteral("TF_GhsZhgl"));
+    ASSERT_TRUE(overview);
+    overview->show();
+    EXPECT_EQ(overview->labQk->text(), c.balance) << "供货商管理's 我方欠款";
+    overview->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Payment, PendingPaymentTest,
+                         ::testing::Values(PendingCase{"pending", "0", true, "200"}, PendingCase{"audited_on_save", "1", false, "170"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

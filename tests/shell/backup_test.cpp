@@ -1,6 +1,7 @@
 #include "shell/backup.h"
 
 #include "foundation/db/dbo.h"
+#include "foundation/schema/upgrade.h"
 #include "foundation/services/settings.h"
 #include "platform/secrets/secrets.h"
 #include "shell/mainform.h"
@@ -193,6 +194,41 @@ TEST_F(BackupFormTest, RestoreRefusesWhatIsNoBackupAndAsksBeforeReplacingTheData
     EXPECT_TRUE(messages.questions[0].contains(QFileInfo(folder() + "/good.DAT").lastModified().toString("yyyy-MM-dd HH:mm:ss")));
     EXPECT_EQ(notes(), "before,after");
     EXPECT_EQ(QDir(home() + "/data").entryList({"*(恢复前)*"}), QStringList{});
+}
+
+TEST_F(BackupFormTest, RestoreRefusesASetOfALaterReleaseOrWithoutItsColumnsByName)
+{
+    note("before");
+    const QString later = folder() + "/later.DAT";
+    ASSERT_TRUE(foundation::backupAccountSet(db().path(), foundation::secretKeyFileFor(db()), later));
+    {
+        foundation::Db copy("BackupFormLater");
+        copy.connect(later);
+        execSql(copy, "UPDATE qvd_xtcs SET cs_employdate='2099-01-01'");
+        execSql(copy, "ALTER TABLE qvd_goods ADD COLUMN g_future TEXT");
+        copy.disconnect();
+    }
+    const QString hollow = folder() + "/hollow.DAT";
+    {
+        foundation::Db copy("BackupFormHollow");
+        copy.connect(hollow);
+        for (const char* t : {"qvd_xtcs", "qvd_goods", "qvd_goodslist", "qvd_kcsp", "qvd_ckxx"})
+            execSql(copy, QStringLiteral("CREATE TABLE %1 (x)").arg(QLatin1String(t)));
+        copy.disconnect();
+    }
+    note("after");
+
+    shell::TF_Backup* f = form();
+    f->RzPageControl1->setCurrentWidget(f->TabSheet2);
+    for (const QString& file : {later, hollow}) {
+        f->tfile->setText(file);
+        f->btnOKClick();
+    }
+    EXPECT_EQ(messages.notices, (QStringList{"该文件是较新版本程序的帐套数据库（升级标记 2099-01-01，本程序为 " +
+                                                 foundation::newestUpgradeStamp() + "），本程序不能使用，请先升级本程序。",
+                                             "该文件不是本系统的帐套数据库（数据表 qvd_xtcs 缺少字段 cs_employdate）。"}));
+    EXPECT_TRUE(messages.questions.isEmpty());
+    EXPECT_EQ(notes(), "before,after");
 }
 
 TEST_F(BackupFormTest, RestoreBringsTheBackupBackAndTheOperatorLogsInAgain)

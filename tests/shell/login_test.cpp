@@ -220,7 +220,9 @@ TEST_F(LoginTest, OkKeysRunOnAfterAFailedUpgradeThoughTheButtonIsGreyed)
     auto login = showLogin();
     QTest::keyClicks(login->tpwd, QStringLiteral("pw"));
     QTest::keyClick(login->tpwd, Qt::Key_F5);
-    EXPECT_EQ(messages.notices, QStringList{QStringLiteral("upgrade step failed")});
+    ASSERT_EQ(messages.notices.size(), 1);
+    EXPECT_TRUE(messages.notices[0].startsWith(QStringLiteral("程序出错，刚才的操作没有完成。"))) << messages.notices[0].toStdString();
+    EXPECT_EQ(messages.details, QStringList{QStringLiteral("upgrade step failed")});
     ASSERT_TRUE(login->isVisible());
     EXPECT_FALSE(login->btnOK->isEnabled());
 
@@ -410,15 +412,6 @@ struct OldCopy {
 TARV_PRINTS_AS_NAME(OldCopy)
 
 class ReplacedPasswordTest : public LoginTest, public ::testing::WithParamInterface<std::tuple<Replacement, OldCopy>> {
-protected:
-    bool filesHold(const QByteArray& bytes)
-    {
-        for (const QString& path : {db().path(), db().path() + QStringLiteral("-wal")}) {
-            QFile f(path);
-            if (f.open(QIODevice::ReadOnly) && f.readAll().contains(bytes)) return true;
-        }
-        return false;
-    }
 };
 
 TEST_P(ReplacedPasswordTest, OldClearTextIsInNeitherFile)
@@ -429,12 +422,12 @@ TEST_P(ReplacedPasswordTest, OldClearTextIsInNeitherFile)
     // Rows stored after it keep the old value's place from being reused at once.
     addOperator(QStringLiteral("100002"), QStringLiteral("li"), QStringLiteral("100001"), QStringLiteral("x"));
     if (copy.inDatabaseFile) foundation::getScalar(db(), QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-    ASSERT_TRUE(filesHold(clear.toUtf8()));
+    ASSERT_TRUE(dbFilesHold(clear.toUtf8()));
 
     replacement.replace(db(), clear);
 
     EXPECT_NE(scalar(QStringLiteral("SELECT a_pwd FROM qvd_admin WHERE a_name='admin'")), clear);
-    EXPECT_FALSE(filesHold(clear.toUtf8()));
+    EXPECT_FALSE(dbFilesHold(clear.toUtf8()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Login, ReplacedPasswordTest,

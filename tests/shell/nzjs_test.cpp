@@ -8,11 +8,14 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace tarv;
 
@@ -59,6 +62,31 @@ TEST_F(NzjsTest, OpensFromTheHubOnTheEndOfLastYear)
     EXPECT_TRUE(form->chkBackup->isChecked());
 }
 
+// The date decides what is deleted: the typed date is the one asked about and settled, and one
+// after today is refused with the box showing the date it still holds.
+TEST_F(NzjsTest, TheTypedDateIsTheOneSettledAndTheBoxShowsIt)
+{
+    shell::TF_Nzjs form(context());
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.dateJs->setFocus();
+    form.dateJs->setSelectedSection(QDateTimeEdit::YearSection);
+    QTest::keyClicks(form.dateJs, "20261130");
+    EXPECT_EQ(form.dateJs->date(), QDate(2026, 11, 30));
+    EXPECT_EQ(form.dateJs->text(), "2026-11-30");
+    EXPECT_EQ(form.labDele->text(), "将删除： 2026-11-30 及该日期之前的全部数据！");
+
+    QTest::keyClicks(form.dateJs, "2026-12-16");
+    EXPECT_EQ(form.dateJs->date(), QDate(2026, 11, 30));
+    EXPECT_EQ(form.dateJs->text(), "2026-11-30");
+
+    messages.no();
+    form.btn_OK->click();
+    ASSERT_EQ(messages.questions.size(), 1);
+    EXPECT_TRUE(messages.questions[0].contains("结算日期【2026-11-30】")) << messages.questions[0].toStdString();
+}
+
 TEST_F(NzjsTest, SettlesAfterTheBackupAndListsTheSummary)
 {
     shell::TF_Nzjs form(context());
@@ -81,6 +109,22 @@ TEST_F(NzjsTest, SettlesAfterTheBackupAndListsTheSummary)
     EXPECT_EQ(form.cxGrid1->rowCount(), 1);
     EXPECT_EQ(scalar("SELECT nj_year||'/'||nj_xm||'/'||nj_ds||'/'||nj_sl||'/'||nj_je FROM qvd_nj"), "2025-12-31/采购进货单/1/4.0/50.0");
     EXPECT_TRUE(form.btn_OK->isEnabled());
+}
+
+TEST_F(NzjsTest, TheSettlementBackupIsTheOwnersAlone)
+{
+    // The umask most desktops run with: a file would be readable by everyone.
+    const mode_t umaskBefore = ::umask(022);
+    shell::TF_Nzjs form(context());
+    form.show();
+    messages.yes();
+    form.btn_OK->click();
+    ::umask(umaskBefore);
+
+    ASSERT_EQ(backups().size(), 1);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(home() + "/" + backups().first()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST_F(NzjsTest, ASettledDateIsAskedAgainAndNoStops)

@@ -6,6 +6,7 @@
 #include "shell/passwords.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 
 namespace tarv::test {
@@ -64,6 +65,15 @@ void ShellFixture::answerLoginsWith(const QString& password)
         login.btnOKClick();
         return login.result();
     });
+}
+
+bool ShellFixture::dbFilesHold(const QByteArray& bytes)
+{
+    for (const QString& path : {db().path(), db().path() + QStringLiteral("-wal")}) {
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly) && f.readAll().contains(bytes)) return true;
+    }
+    return false;
 }
 
 } // namespace tarv::test

@@ -20,6 +20,8 @@ protected:
     void setRole(const QString& role, const QString& module, std::initializer_list<int> positions);
     // Every dialog from here on is taken for the login and answered with `password` and OK.
     void answerLoginsWith(const QString& password);
+    // Whether the database file or its write-ahead log still holds `bytes`, a secret meant to be gone.
+    bool dbFilesHold(const QByteArray& bytes);
 
     shell::FormContext context(QWidget* parent = nullptr) { return {*dm, db(), s, *forms, parent}; }
 

@@ -8,10 +8,14 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionToolButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -171,6 +175,58 @@ TEST_P(SkinLookTest, PopupMenuGreysItsClosedItemsAndHasAFrame)
     EXPECT_GE(ink(items[0]), 4.5);
     EXPECT_LT(ink(items[1]), ink(items[0]) * 0.8);
     EXPECT_GE(contrast(picture.pixelColor(0, picture.height() / 2), background), 1.3) << "no frame";
+}
+
+// The goods editor's "操作" button beside the picture has an arrow of its own for its menu.
+struct MenuButton : QToolButton {
+    using QToolButton::initStyleOption;
+};
+
+// The columns where two pictures of one size differ: a caption's ink, drawn on one and not the other.
+std::pair<int, int> inkColumns(const QImage& with, const QImage& without)
+{
+    int left = with.width(), right = -1;
+    for (int x = 0; x < with.width(); ++x)
+        for (int y = 0; y < with.height(); ++y)
+            if (with.pixel(x, y) != without.pixel(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return {left, right};
+}
+
+TEST_P(SkinLookTest, AMenuButtonsCaptionStaysClearOfItsArrow)
+{
+    const QString caption = QStringLiteral("操作");
+    QWidget window;
+    auto* button = new MenuButton;
+    button->setText(caption);
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+    button->setMenu(new QMenu(button));
+    (new QHBoxLayout(&window))->addWidget(button);
+    window.show();
+    button->setFixedSize(button->size());
+    const QImage captioned = button->grab().toImage();
+    button->setText(QString());
+    const auto [left, right] = inkColumns(captioned, button->grab().toImage());
+    ASSERT_GE(right, 0) << "no caption drawn";
+
+    // The same caption drawn on its own, uncovered.
+    QImage alone(captioned.size() * 2, QImage::Format_ARGB32);
+    alone.fill(Qt::white);
+    QImage blank = alone;
+    QPainter painter(&alone);
+    painter.setFont(button->font());
+    painter.setPen(Qt::black);
+    painter.drawText(alone.rect(), Qt::AlignCenter, caption);
+    painter.end();
+    const auto [aloneLeft, aloneRight] = inkColumns(alone, blank);
+
+    QStyleOptionToolButton option;
+    button->initStyleOption(&option);
+    const QRect arrow = button->style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu, button);
+    EXPECT_LT(right, arrow.left()) << "the arrow covers the caption";
+    EXPECT_GE(right - left, aloneRight - aloneLeft - 1) << "the caption is cut";
 }
 
 INSTANTIATE_TEST_SUITE_P(Skins, SkinLookTest, ::testing::ValuesIn(everySkin()),

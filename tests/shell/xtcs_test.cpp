@@ -302,6 +302,43 @@ TEST_F(XtcsTest, SecretsAreStoredEncryptedAndABlankBoxKeepsThem)
     EXPECT_EQ(scalar("SELECT e_sqpwd FROM qvd_email"), storedCode);
 }
 
+// A merchant key an older release kept in the clear, then replaced by the form: sealed by a
+// save, or dropped by the reset to the defaults.
+struct ClearKeyReplacement {
+    const char* name;
+    void (shell::TF_Xtcs::*click)();
+    bool inDatabaseFile; // checkpointed before it was replaced, or still in the write-ahead log only
+};
+TARV_PRINTS_AS_NAME(ClearKeyReplacement)
+
+class XtcsClearKey : public XtcsTest, public ::testing::WithParamInterface<ClearKeyReplacement> {
+};
+
+TEST_P(XtcsClearKey, ReplacedClearKeyIsInNeitherFile)
+{
+    const ClearKeyReplacement& c = GetParam();
+    const QByteArray clear = "Clear-Merchant-Key-27182";
+    setSetting(QStringLiteral("cs_key='%1'").arg(QLatin1String(clear)));
+    // Rows stored after it keep the old value's place from being reused at once.
+    execSql(db(), "INSERT INTO qvd_log (log_time, a_name, log_note) VALUES ('2026-03-01 10:00:00', 'x', ?)", {QString(400, 'n')});
+    if (c.inDatabaseFile) foundation::getScalar(db(), QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    ASSERT_TRUE(dbFilesHold(clear));
+
+    shell::TF_Xtcs* form = openForm();
+    messages.yes();
+    (form->*c.click)();
+
+    EXPECT_NE(scalar("SELECT cs_key FROM qvd_xtcs"), QString::fromLatin1(clear));
+    EXPECT_FALSE(dbFilesHold(clear));
+}
+
+INSTANTIATE_TEST_SUITE_P(Xtcs, XtcsClearKey, ::testing::Values(
+    ClearKeyReplacement{"SaveSealsItInTheFile", &shell::TF_Xtcs::btnOKClick, true},
+    ClearKeyReplacement{"SaveSealsItInTheLog", &shell::TF_Xtcs::btnOKClick, false},
+    ClearKeyReplacement{"ResetDropsItInTheFile", &shell::TF_Xtcs::btnDefaultClick, true},
+    ClearKeyReplacement{"ResetDropsItInTheLog", &shell::TF_Xtcs::btnDefaultClick, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(XtcsTest, PublicMailboxCodeDefaultsToTheBuiltInOneStoredEncrypted)
 {
     const shell::PublicMailbox m = shell::loadPublicMailbox(db());

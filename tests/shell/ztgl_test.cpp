@@ -1,8 +1,10 @@
 #include "foundation/db/backup.h"
 #include "foundation/db/dbo.h"
+#include "foundation/schema/schema.h"
 #include "shell/ztgl.h"
 #include "shell/ztgl_backup.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/named.h"
 #include "ui/grid/grid.h"
 
 #include <QDir>
@@ -184,6 +186,52 @@ TEST_F(ZtglTest, TheManagerAddsThroughItsDialogAndStaysWithoutALogin)
     EXPECT_EQ(messages.notices.last(), "默认帐套不能删除！");
     form->close();
 }
+
+// The catalogue file is there but holds no catalogue.
+struct HollowCatalogue {
+    const char* name;
+    const char* statement; // run on the file made empty; none leaves it without a byte
+};
+TARV_PRINTS_AS_NAME(HollowCatalogue)
+
+class ZtglHollowCatalogue : public ZtglTest, public ::testing::WithParamInterface<HollowCatalogue> {};
+
+TEST_P(ZtglHollowCatalogue, TheManagerMakesItAgainAndSaysWhichFile)
+{
+    dm->disconnectCatalogDb();
+    const QString file = dataFile("codeinfo.db");
+    for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(file + suffix);
+    {
+        QFile empty(file);
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    }
+    if (GetParam().statement) {
+        foundation::Db other("ZtglHollow");
+        other.connect(file);
+        foundation::execSql(other, GetParam().statement);
+        other.disconnect();
+    }
+
+    auto* form = forms->form<TF_Ztgl>("TF_Ztgl");
+    form->show();
+
+    const QString notice = QString::fromUtf8(foundation::catalogRebuiltText).arg(QDir::toNativeSeparators(file));
+    EXPECT_EQ(messages.notices, QStringList{notice});
+    EXPECT_EQ(form->cxGrid1->rowCount(), 1);
+    EXPECT_EQ(catalogScalar("SELECT zt_sn||'|'||zt_default||'|'||zt_dbname FROM qvd_xtzt"), "100001|1|qvd.db");
+    EXPECT_EQ(scalar("SELECT count(*) FROM qvd_log WHERE log_note=?", {notice}), "1");
+    form->close();
+
+    // Made once: the next opening finds it whole.
+    form->show();
+    EXPECT_EQ(messages.notices.size(), 1);
+    form->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ztgl, ZtglHollowCatalogue,
+                         ::testing::Values(HollowCatalogue{"Empty", nullptr},
+                                           HollowCatalogue{"WithoutItsTable", "CREATE TABLE notes (t TEXT)"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 

@@ -26,6 +26,12 @@ void ScriptedMessages::notice(const QString& text)
     notices << text;
 }
 
+void ScriptedMessages::failure(const QString& text, const QString& detail)
+{
+    notice(text);
+    details << detail;
+}
+
 ui::Answer ScriptedMessages::next(const QString& text)
 {
     texts << text;

@@ -26,6 +26,8 @@ public:
     ScriptedMessages& cancel() { return answer(ui::Answer::Cancel); }
 
     void notice(const QString& text) override;
+    // Kept among the notices; its detail goes to `details`.
+    void failure(const QString& text, const QString& detail) override;
     bool confirm(const QString& text) override;
     ui::Answer confirm3(const QString& text) override;
 
@@ -33,6 +35,7 @@ public:
     QStringList texts;
     QStringList notices;
     QStringList questions;
+    QStringList details;
 
 private:
     ui::Answer next(const QString& text);

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDate>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QStandardItemModel>
@@ -316,6 +317,44 @@ TEST_F(GridTest, ExportWritesTheVisibleColumnsOfEveryRowAsShown)
     ASSERT_TRUE(numberCell.hasMatch());
     EXPECT_FALSE(numberCell.captured(1).contains("t=\"s\""));
     EXPECT_TRUE(QRegularExpression("<c r=\"B3\"[^>]*t=\"s\"").match(xml).hasMatch());
+}
+
+// The attributes and the value of a cell of the sheet's markup.
+std::pair<QString, QString> xmlCell(const QString& xml, const QString& ref)
+{
+    const auto m = QRegularExpression("<c r=\"" + ref + "\"([^>]*)><v>([^<]*)</v></c>").match(xml);
+    return {m.captured(1), m.captured(2)};
+}
+
+TEST_F(GridTest, ExportWritesNumbersAsShownAndDatesAsDateCells)
+{
+    foundation::execSql(db(), "create table t_doc (id INTEGER PRIMARY KEY, djh TEXT, wfje REAL, rq TEXT, chkrq TEXT, dnote TEXT)");
+    foundation::execSql(db(), "insert into t_doc (djh, wfje, rq, chkrq, dnote) values (?,?,?,?,?)",
+                        {"CJ001", 24.40000000000001, "2024-03-05", "2024-03-05 14:30:00", "2024-03-05"});
+    foundation::execSql(db(), "insert into t_doc (djh, wfje, rq, chkrq, dnote) values (?,?,?,?,?)",
+                        {"CJ002", -0.125, "2024-03-06", "", "见2024-03-05"});
+    grid.setColumns({{"djh", "单据号"}, {"wfje", "欠款金额", "#,0.00;-#,0.00"}, {"rq", "开单日期"}, {"chkrq", "审核日期"},
+                     {"dnote", "备注"}});
+    open("select a.* from t_doc a order by a.id");
+    const QString file = home() + "/dates.xlsx";
+    grid.exportXlsx(file);
+
+    const platform::SheetTable sheet = platform::openXlsxWorkbook(file)->readSheet("Sheet1");
+    ASSERT_EQ(sheet.rows.size(), 2);
+    EXPECT_EQ(sheet.rows[0], QStringList({"CJ001", "24.4", "2024-03-05", "2024-03-05 14:30:00", "2024-03-05"}));
+    EXPECT_EQ(sheet.rows[1], QStringList({"CJ002", "-0.12", "2024-03-06", "", "见2024-03-05"}));
+
+    const QString xml = sheetXml(file);
+    EXPECT_EQ(xmlCell(xml, "B2").second, "24.4");
+    EXPECT_EQ(xmlCell(xml, "B3").second, "-0.12"); // the grid's rounding, not Excel's
+    // Day numbers in a date format: the reader shows them as the dates above.
+    const auto [dateAttributes, day] = xmlCell(xml, "C2");
+    EXPECT_FALSE(dateAttributes.contains("t="));
+    EXPECT_EQ(day, QString::number(QDate(1899, 12, 30).daysTo(QDate(2024, 3, 5))));
+    EXPECT_FALSE(xmlCell(xml, "D2").first.contains("t="));
+    EXPECT_DOUBLE_EQ(xmlCell(xml, "D2").second.toDouble(), QDate(1899, 12, 30).daysTo(QDate(2024, 3, 5)) + 14.5 / 24);
+    // A column holding anything but dates stays text.
+    EXPECT_TRUE(QRegularExpression("<c r=\"E2\"[^>]*t=\"s\"").match(xml).hasMatch());
 }
 
 TEST_F(GridTest, ExportAsksForTheFileAndSkipsAnEmptyList)

@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -85,6 +86,15 @@ TEST(PeriodBox, MenuByKeyboardSetsTheDatesAndAnnouncesTheChoice)
     ASSERT_EQ(chosen.count(), 1);
     EXPECT_EQ(chosen.at(0).at(0).value<Period>(), Period::LastMonth);
     EXPECT_EQ(box.bounds().to, "2026-02-28 23:59:59");
+}
+
+// The menu button shows only an arrow: its tooltip and a screen reader say what it opens.
+TEST(PeriodBox, TheArrowButtonSaysWhatItOpens)
+{
+    ui::PeriodBox box(nullptr, [] { return mid2026; });
+    EXPECT_TRUE(box.btnMenu->text().isEmpty());
+    EXPECT_EQ(box.btnMenu->toolTip(), "常用日期范围（Alt+↓）");
+    EXPECT_EQ(box.btnMenu->accessibleName(), "常用日期范围");
 }
 
 class KeyBoxTest : public ::testing::TestWithParam<char> {};

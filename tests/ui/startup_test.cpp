@@ -1,3 +1,4 @@
+#include "foundation/schema/schema.h"
 #include "ui/application.h"
 #include "ui/startup.h"
 #include "tests/support/scripted.h"
@@ -52,6 +53,29 @@ TEST_F(StartupTest, NewProgramFolderGetsAnOwnerOnlyDatabase)
     foundation::setDataModule(nullptr);
     ui::ProgramStart again = ui::startProgram(app());
     EXPECT_FALSE(again.dataModule->accountDbCreated());
+}
+
+TEST_F(StartupTest, EmptyCatalogueIsMadeAgainAndNamed)
+{
+    {
+        ui::ProgramStart first = ui::startProgram(app());
+        ASSERT_FALSE(first.ending);
+        foundation::setDataModule(nullptr);
+    }
+    const QString catalogue = home.filePath("data/codeinfo.db");
+    for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(catalogue + suffix);
+    QFile empty(catalogue);
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+
+    ui::ProgramStart start = ui::startProgram(app());
+    ASSERT_FALSE(start.ending);
+    const QString notice = QString::fromUtf8(foundation::catalogRebuiltText).arg(QDir::toNativeSeparators(catalogue));
+    EXPECT_EQ(messages.notices, QStringList{notice});
+    EXPECT_EQ(foundation::getScalar(start.dataModule->ADOConn, "SELECT count(*) FROM qvd_log WHERE log_note=?", {notice}), "1");
+    start.dataModule->connectCatalogDb();
+    EXPECT_EQ(start.dataModule->getCatalogScalar("SELECT group_concat(zt_sn) FROM qvd_xtzt"), "100001");
+    start.dataModule->disconnectCatalogDb();
 }
 
 TEST_F(StartupTest, GarbageDatabaseEndsTheProgramWithTheFormatMessage)

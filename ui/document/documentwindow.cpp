@@ -10,6 +10,7 @@
 #include "foundation/services/serials.h"
 #include "platform/report/report.h"
 #include "ui/currencyedit.h"
+#include "ui/dateedit.h"
 #include "ui/document/pendingtab.h"
 #include "ui/formactions.h"
 #include "ui/formats.h"
@@ -23,7 +24,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
@@ -181,9 +181,7 @@ void DocumentWindow::buildNewTab()
     head->addWidget(comCk);
     head->addSpacing(16);
     head->addWidget(label(QString::fromUtf8(kind_.dateCaption), cxTab1));
-    dateCg = named(new QDateEdit(cxTab1), "dateCg");
-    dateCg->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dateCg->setCalendarPopup(true);
+    dateCg = named(new DateEdit(cxTab1), "dateCg");
     head->addWidget(dateCg);
     head->addStretch();
     v->addLayout(head);
@@ -259,7 +257,10 @@ void DocumentWindow::buildNewTab()
     tm->addWidget(tmMenuButton);
     tm->addStretch();
     tSptm->installEventFilter(this);
-    v->addWidget(RzPanel_Tm);
+    // The barcode panel shares its row with the account panel.
+    auto* panels = new QHBoxLayout;
+    panels->addWidget(RzPanel_Tm);
+    v->addLayout(panels);
 
     auto* bottom = new QGridLayout;
     int col = 0;
@@ -347,11 +348,19 @@ void DocumentWindow::buildNewTab()
     closeYh->setFocusPolicy(Qt::NoFocus);
     connect(closeYh, &QPushButton::clicked, RzPanel_Yhzh, &QWidget::hide);
     yh->addWidget(closeYh);
-    v->addWidget(RzPanel_Yhzh);
+    // It comes and goes with the paid box; its room stays whether shown or not, so the fields
+    // never move under the pointer.
+    QSizePolicy room = RzPanel_Yhzh->sizePolicy();
+    room.setRetainSizeWhenHidden(true);
+    RzPanel_Yhzh->setSizePolicy(room);
+    panels->addWidget(RzPanel_Yhzh);
+    panels->addStretch();
     RzPanel_Yhzh->hide();
 
     RzPanelGhs = named(new PartnerChooser(db_, PartnerChooser::Kind::Supplier, cxTab1), "RzPanelGhs");
     RzPanelGhs->hide();
+    RzPanelGhs->setOrderShown(true);
+    connect(RzPanelGhs, &PartnerChooser::addRequested, this, &DocumentWindow::keyF8);
     connect(RzPanelGhs, &PartnerChooser::chosen, this, &DocumentWindow::partnerChosen);
     connect(RzPanelGhs, &PartnerChooser::closed, this, [this] { tghs->setFocus(); });
     connect(RzPanelGhs, &PartnerChooser::modifyRequested, this, [this](const QString& number) {
@@ -734,8 +743,15 @@ void DocumentWindow::importLines()
 void DocumentWindow::showPartnerPanel(bool clearFilter)
 {
     RzPanel_Yhzh->hide();
-    RzPanelGhs->setModifyAllowed(hasRight(db_, s_, QStringLiteral("qtcz"), 2) && hooks_.partnerEditor != nullptr);
-    RzPanelGhs->popUnder(tghs, cxTab1, clearFilter);
+    const bool editor = hasRight(db_, s_, QStringLiteral("qtcz"), 2) && hooks_.partnerEditor != nullptr;
+    RzPanelGhs->setModifyAllowed(editor);
+    RzPanelGhs->setAddAllowed(editor);
+    // Over the lines only: the header boxes and the button row stay in view.
+    const QRect lines = cxGridView->geometry();
+    const int left = tghs->mapTo(cxTab1, QPoint(0, 0)).x();
+    const int width = std::min(std::max(640, cxTab1->width() / 2), cxTab1->width() - left);
+    const int height = std::min(std::max(260, cxTab1->height() / 2), lines.height());
+    RzPanelGhs->popInto(QRect(left, lines.top(), width, height), tghs, clearFilter);
 }
 
 void DocumentWindow::partnerChosen(const QString& number, const QString& name)
@@ -937,7 +953,7 @@ void DocumentWindow::printStored(const QString& number, bool preview)
     }
     printWithLines(db_, s_, r, number, kind_.prefix, [&] {
         if (preview) previewReport(r);
-        else if (!printReport(r, false)) msg().notice(QStringLiteral("单据“") + number + QStringLiteral("”没有打印：找不到可用的打印机！"));
+        else printReport(r, false); // says itself when it found no printer
     });
 }
 

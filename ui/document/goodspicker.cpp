@@ -72,10 +72,11 @@ std::vector<GridColumn> stagedColumns(const GoodsPickerKind& kind)
 {
     const bool editable = kind.editableInPlace;
     std::vector<GridColumn> columns = {
-        {.field = "g_name", .caption = "商品名称", .width = 140},
-        {.field = "dw_name", .caption = "单位", .width = 50},
-        {.field = "gg_name", .caption = "规格型号", .width = 70},
-        {.field = "color_name", .caption = "颜色", .width = 50},
+        // The name gives way, so that 总金额 and its total stay in the narrow group.
+        {.field = "g_name", .caption = "商品名称", .width = 140, .fills = true},
+        {.field = "dw_name", .caption = "单位", .width = 40},
+        {.field = "gg_name", .caption = "规格型号", .width = 60},
+        {.field = "color_name", .caption = "颜色", .width = 40},
         {.field = "ts_dj", .caption = "进价", .width = 70, .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Price,
          .editable = editable},
         {.field = "ts_sl", .caption = "数量", .width = 60, .kind = ColumnKind::Quantity, .editable = editable},
@@ -84,7 +85,7 @@ std::vector<GridColumn> stagedColumns(const GoodsPickerKind& kind)
          .editable = editable},
         {.field = "ts_dzl", .caption = "打折率", .width = 50, .shown = &costDiscountShown, .editable = editable},
         {.field = "zhj", .caption = "折后价", .width = 70, .kind = ColumnKind::Price, .shown = &costDiscountShown},
-        {.field = "ts_zje", .caption = "总金额", .width = 80, .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Price},
+        {.field = "ts_zje", .caption = "总金额", .width = 90, .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Price},
     };
     if (!kind.discountedPrice) std::erase_if(columns, [](const GridColumn& c) { return c.field == u"zhj"; });
     return columns;
@@ -202,9 +203,13 @@ GoodsPicker::GoodsPicker(foundation::Db& db, foundation::Session& s, const Goods
     steps->addWidget(stepLabel("请输入商品编号或名称查询商品,双击列表或按回车键可以选择商品", false), 0, 1);
     steps->addWidget(stepLabel("步骤二：", true), 1, 0);
     steps->addWidget(stepLabel("可以按住[CTRL]或[Shift]键,用鼠标点击列表中的商品实现多选", false), 1, 1);
-    steps->addWidget(stepLabel("步骤三：", true), 2, 0);
+    lblStep3 = stepLabel("步骤三：", true);
+    lblStep3->setObjectName(QStringLiteral("lblStep3"));
+    steps->addWidget(lblStep3, 2, 0);
     auto* step3 = new QHBoxLayout;
-    step3->addWidget(stepLabel("如果是新的商品项目,即商品名称不在列表中,请点", false));
+    lblStep3Text = stepLabel("如果是新的商品项目,即商品名称不在列表中,请点", false);
+    lblStep3Text->setObjectName(QStringLiteral("lblStep3Text"));
+    step3->addWidget(lblStep3Text);
     btnNewGoods = actionButton("btnNewGoods", "添加新商品", this);
     step3->addWidget(btnNewGoods);
     step3->addStretch();
@@ -335,7 +340,7 @@ GoodsPicker::GoodsPicker(foundation::Db& db, foundation::Session& s, const Goods
     cxTreeList1->markSelection();
     connect(cxTreeList1, &QTreeWidget::currentItemChanged, this, [this] { classChanged(); });
 
-    btnNewGoods->hide();
+    for (QWidget* w : std::initializer_list<QWidget*>{lblStep3, lblStep3Text, btnNewGoods}) w->hide();
     for (QWidget* w : {static_cast<QWidget*>(lblQuantity), static_cast<QWidget*>(tsl)}) w->setVisible(kind.defaultQuantity);
     for (QCheckBox* box : {chkWarehouse, chkSupplier}) box->setVisible(kind.filterBoxes);
     actions_ = new FormActions(*this, pickerActions);
@@ -401,7 +406,9 @@ void GoodsPicker::activate()
 
     foundation::clearTempLines(db_, s_);
     openStaged();
-    btnNewGoods->setVisible(kind_.newGoods && openNewGoods_ && foundation::hasRight(db_, s_, QStringLiteral("qtcz"), 1));
+    const bool newGoods = kind_.newGoods && openNewGoods_ && foundation::hasRight(db_, s_, QStringLiteral("qtcz"), 1);
+    // Step three only points at 添加新商品: without the button it would end in mid-sentence.
+    for (QWidget* w : std::initializer_list<QWidget*>{lblStep3, lblStep3Text, btnNewGoods}) w->setVisible(newGoods);
 }
 
 QString GoodsPicker::listMode() const
@@ -582,8 +589,9 @@ void GoodsPicker::listActivated()
 {
     const bool byDoubleClick = doubleClicked_;
     doubleClicked_ = false;
+    // Enter in a list adds, as step one tells, also where Enter in the search box only filters.
     if (byDoubleClick && foundation::isOn(s_.pickOnDoubleClick)) autoSelect();
-    else if (byDoubleClick || kind_.enterMovesIntoList) addSelected();
+    else addSelected();
 }
 
 void GoodsPicker::btnNewGoodsClick()

@@ -59,7 +59,7 @@ struct GoodsPickerKind {
     bool filterBoxes = true;        // the warehouse and supplier check boxes
     bool newGoods = true;           // "添加新商品"
     bool duplicateCheck = true;     // "该商品已添加，需要重复添加吗？"
-    bool enterMovesIntoList = true; // else Enter only filters, and Enter in a list does nothing
+    bool enterMovesIntoList = true; // else Enter in the search box only filters
     const char* specCaption = "规格型号";
     const char* listFooter = "合计：";  // under the goods number on "商品清单"; nullptr: the row count
     const char* stagedCountCaption = "记录数：";
@@ -125,6 +125,8 @@ public:
     bool hasStaged() const;
     bool hasGoods() const;
 
+    QLabel* lblStep3 = nullptr;     // "步骤三：", shown with 添加新商品
+    QLabel* lblStep3Text = nullptr;
     QLabel* lblSearch = nullptr;
     KeyBox* tsearch = nullptr;
     QLabel* lblQuantity = nullptr;

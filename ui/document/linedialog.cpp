@@ -6,6 +6,7 @@
 #include "foundation/services/oplog.h"
 #include "foundation/services/rounding.h"
 #include "ui/currencyedit.h"
+#include "ui/dateedit.h"
 #include "ui/formactions.h"
 #include "ui/formats.h"
 #include "ui/grid/grid.h"
@@ -15,7 +16,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -117,10 +117,8 @@ LineDialog::LineDialog(foundation::Db& db, foundation::Session& s, const LineDia
     tnote->setObjectName(QStringLiteral("tnote"));
     tnote->setMaxLength(kind_.remarkLength);
     lscrqCaption = label("lscrqCaption", this, "生产日期：");
-    dateScrq = new QDateEdit(this);
+    dateScrq = new DateEdit(this);
     dateScrq->setObjectName(QStringLiteral("dateScrq"));
-    dateScrq->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dateScrq->setCalendarPopup(true);
     chkKong = new QCheckBox(QStringLiteral("空"), this);
     chkKong->setObjectName(QStringLiteral("chkKong"));
     lgqrqCaption = label("lgqrqCaption", this, "过期日期：");
@@ -400,7 +398,6 @@ void LineDialog::loadLine()
     const QString unit = r.text(QStringLiteral("dw_name"));
     const int at = comDw->findText(unit);
     comDw->setCurrentIndex(at >= 0 ? at : (comDw->count() > 0 ? 0 : -1));
-    if (!unit.isEmpty()) ldw->setText(unit);
     const QString made = r.text(QStringLiteral("t_scrq"));
     keptDate_ = made;
     if (kind_.productionDate && !made.isEmpty()) {
@@ -497,7 +494,6 @@ void LineDialog::unitChosen(int index)
         Quiet q(quiet_);
         tdj->setValue(index == 0 ? foundation::purchasePrice(db_, s_, goods_) : foundation::purchasePrice(db_, s_, goods_, unit));
     }
-    ldw->setText(unit);
     recomputeTaxPrice();
     recomputeTotal();
 }
@@ -506,7 +502,6 @@ void LineDialog::backToBaseUnit()
 {
     Quiet q(quiet_);
     if (comDw->count() > 0) comDw->setCurrentIndex(0);
-    ldw->setText(comDw->currentText());
 }
 
 // A price seen on a history or quotation row was a price in the base unit, without tax.

@@ -87,7 +87,7 @@ public:
     QLabel* lsn = nullptr;          // goods number
     QLabel* lname = nullptr;
     QLabel* lgg = nullptr;          // gg_name (规格型号)
-    QLabel* ldw = nullptr;          // unit
+    QLabel* ldw = nullptr;          // the goods' base unit, whatever unit the line is in
     QLabel* lcolor = nullptr;
     QLabel* lsccs = nullptr;        // maker
     QLabel* lbz = nullptr;          // goods remark

@@ -41,6 +41,9 @@ struct GridColumn {
     // holds the raw value as plain text; the grid hands the text to cellEdited and leaves
     // storing it (and reopening the list) to the form.
     bool editable = false;
+    // Takes the width the other columns leave in the view, so that a narrow list shows its last
+    // columns whole; the user cannot size it.
+    bool fills = false;
 };
 
 struct GridFooter {

@@ -191,6 +191,16 @@ QString formatByPattern(double value, const QString& pattern)
     return negative && !ownNegative ? u'-' + shown : shown;
 }
 
+double roundByPattern(double value, const QString& pattern)
+{
+    if (pattern.isEmpty() || !std::isfinite(value)) return value;
+    const QStringList sections = splitSections(pattern);
+    const bool ownNegative = value < 0 && sections.size() > 1 && !sections[1].isEmpty();
+    const Section chosen = parseSection(sections[ownNegative ? 1 : 0]);
+    if (chosen.intPlaces == 0 && chosen.maxFrac == 0) return value; // a text section shows no digits
+    return foundation::roundQuantity(value, chosen.maxFrac); // the rule for any number of places
+}
+
 QString excelNumberFormat(const QString& pattern)
 {
     if (pattern.isEmpty()) return QStringLiteral("General");

@@ -15,6 +15,10 @@ namespace tarv::ui {
 // pattern shows the value with up to 15 significant digits.
 QString formatByPattern(double value, const QString& pattern);
 
+// The value the pattern shows, as a number: rounded by the same rule to the decimals of the
+// section that shows it, so 24.40000000000001 under "#,0.00" is 24.4. An empty pattern keeps it.
+double roundByPattern(double value, const QString& pattern);
+
 using platform::isNumeric;
 
 // The same pattern as an Excel number format, so that an exported cell shows what the grid did.

@@ -145,8 +145,6 @@ foundation::SqlCondition whereOf(const GridFilter& filter)
 {
     QStringList parts;
     foundation::SqlParams values;
-    // LIKE patterns: the text's own % and _ match only themselves.
-    auto escaped = [](QString t) { return t.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_")); };
     for (const GridCondition& c : filter) {
         if (c.kind != GridCondition::Kind::NonZero && c.text.isEmpty()) continue;
         QStringList any;
@@ -155,11 +153,11 @@ foundation::SqlCondition whereOf(const GridFilter& filter)
             switch (c.kind) {
             case GridCondition::Kind::ContainsAny:
                 any << f + QStringLiteral(" LIKE ? ESCAPE '\\'");
-                values << QStringLiteral("%") + escaped(c.text) + QStringLiteral("%");
+                values << QStringLiteral("%") + foundation::likeLiteral(c.text) + QStringLiteral("%");
                 break;
             case GridCondition::Kind::Prefix:
                 any << f + QStringLiteral(" LIKE ? ESCAPE '\\'");
-                values << escaped(c.text) + QStringLiteral("%");
+                values << foundation::likeLiteral(c.text) + QStringLiteral("%");
                 break;
             case GridCondition::Kind::Equals:
                 any << f + QStringLiteral("=?");
@@ -845,7 +843,12 @@ QString Grid::footerText(const QString& field) const
 void Grid::setAutoColumnWidth(bool on)
 {
     autoWidth_ = on;
-    view_->horizontalHeader()->setSectionResizeMode(on ? QHeaderView::Stretch : QHeaderView::Interactive);
+    QHeaderView* header = view_->horizontalHeader();
+    header->setSectionResizeMode(on ? QHeaderView::Stretch : QHeaderView::Interactive);
+    if (on) return;
+    const auto& columns = model_->columns();
+    for (int c = 0; c < static_cast<int>(columns.size()); ++c)
+        if (columns[c].spec.fills) header->setSectionResizeMode(c, QHeaderView::Stretch);
 }
 
 QStringList Grid::columnOrder() const

@@ -6,7 +6,9 @@
 namespace tarv::ui {
 
 // Captions in the first row, then every row; numbers as numbers in the column's display
-// pattern, everything else as text. Throws std::runtime_error when the file cannot be written.
+// pattern, rounded to its decimals; a column whose every value is a date (yyyy-MM-dd, with or
+// without HH:mm:ss) as date cells; everything else as text. Throws std::runtime_error when the
+// file cannot be written.
 void writeXlsx(const GridTable& table, const QString& path);
 
 } // namespace tarv::ui

@@ -3,9 +3,11 @@
 #include "ui/formactions.h"
 #include "ui/listkit/records.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace tarv::ui {
@@ -45,11 +47,17 @@ PartnerChooser::PartnerChooser(foundation::Db& db, Kind kind, QWidget* parent)
     const Fields& f = kind == Kind::Supplier ? supplierFields : customerFields;
     setObjectName(kind == Kind::Supplier ? QStringLiteral("RzPanelGhs") : QStringLiteral("RzPanelKh"));
     setFrameShape(QFrame::StyledPanel);
+    // It pops up over the form: nothing under it may show through.
+    setAutoFillBackground(true);
 
     searchLabel_ = new QLabel(QString::fromUtf8(f.searchLabel), this);
     tKey_ = new KeyBox(this);
     tKey_->setObjectName(QStringLiteral("tkey"));
     searchLabel_->setBuddy(tKey_);
+    comSx_ = new QComboBox(this);
+    comSx_->setObjectName(QStringLiteral("comSx"));
+    comSx_->addItems({QStringLiteral("编号顺序"), QStringLiteral("编号倒序")});
+    comSx_->hide();
     grid_ = new Grid(this);
     grid_->setObjectName(kind == Kind::Supplier ? QStringLiteral("cxGridGhs") : QStringLiteral("cxGridKh"));
     grid_->setColumns({{field(f, "sn"), QStringLiteral("编号"), {}, 70},
@@ -61,6 +69,10 @@ PartnerChooser::PartnerChooser(foundation::Db& db, Kind kind, QWidget* parent)
     grid_->setFooters({GridFooter::count(field(f, "name"))});
     grid_->setModel(&query_);
 
+    btnAdd_ = new QPushButton(QStringLiteral("添加(F8)"), this);
+    btnAdd_->setObjectName(QStringLiteral("btnAdd"));
+    btnAdd_->setAutoDefault(false); // Enter in the panel is never an add
+    btnAdd_->hide();
     btnOK_ = new QPushButton(QStringLiteral("确定(F5)"), this);
     btnOK_->setObjectName(QStringLiteral("btnOK"));
     btnModi_ = new QPushButton(QStringLiteral("修改(F9)"), this);
@@ -71,8 +83,10 @@ PartnerChooser::PartnerChooser(foundation::Db& db, Kind kind, QWidget* parent)
     auto* top = new QHBoxLayout;
     top->addWidget(searchLabel_);
     top->addWidget(tKey_, 1);
+    top->addWidget(comSx_);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
+    buttons->addWidget(btnAdd_);
     buttons->addWidget(btnOK_);
     buttons->addWidget(btnModi_);
     buttons->addWidget(btnExit_);
@@ -83,11 +97,20 @@ PartnerChooser::PartnerChooser(foundation::Db& db, Kind kind, QWidget* parent)
 
     connect(tKey_, &QLineEdit::textChanged, this, &PartnerChooser::filter);
     connect(grid_, &Grid::activated, this, [this] { choose(); });
+    connect(comSx_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (session_) open(*session_, index == 1 ? QStringLiteral("1") : QString());
+    });
+    connect(btnAdd_, &QPushButton::clicked, this, &PartnerChooser::addRequested);
     new FormActions(*this, chooserActions);
 }
 
 void PartnerChooser::open(const foundation::Session& s, const QString& orderFlag)
 {
+    session_ = &s;
+    {
+        const QSignalBlocker quiet(comSx_);
+        comSx_->setCurrentIndex(orderFlag == QLatin1String("1") ? 1 : 0);
+    }
     if (kind_ == Kind::Supplier) openSupplierListOrdered(query_, s, orderFlag);
     else openCustomerListOrdered(query_, s, orderFlag);
 }
@@ -100,10 +123,15 @@ void PartnerChooser::filter(const QString& text)
 
 void PartnerChooser::popUnder(QLineEdit* box, QWidget* area, bool clearFilter)
 {
+    popInto(QRect(box->mapTo(area, QPoint(0, box->height())), QSize(std::max(640, area->width() / 2), std::max(260, area->height() / 2))),
+            box, clearFilter);
+}
+
+void PartnerChooser::popInto(const QRect& room, QLineEdit* box, bool clearFilter)
+{
     show();
     raise();
-    move(box->mapTo(area, QPoint(0, box->height())));
-    resize(std::max(640, area->width() / 2), std::max(260, area->height() / 2));
+    setGeometry(room);
     filter(clearFilter ? QString() : box->text().trimmed());
     if (clearFilter) focusSearch();
 }
@@ -117,6 +145,16 @@ void PartnerChooser::hideSearch()
 void PartnerChooser::setModifyAllowed(bool allowed)
 {
     btnModi_->setVisible(allowed);
+}
+
+void PartnerChooser::setOrderShown(bool shown)
+{
+    comSx_->setVisible(shown);
+}
+
+void PartnerChooser::setAddAllowed(bool allowed)
+{
+    btnAdd_->setVisible(allowed);
 }
 
 void PartnerChooser::choose()

@@ -9,6 +9,7 @@
 
 #include <QFrame>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -28,6 +29,8 @@ public:
     // Pops up under a form's partner box within `area`, filtered by the box's text, or unfiltered
     // with the focus in its own search box.
     void popUnder(QLineEdit* box, QWidget* area, bool clearFilter);
+    // The same over `room` (in the coordinates of the panel's parent).
+    void popInto(const QRect& room, QLineEdit* box, bool clearFilter);
     // Rows where number, name, short code, phone or address contains the trimmed text.
     void filter(const QString& text);
     Grid& grid() { return *grid_; }
@@ -36,6 +39,10 @@ public:
     void hideSearch();
     // Whether 修改(F9) is offered (the partner settings right).
     void setModifyAllowed(bool allowed);
+    // The order box "编号顺序" / "编号倒序", which opens the list again in its order, and 添加(F8)
+    // (the partner settings right), for a form that offers them; neither is shown otherwise.
+    void setOrderShown(bool shown);
+    void setAddAllowed(bool allowed);
 
     // What its buttons and keys do; a form whose own partner box pops the panel up passes its
     // keys on to these while the panel is shown.
@@ -46,15 +53,19 @@ public:
 
 signals:
     void chosen(const QString& number, const QString& name);
+    void addRequested();
     void modifyRequested(const QString& number);
     void closed();
 
 private:
     Kind kind_;
     foundation::NamedQuery query_;
+    const foundation::Session* session_ = nullptr; // of the last open, for the order box
     QLabel* searchLabel_;
     KeyBox* tKey_;
+    QComboBox* comSx_;
     Grid* grid_;
+    QPushButton* btnAdd_;
     QPushButton* btnOK_;
     QPushButton* btnModi_;
     QPushButton* btnExit_;

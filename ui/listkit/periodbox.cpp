@@ -1,7 +1,7 @@
 #include "ui/listkit/periodbox.h"
+#include "ui/dateedit.h"
 
 #include <QAction>
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -75,14 +75,10 @@ PeriodBounds periodBounds(const QDate& from, const QDate& to)
 PeriodBox::PeriodBox(QWidget* parent, Clock today)
     : QWidget(parent), today_(today ? std::move(today) : Clock([] { return QDate::currentDate(); }))
 {
-    tdate1 = new QDateEdit(this);
-    tdate2 = new QDateEdit(this);
+    tdate1 = new DateEdit(this);
+    tdate2 = new DateEdit(this);
     tdate1->setObjectName(QStringLiteral("tdate1"));
     tdate2->setObjectName(QStringLiteral("tdate2"));
-    for (QDateEdit* e : {tdate1, tdate2}) {
-        e->setDisplayFormat(dateFormat);
-        e->setCalendarPopup(true);
-    }
 
     PopupMenu_Date = new QMenu(this);
     PopupMenu_Date->setObjectName(QStringLiteral("PopupMenu_Date"));
@@ -97,6 +93,9 @@ PeriodBox::PeriodBox(QWidget* parent, Clock today)
     btnMenu->setObjectName(QStringLiteral("btnMenu"));
     btnMenu->setArrowType(Qt::DownArrow);
     btnMenu->setFocusPolicy(Qt::StrongFocus);
+    // An arrow alone says nothing to a screen reader nor to a new user.
+    btnMenu->setToolTip(QString::fromUtf8(periodMenuTip));
+    btnMenu->setAccessibleName(QString::fromUtf8(periodMenuName));
     // Opened by hand rather than through setMenu, so the menu drops under the button both for a
     // click and for the key.
     connect(btnMenu, &QToolButton::clicked, this, &PeriodBox::showMenu);

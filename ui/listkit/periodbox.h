@@ -40,6 +40,10 @@ struct PeriodBounds {
 };
 PeriodBounds periodBounds(const QDate& from, const QDate& to);
 
+// The caption-less arrow button's tooltip and accessible name.
+inline constexpr auto periodMenuName = "常用日期范围";
+inline constexpr auto periodMenuTip = "常用日期范围（Alt+↓）";
+
 // Two date edits (tdate1 "from", tdate2 "to") and the menu button btnMenu with the period menu.
 // Alt+Down anywhere in the box opens the menu; its items are chosen by their accelerators. A
 // choice sets both dates and then emits periodChosen, on which the list runs its search.
