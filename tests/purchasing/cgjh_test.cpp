@@ -289,7 +289,7 @@ TEST_P(PurchaseWindowLayoutTest, TheRemarkCaptionIsOneLabelThatFits)
     for (const QLabel* l : w->cxTab1->findChildren<QLabel*>())
         if (l->text().startsWith(u'备')) caption = l;
     ASSERT_NE(caption, nullptr);
-    EXPECT_EQ(caption->text(), "备         注：");
+    EXPECT_EQ(caption->text(), "备注：");
     EXPECT_GE(caption->width(), caption->sizeHint().width());
 }
 

@@ -313,7 +313,7 @@ void DocumentWindow::buildNewTab()
     auto* noteBox = new QHBoxLayout;
     noteBox->addWidget(tnote);
     noteBox->addWidget(btnDjbz);
-    bottom->addWidget(label(QStringLiteral("备         注："), cxTab1), 1, col);
+    bottom->addWidget(label(QStringLiteral("备注："), cxTab1), 1, col);
     bottom->addLayout(noteBox, 1, col + 1);
     col = 6;
     lFpno = label(QStringLiteral("发票号："), cxTab1);
