@@ -376,9 +376,18 @@ void TF_Cgrk_Add::btnOKClick()
 {
     int copied = 0;
     if (target_.entry) {
-        // Another operator's lines may have taken the number since the window proposed it.
-        target_.entry->ensureOwnNumber();
-        copied = copyStagedReceiptLines(db_, s_, target_.entry->number());
+        // Another operator's lines or header may have taken the number since the window proposed
+        // it; the check and the copy as one step.
+        const QString before = target_.entry->number();
+        try {
+            foundation::Transaction t(db_);
+            target_.entry->ensureOwnNumber();
+            copied = copyStagedReceiptLines(db_, s_, target_.entry->number());
+            t.commit();
+        } catch (...) {
+            target_.entry->setNumber(before, target_.entry->date());
+            throw;
+        }
     } else if (!target_.pendingNumber.isEmpty()) {
         copied = copyStagedReceiptLines(db_, s_, target_.pendingNumber);
         if (copied > 0) updatePendingGoodsInTotal(db_, target_.pendingNumber);

@@ -1,5 +1,6 @@
 #include "foundation/documents/datechange.h"
 
+#include "foundation/documents/kinds.h"
 #include "foundation/services/serials.h"
 
 namespace tarv::foundation {
@@ -44,7 +45,8 @@ DateChangeStep dateChangeStep(Db& db, Prompter& ask, const DateChangeInput& in)
     const QString prefix = in.shownNumber.left(2);
     const auto where = dateChangeNumbering(prefix);
     if (!where) return {.number = in.shownNumber};
-    // Over the lines, so that numbers held by lines not yet saved are passed over too.
+    // Over the lines as well, so that numbers held by lines not yet saved are passed over too.
+    if (const DocumentKind* k = findKind(prefix); k && k->header && k->lines) return {.number = nextFreeNumber(db, *k, in.chosenDate)};
     return {.number = getNextDocNo(db, QLatin1String(where->table), QLatin1String(where->column), prefix, in.chosenDate)};
 }
 

@@ -195,15 +195,33 @@ QString DocumentEntry::nextOverHeaders(const QString& date)
     return getNextDocNo(db_, QLatin1String(kind_.header), QLatin1String(kind_.number), QLatin1String(kind_.prefix), date);
 }
 
-QString DocumentEntry::nextOverLines(const QString& date)
+// The number start proposes, passed over when another operator's lines hold it.
+QString DocumentEntry::proposedNumber(const QString& date)
 {
-    return getNextDocNo(db_, QLatin1String(kind_.lines), QLatin1String(kind_.lineNumber), QLatin1String(kind_.prefix), date);
+    const QString next = nextOverHeaders(date);
+    if (!isDocNoTaken(db_, QLatin1String(kind_.lines), QLatin1String(kind_.lineNumber), next, s_.operatorName)) return next;
+    return nextFreeNumber(db_, kind_, date);
+}
+
+bool DocumentEntry::headerCarries(const QString& number)
+{
+    return kind_.header && *kind_.header && !getScalar(db_, headerSql(kind_, "SELECT id FROM {header} WHERE {number}=? LIMIT 1"), {number}).isEmpty();
+}
+
+// Under a number no header carries, every line of the operator is the entry's.
+void DocumentEntry::noteOwnLines()
+{
+    if (headerCarries(number_)) return;
+    entered_.clear();
+    RowSet rows = openSelect(db_, linesSql(kind_, "SELECT id FROM {lines} WHERE {number}=? AND a_name=? ORDER BY id"), {number_, s_.operatorName});
+    while (rows.next()) entered_.push_back(rows.integer(QStringLiteral("id")));
 }
 
 void DocumentEntry::start(const QString& date)
 {
     date_ = date;
     number_ = nextOverHeaders(date);
+    noteOwnLines();
 }
 
 void DocumentEntry::setNumber(const QString& number, const QString& date)
@@ -215,41 +233,64 @@ void DocumentEntry::setNumber(const QString& number, const QString& date)
 void DocumentEntry::changeDate(const QString& date)
 {
     if (date == date_) return;
-    QString next = nextOverHeaders(date);
-    if (isDocNoTaken(db_, QLatin1String(kind_.lines), QLatin1String(kind_.lineNumber), next, s_.operatorName))
-        next = nextOverLines(date);
     date_ = date;
-    moveOwnLines(next);
+    moveOwnLines(proposedNumber(date));
+}
+
+void DocumentEntry::renew()
+{
+    moveOwnLines(proposedNumber(date_));
 }
 
 bool DocumentEntry::ensureOwnNumber()
 {
-    if (!isDocNoTaken(db_, QLatin1String(kind_.lines), QLatin1String(kind_.lineNumber), number_, s_.operatorName)) return false;
-    moveOwnLines(nextOverLines(date_));
+    if (!headerCarries(number_) && !isDocNoTaken(db_, QLatin1String(kind_.lines), QLatin1String(kind_.lineNumber), number_, s_.operatorName))
+        return false;
+    moveOwnLines(nextFreeNumber(db_, kind_, date_));
     return true;
 }
 
 void DocumentEntry::moveOwnLines(const QString& to)
 {
-    if (to != number_)
-        execSql(db_, linesSql(kind_, "UPDATE {lines} SET {number}=? WHERE {number}=? AND a_name=?"), {to, number_, s_.operatorName});
+    if (to != number_) {
+        const SqlCondition own = ownLines();
+        execSql(db_, linesSql(kind_, "UPDATE {lines} SET {number}=? WHERE ") + own.text, SqlParams{to} + own.values);
+    }
     number_ = to;
+    noteOwnLines();
 }
 
 SqlCondition DocumentEntry::ownLines() const
 {
-    return {linesSql(kind_, "{number}=? AND a_name=?"), {number_, s_.operatorName}};
+    SqlCondition c{linesSql(kind_, "{number}=? AND a_name=?"), {number_, s_.operatorName}};
+    if (!kind_.header || !*kind_.header) return c;
+    // The lines of a number a saved header carries are that document's; of them only those this
+    // entry wrote are its own.
+    c.text += QStringLiteral(" AND (NOT EXISTS (") + headerSql(kind_, "SELECT 1 FROM {header} WHERE {number}=?") + QStringLiteral(")");
+    c.values << number_;
+    if (!entered_.empty()) {
+        QStringList marks;
+        for (const qint64 id : entered_) {
+            marks << QStringLiteral("?");
+            c.values << id;
+        }
+        c.text += QStringLiteral(" OR id IN (") + marks.join(QLatin1Char(',')) + QStringLiteral(")");
+    }
+    c.text += QStringLiteral(")");
+    return c;
 }
 
 int DocumentEntry::ownLineCount()
 {
-    return getScalar(db_, linesSql(kind_, "SELECT count(*) FROM {lines} WHERE {number}=? AND a_name=?"), {number_, s_.operatorName}).toInt();
+    const SqlCondition own = ownLines();
+    return getScalar(db_, linesSql(kind_, "SELECT count(*) FROM {lines} WHERE ") + own.text, own.values).toInt();
 }
 
 double DocumentEntry::payable()
 {
-    const double sum = getScalar(db_, linesSql(kind_, "SELECT coalesce(sum({total}),0) FROM {lines} WHERE {number}=? AND a_name=? AND g_sn<>?"),
-                                 {number_, s_.operatorName, QString::fromLatin1(pseudoGoodsSn)})
+    const SqlCondition own = ownLines();
+    const double sum = getScalar(db_, linesSql(kind_, "SELECT coalesce(sum({total}),0) FROM {lines} WHERE g_sn<>? AND ") + own.text,
+                                 SqlParams{QString::fromLatin1(pseudoGoodsSn)} + own.values)
                            .toDouble();
     return separateTotals(s_) ? roundTo(sum, totalDecimals(s_)) : sum;
 }
@@ -321,20 +362,50 @@ void updateLine(Db& db, const char* table, const std::vector<std::pair<const cha
 
 } // namespace
 
+// The check and the insert as one step: a header saved between them would take the lines.
+template <typename Write> auto DocumentEntry::underOwnNumber(Write write)
+{
+    Transaction t(db_);
+    const QString before = number_;
+    const std::vector<qint64> entered = entered_;
+    auto keep = qScopeGuard([&] {
+        number_ = before;
+        entered_ = entered;
+    });
+    ensureOwnNumber();
+    auto result = write();
+    t.commit();
+    keep.dismiss();
+    return result;
+}
+
 qint64 DocumentEntry::appendLine(const EntryLine& line)
 {
-    const LineFigures f = figuresOf(s_, line);
-    const QString unit = unitOf(db_, line);
-    Insert row;
-    row.set(kind_.lineNumber, number_)
-        .set("g_sn", line.goods)
-        .set("a_name", s_.operatorName)
-        .set("dw_name", unit)
-        .set("g_sptm", barcodeOf(db_, s_, line, unit));
-    setLineValues(row, kind_, f, line, line.quantity, movesLater(s_, kind_) ? 0 : line.quantity);
-    if (kind_.line.cancelled) row.set(kind_.line.cancelled, 0);
-    row.run(db_, kind_.lines);
-    return lastId(db_);
+    const qint64 id = underOwnNumber([&] {
+        const LineFigures f = figuresOf(s_, line);
+        const QString unit = unitOf(db_, line);
+        Insert row;
+        row.set(kind_.lineNumber, number_)
+            .set("g_sn", line.goods)
+            .set("a_name", s_.operatorName)
+            .set("dw_name", unit)
+            .set("g_sptm", barcodeOf(db_, s_, line, unit));
+        setLineValues(row, kind_, f, line, line.quantity, movesLater(s_, kind_) ? 0 : line.quantity);
+        if (kind_.line.cancelled) row.set(kind_.line.cancelled, 0);
+        row.run(db_, kind_.lines);
+        return lastId(db_);
+    });
+    entered_.push_back(id);
+    return id;
+}
+
+int DocumentEntry::copyStagedLines()
+{
+    return underOwnNumber([&] {
+        const int n = foundation::copyStagedLines(db_, s_, kind_, number_);
+        noteOwnLines();
+        return n;
+    });
 }
 
 void DocumentEntry::rewriteLine(qint64 id, const EntryLine& line, bool takeOver)
@@ -379,12 +450,17 @@ ScanResult DocumentEntry::scanBarcode(const QString& code, const ScanOptions& op
     Transaction t(db_);
     // A failure rolls the move of the lines back, so the number goes back with it.
     const QString before = number_;
-    auto keep = qScopeGuard([&] { number_ = before; });
+    const std::vector<qint64> entered = entered_;
+    auto keep = qScopeGuard([&] {
+        number_ = before;
+        entered_ = entered;
+    });
     r.renumbered = ensureOwnNumber();
+    const SqlCondition own = ownLines();
     const QString same = isOn(s_.accumulateRepeatedScan)
-                             ? getScalar(db_, linesSql(kind_, "SELECT id FROM {lines} WHERE {number}=? AND a_name=? AND g_sn=? AND g_sptm=? "
-                                                              "ORDER BY id LIMIT 1"),
-                                         {number_, s_.operatorName, goods, text})
+                             ? getScalar(db_, linesSql(kind_, "SELECT id FROM {lines} WHERE g_sn=? AND g_sptm=? AND ") + own.text +
+                                                  QStringLiteral(" ORDER BY id LIMIT 1"),
+                                         SqlParams{goods, text} + own.values)
                              : QString();
     if (!same.isEmpty()) {
         r.kind = ScanResult::Kind::Raised;
@@ -420,7 +496,9 @@ void DocumentEntry::deleteLine(qint64 id)
 
 void DocumentEntry::deleteOwnLines()
 {
-    execSql(db_, linesSql(kind_, "DELETE FROM {lines} WHERE {number}=? AND a_name=?"), {number_, s_.operatorName});
+    const SqlCondition own = ownLines();
+    execSql(db_, linesSql(kind_, "DELETE FROM {lines} WHERE ") + own.text, own.values);
+    entered_.clear();
 }
 
 QString DocumentEntry::refusal(const EntryHeader& h)
@@ -446,13 +524,8 @@ EntrySave DocumentEntry::save(const EntryHeader& h)
     auto keep = qScopeGuard([&] { number_ = before; });
     // A header saved under the number meanwhile, or another operator's lines under it: the next
     // number free in both tables, taken under the write lock.
-    const bool headerTaken = !getScalar(db_, headerSql(k, "SELECT id FROM {header} WHERE {number}=? LIMIT 1"), {number_}).isEmpty();
-    if (headerTaken || isDocNoTaken(db_, QLatin1String(k.lines), QLatin1String(k.lineNumber), number_, s_.operatorName)) {
-        const QString prefix = QLatin1String(k.prefix);
-        const QString next = std::max(takeNextDocNo(db_, QLatin1String(k.header), QLatin1String(k.number), prefix, h.date),
-                                      takeNextDocNo(db_, QLatin1String(k.lines), QLatin1String(k.lineNumber), prefix, h.date));
-        moveOwnLines(next);
-    }
+    if (headerCarries(number_) || isDocNoTaken(db_, QLatin1String(k.lines), QLatin1String(k.lineNumber), number_, s_.operatorName))
+        moveOwnLines(nextFreeNumber(db_, k, h.date));
 
     const bool byPaid = h.settlement == 0;
     const double payableStored = byPaid && s_.differenceBalanceMode == QLatin1String("0") ? paid : h.payable;
@@ -519,6 +592,8 @@ EntrySave DocumentEntry::save(const EntryHeader& h)
                  s_.clock.now());
     t.commit();
     keep.dismiss();
+    // The lines are the saved document's now.
+    entered_.clear();
 
     r.kind = EntrySave::Kind::Saved;
     r.number = number_;
@@ -613,8 +688,12 @@ QString changePendingHeader(Db& db, const Session& s, const DocumentKind& k, con
     Transaction t(db);
     if (audited(db, k, c.loadedNumber)) return {};
     QString number = c.number;
-    if (c.date != c.loadedDate && isDocNoTaken(db, QLatin1String(k.lines), QLatin1String(k.lineNumber), number, s.operatorName))
-        number = takeNextDocNo(db, QLatin1String(k.lines), QLatin1String(k.lineNumber), QLatin1String(k.prefix), c.date);
+    // Any line under the new number is somebody's, the operator's own unsaved ones too: the
+    // document must not take them, nor they its number.
+    if (number != c.loadedNumber
+        && (!getScalar(db, headerSql(k, "SELECT id FROM {header} WHERE {number}=? LIMIT 1"), {number}).isEmpty()
+            || !getScalar(db, linesSql(k, "SELECT id FROM {lines} WHERE {number}=? LIMIT 1"), {number}).isEmpty()))
+        number = nextFreeNumber(db, k, c.date);
     const qint64 id = getScalar(db, headerSql(k, "SELECT id FROM {header} WHERE {number}=? ORDER BY id LIMIT 1"), {c.loadedNumber}).toLongLong();
     QString freightPayer;
     if (c.freight > 0 || c.packing > 0) freightPayer = c.freightPaidByUs ? QStringLiteral("我方付运费") : QStringLiteral("对方付运费");
@@ -640,38 +719,72 @@ QString changePendingHeader(Db& db, const Session& s, const DocumentKind& k, con
     return number;
 }
 
+namespace {
+
+// The dialog's values on the number's pending header, a settlement by the amount paid balanced.
+// Copies of the number saved by other operators get their own numbers first, so the values reach
+// this one.
+void writeAuditCorrection(Db& db, const Session& s, const DocumentKind& k, const QString& number, const AuditCorrection& c)
+{
+    const QString note = sanitizeTextLight(c.note.trimmed()).left(100);
+    const double paid = separateTotals(s) ? roundTo(c.paid, totalDecimals(s)) : c.paid;
+    const double sign = k.negated ? -1 : 1;
+    if (k.resolvesClashes) resolveDocNoClash(db, number, QLatin1String(k.prefix));
+    const Record h = readRecord(db, headerSql(k, "SELECT id, {payable} AS payable FROM {header} WHERE {number}=? AND coalesce(") +
+                                        plainName(QLatin1String(k.status)) + QStringLiteral(",0)=0 ORDER BY id LIMIT 1"),
+                                {number});
+    if (h.isEmpty()) return;
+    const double payable = sign * h.number(QStringLiteral("payable"));
+    const bool byPaid = c.settlement == 0;
+    const bool payableIsPaid = byPaid && s.differenceBalanceMode == QLatin1String("0");
+    updateLine(db, k.header,
+               {{k.settlement, QString::number(c.settlement)},
+                {k.paid, sign * paid},
+                {k.note, note},
+                {k.account, c.account},
+                {k.payable, sign * (payableIsPaid ? paid : payable)},
+                {k.discount, 0}},
+               h.integer(QStringLiteral("id")));
+    if (byPaid && paid != payable && QLatin1String(k.header) == QLatin1String("qvd_jhd"))
+        applyPurchaseDocDiscount(db, s, {number, payable, paid});
+}
+
+} // namespace
+
 PostingResult auditWithCorrection(Db& db, Session& s, const QString& number, const AuditCorrection& c, Prompter& ask)
 {
     const DocumentKind* k = kindOfNumber(number);
-    if (!k || !k->payable) return {};
-    const QString note = sanitizeTextLight(c.note.trimmed()).left(100);
-    const double paid = separateTotals(s) ? roundTo(c.paid, totalDecimals(s)) : c.paid;
-    const double sign = k->negated ? -1 : 1;
-
-    // The corrections and the booking stand or fall together; copies of the number saved by
-    // other operators get their own numbers first, so the corrections reach this one.
-    Transaction t(db);
-    if (k->resolvesClashes) resolveDocNoClash(db, number, QLatin1String(k->prefix));
-    const Record h = readRecord(db, headerSql(*k, "SELECT id, {payable} AS payable FROM {header} WHERE {number}=? AND coalesce(") +
-                                        plainName(QLatin1String(k->status)) + QStringLiteral(",0)=0 ORDER BY id LIMIT 1"),
-                                {number});
-    if (!h.isEmpty()) {
-        const double payable = sign * h.number(QStringLiteral("payable"));
-        const bool byPaid = c.settlement == 0;
-        const bool payableIsPaid = byPaid && s.differenceBalanceMode == QLatin1String("0");
-        updateLine(db, k->header,
-                   {{k->settlement, QString::number(c.settlement)},
-                    {k->paid, sign * paid},
-                    {k->note, note},
-                    {k->account, c.account},
-                    {k->payable, sign * (payableIsPaid ? paid : payable)},
-                    {k->discount, 0}},
-                   h.integer(QStringLiteral("id")));
-        if (byPaid && paid != payable && QLatin1String(k->header) == QLatin1String("qvd_jhd"))
-            applyPurchaseDocDiscount(db, s, {number, payable, paid});
+    if (!k || !k->payable || !k->rule) return {};
+    const QString date = getScalar(db, sqlWithNames("SELECT {date} FROM {header} WHERE {number}=? ORDER BY id LIMIT 1",
+                                                    {{"{date}", k->date}, {"{header}", k->header}, {"{number}", k->number}}),
+                                   {number});
+    if (const QString hook = checkAuditAllowed(number, date.left(10)); hook != QLatin1String("ok")) {
+        ask.notice(hook);
+        return {Outcome::Refused, hook};
     }
-    const PostingResult r = auditDocument(db, s, number, ask);
+
+    // The corrections and the booking stand or fall together, but the stock question must not
+    // hold the write lock: a till could not sell while it is open. The document is planned as
+    // corrected in a transaction that is rolled back; after the answer the corrections are
+    // written again and the booking goes ahead only if document and shortage are still what the
+    // user was asked about (a sale meanwhile that makes another goods short stops it).
+    PostingPlan plan;
+    {
+        Transaction t(db);
+        writeAuditCorrection(db, s, *k, number, c);
+        plan = planAudit(db, s, number);
+        if (plan.prompts.empty()) {
+            const PostingResult r = execute(db, s, plan);
+            if (r) t.commit();
+            return r;
+        }
+    }
+    if (const PostingResult asked = askPlan(plan, ask); !asked) return asked;
+    Transaction t(db);
+    writeAuditCorrection(db, s, *k, number, c);
+    const PostingResult r = execute(db, s, plan);
     if (r) t.commit();
+    else if (r.outcome == Outcome::ChangedMeanwhile) ask.notice(r.message);
     return r;
 }
 

@@ -131,13 +131,18 @@ public:
     // A new date: the next number of that date (over the lines too when another operator holds
     // it), the operator's lines moved along. Nothing when the date is the same.
     void changeDate(const QString& date);
-    // When another operator's lines carry the number, the next free number over the lines and the
-    // own lines moved to it; true when the number changed.
+    // The same on the current date, after a pending document may have been moved onto the
+    // number (its header edited, a number clash sorted out at an audit).
+    void renew();
+    // The entry owns its number only while no saved header and no other operator's line carries
+    // it; otherwise the next free number and the own lines moved to it. True when it changed.
     bool ensureOwnNumber();
-    // Moves the operator's lines of the current number to `to`, which becomes the number.
+    // Moves the operator's lines of the current number to `to`, which becomes the number. Under
+    // a number a saved header carries, only the lines this entry wrote move: the rest are that
+    // document's.
     void moveOwnLines(const QString& to);
 
-    // The lines of the number entered by this operator, by id (Q_Jhsp's statement and values).
+    // The lines of the number entered by this operator (Q_Jhsp's statement and values).
     SqlCondition ownLines() const;
     int ownLineCount();
     // The payable box: the sum of the totals of the own lines, the pseudo goods left out,
@@ -146,8 +151,10 @@ public:
     // Whether any operator's line of the number holds the goods.
     bool holdsGoods(const QString& goods);
 
-    // Appends a line under the (checked) number; its id.
+    // Appends a line under the number, checked in the same step under the write lock; its id.
     qint64 appendLine(const EntryLine& line);
+    // Copies the operator's staging rows under the number, checked in the same step; the count.
+    int copyStagedLines();
     // Rewrites a line with all its values (the line dialog's modify); `takeOver` also makes it the
     // operator's (a pending document's line). A line of an audited document stays as it is.
     void rewriteLine(qint64 id, const EntryLine& line, bool takeOver = false);
@@ -166,13 +173,21 @@ public:
 
 private:
     QString nextOverHeaders(const QString& date);
-    QString nextOverLines(const QString& date);
+    QString proposedNumber(const QString& date);
+    bool headerCarries(const QString& number);
+    void noteOwnLines();
+    // Runs `write` in one transaction after claiming an own number; the number and the own
+    // lines are as before when it throws.
+    template <typename Write> auto underOwnNumber(Write write);
 
     Db& db_;
     Session& s_;
     const DocumentKind& kind_;
     QString number_;
     QString date_;
+    // The ids of the lines this entry wrote or took under its number: the own lines when a
+    // header has come to carry the number.
+    std::vector<qint64> entered_;
 };
 
 // ---- lines of any document, by id ---------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "foundation/documents/kinds.h"
 
 #include "foundation/posting/rules_p.h"
+#include "foundation/services/serials.h"
 #include "foundation/services/session.h"
 
 namespace tarv::foundation {
@@ -170,6 +171,13 @@ PartyTable partyTable(PartySide side)
     case PartySide::None: break;
     }
     return {nullptr, nullptr, nullptr, nullptr};
+}
+
+QString nextFreeNumber(Db& db, const DocumentKind& k, const QString& date)
+{
+    const QString prefix = QLatin1String(k.prefix);
+    return std::max(getNextDocNo(db, QLatin1String(k.header), QLatin1String(k.number), prefix, date),
+                    getNextDocNo(db, QLatin1String(k.lines), QLatin1String(k.lineNumber), prefix, date));
 }
 
 } // namespace tarv::foundation

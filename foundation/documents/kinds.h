@@ -141,6 +141,11 @@ const DocumentKind* findKind(const QString& prefix);
 // The kind a document number belongs to by its first two characters; nullptr when none does.
 const DocumentKind* kindOfNumber(const QString& number);
 
+class Db;
+// The next number of the date that neither a header nor a line of the kind carries: lines
+// entered but not saved hold their number as much as a saved header does.
+QString nextFreeNumber(Db& db, const DocumentKind& k, const QString& date);
+
 // The party table, its key and name columns of a side (empty for PartySide::None), and the
 // party kind of the receivable and invoice registers ("ghs" or "kh").
 struct PartyTable {

@@ -56,10 +56,9 @@ void resolveDocNoClash(Db& db, const QString& number, const QString& kind)
         }
         first = false;
         const QString date = getScalar(db, fill("SELECT {date} FROM {header} WHERE id=?", *t), {p.firstId}).left(10);
-        // Headers count as well: a pending document without lines must not get a number in use.
-        const QString byLines = getNextDocNo(db, QString::fromLatin1(t->lines), QString::fromLatin1(t->lineNumber), kind, date);
-        const QString byHeaders = getNextDocNo(db, QString::fromLatin1(t->header), QString::fromLatin1(t->number), kind, date);
-        const QString renumbered = std::max(byLines, byHeaders);
+        // Neither a header's number nor one that unsaved lines hold: their entry would take
+        // this document's lines as its own.
+        const QString renumbered = nextFreeNumber(db, *t, date);
         execSql(db, fill("UPDATE {header} SET {number}=? WHERE id=?", *t), {renumbered, p.firstId});
         execSql(db, fill("UPDATE {lines} SET {linenumber}=? WHERE {linenumber}=? AND a_name=?", *t), {renumbered, number, p.name});
         execSql(db, fill("DELETE FROM {header} WHERE {number}=? AND {status}=0 AND a_name=?", *t), {number, p.name});

@@ -259,6 +259,50 @@ TEST_F(EntryTest, AHeaderSavedUnderTheNumberMeanwhileRenumbersTheSave)
     EXPECT_EQ(row("SELECT j_sn FROM qvd_jhsp WHERE g_sn='G1' AND j_sn LIKE 'CJ2612101%' ORDER BY id DESC LIMIT 1"), "CJ26121010002");
 }
 
+// Regression: another operator saved under this entry's number between its number check and its
+// line insert; their audit booked this line, and this entry's audit booked it again.
+TEST_F(EntryTest, ASaveBetweenTheNumberCheckAndTheInsertOfAnotherConnectionKeepsItsLineApart)
+{
+    Db second{QStringLiteral("second")};
+    second.connect(db().path());
+    Session li = other();
+    DocumentEntry mine(db(), s, receipt()), theirs(second, li, receipt());
+    mine.start("2026-12-10");
+    theirs.start("2026-12-10");
+    ASSERT_EQ(mine.number(), theirs.number());
+    EXPECT_FALSE(mine.ensureOwnNumber());
+    theirs.appendLine({.goods = "G1", .quantity = 2, .price = 10});
+    EntryHeader ht = header(theirs);
+    ht.payable = theirs.payable();
+    ASSERT_EQ(theirs.save(ht).number, mine.number());
+    mine.appendLine({.goods = "G1", .quantity = 2, .price = 10});
+
+    tarv::test::YesToAll yes;
+    ASSERT_TRUE(auditDocument(second, li, theirs.number(), yes));
+    EntryHeader hm = header(mine);
+    hm.payable = mine.payable();
+    const EntrySave r = mine.save(hm);
+    ASSERT_TRUE(auditDocument(db(), s, r.number, yes));
+    EXPECT_NE(r.number, theirs.number());
+    EXPECT_EQ(row("SELECT count(*) FROM qvd_goodslist WHERE gl_flag='cj' AND g_sn='G1'"), "2");
+    EXPECT_EQ(row("SELECT kc_sl FROM qvd_kcsp WHERE g_sn='G1' AND ck_sn='100001'"), "14");
+}
+
+TEST_F(EntryTest, TheHeaderEditorPassesOverANumberTheOperatorsUnsavedLinesHold)
+{
+    purchaseReceipt("CJ26121010001", {{"G1", 2, 10}});
+    DocumentEntry e(db(), s, receipt());
+    e.start("2026-12-11");
+    e.appendLine({.goods = "G2", .quantity = 1, .price = 5});
+    EXPECT_EQ(changePendingHeader(db(), s, receipt(),
+                                  {.loadedNumber = "CJ26121010001", .loadedDate = "2026-12-10", .number = e.number(),
+                                   .date = "2026-12-11", .party = "100001", .warehouse = "100001", .staff = "100001"}),
+              "CJ26121110002");
+    EXPECT_EQ(row("SELECT group_concat(g_sn) FROM qvd_jhsp WHERE j_sn='CJ26121110001'"), "G2");
+    EXPECT_EQ(row("SELECT group_concat(g_sn) FROM qvd_jhsp WHERE j_sn='CJ26121110002'"), "G1");
+    EXPECT_EQ(e.ownLineCount(), 1);
+}
+
 TEST_F(EntryTest, ADateChangeMovesOnlyTheOwnLines)
 {
     Session li = other();

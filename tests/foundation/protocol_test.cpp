@@ -1,5 +1,6 @@
 // The audit and cancel protocol under two connections, and the faults of the engine it mends.
 #include "foundation/db/dbo.h"
+#include "foundation/documents/entry.h"
 #include "foundation/documents/protocol.h"
 #include "foundation/documents/writer.h"
 #include "foundation/posting/batches.h"
@@ -120,6 +121,68 @@ TEST_F(TwoProgramsTest, AListOpenInOneProgramNeverBlocksItsPostings)
     EXPECT_TRUE(auditDocument(db(), s, "CJ26121010002", yes));
     EXPECT_EQ(list.data(list.index(list.rowCount() - 1, list.record().indexOf("g_sn"))).toString(), "L0599");
 }
+
+// Every question is answered while the other program writes: the question must hold no lock.
+class AnsweredWhileOtherWrites : public Prompter {
+public:
+    explicit AnsweredWhileOtherWrites(std::function<void()> write) : write_(std::move(write)) {}
+    void notice(const QString& text) override { notices << text; }
+    bool confirm(const QString& text) override
+    {
+        questions << text;
+        write_();
+        return true;
+    }
+    QStringList notices, questions;
+
+private:
+    std::function<void()> write_;
+};
+
+struct AnsweredCase {
+    const char* name;
+    QString sold;          // what the other program sells while the stock question is open
+    Outcome outcome;
+    const char* header;    // status/paid/note of the return afterwards
+    const char* stock;     // warehouse 100001 afterwards
+};
+TARV_PRINTS_AS_NAME(AnsweredCase)
+
+class AnsweredWhileOtherWritesTest : public TwoProgramsTest, public ::testing::WithParamInterface<AnsweredCase> {};
+
+TEST_P(AnsweredWhileOtherWritesTest, TheCorrectedAuditAsksBeforeItLocks)
+{
+    const AnsweredCase& c = GetParam();
+    setSetting("cs_kc=1");
+    otherSession = s;
+    purchaseReturn("CT26121010001", {{"G1", 5, 10}, {"G2", 25, 5}});
+    salesDoc("XS26121010001", {{c.sold, 8, 15}});
+    const BooksChecker books(db(), s);
+    QString afterOther;
+    AnsweredWhileOtherWrites ask([&] {
+        ASSERT_TRUE(auditDocument(other, otherSession, "XS26121010001", yes));
+        afterOther = snapshot();
+    });
+
+    const PostingResult r = auditWithCorrection(db(), s, "CT26121010001", {.settlement = 1, .paid = 7, .account = "现金", .note = "退"}, ask);
+    EXPECT_EQ(r.outcome, c.outcome);
+    EXPECT_EQ(ask.questions, QStringList{"该单据中至少一种商品库存不足，\r\n\r\n“G2”：退货将会出现负库存，是否继续？"});
+    EXPECT_EQ(row("SELECT th_status||'/'||th_sfje||'/'||coalesce(th_note,'') FROM qvd_thd"), c.header);
+    EXPECT_EQ(row("SELECT group_concat(g_sn||':'||kc_sl) FROM (SELECT * FROM qvd_kcsp WHERE ck_sn='100001' AND g_sn LIKE 'G%' ORDER BY g_sn)"),
+              c.stock);
+    EXPECT_EQ(books.check(), QStringList());
+    if (c.outcome == Outcome::ChangedMeanwhile) {
+        EXPECT_EQ(ask.notices, QStringList{"单据已被其他操作员修改，请刷新后重试！"});
+        EXPECT_EQ(snapshot(), afterOther);
+    }
+}
+
+// A sale of the goods already asked about leaves the question true; a sale that makes another
+// goods short was never asked about, so nothing is booked.
+INSTANTIATE_TEST_SUITE_P(Protocol, AnsweredWhileOtherWritesTest, ::testing::Values(
+    AnsweredCase{"the_short_goods_sold", "G2", Outcome::Done, "1/-7.0/退", "G1:5.0,G2:-13.0"},
+    AnsweredCase{"another_goods_sold_short", "G1", Outcome::ChangedMeanwhile, "0/-175.0/", "G1:2.0,G2:20.0"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 class ReproductionTest : public DocumentFixture {
 protected:

@@ -323,6 +323,75 @@ TEST_P(PurchaseWindowLayoutTest, TheSupplierPanelLeavesTheHeaderAndButtonsInView
     EXPECT_EQ(panel->grid().row(0).text("ghs_sn"), "100002");
 }
 
+// Regression: on the day's first receipt, a pending receipt moved onto the number the window
+// showed lost its lines to the window, which then dropped them when closed with No.
+TEST_F(CgjhTest, APendingReceiptMovedOntoTheShownNumberKeepsItsLines)
+{
+    const QDate today = QDate::currentDate(), yesterday = today.addDays(-1);
+    const QString first = "CJ" + today.toString("yyMMdd") + "10001";
+    ASSERT_EQ(w->jsn->text(), first);
+    const QString pending = "CJ" + yesterday.toString("yyMMdd") + "10001";
+    test::DocOptions o;
+    o.date = yesterday.toString("yyyy-MM-dd");
+    purchaseReceipt(pending, {{"G1", 2, 10}, {"G2", 1, 5}}, o);
+    w->cxPage->setCurrentIndex(1);
+    ASSERT_EQ(w->pending->currentNumber(), pending);
+
+    dialogs.drive([&](QDialog& d) {
+        auto* editor = qobject_cast<purchasing::TF_ModiDateJh*>(&d);
+        if (!editor) return int(QDialog::Rejected);
+        editor->dateCg->setDate(today);
+        editor->btnSaveClick();
+        return int(QDialog::Accepted);
+    });
+    w->pending->btn_DateClick();
+    ASSERT_EQ(w->pending->currentNumber(), first);
+    EXPECT_NE(w->jsn->text(), first);
+    EXPECT_EQ(w->cxGridView->rowCount(), 0);
+
+    w->cxPage->setCurrentIndex(0);
+    scan("690002");
+    EXPECT_EQ(w->cxGridView->rowCount(), 1);
+    messages.no();
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(scalar1("SELECT group_concat(g_sn) FROM (SELECT g_sn FROM qvd_jhsp WHERE j_sn=? ORDER BY id)", {first}), "G1,G2");
+}
+
+// Regression: a number clash sorted out at an audit moved the operator's own pending copy onto
+// the number the window showed, and the window took its lines as its own.
+TEST_F(CgjhTest, ACopyRenumberedByAClashAtAuditKeepsItsLines)
+{
+    const QDate yesterday = QDate::currentDate().addDays(-1);
+    const QString day = "CJ" + yesterday.toString("yyMMdd");
+    test::DocOptions o;
+    o.date = yesterday.toString("yyyy-MM-dd");
+    // Aaron saved under the number a moment before the window's operator did.
+    purchaseReceipt(day + "10001", {{"G2", 1, 5}}, o);
+    execSql(db(), "UPDATE qvd_jhd SET a_name='Aaron'");
+    execSql(db(), "UPDATE qvd_jhsp SET a_name='Aaron'");
+    purchaseReceipt(day + "10002", {{"G1", 2, 10}}, o);
+    execSql(db(), "UPDATE qvd_jhd SET j_sn=? WHERE j_sn=?", {day + "10001", day + "10002"});
+    execSql(db(), "UPDATE qvd_jhsp SET j_sn=? WHERE j_sn=?", {day + "10001", day + "10002"});
+    w->dateCg->setDate(yesterday);
+    ASSERT_EQ(w->jsn->text(), day + "10002");
+
+    w->cxPage->setCurrentIndex(1);
+    messages.yes();
+    w->pending->findChild<QPushButton*>("btn_Check")->click();
+    ASSERT_EQ(scalar1("SELECT a_name||'/'||j_status FROM qvd_jhd WHERE j_sn=?", {day + "10001"}), "Aaron/1");
+    ASSERT_EQ(scalar1("SELECT a_name||'/'||j_status FROM qvd_jhd WHERE j_sn=?", {day + "10002"}), s.operatorName + "/0");
+
+    w->cxPage->setCurrentIndex(0);
+    scan("690002");
+    EXPECT_NE(w->jsn->text(), day + "10002");
+    EXPECT_EQ(w->cxGridView->rowCount(), 1);
+    messages.no();
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(scalar1("SELECT group_concat(g_sn) FROM qvd_jhsp WHERE j_sn=?", {day + "10002"}), "G1");
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, PurchaseWindowLayoutTest, ::testing::Values("TF_Cgjh", "TF_Cgth"));
 
 } // namespace

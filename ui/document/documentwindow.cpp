@@ -135,6 +135,8 @@ DocumentWindow::DocumentWindow(Db& db, Session& s, const DocumentWindowKind& kin
     pendingLayout->addWidget(pending);
     connect(pending, &PendingTab::closeRequested, this, &DocumentWindow::btnCancelClick);
     connect(pending, &PendingTab::headerChanged, this, [this](const QString&) { renewAfterHeaderEdit(); });
+    // A number clash sorted out at an audit may move a pending document onto the entry's number.
+    connect(pending, &PendingTab::auditsDone, this, &DocumentWindow::renewAfterHeaderEdit);
     connect(cxPage, &QTabWidget::currentChanged, this, [this](int index) {
         if (index == 1) pending->search();
     });
@@ -1048,9 +1050,7 @@ void DocumentWindow::reject()
 
 void DocumentWindow::renewAfterHeaderEdit()
 {
-    const QString renewed = getNextDocNo(db_, QLatin1String(doc_.header), QLatin1String(doc_.number), QLatin1String(doc_.prefix),
-                                         dateCg->date().toString(QStringLiteral("yyyy-MM-dd")));
-    entry_->moveOwnLines(renewed);
+    entry_->renew();
     openGridViewData();
 }
 

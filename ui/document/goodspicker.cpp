@@ -661,9 +661,8 @@ void GoodsPicker::btnOKClick()
     cxGrid3->commitEdit();
     int copied = 0;
     if (target_.entry) {
-        // Another operator's lines may have taken the number since the window proposed it.
-        target_.entry->ensureOwnNumber();
-        copied = foundation::copyStagedLines(db_, s_, *target_.kind, target_.entry->number());
+        // Another operator's lines or header may have taken the number since the window proposed it.
+        copied = target_.entry->copyStagedLines();
     } else {
         copied = foundation::copyStagedLines(db_, s_, *target_.kind, target_.pendingNumber);
         if (copied > 0) foundation::updatePendingTotals(db_, s_, *target_.kind, target_.pendingNumber);
