@@ -1,7 +1,7 @@
 #include "crm/crm.h"
 
 #include "crm/khzhgl.h"
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 
 namespace tarv::crm {
 

@@ -1,6 +1,6 @@
 #include "crm/khzhgl.h"
 
-#include "shell/docpreview.h"
+#include "shell/shell.h"
 
 namespace tarv::crm {
 

@@ -1,7 +1,7 @@
 #include "finance/cashjournal.h"
 
 #include "foundation/db/record.h"
-#include "foundation/posting/balances.h"
+#include "foundation/posting/accounts.h"
 #include "foundation/services/capitals.h"
 #include "foundation/services/oplog.h"
 #include "foundation/services/rounding.h"

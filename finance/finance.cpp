@@ -2,7 +2,7 @@
 
 #include "finance/xjyh.h"
 #include "finance/xjyh_entry.h"
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 
 namespace tarv::finance {
 

@@ -4,7 +4,7 @@
 // summary with the cancellation of audits and the recomputation of balances (tab 现金银行统计).
 
 #include "foundation/db/dbo.h"
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 #include "ui/formkit.h"
 
 class QAction;

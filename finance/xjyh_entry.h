@@ -4,7 +4,7 @@
 // leaves the new number in formMode.
 
 #include "finance/cashjournal.h"
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 #include "ui/formkit.h"
 
 class QComboBox;

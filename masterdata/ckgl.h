@@ -4,7 +4,7 @@
 
 #include "foundation/db/dbo.h"
 #include "masterdata/places.h"
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 #include "ui/formkit.h"
 
 #include <QDialog>

@@ -15,7 +15,7 @@
 #include "foundation/db/connection.h"
 #include "foundation/db/dbo.h"
 #include "foundation/services/session.h"
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 
 #include <QDate>
 #include <QDialog>

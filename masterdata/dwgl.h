@@ -8,7 +8,7 @@
 //     c.forms.exec("TF_Color");
 
 #include "masterdata/units.h"
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 
 #include <QDialog>
 

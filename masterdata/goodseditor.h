@@ -5,7 +5,7 @@
 
 #include "foundation/db/dbo.h"
 #include "masterdata/goods.h"
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 
 #include <QDialog>
 

@@ -12,7 +12,7 @@
 //     s.formMode.clear();
 
 #include "masterdata/waybills.h"
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 
 #include <QDialog>
 

@@ -2,7 +2,7 @@
 
 #include "masterdata/kdddy.h"
 #include "masterdata/waybills.h"
-#include "shell/bbsj.h"
+#include "shell/shell.h"
 #include "ui/formactions.h"
 #include "ui/formkit.h"
 #include "ui/grid/grid.h"
@@ -182,8 +182,7 @@ void TF_Kdgs::btnDeleClick()
 void TF_Kdgs::btnDesignClick()
 {
     if (!hasRows()) return;
-    if (auto* designer = forms_.form<shell::TF_Bbsj>(QStringLiteral("TF_Bbsj")))
-        designer->design(QStringLiteral("kd") + cxGrid1->currentValue(QStringLiteral("kg_sn")).toString());
+    shell::designReportTemplate(forms_, QStringLiteral("kd") + cxGrid1->currentValue(QStringLiteral("kg_sn")).toString());
 }
 
 void TF_Kdgs::btnOKClick()

@@ -3,7 +3,7 @@
 // waybill list (表单设计) and from the waybill dialog's carrier box; 确定 refills that box and
 // chooses the carrier of the current row in it.
 
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 
 #include <QDialog>
 

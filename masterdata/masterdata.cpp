@@ -1,6 +1,6 @@
 #include "masterdata/masterdata.h"
 
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 
 // includes: classes
 #include "masterdata/spxxgl_move.h"
@@ -156,6 +156,38 @@ QString openNewGoodsForPurchase(shell::FormRegistry& forms)
     s.formDocKind.clear();
     s.runMode.clear();
     return saved;
+}
+
+namespace {
+
+bool editPartnerThroughHandOver(shell::FormRegistry& forms, QString foundation::HandOverValues::*handOver,
+                                const QString& addForm, const QString& modifyForm, const QString& number)
+{
+    foundation::Session& s = forms.session();
+    const QString before = s.*handOver;
+    if (!number.isEmpty()) s.*handOver = number;
+    const int r = forms.exec(number.isEmpty() ? addForm : modifyForm);
+    s.*handOver = before;
+    return r >= 0;
+}
+
+} // namespace
+
+bool editSupplier(shell::FormRegistry& forms, const QString& number)
+{
+    return editPartnerThroughHandOver(forms, &foundation::HandOverValues::formSupplierNo, QStringLiteral("TF_Ghsgl_Add"),
+                                      QStringLiteral("TF_Ghsgl_Modi"), number);
+}
+
+bool editCustomer(shell::FormRegistry& forms, const QString& number)
+{
+    return editPartnerThroughHandOver(forms, &foundation::HandOverValues::formCustomerNo, QStringLiteral("TF_Khgl_Add"),
+                                      QStringLiteral("TF_Khgl_Modi"), number);
+}
+
+void chooseSalePriceLevel(shell::FormRegistry& forms)
+{
+    forms.exec(QStringLiteral("TF_Price"));
 }
 
 } // namespace tarv::masterdata

@@ -3,7 +3,7 @@
 // partner fields, each with its opening receivable or payable.
 
 #include "masterdata/partners.h"
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 #include "ui/import/importwizard.h"
 
 namespace tarv::masterdata {

@@ -7,7 +7,7 @@
 #include "foundation/db/dbo.h"
 #include "masterdata/partners.h"
 #include "masterdata/spxxgl_jmmodi.h"
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 #include "ui/formkit.h"
 
 #include <QDialog>

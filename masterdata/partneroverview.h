@@ -9,7 +9,7 @@
 
 #include "foundation/db/dbo.h"
 #include "masterdata/contacts.h"
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 #include "ui/grid/grid.h"
 #include "ui/listkit/partnerchooser.h"
 

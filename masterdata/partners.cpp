@@ -1,7 +1,6 @@
 #include "masterdata/partners.h"
 
-#include "foundation/posting/balances.h"
-#include "foundation/posting/postingsteps.h"
+#include "foundation/posting/accounts.h"
 #include "foundation/services/defaults.h"
 #include "foundation/services/lookups.h"
 #include "foundation/services/oplog.h"

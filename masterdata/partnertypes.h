@@ -22,7 +22,7 @@
 
 #include "foundation/db/connection.h"
 #include "foundation/db/dbo.h"
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 
 #include <QDialog>
 #include <QString>

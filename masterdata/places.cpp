@@ -1,9 +1,8 @@
 #include "masterdata/places.h"
 
 #include "foundation/db/record.h"
-#include "foundation/posting/balances.h"
+#include "foundation/posting/accounts.h"
 #include "foundation/posting/batches.h"
-#include "foundation/posting/postingsteps.h"
 #include "foundation/services/oplog.h"
 #include "foundation/services/pinyin.h"
 #include "foundation/services/serials.h"

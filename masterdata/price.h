@@ -3,7 +3,7 @@
 // straight into the picker's price edit.
 
 #include "foundation/db/connection.h"
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 #include "ui/formkit.h"
 
 #include <QDialog>

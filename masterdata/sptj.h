@@ -3,7 +3,7 @@
 // the way into the price dialog, and the log of price changes by period.
 
 #include "foundation/db/dbo.h"
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 #include "ui/formkit.h"
 
 #include <QDate>

@@ -3,7 +3,7 @@
 // command on goods.
 
 #include "foundation/db/dbo.h"
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 #include "ui/formkit.h"
 
 #include <QDialog>

@@ -1,7 +1,7 @@
 #pragma once
 // 修改商品类别: the class the goods selected in the goods list are filed under next.
 
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 
 #include <QDialog>
 

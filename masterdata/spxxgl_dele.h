@@ -3,7 +3,7 @@
 // and lists the others with the document that keeps them.
 
 #include "masterdata/goodslist.h"
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 
 #include <QDialog>
 

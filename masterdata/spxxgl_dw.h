@@ -8,7 +8,7 @@
 //     s.formCaller = QStringLiteral("spxxgl_modi");
 
 #include "masterdata/units.h"
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 
 #include <QDialog>
 

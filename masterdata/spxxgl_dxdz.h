@@ -6,7 +6,7 @@
 // box caption and price label, and reads the rate text from formMode (empty: no change).
 
 #include "foundation/db/dbo.h"
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 #include "ui/formkit.h"
 
 #include <QDialog>

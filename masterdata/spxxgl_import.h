@@ -4,7 +4,7 @@
 
 #include "foundation/imports/imports.h"
 #include "foundation/services/session.h"
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 #include "ui/import/importwizard.h"
 
 class QCheckBox;

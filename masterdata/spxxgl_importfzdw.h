@@ -7,7 +7,7 @@
 #include "foundation/db/dbo.h"
 #include "foundation/services/session.h"
 #include "platform/spreadsheet/spreadsheet.h"
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 
 #include <QDialog>
 

@@ -2,7 +2,7 @@
 // 简码修改: the short code of one record, as the user wants it typed. The goods list stores it
 // itself; the supplier list takes the code back.
 
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 
 #include <QDialog>
 

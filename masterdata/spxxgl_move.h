@@ -2,7 +2,7 @@
 // The class move dialog of the goods list window: puts the class current there under, after or
 // before the class chosen in the dialog's own tree.
 
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 
 #include <QDialog>
 

@@ -3,7 +3,7 @@
 // price column times a factor. The goods list window opens it and reopens its list afterwards.
 
 #include "foundation/db/connection.h"
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 #include "ui/formkit.h"
 
 #include <QDialog>

@@ -7,7 +7,7 @@
 // typed by users and may be anything.
 
 #include "foundation/db/programfolder.h"
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 
 #include <QDialog>
 #include <QImage>

@@ -8,7 +8,7 @@
 //     c.forms.exec("TF_Spxxgl_Tj");
 
 #include "foundation/db/connection.h"
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 #include "ui/formkit.h"
 
 #include <QDate>

@@ -3,7 +3,7 @@
 // formMode set, then edit(goodsNo, rowId) on the kept instance.
 
 #include "masterdata/units.h"
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 
 #include <QDialog>
 

@@ -3,7 +3,7 @@
 // it and reopens its list afterwards.
 
 #include "foundation/db/connection.h"
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 #include "ui/formkit.h"
 
 #include <QDialog>

@@ -4,7 +4,7 @@
 // (TF_Spxxgl_Zk; "1" stands for the focused goods) or the class name (TF_Spxxgl_Zlzk) and reads
 // the rate text back from it; it is empty when the dialog was left without 保存.
 
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 #include "ui/formkit.h"
 
 #include <QDialog>

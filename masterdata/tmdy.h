@@ -7,7 +7,7 @@
 //     if (masterdata::addToLabelQueue(db, goodsNo)) ...;   // then ui::showTip(masterdata::labelQueuedText)
 
 #include "foundation/db/dbo.h"
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 
 #include <QDialog>
 

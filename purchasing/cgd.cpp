@@ -10,7 +10,7 @@
 #include "purchasing/cgd_sele.h"
 #include "purchasing/cgjh.h"
 #include "purchasing/formparts_p.h"
-#include "shell/user.h"
+#include "shell/shell.h"
 #include "ui/document/pendingtab.h"
 #include "ui/messages.h"
 

@@ -2,7 +2,7 @@
 // The purchase order window: a new order entered line by line, the orders that wait for their
 // audit, and the audited orders with what their receipts delivered so far.
 
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 #include "ui/document/documentwindow.h"
 
 namespace tarv::purchasing {

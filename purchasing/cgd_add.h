@@ -2,7 +2,7 @@
 // The goods picker of the purchase order window: several goods at once into the new order or the
 // pending order selected in the window's second tab.
 
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 #include "ui/document/goodspicker.h"
 
 namespace tarv::purchasing {

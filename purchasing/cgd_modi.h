@@ -3,7 +3,7 @@
 // warehouse and handling employee. Opened by the order window's pending tab on the selected order;
 // the window refreshes its lists and renews the number of its new order afterwards.
 
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 
 #include <QDialog>
 

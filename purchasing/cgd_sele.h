@@ -2,7 +2,7 @@
 // The line dialog of purchase orders: one goods line of the order being entered, of a pending
 // order, or of the order picker's staging.
 
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 #include "ui/document/linedialog.h"
 
 namespace tarv::purchasing {

@@ -8,9 +8,7 @@
 #include "purchasing/cgjh_pending.h"
 #include "purchasing/cgjh_sele.h"
 #include "purchasing/modidatejh.h"
-#include "shell/djbz.h"
-#include "shell/user.h"
-#include "shell/prinsele.h"
+#include "shell/shell.h"
 #include "ui/listkit/keybox.h"
 
 #include <QPushButton>
@@ -78,14 +76,7 @@ const ui::DocumentWindowKind& receiptWindowKind()
 
 std::function<bool(const QString& number)> supplierEditor(shell::FormRegistry& forms)
 {
-    return [&forms](const QString& number) {
-        foundation::Session& s = forms.session();
-        const QString chosen = s.formSupplierNo;
-        if (!number.isEmpty()) s.formSupplierNo = number;
-        const int r = forms.exec(number.isEmpty() ? QStringLiteral("TF_Ghsgl_Add") : QStringLiteral("TF_Ghsgl_Modi"));
-        s.formSupplierNo = chosen;
-        return r >= 0;
-    };
+    return [&forms](const QString& number) { return masterdata::editSupplier(forms, number); };
 }
 
 void addLineHooks(ui::DocumentWindowHooks& hooks, shell::FormRegistry& forms, const PurchaseLineForms& names)

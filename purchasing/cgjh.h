@@ -2,7 +2,7 @@
 // The purchase receipt window: a new receipt entered line by line and the receipts that wait
 // for their audit.
 
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 #include "ui/document/documentwindow.h"
 
 namespace tarv::purchasing {

@@ -2,7 +2,7 @@
 // The goods picker of the purchase receipt window: several goods at once into the new receipt
 // or the pending receipt selected in the window's second tab.
 
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 #include "ui/document/goodspicker.h"
 
 namespace tarv::purchasing {

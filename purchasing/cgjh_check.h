@@ -6,7 +6,7 @@
 //     TF_Cgjh_Check& check = forms.get<TF_Cgjh_Check>("TF_Cgjh_Check");
 //     if (check.check(number)) ...;
 
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 
 #include <QDialog>
 

@@ -5,7 +5,7 @@
 
 #include "foundation/documents/entry.h"
 #include "platform/spreadsheet/spreadsheet.h"
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 #include "ui/document/target.h"
 #include "ui/formkit.h"
 

@@ -4,7 +4,7 @@
 // are added, the header following the first line's order.
 
 #include "foundation/db/dbo.h"
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 #include "ui/formkit.h"
 
 #include <QPointer>

@@ -2,7 +2,7 @@
 // The line dialog of purchase receipts: one goods line of the receipt being entered, of a
 // pending receipt, or of the goods picker's staging.
 
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 #include "ui/document/linedialog.h"
 
 namespace tarv::purchasing {

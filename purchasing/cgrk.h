@@ -7,7 +7,7 @@
 
 #include "foundation/db/dbo.h"
 #include "foundation/documents/goodsin.h"
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 #include "ui/document/target.h"
 #include "ui/formkit.h"
 

@@ -7,7 +7,7 @@
 //     const int copied = picker.pick(target);   // modal; the lines copied into the document
 
 #include "foundation/db/dbo.h"
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 #include "ui/document/target.h"
 
 #include <QDialog>

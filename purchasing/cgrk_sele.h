@@ -7,7 +7,7 @@
 //     if (dialog.edit(LineMode::ModifyLine, link, lineId, target)) window.openGridViewData();
 
 #include "foundation/documents/goodsin.h"
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 #include "ui/document/target.h"
 
 #include <QDialog>

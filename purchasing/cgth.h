@@ -2,7 +2,7 @@
 // The purchase return window: the receipt window's design on the return's descriptor, and the
 // whole return of one audited receipt that the query centre starts.
 
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 #include "ui/document/documentwindow.h"
 
 namespace tarv::purchasing {

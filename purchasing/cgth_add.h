@@ -3,7 +3,7 @@
 // or the pending return selected in the window's second tab, from what may go back to the
 // supplier.
 
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 #include "ui/document/goodspicker.h"
 
 namespace tarv::purchasing {

@@ -3,7 +3,7 @@
 // pending return, or of the return picker's staging. It checks the line against the stock of
 // the return's warehouse.
 
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 #include "ui/document/linedialog.h"
 
 namespace tarv::purchasing {

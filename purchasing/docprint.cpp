@@ -1,7 +1,6 @@
 #include "purchasing/docprint.h"
 
-#include "shell/docpreview.h"
-#include "shell/prinsele.h"
+#include "shell/shell.h"
 #include "ui/messages.h"
 
 namespace tarv::purchasing {

@@ -3,7 +3,7 @@
 // statement, pending tabs): a receipt through the template chooser when the settings ask for
 // it, a return through its own template.
 
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 
 namespace tarv::purchasing {
 

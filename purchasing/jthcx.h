@@ -6,7 +6,7 @@
 #include "foundation/db/dbo.h"
 #include "foundation/documents/protocol.h"
 #include "purchasing/purchasequery.h"
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 
 #include <QDialog>
 

@@ -1,6 +1,7 @@
 #include "purchasing/jthcx_search.h"
 
 #include "foundation/services/rights.h"
+#include "masterdata/masterdata.h"
 #include "purchasing/purchasequery.h"
 #include "ui/dateedit.h"
 #include "ui/formactions.h"
@@ -242,8 +243,7 @@ TF_Cgth_Zdth_Search_GhsSele::TF_Cgth_Zdth_Search_GhsSele(const shell::FormContex
     });
     connect(panel, &ui::PartnerChooser::closed, this, &QDialog::reject);
     connect(panel, &ui::PartnerChooser::modifyRequested, this, [this](const QString& number) {
-        s_.formSupplierNo = number;
-        forms_.exec(QStringLiteral("TF_Ghsgl_Modi"));
+        masterdata::editSupplier(forms_, number);
         panel->open(s_);
     });
 }

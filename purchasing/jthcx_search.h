@@ -4,7 +4,7 @@
 // nothing; a confirmed search leaves formContext "1" and the class code in formGoodsNo.
 
 #include "foundation/db/dbo.h"
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 
 #include <QDate>
 #include <QDialog>

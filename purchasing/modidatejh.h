@@ -4,7 +4,7 @@
 // packaging charges. Opened by the pending tabs on the selected document; the caller refreshes
 // its lists and renews the number of its new document afterwards.
 
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 
 #include <QDialog>
 

@@ -31,7 +31,7 @@
 #include "purchasing/cgd_import.h"
 #include "purchasing/cgd_modi.h"
 #include "purchasing/cgd_sele.h"
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 
 namespace tarv::purchasing {
 

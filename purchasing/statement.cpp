@@ -1,6 +1,6 @@
 #include "purchasing/statement.h"
 
-#include "foundation/posting/balances.h"
+#include "foundation/posting/accounts.h"
 #include "foundation/services/rights.h"
 #include "purchasing/purchasedocs.h"
 

@@ -7,7 +7,7 @@
 
 #include "foundation/db/dbo.h"
 #include "purchasing/statement.h"
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 #include "ui/formkit.h"
 
 class QAction;

@@ -1,6 +1,6 @@
 #include "purchasing/yfkgl_fk.h"
 
-#include "foundation/posting/balances.h"
+#include "foundation/posting/accounts.h"
 #include "foundation/services/rights.h"
 #include "foundation/services/rounding.h"
 #include "purchasing/docpayment.h"

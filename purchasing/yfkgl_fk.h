@@ -9,7 +9,7 @@
 //
 // The dialog also sets s.formSupplierNo to the document's supplier.
 
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 #include "ui/formkit.h"
 
 class QCheckBox;

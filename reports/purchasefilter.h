@@ -6,7 +6,7 @@
 
 #include "foundation/db/connection.h"
 #include "foundation/services/session.h"
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 
 #include <QDialog>
 

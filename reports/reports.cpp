@@ -2,7 +2,7 @@
 
 #include "reports/purchasefilter.h"
 #include "reports/ywycgtj.h"
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 
 namespace tarv::reports {
 

@@ -3,7 +3,7 @@
 // the current document; the ledger lines of those documents; their totals per goods.
 
 #include "foundation/db/dbo.h"
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 #include "ui/formkit.h"
 
 class QComboBox;

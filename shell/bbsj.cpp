@@ -253,6 +253,11 @@ void TF_Bbsj::design(const QString& name)
     designer(path, designerSources(layouts));
 }
 
+void designReportTemplate(FormRegistry& forms, const QString& name)
+{
+    if (auto* designer = forms.form<TF_Bbsj>(QStringLiteral("TF_Bbsj"))) designer->design(name);
+}
+
 void TF_Bbsj::btnExitClick()
 {
     reject();

@@ -4,7 +4,7 @@
 // the template is printed with, as the shipped layout and the current one use them.
 
 #include "platform/report/designer.h"
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 
 #include <QDialog>
 

@@ -9,7 +9,7 @@
 //     registerRemarkBox(QStringLiteral("jh"), tnote);           // in TF_Cgjh's constructor
 //     openDocumentRemarks(context.forms, QStringLiteral("jh")); // its remark button
 
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 
 #include <QDialog>
 
@@ -22,10 +22,6 @@ class Grid;
 
 namespace tarv::shell {
 
-// The box (QLineEdit, QPlainTextEdit or QTextEdit) that receives the chosen remark when the
-// dialog was opened with `formCaller`; a box that is destroyed is forgotten by itself. The
-// document forms register under their codes: jh, th, xs, xsth (and cgd, spdd when they want it).
-void registerRemarkBox(const QString& formCaller, QWidget* box);
 // Writes `text` into the box registered under `formCaller`; false, writing nothing, for a code
 // without one.
 bool handRemarkBack(const QString& formCaller, const QString& text);
@@ -68,9 +64,5 @@ private:
     foundation::NamedQuery Q_Djbz;
     foundation::NamedQuery Q_DjbzLs;
 };
-
-// What a document form's remark button does: sets formCaller, shows the one kept dialog of
-// `forms`, clears formCaller again.
-void openDocumentRemarks(FormRegistry& forms, const QString& formCaller);
 
 } // namespace tarv::shell

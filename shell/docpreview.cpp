@@ -1,4 +1,4 @@
-#include "shell/docpreview.h"
+#include "shell/shell.h"
 
 #include "foundation/services/printing.h"
 #include "platform/report/report.h"

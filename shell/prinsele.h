@@ -3,7 +3,7 @@
 // picks the variant (with or without prices). The choice goes straight into the session's
 // template global on the click and holds until the settings are loaded again.
 
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 
 #include <QDialog>
 
@@ -40,10 +40,5 @@ private:
     foundation::Session& s_;
     QButtonGroup* radios_ = nullptr;
 };
-
-// What a printing form of sales documents ("spxs") or purchase receipts ("cgjh") calls before
-// loading its template: with the kind's setting on (cs_cs010, cs_cs011) the chooser is shown, the
-// one kept instance of `forms`. Returns the template to print, chosen or not.
-QString choosePrintFormat(FormRegistry& forms, const QString& kind);
 
 } // namespace tarv::shell

@@ -12,7 +12,7 @@
 // What the forms do to the database lives in the plain functions below, which take values and
 // return the refusal to show (or the outcome).
 
-#include "shell/formregistry.h"
+#include "shell/shell.h"
 #include "ui/formkit.h"
 #include "ui/grid/grid.h"
 #include "ui/listkit/combos.h"
@@ -99,9 +99,6 @@ inline constexpr auto staffDeleteQuestion = "您确定要删除当前员工吗�
 
 // ---- the picker's callers ------------------------------------------------------------------
 
-// The document forms with a 经办人 button.
-enum class StaffCaller { Jh, Th, Cgrk, Cgd, Xs, Xsth, Spdd, Spck, Kcdb, Bsby, Kcpd };
-
 // Which employees an opener's 经办人 list offers after a pick.
 enum class StaffList {
     Purchase,        // u_cg
@@ -120,22 +117,10 @@ const std::array<StaffCallerInfo, 11>& staffCallers();
 const StaffCallerInfo& staffCallerInfo(StaffCaller caller);
 std::optional<StaffCaller> staffCallerOf(const QString& code);
 
-struct StaffChoice {
-    QString number; // u_sn
-    QString name;   // u_name
-    bool operator==(const StaffChoice&) const = default;
-};
-
 // The opener's list as the picker leaves it: refilled for the caller's kind, the choice selected
 // (nothing selected when it is not offered there).
 void refillStaffBox(QComboBox& comUser, foundation::Db& db, const foundation::Session& s, StaffCaller caller,
                     const StaffChoice& choice);
-
-// Shows the picker for `caller` (formCaller set while it is open); the chosen employee, or none
-// when it was closed without a choice.
-std::optional<StaffChoice> pickStaff(FormRegistry& forms, StaffCaller caller);
-// The same, refilling the opener's 经办人 list when an employee was chosen.
-std::optional<StaffChoice> pickStaff(FormRegistry& forms, StaffCaller caller, QComboBox& comUser);
 
 // ---- the forms -----------------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 #pragma once
 // Steps the audits and cancels share.
 
+#include "foundation/posting/accounts.h"
 #include "foundation/posting/rules_p.h"
 
 namespace tarv::foundation::posting {
@@ -11,20 +12,6 @@ Header bookedHeader(AuditContext& c);
 
 // The inserted row's id.
 qint64 lastId(Db& db);
-
-struct CashRow {
-    QString date, number, kind, staffName, partyNo, partyName, warehouseName, account, note, operatorName;
-    double amount = 0;
-};
-qint64 insertCashRow(Db& db, const CashRow& r);
-
-struct PartnerRow {
-    QString party, partyKind, operatorName, staff, account, docKind, docText, note, date, number, linkedDoc;
-    double owed = 0, paid = 0, discount = 0, opening = 0;
-    int flag = 1;
-};
-// Inserted with the provisional balance, then the party's balances recomputed from it.
-void bookPartnerRow(Db& db, const PartnerRow& r);
 
 struct InvoiceRow {
     QString party, partyKind, operatorName, staff, docKind, docText, note, date, number, invoiceNo, checkDate;

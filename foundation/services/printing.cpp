@@ -1,6 +1,6 @@
 #include "foundation/services/printing.h"
 
-#include "foundation/posting/balances.h"
+#include "foundation/posting/accounts.h"
 #include "foundation/services/capitals.h"
 #include "foundation/services/lookups.h"
 #include "foundation/services/oplog.h"

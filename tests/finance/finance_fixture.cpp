@@ -1,7 +1,7 @@
 #include "tests/finance/finance_fixture.h"
 
 #include "finance/finance.h"
-#include "foundation/posting/balances.h"
+#include "foundation/posting/accounts.h"
 #include "masterdata/masterdata.h"
 
 namespace tarv::test {

@@ -4,8 +4,8 @@
 #include "tests/masterdata/masterdata_fixture.h"
 
 #include "foundation/db/dbo.h"
-#include "foundation/posting/balances.h"
-#include "foundation/posting/postingsteps.h"
+#include "foundation/posting/accounts.h"
+#include "masterdata/masterdata.h"
 #include "masterdata/partnerlist.h"
 #include "masterdata/partners.h"
 #include "tests/support/named.h"
@@ -332,6 +332,27 @@ TEST_P(PartnersWindow, AddThroughTheEditorWithF5AndTheRowIsListed)
     if (k().customer) {
         EXPECT_EQ(s.formContext, "xs9");
     }
+}
+
+// What the document forms of other modules open: the editor on the partner they name, their own
+// hand-over number left as it was.
+TEST_P(PartnersWindow, OtherModulesOpenTheEditorOnTheNamedPartner)
+{
+    const QString number = added(QStringLiteral("Hualian"));
+    QString& handOver = k().customer ? s.formCustomerNo : s.formSupplierNo;
+    handOver = QString::fromLatin1(builtInPartnerNo);
+    QString shownForm, shownName;
+    dialogs.drive([&](QDialog& d) {
+        shownForm = d.objectName();
+        d.show();
+        if (auto* name = d.findChild<QLineEdit*>(k().nameColumn())) shownName = name->text();
+        return int(QDialog::Rejected);
+    });
+    const bool shown = k().customer ? masterdata::editCustomer(*forms, number) : masterdata::editSupplier(*forms, number);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(shownForm, QLatin1String(k().modiForm));
+    EXPECT_EQ(shownName, QStringLiteral("Hualian"));
+    EXPECT_EQ(handOver, QLatin1String(builtInPartnerNo));
 }
 
 INSTANTIATE_TEST_SUITE_P(Partners, PartnersWindow, ::testing::ValuesIn(bothKinds), kindName);

@@ -3,8 +3,7 @@
 #include "tests/masterdata/masterdata_fixture.h"
 
 #include "foundation/db/dbo.h"
-#include "foundation/posting/balances.h"
-#include "foundation/posting/postingsteps.h"
+#include "foundation/posting/accounts.h"
 #include "masterdata/ckgl.h"
 #include "masterdata/places.h"
 #include "masterdata/yhzh.h"

@@ -1,3 +1,4 @@
+#include "masterdata/masterdata.h"
 #include "masterdata/price.h"
 #include "masterdata/pricedetail.h"
 #include "masterdata/sptj.h"
@@ -426,7 +427,8 @@ protected:
     }
     LinePickerStandIn* picker(const char* name) { return dynamic_cast<LinePickerStandIn*>(forms->form(QString::fromLatin1(name))); }
 
-    // Opens the dialog; `inside` works it while it is shown.
+    // Opens the dialog the way a sales line picker of another module does; `inside` works it
+    // while it is shown.
     void pick(const std::function<void(masterdata::TF_Price&)>& inside)
     {
         dialogs.drive([&](QDialog& d) {
@@ -435,7 +437,7 @@ protected:
             inside(p);
             return p.result();
         });
-        forms->exec(QStringLiteral("TF_Price"));
+        masterdata::chooseSalePriceLevel(*forms);
     }
 };
 

@@ -2,7 +2,7 @@
 
 #include "foundation/db/dbo.h"
 #include "foundation/documents/protocol.h"
-#include "foundation/posting/balances.h"
+#include "foundation/posting/accounts.h"
 #include "purchasing/docpayment.h"
 #include "purchasing/ghszhgl.h"
 #include "purchasing/jthcx.h"

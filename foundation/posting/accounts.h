@@ -1,0 +1,54 @@
+#pragma once
+// What the forms outside the posting engine use of it: the running balances of the
+// receivable/payable ledger, the cash and bank journal and the invoice register, their
+// recomputes, and the rows an opening balance is written with. The rest of the engine is
+// reached through the audit and cancel protocol only.
+//
+// A recompute starts from the balance of the row just before (fromDate, fromId) in (date, id)
+// order and rewrites every row from there on. fromId 0 means "from the start of that date"; a
+// posting passes the id of the row it inserted, so a booking of today costs only the rows after it.
+
+#include <QString>
+
+namespace tarv::foundation {
+
+class Db;
+struct SystemParameters;
+
+// Party kinds of the receivable/payable ledger and the invoice register.
+inline constexpr auto customerParty = "kh";
+inline constexpr auto supplierParty = "ghs";
+
+QString getPartnerBalanceAt(Db& db, const QString& party, const QString& kind, const QString& idLimit, const QString& date);
+QString getPartnerBalance(Db& db, const SystemParameters& s, const QString& party, const QString& kind);
+// Also writes the final balance into the party's master row (kh_lwje / ghs_lwje).
+void recomputePartnerBalances(Db& db, const QString& party, const QString& kind, const QString& fromDate, qint64 fromId = 0);
+
+// Only rows with xj_chk '1' count.
+QString getCashAccountBalance(Db& db, const QString& account);
+void recomputeCashBalances(Db& db, const QString& account, const QString& fromDate, qint64 fromId = 0);
+
+// Only rows with fp_check on count; the balance stays in the register.
+QString getInvoiceBalanceAt(Db& db, const QString& party, const QString& kind, const QString& idLimit, const QString& date);
+void recomputeInvoiceBalances(Db& db, const QString& party, const QString& kind, const QString& fromDate, qint64 fromId = 0);
+
+} // namespace tarv::foundation
+
+namespace tarv::foundation::posting {
+
+struct CashRow {
+    QString date, number, kind, staffName, partyNo, partyName, warehouseName, account, note, operatorName;
+    double amount = 0;
+};
+// Without a recompute; the row's id.
+qint64 insertCashRow(Db& db, const CashRow& r);
+
+struct PartnerRow {
+    QString party, partyKind, operatorName, staff, account, docKind, docText, note, date, number, linkedDoc;
+    double owed = 0, paid = 0, discount = 0, opening = 0;
+    int flag = 1;
+};
+// Inserted with the provisional balance, then the party's balances recomputed from it.
+void bookPartnerRow(Db& db, const PartnerRow& r);
+
+} // namespace tarv::foundation::posting
