@@ -362,7 +362,8 @@ void updateLine(Db& db, const char* table, const std::vector<std::pair<const cha
 
 } // namespace
 
-// The check and the insert as one step: a header saved between them would take the lines.
+// The check and the insert as one step: a header saved between them would take the lines. A
+// failure rolls a move of the lines back, so the number goes back with it.
 template <typename Write> auto DocumentEntry::underOwnNumber(Write write)
 {
     Transaction t(db_);
@@ -372,8 +373,8 @@ template <typename Write> auto DocumentEntry::underOwnNumber(Write write)
         number_ = before;
         entered_ = entered;
     });
-    ensureOwnNumber();
-    auto result = write();
+    const bool renumbered = ensureOwnNumber();
+    auto result = write(renumbered);
     t.commit();
     keep.dismiss();
     return result;
@@ -381,7 +382,7 @@ template <typename Write> auto DocumentEntry::underOwnNumber(Write write)
 
 qint64 DocumentEntry::appendLine(const EntryLine& line)
 {
-    const qint64 id = underOwnNumber([&] {
+    const qint64 id = underOwnNumber([&](bool) {
         const LineFigures f = figuresOf(s_, line);
         const QString unit = unitOf(db_, line);
         Insert row;
@@ -401,7 +402,7 @@ qint64 DocumentEntry::appendLine(const EntryLine& line)
 
 int DocumentEntry::copyStagedLines()
 {
-    return underOwnNumber([&] {
+    return underOwnNumber([&](bool) {
         const int n = foundation::copyStagedLines(db_, s_, kind_, number_);
         noteOwnLines();
         return n;
@@ -447,46 +448,38 @@ ScanResult DocumentEntry::scanBarcode(const QString& code, const ScanOptions& op
     }
     line.price = purchasePrice(db_, s_, goods, auxUnit);
 
-    Transaction t(db_);
-    // A failure rolls the move of the lines back, so the number goes back with it.
-    const QString before = number_;
-    const std::vector<qint64> entered = entered_;
-    auto keep = qScopeGuard([&] {
-        number_ = before;
-        entered_ = entered;
+    return underOwnNumber([&](bool renumbered) {
+        r.renumbered = renumbered;
+        const SqlCondition own = ownLines();
+        const QString same = isOn(s_.accumulateRepeatedScan)
+                                 ? getScalar(db_, linesSql(kind_, "SELECT id FROM {lines} WHERE g_sn=? AND g_sptm=? AND ") + own.text +
+                                                      QStringLiteral(" ORDER BY id LIMIT 1"),
+                                             SqlParams{goods, text} + own.values)
+                                 : QString();
+        if (!same.isEmpty()) {
+            r.kind = ScanResult::Kind::Raised;
+            r.lineId = same.toLongLong();
+            const int d = amountDigits(s_, AmountRounding::WhenSeparate);
+            const Record l = readRecord(db_, linesSql(kind_, "SELECT {qty} AS q, {price} AS p, {taxprice} AS tp, {rate} AS r, {discount} AS dz, "
+                                                             "{base} AS b FROM {lines} WHERE id=?"),
+                                        {r.lineId});
+            const double q = l.number(QStringLiteral("q")) + 1;
+            const double p = l.number(QStringLiteral("p")), tp = l.number(QStringLiteral("tp")), dz = l.number(QStringLiteral("dz"));
+            const LineColumns& c = kind_.line;
+            std::vector<std::pair<const char*, QVariant>> values = {
+                {c.quantity, q},
+                {c.baseQuantity, l.number(QStringLiteral("b")) + line.factor},
+                {c.amount, roundOrKeep(p * dz * q, d)},
+                {c.total, roundOrKeep(p * dz * (1 + l.number(QStringLiteral("r")) / 100) * q, d)},
+                {c.taxAmount, roundOrKeep((tp - p) * dz * q, d)}};
+            if (!movesLater(s_, kind_)) values.push_back({c.moved, q});
+            updateLine(db_, kind_.lines, values, r.lineId);
+        } else {
+            r.kind = ScanResult::Kind::Added;
+            r.lineId = appendLine(line);
+        }
+        return r;
     });
-    r.renumbered = ensureOwnNumber();
-    const SqlCondition own = ownLines();
-    const QString same = isOn(s_.accumulateRepeatedScan)
-                             ? getScalar(db_, linesSql(kind_, "SELECT id FROM {lines} WHERE g_sn=? AND g_sptm=? AND ") + own.text +
-                                                  QStringLiteral(" ORDER BY id LIMIT 1"),
-                                         SqlParams{goods, text} + own.values)
-                             : QString();
-    if (!same.isEmpty()) {
-        r.kind = ScanResult::Kind::Raised;
-        r.lineId = same.toLongLong();
-        const int d = amountDigits(s_, AmountRounding::WhenSeparate);
-        const Record l = readRecord(db_, linesSql(kind_, "SELECT {qty} AS q, {price} AS p, {taxprice} AS tp, {rate} AS r, {discount} AS dz, "
-                                                         "{base} AS b FROM {lines} WHERE id=?"),
-                                    {r.lineId});
-        const double q = l.number(QStringLiteral("q")) + 1;
-        const double p = l.number(QStringLiteral("p")), tp = l.number(QStringLiteral("tp")), dz = l.number(QStringLiteral("dz"));
-        const LineColumns& c = kind_.line;
-        std::vector<std::pair<const char*, QVariant>> values = {
-            {c.quantity, q},
-            {c.baseQuantity, l.number(QStringLiteral("b")) + line.factor},
-            {c.amount, roundOrKeep(p * dz * q, d)},
-            {c.total, roundOrKeep(p * dz * (1 + l.number(QStringLiteral("r")) / 100) * q, d)},
-            {c.taxAmount, roundOrKeep((tp - p) * dz * q, d)}};
-        if (!movesLater(s_, kind_)) values.push_back({c.moved, q});
-        updateLine(db_, kind_.lines, values, r.lineId);
-    } else {
-        r.kind = ScanResult::Kind::Added;
-        r.lineId = appendLine(line);
-    }
-    t.commit();
-    keep.dismiss();
-    return r;
 }
 
 void DocumentEntry::deleteLine(qint64 id)

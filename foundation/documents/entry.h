@@ -176,7 +176,7 @@ private:
     QString proposedNumber(const QString& date);
     bool headerCarries(const QString& number);
     void noteOwnLines();
-    // Runs `write` in one transaction after claiming an own number; the number and the own
+    // Runs `write(renumbered)` in one transaction after claiming an own number; the number and the own
     // lines are as before when it throws.
     template <typename Write> auto underOwnNumber(Write write);
 
