@@ -51,12 +51,6 @@ std::vector<GridColumn> orderLineColumns()
     };
 }
 
-const char* const orderLines =
-    "SELECT l.id, l.gl_djh, l.a_name, l.g_sn, g.g_name, g.g_jm, l.dw_name, g.gg_name, g.color_name, l.jh_dj, l.jh_dzl, "
-    "l.jh_dj*l.jh_dzl AS dj, l.jh_sl, l.jh_je, l.jh_tax, l.jh_taxdj, l.jh_taxje, l.jh_zje, l.jh_bz, g.g_sccs, g.g_kc, g.g_bz, "
-    "l.jh_rksl, l.jh_zsl, l.g_sptm "
-    "FROM qvd_cgsp l LEFT JOIN qvd_goods g ON g.g_sn=l.g_sn WHERE l.gl_djh=? AND l.a_name=? ORDER BY l.id";
-
 } // namespace
 
 const ui::DocumentWindowKind& orderWindowKind()
@@ -76,7 +70,7 @@ const ui::DocumentWindowKind& orderWindowKind()
         .remarkCaller = nullptr,
         .savedLogName = "采购订单",
         .lineColumns = orderLineColumns,
-        .linesStatement = orderLines,
+        .linesStatement = nullptr,
         .pendingKind = orderPendingKind,
         .dateCaption = "订购日期：",
         .pendingSaveQuestion = "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的采购订单，可以在“待审核\r\n\r\n采购订单”面板中，进行修改及审核操作！",

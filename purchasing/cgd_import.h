@@ -2,11 +2,14 @@
 // The Excel import of purchase order lines: the receipt import's sheet, checks and messages,
 // writing into the order window's new order.
 
-#include "purchasing/cgjh_import.h"
+#include "shell/shell.h"
+#include "ui/document/lineimport.h"
 
 namespace tarv::purchasing {
 
-class TF_Cgd_Import : public TF_Cgjh_Import {
+const ui::LineImportKind& orderImportKind();
+
+class TF_Cgd_Import : public ui::LineImport {
     Q_OBJECT
 public:
     explicit TF_Cgd_Import(const shell::FormContext& c);

@@ -12,40 +12,13 @@ using ui::GridFooter;
 using ui::PriceRight;
 using ui::hiddenColumn;
 
-// An order whose supplier, warehouse or employee row is gone drops out of the list.
-constexpr auto orderListSelect =
-    "SELECT h.id, h.gl_djh, h.j_jhrq, g.ghs_name, c.ck_name, h.j_yfje, h.j_sfje, h.j_yfje-h.j_sfje-h.j_yhje AS wfje,"
-    " h.a_name, u.u_name, h.gl_djh2, h.j_note, h.ghs_sn, h.ck_sn, h.u_sn, h.j_status, h.j_jsfs"
-    " FROM qvd_cgd h"
-    " INNER JOIN qvd_ghsxx g ON g.ghs_sn=h.ghs_sn"
-    " INNER JOIN qvd_ckxx c ON c.ck_sn=h.ck_sn"
-    " INNER JOIN qvd_user u ON u.u_sn=h.u_sn"
-    " WHERE h.j_status=0";
-
-constexpr auto orderLineSelect =
-    "SELECT l.id, l.gl_djh, l.g_sn, g.g_name, g.gg_name, g.color_name, l.dw_name, l.jh_dj, l.jh_dzl, l.jh_dj*l.jh_dzl AS dj,"
-    " l.jh_sl, l.jh_je, l.jh_tax, l.jh_taxdj, l.jh_taxje, l.jh_zje, l.a_name, l.jh_bz, g.g_sccs, g.g_kc, g.g_bz,"
-    " l.jh_rksl, l.jh_zsl, l.g_sptm"
-    " FROM qvd_cgsp l LEFT JOIN qvd_goods g ON g.g_sn=l.g_sn"
-    " WHERE l.gl_djh=? ORDER BY l.id";
-
 } // namespace
 
 const ui::PendingTabKind& orderPendingKind()
 {
-    static const ui::PendingTabKind kind{
+    static const ui::PendingTabKind kind = ui::completedPendingKind({
         .prefix = "CD",
-        .listQuery = "Q_Shdj",
-        .lineQuery = "Q_Shsp",
-        .listSelect = orderListSelect,
-        .partyFields = {"g.ghs_name", "g.ghs_jm", "g.ghs_sn"},
-        .keyFields = {"h.gl_djh", "c.ck_name", "c.ck_sn", "h.j_note"},
-        .warehouseOperators = "c.ck_asn",
-        .listOrder = {"h.j_jhrq", "h.gl_djh", "h.id"},
-        .lineSelect = orderLineSelect,
-        .numberField = "gl_djh",
-        .dateField = "j_jhrq",
-        .partyNameField = "ghs_name",
+        .listExtras = "h.j_yfje-h.j_sfje-h.j_yhje AS wfje",
         .contractField = nullptr,
         .listColumns =
             {
@@ -91,14 +64,6 @@ const ui::PendingTabKind& orderPendingKind()
                 hiddenColumn("id"), hiddenColumn("g_sccs"), hiddenColumn("g_kc"), hiddenColumn("g_bz"), hiddenColumn("jh_rksl"),
                 hiddenColumn("jh_zsl"), hiddenColumn("g_sptm"),
             },
-        .lineFooters =
-            {
-                GridFooter::count("gl_djh"),
-                GridFooter::sum("jh_zje", ColumnKind::Amount),
-                GridFooter::sum("jh_sl", ColumnKind::Quantity),
-                GridFooter::sum("jh_taxje", ColumnKind::Amount),
-                GridFooter::sum("jh_je", ColumnKind::Amount),
-            },
         // An order line changes only through the line dialog.
         .editable = {},
         .rightsModule = "cggl",
@@ -112,7 +77,7 @@ const ui::PendingTabKind& orderPendingKind()
         .continuousPrint = false,
         .menuOnlyWithRows = true,
         .listPrint = false,
-    };
+    });
     return kind;
 }
 

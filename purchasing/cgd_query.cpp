@@ -1,44 +1,22 @@
 #include "purchasing/cgd_query.h"
 
-#include "foundation/documents/protocol.h"
-#include "foundation/services/oplog.h"
 #include "purchasing/formparts_p.h"
-#include "ui/formactions.h"
+#include "ui/document/querytab.h"
 #include "ui/grid/grid.h"
-#include "ui/listkit/combos.h"
-#include "ui/listkit/keybox.h"
-#include "ui/listkit/periodbox.h"
-#include "ui/messages.h"
-#include "ui/formkit.h"
 
-#include <QComboBox>
-#include <QDateEdit>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShowEvent>
-#include <QSplitter>
-#include <QVBoxLayout>
 
 namespace tarv::purchasing {
 
 namespace {
 
-using foundation::SystemParameters;
 using ui::ColumnKind;
 using ui::GridColumn;
 using ui::GridFooter;
 using ui::PriceRight;
 using ui::hiddenColumn;
-
-const std::vector<ui::FormAction<OrderQueryTab>> queryActions = {
-    {.control = "btnSearch3", .keys = {Qt::Key_F2}, .run = &OrderQueryTab::search, .keyWhenOff = ui::KeyWhenOff::Runs},
-    {.control = "btn_Chakan3", .enabled = &OrderQueryTab::hasRows, .run = &OrderQueryTab::btn_Chakan3Click},
-    {.control = "btn_Export3", .run = &OrderQueryTab::btn_Export3Click},
-    {.control = "btn_UnChk", .module = "cggl", .rights = {15}, .run = &OrderQueryTab::btn_UnChkClick},
-    {.control = "btn_Exit3", .run = &OrderQueryTab::btn_Exit3Click},
-};
 
 constexpr auto documentsSelect =
     "SELECT h.id, h.gl_djh, h.j_jhrq, g.ghs_name, c.ck_name, h.j_yfje, h.j_sfje, h.j_checker, h.j_chkrq, h.gl_djh2, h.a_name,"
@@ -47,11 +25,11 @@ constexpr auto documentsSelect =
     " LEFT JOIN qvd_ghsxx g ON g.ghs_sn=h.ghs_sn"
     " LEFT JOIN qvd_ckxx c ON c.ck_sn=h.ck_sn"
     " LEFT JOIN qvd_user u ON u.u_sn=h.u_sn"
-    " WHERE h.j_status=1 AND h.j_jhrq BETWEEN ? AND ?";
+    " WHERE h.j_status=1";
 
 constexpr auto documentLinesSelect =
     "SELECT l.*, l.jh_dj*l.jh_dzl AS dj, g.g_name, g.gg_name, g.color_name, g.g_sccs, g.g_kc, g.g_bz"
-    " FROM qvd_cgsp l LEFT JOIN qvd_goods g ON g.g_sn=l.g_sn WHERE l.gl_djh=? ORDER BY l.id";
+    " FROM qvd_cgsp l LEFT JOIN qvd_goods g ON g.g_sn=l.g_sn WHERE 1=1";
 
 constexpr auto auditedLinesSelect =
     "SELECT l.id, h.j_jhrq, l.gl_djh, l.g_sn, d.g_name, l.jh_dj, l.jh_dzl, l.jh_tax, l.jh_taxdj, l.jh_je, l.jh_taxje, l.jh_rksl,"
@@ -62,7 +40,7 @@ constexpr auto auditedLinesSelect =
     " LEFT JOIN qvd_ckxx c ON c.ck_sn=h.ck_sn"
     " LEFT JOIN qvd_user u ON u.u_sn=h.u_sn"
     " LEFT JOIN qvd_goods d ON d.g_sn=l.g_sn"
-    " WHERE h.j_jhrq BETWEEN ? AND ?";
+    " WHERE 1=1";
 
 std::vector<GridColumn> auditedOrderColumns()
 {
@@ -137,247 +115,77 @@ std::vector<GridColumn> auditedOrderDetailColumns()
     };
 }
 
-QDate dayOf(const foundation::Session& s)
-{
-    return QDate::fromString(s.clock.today(), QStringLiteral("yyyy-MM-dd"));
-}
-
-using ui::named;
-
 } // namespace
 
+const ui::QueryTabKind& orderQueryKind()
+{
+    static const ui::QueryTabKind kind{
+        .prefix = "CD",
+        .dateColumn = "h.j_jhrq",
+        .keyCaption = "单据号/备注/供货商信息：",
+        .views = {
+            {.radio = "rDjb",
+             .caption = "单据表",
+             .panel = "RzPanel_Djb",
+             .list = {.name = "cxGrid31View",
+                      .query = "Q_Cgd",
+                      .columns = auditedOrderColumns(),
+                      .footers = {GridFooter::count("gl_djh"), GridFooter::sum("j_yfje", ColumnKind::Amount),
+                                  GridFooter::sum("j_sfje", ColumnKind::Amount)}},
+             .select = documentsSelect,
+             .tail = " ORDER BY h.id DESC",
+             .keyFields = {"h.gl_djh", "h.j_note", "g.ghs_name", "g.ghs_jm", "g.ghs_sn"},
+             .detail = ui::QueryDetail{
+                 .grid = {.name = "cxGrid32View",
+                          .query = "Q_Cgsp",
+                          .columns = auditedOrderLineColumns(),
+                          .footers = {GridFooter::count("gl_djh"), GridFooter::sum("jh_zje", ColumnKind::Amount),
+                                      GridFooter::sum("jh_sl", ColumnKind::Quantity), GridFooter::sum("jh_taxje", ColumnKind::Amount),
+                                      GridFooter::sum("jh_je", ColumnKind::Amount), GridFooter::sum("jh_rksl", ColumnKind::Quantity)}},
+                 .caption = "单据的详细信息：",
+                 .label = "LMsg",
+                 .labelFields = {"ghs_name"},
+                 .select = documentLinesSelect},
+             .documents = true},
+            {.radio = "rMxb",
+             .caption = "明细表",
+             .panel = "RzPanel_Mxb",
+             .list = {.name = "cxGrid33View",
+                      .query = "Q_Cgsp2",
+                      .columns = auditedOrderDetailColumns(),
+                      .footers = {GridFooter::count("j_jhrq"), GridFooter::sum("jh_sl", ColumnKind::Quantity),
+                                  GridFooter::sum("jh_zje", ColumnKind::Amount), GridFooter::sum("jh_je", ColumnKind::Amount),
+                                  GridFooter::sum("jh_taxje", ColumnKind::Amount), GridFooter::sum("jh_rksl", ColumnKind::Quantity)}},
+             .select = auditedLinesSelect,
+             .tail = " ORDER BY l.gl_djh DESC, l.id DESC",
+             .keyFields = {"l.gl_djh", "h.j_note", "g.ghs_sn", "g.ghs_name", "g.ghs_jm", "l.jh_bz", "d.g_name", "d.g_jm", "l.g_sn",
+                           "d.gg_name"}},
+        },
+        .cancelRight = 15,
+        .cancelQuestion = orderCancelQuestion,
+        .cancelOnlyDocuments = orderCancelOnlyDocumentsText,
+    };
+    return kind;
+}
+
 OrderQueryTab::OrderQueryTab(foundation::Db& db, foundation::Session& s, QWidget* parent)
-    : QWidget(parent), db_(db), s_(s), Q_Cgd(db, QStringLiteral("Q_Cgd"), this), Q_Cgsp(db, QStringLiteral("Q_Cgsp"), this),
-      Q_Cgsp2(db, QStringLiteral("Q_Cgsp2"), this)
+    : ui::QueryTab(db, s, orderQueryKind(), parent)
 {
-    setObjectName(QStringLiteral("cxTab3"));
-
-    period = new ui::PeriodBox(this, [&s] { return dayOf(s); });
-    period->tdate1->setObjectName(QStringLiteral("tdate31"));
-    period->tdate2->setObjectName(QStringLiteral("tdate32"));
-    comCk3 = named(new QComboBox(this), "comCk3");
-    comCk3->setMinimumWidth(120);
-    tKey3 = named(new ui::KeyBox(this), "tKey3");
-    btnSearch3 = ui::actionButton("btnSearch3", "查询(F2)", this);
-    rDjb = named(new QRadioButton(QStringLiteral("单据表"), this), "rDjb");
-    rMxb = named(new QRadioButton(QStringLiteral("明细表"), this), "rMxb");
-    rDjb->setChecked(true);
-    auto* filter = new QHBoxLayout;
-    filter->addWidget(new QLabel(QStringLiteral("查询时间："), this));
-    filter->addWidget(period);
-    filter->addWidget(new QLabel(QStringLiteral("收货仓库："), this));
-    filter->addWidget(comCk3);
-    filter->addWidget(new QLabel(QStringLiteral("单据号/备注/供货商信息："), this));
-    filter->addWidget(tKey3, 1);
-    filter->addWidget(btnSearch3);
-    filter->addWidget(rDjb);
-    filter->addWidget(rMxb);
-
-    RzPanel_Djb = named(new QWidget(this), "RzPanel_Djb");
-    cxGrid31View = named(new ui::Grid(RzPanel_Djb), "cxGrid31View");
-    cxGrid31View->setColumns(auditedOrderColumns());
-    cxGrid31View->setFooters({GridFooter::count("gl_djh"), GridFooter::sum("j_yfje", ColumnKind::Amount), GridFooter::sum("j_sfje", ColumnKind::Amount)});
-    cxGrid31View->setKeyField(QStringLiteral("id"));
-    cxGrid31View->setModel(&Q_Cgd);
-    LMsg = named(new QLabel(RzPanel_Djb), "LMsg");
-    cxGrid32View = named(new ui::Grid(RzPanel_Djb), "cxGrid32View");
-    cxGrid32View->setColumns(auditedOrderLineColumns());
-    cxGrid32View->setFooters({GridFooter::count("gl_djh"), GridFooter::sum("jh_zje", ColumnKind::Amount), GridFooter::sum("jh_sl", ColumnKind::Quantity),
-                              GridFooter::sum("jh_taxje", ColumnKind::Amount), GridFooter::sum("jh_je", ColumnKind::Amount),
-                              GridFooter::sum("jh_rksl", ColumnKind::Quantity)});
-    cxGrid32View->setKeyField(QStringLiteral("id"));
-    cxGrid32View->setModel(&Q_Cgsp);
-    auto* details = new QWidget(RzPanel_Djb);
-    auto* detailLayout = new QVBoxLayout(details);
-    detailLayout->setContentsMargins(0, 0, 0, 0);
-    auto* caption = new QHBoxLayout;
-    caption->addWidget(new QLabel(QStringLiteral("单据的详细信息："), details));
-    caption->addWidget(LMsg, 1);
-    detailLayout->addLayout(caption);
-    detailLayout->addWidget(cxGrid32View, 1);
-    auto* split = new QSplitter(Qt::Vertical, RzPanel_Djb);
-    split->addWidget(cxGrid31View);
-    split->addWidget(details);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 2);
-    auto* djb = new QVBoxLayout(RzPanel_Djb);
-    djb->setContentsMargins(0, 0, 0, 0);
-    djb->addWidget(split);
-
-    RzPanel_Mxb = named(new QWidget(this), "RzPanel_Mxb");
-    cxGrid33View = named(new ui::Grid(RzPanel_Mxb), "cxGrid33View");
-    cxGrid33View->setColumns(auditedOrderDetailColumns());
-    cxGrid33View->setFooters({GridFooter::count("j_jhrq"), GridFooter::sum("jh_sl", ColumnKind::Quantity), GridFooter::sum("jh_zje", ColumnKind::Amount),
-                              GridFooter::sum("jh_je", ColumnKind::Amount), GridFooter::sum("jh_taxje", ColumnKind::Amount),
-                              GridFooter::sum("jh_rksl", ColumnKind::Quantity)});
-    cxGrid33View->setKeyField(QStringLiteral("id"));
-    cxGrid33View->setModel(&Q_Cgsp2);
-    auto* mxb = new QVBoxLayout(RzPanel_Mxb);
-    mxb->setContentsMargins(0, 0, 0, 0);
-    mxb->addWidget(cxGrid33View);
-    RzPanel_Mxb->hide();
-
-    btn_Chakan3 = ui::actionButton("btn_Chakan3", "查看单据", this);
-    btn_Export3 = ui::actionButton("btn_Export3", "导出", this);
-    btn_UnChk = ui::actionButton("btn_UnChk", "取消审核", this);
-    btn_Exit3 = ui::actionButton("btn_Exit3", "退出", this);
-    auto* buttons = new QVBoxLayout;
-    for (QPushButton* b : {btn_Chakan3, btn_Export3, btn_UnChk, btn_Exit3}) buttons->addWidget(b);
-    buttons->addStretch(1);
-
-    auto* views = new QVBoxLayout;
-    views->addWidget(RzPanel_Djb, 1);
-    views->addWidget(RzPanel_Mxb, 1);
-    auto* body = new QHBoxLayout;
-    body->addLayout(views, 1);
-    body->addLayout(buttons);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(filter);
-    layout->addLayout(body, 1);
-
-    connect(period, &ui::PeriodBox::periodChosen, this, [this] { search(); });
-    connect(rDjb, &QRadioButton::toggled, this, [this] { viewChanged(); });
-    connect(cxGrid31View, &ui::Grid::currentRowChanged, this, [this] { setCgsp(); });
-    connect(cxGrid31View, &ui::Grid::activated, this, [this] { btn_Chakan3Click(); });
-    connect(cxGrid33View, &ui::Grid::activated, this, [this] { btn_Chakan3Click(); });
-    actions_ = new ui::FormActions(*this, queryActions, db, s);
-}
-
-OrderQueryTab::~OrderQueryTab()
-{
-    // The queries go before the grids that show them; nothing may react to that any more.
-    for (ui::Grid* g : {cxGrid31View, cxGrid32View, cxGrid33View}) {
-        g->disconnect(this);
-        g->setModel(nullptr);
-    }
-}
-
-void OrderQueryTab::setViewer(std::function<void(const QString&)> view)
-{
-    view_ = std::move(view);
-}
-
-void OrderQueryTab::reset()
-{
-    const QDate today = dayOf(s_);
-    period->setRange({QDate(today.year(), today.month(), 1), today});
-    tKey3->clear();
-    {
-        const QSignalBlocker quiet(rDjb);
-        rDjb->setChecked(true);
-    }
-    RzPanel_Mxb->hide();
-    RzPanel_Djb->show();
-    if (ui::limitedToOperatorWarehouses(s_))
-        ui::fillCodeComboWhere(*comCk3, db_, QStringLiteral("qvd_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"), QStringLiteral("id"),
-                               QStringLiteral("where ") + ui::operatorWarehousesCondition(QStringLiteral("ck_asn")), {}, {s_.operatorNo});
-    else
-        ui::fillCodeCombo(*comCk3, db_, QStringLiteral("qvd_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"), QStringLiteral("id"),
-                          QString::fromUtf8(ui::allWarehousesCaption));
-    if (comCk3->count() > 0) comCk3->setCurrentIndex(0);
-    for (ui::Grid* g : {cxGrid31View, cxGrid32View, cxGrid33View}) g->applySession(s_);
-    actions_->refresh();
-}
-
-void OrderQueryTab::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    search();
-}
-
-void OrderQueryTab::viewChanged()
-{
-    RzPanel_Djb->setVisible(rDjb->isChecked());
-    RzPanel_Mxb->setVisible(!rDjb->isChecked());
-    search();
-}
-
-void OrderQueryTab::search()
-{
-    const ui::PeriodBounds bounds = period->bounds();
-    foundation::SqlParams values{bounds.from, bounds.to};
-    QString conditions;
-    const QString warehouse = comCk3->currentIndex() < 0 ? QString() : ui::getComboCode(*comCk3, comCk3->currentIndex());
-    if (warehouse != QLatin1String(ui::allItemKey)) {
-        conditions += QStringLiteral(" AND h.ck_sn=?");
-        values << warehouse;
-    }
-    const QString key = foundation::sanitizeText(tKey3->text().trimmed());
-    if (rDjb->isChecked()) {
-        if (!key.isEmpty())
-            conditions += QStringLiteral(" AND ") + foundation::anyFieldLike({QStringLiteral("h.gl_djh"), QStringLiteral("h.j_note"), QStringLiteral("g.ghs_name"), QStringLiteral("g.ghs_jm"),
-                                   QStringLiteral("g.ghs_sn")},
-                                  key, values);
-        foundation::openQuery(Q_Cgd, QString::fromLatin1(documentsSelect) + conditions + QStringLiteral(" ORDER BY h.id DESC"), values);
-        if (cxGrid31View->rowCount() > 0 && cxGrid31View->currentRow() < 0) cxGrid31View->setCurrentRow(0);
-        setCgsp();
-    } else {
-        if (!key.isEmpty())
-            conditions += QStringLiteral(" AND ") + foundation::anyFieldLike({QStringLiteral("l.gl_djh"), QStringLiteral("h.j_note"), QStringLiteral("g.ghs_sn"), QStringLiteral("g.ghs_name"),
-                                   QStringLiteral("g.ghs_jm"), QStringLiteral("l.jh_bz"), QStringLiteral("d.g_name"), QStringLiteral("d.g_jm"),
-                                   QStringLiteral("l.g_sn"), QStringLiteral("d.gg_name")},
-                                  key, values);
-        foundation::openQuery(Q_Cgsp2, QString::fromLatin1(auditedLinesSelect) + conditions + QStringLiteral(" ORDER BY l.gl_djh DESC, l.id DESC"),
-                              values);
-    }
-    actions_->refresh();
-}
-
-void OrderQueryTab::setCgsp()
-{
-    if (cxGrid31View->rowCount() > 0) {
-        LMsg->setText(cxGrid31View->currentValue(QStringLiteral("ghs_name")).toString());
-        foundation::openQuery(Q_Cgsp, QString::fromLatin1(documentLinesSelect), {cxGrid31View->currentValue(QStringLiteral("gl_djh"))});
-    } else {
-        Q_Cgsp.close();
-        LMsg->clear();
-    }
-    actions_->refresh();
-}
-
-ui::Grid* OrderQueryTab::visibleGrid() const
-{
-    return rDjb->isChecked() ? cxGrid31View : cxGrid33View;
-}
-
-bool OrderQueryTab::hasRows() const
-{
-    return visibleGrid()->rowCount() > 0;
-}
-
-QString OrderQueryTab::currentNumber() const
-{
-    return visibleGrid()->currentValue(QStringLiteral("gl_djh")).toString();
-}
-
-void OrderQueryTab::btn_Chakan3Click()
-{
-    if (!hasRows() || !view_) return;
-    view_(currentNumber());
-}
-
-void OrderQueryTab::btn_Export3Click()
-{
-    if (!hasRows()) return;
-    visibleGrid()->exportToExcel();
-}
-
-void OrderQueryTab::btn_UnChkClick()
-{
-    if (rMxb->isChecked()) {
-        ui::msg().notice(QString::fromUtf8(orderCancelOnlyDocumentsText));
-        return;
-    }
-    if (!hasRows() || !ui::msg().confirm(QString::fromUtf8(orderCancelQuestion))) return;
-    // The engine refuses while audited receipts hold goods of the order, and says so.
-    ui::MessagePrompter ask;
-    foundation::cancelAudit(db_, s_, currentNumber(), ask);
-    search();
-}
-
-void OrderQueryTab::btn_Exit3Click()
-{
-    emit closeRequested();
+    comCk3 = warehouses;
+    tKey3 = key;
+    btnSearch3 = findChild<QPushButton*>(QStringLiteral("btnSearch3"));
+    rDjb = viewButton(0);
+    rMxb = viewButton(1);
+    RzPanel_Djb = findChild<QWidget*>(QStringLiteral("RzPanel_Djb"));
+    cxGrid31View = listGrid(0);
+    LMsg = findChild<QLabel*>(QStringLiteral("LMsg"));
+    cxGrid32View = detailGrid(0);
+    RzPanel_Mxb = findChild<QWidget*>(QStringLiteral("RzPanel_Mxb"));
+    cxGrid33View = listGrid(1);
+    btn_Chakan3 = findChild<QPushButton*>(QStringLiteral("btn_Chakan3"));
+    btn_Export3 = findChild<QPushButton*>(QStringLiteral("btn_Export3"));
+    btn_UnChk = findChild<QPushButton*>(QStringLiteral("btn_UnChk"));
+    btn_Exit3 = findChild<QPushButton*>(QStringLiteral("btn_Exit3"));
 }
 
 } // namespace tarv::purchasing

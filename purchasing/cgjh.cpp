@@ -45,12 +45,6 @@ std::vector<GridColumn> receiptLineColumns()
     };
 }
 
-const char* const receiptLines =
-    "SELECT l.id, l.j_sn, l.a_name, l.g_sn, g.g_name, g.g_jm, l.dw_name, g.gg_name, g.color_name, l.jh_dj, l.jh_sl, l.jh_tax, "
-    "l.jh_taxdj, l.jh_dzl, l.jh_dj*l.jh_dzl AS dj, l.jh_je, l.jh_taxje, l.jh_zje, l.jh_bz, g.g_sccs, g.g_kc, g.g_bz, l.t_ph, "
-    "l.t_scrq, l.jh_rksl, l.jh_zsl, l.g_sptm "
-    "FROM qvd_jhsp l LEFT JOIN qvd_goods g ON g.g_sn=l.g_sn WHERE l.j_sn=? AND l.a_name=? ORDER BY l.id";
-
 } // namespace
 
 const ui::DocumentWindowKind& receiptWindowKind()
@@ -69,7 +63,7 @@ const ui::DocumentWindowKind& receiptWindowKind()
                                              .remarkCaller = "jh",
                                              .savedLogName = "进货单",
                                              .lineColumns = receiptLineColumns,
-                                             .linesStatement = receiptLines,
+                                             .linesStatement = nullptr,
                                              .pendingKind = receiptPendingKind};
     return kind;
 }
@@ -97,7 +91,7 @@ void addLineHooks(ui::DocumentWindowHooks& hooks, shell::FormRegistry& forms, co
     if (names.excelImport) {
         const QString importName = QString::fromLatin1(names.excelImport);
         hooks.excelImport = [&forms, importName](const ui::LineTarget& target) {
-            auto* dialog = forms.form<TF_Cgjh_Import>(importName);
+            auto* dialog = forms.form<ui::LineImport>(importName);
             return dialog ? dialog->importInto(target) : 0;
         };
     }
@@ -134,7 +128,7 @@ void TF_Cgjh::showEvent(QShowEvent* event)
 {
     ui::DocumentWindow::showEvent(event);
     foundation::Session& s = forms_.session();
-    btnCgdImport->setVisible(foundation::isOn(s.purchaseOrdersEnabled) && canAddGoods());
+    btnCgdImport->setVisible(foundation::isOn(s.*entry().kind().ordersEnabled) && canAddGoods());
 }
 
 void TF_Cgjh::btnCgdImportClick()

@@ -1,93 +1,28 @@
 #pragma once
-// The Excel import of document lines: a sheet of goods number, name, price, quantity and note is
-// tested row by row into the operator's staging rows, shown, and the importable rows become lines
-// of the window's new document.
+// The Excel import of purchase receipt lines into the receipt window's new receipt.
 
 #include "foundation/documents/entry.h"
 #include "platform/spreadsheet/spreadsheet.h"
 #include "shell/shell.h"
-#include "ui/document/target.h"
-#include "ui/formkit.h"
-
-class QLabel;
-class QPushButton;
-class QStackedWidget;
-
-namespace tarv::ui {
-class FormActions;
-class Grid;
-} // namespace tarv::ui
+#include "ui/document/lineimport.h"
 
 namespace tarv::purchasing {
 
-// Row status codes: imported, imported with a warning, not imported.
-enum ImportRowCode { ImportOk = 0, ImportWarned = 1, ImportRefused = 2 };
+using ui::ImportOk;
+using ui::ImportRefused;
+using ui::ImportRowCode;
+using ui::ImportWarned;
+using ui::LineImportTally;
+using ui::importStagedLines;
+using ui::lineImportSummary;
+using ui::stageLineImport;
 
-struct LineImportTally {
-    int read = 0;
-    int failed = 0;
-};
+const ui::LineImportKind& receiptImportKind();
 
-// Tests every row of the sheet (first five columns by position) and writes one staging row per
-// row for the operator, after clearing the operator's staging rows; one transaction.
-LineImportTally stageLineImport(foundation::Db& db, const foundation::Session& s, const platform::SheetTable& sheet);
-// The operator's staged rows that may be imported become lines of the entry's number (a fresh
-// number first when another operator's lines hold it), in one transaction; the staging rows are
-// cleared. The lines written.
-int importStagedLines(foundation::Db& db, foundation::Session& s, foundation::DocumentEntry& entry);
-// "导入完毕 … 共 n 条记录 … 成功导入 … 失败 …"
-QString lineImportSummary(const LineImportTally& t);
-
-// The object names of the import dialog and its controls; the order's twin names them its own way.
-struct LineImportNames {
-    const char* form = "TF_Cgjh_Import";
-    const char* next = "btnNext";
-    const char* exit = "btnExit";
-    const char* link = "labTemplate";
-    const char* grid = "cxGrid1";
-    const char* prev = "btnPrev";
-    const char* exit2 = "btnExit2";
-};
-
-class TF_Cgjh_Import : public ui::FormDialog {
+class TF_Cgjh_Import : public ui::LineImport {
     Q_OBJECT
 public:
-    explicit TF_Cgjh_Import(const shell::FormContext& c, const LineImportNames& names = {});
-
-    // Shows the dialog for the window's new document; the lines imported.
-    int importInto(const ui::LineTarget& target);
-
-    void FormActivate() override;
-    void btnOpenClick();
-    void btnNextClick();
-    void btnPrevClick();
-    void btnImportClick();
-    void btnExitClick();
-    bool nextAllowed() const { return staged_; }
-
-    QStackedWidget* pnlSteps = nullptr;
-    QLabel* labTemplate = nullptr;
-    QPushButton* btnOpen = nullptr;
-    QPushButton* btnNext = nullptr;
-    QPushButton* btnExit = nullptr;
-    QPushButton* btnPrev = nullptr;
-    QPushButton* btnImport = nullptr;
-    QPushButton* btnExit2 = nullptr;
-    ui::Grid* cxGrid1 = nullptr;
-
-protected:
-    void hideEvent(QHideEvent* event) override;
-
-private:
-    foundation::Db& db_;
-    foundation::Session& s_;
-    const foundation::ProgramFolder& folder_;
-    foundation::NamedQuery Q_JhImport;
-    ui::FormActions* actions_ = nullptr;
-    ui::LineTarget target_;
-    LineImportTally tally_;
-    bool staged_ = false;
-    int imported_ = 0;
+    explicit TF_Cgjh_Import(const shell::FormContext& c);
 };
 
 } // namespace tarv::purchasing

@@ -6,48 +6,19 @@ namespace tarv::purchasing {
 
 namespace {
 
-using foundation::LineField;
 using ui::ColumnKind;
 using ui::GridColumn;
 using ui::GridFooter;
 using ui::PriceRight;
 using ui::hiddenColumn;
 
-// A receipt whose supplier, warehouse or employee row is gone drops out of the list.
-constexpr auto receiptListSelect =
-    "SELECT h.id, h.j_sn, h.j_jhrq, g.ghs_name, c.ck_name, h.j_yfje, h.j_sfje, h.j_yfje-h.j_sfje-h.j_yhje AS wfje,"
-    " h.j_yhje, h.j_kmmc, h.j_yf, h.j_bzf, h.j_yffs, h.ht_sn, h.a_name, u.u_name, h.j_sn2, h.j_note,"
-    " h.ghs_sn, h.ck_sn, h.u_sn, h.j_th, h.j_dhbz, h.j_status, h.j_jsfs"
-    " FROM qvd_jhd h"
-    " INNER JOIN qvd_ghsxx g ON g.ghs_sn=h.ghs_sn"
-    " INNER JOIN qvd_ckxx c ON c.ck_sn=h.ck_sn"
-    " INNER JOIN qvd_user u ON u.u_sn=h.u_sn"
-    " WHERE h.j_status=0";
-
-constexpr auto receiptLineSelect =
-    "SELECT l.id, l.j_sn, l.g_sn, g.g_name, g.gg_name, g.color_name, l.dw_name, l.jh_dj, l.jh_sl, l.jh_tax, l.jh_taxdj,"
-    " l.jh_dzl, l.jh_dj*l.jh_dzl AS dj, l.jh_je, l.jh_taxje, l.jh_zje, l.a_name, l.jh_bz,"
-    " l.t_ph, l.t_scrq, g.g_sccs, g.g_kc, g.g_bz, l.jh_rksl, l.jh_zsl, l.g_sptm"
-    " FROM qvd_jhsp l LEFT JOIN qvd_goods g ON g.g_sn=l.g_sn"
-    " WHERE l.j_sn=? ORDER BY l.id";
-
 } // namespace
 
 const ui::PendingTabKind& receiptPendingKind()
 {
-    static const ui::PendingTabKind kind{
+    static const ui::PendingTabKind kind = ui::completedPendingKind({
         .prefix = "CJ",
-        .listQuery = "Q_Shdj",
-        .lineQuery = "Q_Shsp",
-        .listSelect = receiptListSelect,
-        .partyFields = {"g.ghs_name", "g.ghs_jm", "g.ghs_sn"},
-        .keyFields = {"h.j_sn", "c.ck_name", "c.ck_sn", "h.j_note"},
-        .warehouseOperators = "c.ck_asn",
-        .listOrder = {"h.j_jhrq", "h.j_sn", "h.id"},
-        .lineSelect = receiptLineSelect,
-        .numberField = "j_sn",
-        .dateField = "j_jhrq",
-        .partyNameField = "ghs_name",
+        .listExtras = "h.j_yfje-h.j_sfje-h.j_yhje AS wfje",
         .contractField = "ht_sn",
         .listColumns =
             {
@@ -103,22 +74,7 @@ const ui::PendingTabKind& receiptPendingKind()
                 hiddenColumn("id"), hiddenColumn("t_ph"), hiddenColumn("t_scrq"), hiddenColumn("g_sccs"), hiddenColumn("g_kc"),
                 hiddenColumn("jh_rksl"), hiddenColumn("jh_zsl"), hiddenColumn("g_sptm"),
             },
-        .lineFooters =
-            {
-                GridFooter::count("j_sn"),
-                GridFooter::sum("jh_zje", ColumnKind::Amount),
-                GridFooter::sum("jh_sl", ColumnKind::Quantity),
-                GridFooter::sum("jh_taxje", ColumnKind::Amount),
-                GridFooter::sum("jh_je", ColumnKind::Amount),
-            },
-        .editable =
-            {
-                {"jh_dj", LineField::Price},
-                {"jh_sl", LineField::Quantity},
-                {"jh_tax", LineField::TaxRate},
-                {"jh_taxdj", LineField::TaxPrice},
-                {"jh_dzl", LineField::Discount},
-            },
+        .editsLines = true,
         .rightsModule = "cggl",
         .auditRight = 6,
         .addLinesRight = 16,
@@ -138,7 +94,7 @@ const ui::PendingTabKind& receiptPendingKind()
             },
         .note = "“待审核”的采购单只有变成“已审核”状态后，才能使库存量、账务等信息发生变化。“已审核”状态"
                 "的单据不允许再修改，“待审核”的允许修改。",
-    };
+    });
     return kind;
 }
 

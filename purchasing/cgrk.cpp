@@ -13,6 +13,7 @@
 #include "purchasing/formparts_p.h"
 #include "ui/dateedit.h"
 #include "ui/document/documentwindow.h"
+#include "ui/document/querytab.h"
 #include "ui/formactions.h"
 #include "ui/grid/grid.h"
 #include "ui/listkit/combos.h"
@@ -36,7 +37,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -61,7 +61,6 @@ inline constexpr auto unsavedAsk = "当前单据还未保存，是否保存？";
 inline constexpr auto auditOneAsk = "您确定要审核当前选中的单据吗！";
 inline constexpr auto auditAllAsk = "您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）";
 inline constexpr auto deleteDocumentAsk = "您确定要删除“待审核”单据吗！";
-inline constexpr auto cancelOnlyOnDocuments = "取消审核只能在单据表进行！";
 inline constexpr auto restCancelAsk = "您的操作将取消当前单据所有未入库的商品，\r\n\r\n未入库的商品数量将不再入库，\r\n\r\n将会自动生成一个新的采购退货单据\r\n\r\n"
                                       "冲平本单据未入库商品的数量，确认吗？";
 inline constexpr auto auditOnSaveAsk = "单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“入库查询”功能中取消审核！";
@@ -150,12 +149,6 @@ const std::vector<ui::FormAction<TF_Cgrk>>& goodsInActions()
         {.control = "btnDele", .enabled = &W::hasPending, .run = &W::btnDeleClick},
         {.control = "N_LineDele", .enabled = &W::hasPending, .run = &W::btnDeleClick},
         // Tab 3.
-        {.control = "btn_ChaKan3", .enabled = &W::hasAudited, .run = &W::btn_ChaKan3Click},
-        {.control = "btn_Prin3", .enabled = &W::hasAudited, .run = &W::btn_Prin3Click},
-        {.control = "btn_Export3", .enabled = &W::hasAudited, .run = &W::btn_Export3Click},
-        {.control = "btn_UnCheck", .module = "cggl", .rights = {12}, .enabled = &W::hasAudited, .run = &W::btn_UnCheckClick},
-        {.control = "btn_UnCheckAll", .module = "cggl", .rights = {12}, .enabled = &W::hasAudited, .run = &W::btn_UnCheckAllClick},
-        {.control = "btn_Exit3", .run = &W::btnCancelClick},
         // Tab 4.
         {.control = "btnSearch4", .run = &W::searchReceipts},
         {.control = "btnZdrk", .enabled = &W::hasReceipts, .run = &W::btnZdrkClick},
@@ -177,8 +170,7 @@ TF_Cgrk::TF_Cgrk(const shell::FormContext& c)
     setObjectName(QStringLiteral("TF_Cgrk"));
     setWindowTitle(QStringLiteral("商品入库"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    for (auto [q, name] : {std::pair{&Q_Rksp, "Q_Rksp"}, {&Q_Shdj, "Q_Shdj"}, {&Q_Shsp, "Q_Shsp"}, {&Q_Rkd, "Q_Rkd"}, {&Q_Rksp2, "Q_Rksp2"},
-                           {&Q_Rkhz, "Q_Rkhz"}, {&Q_Rkhz2, "Q_Rkhz2"}, {&Q_Rklist, "Q_Rklist"}, {&Q_Jhd, "Q_Jhd"}, {&Q_Jhsp2, "Q_Jhsp2"}})
+    for (auto [q, name] : {std::pair{&Q_Rksp, "Q_Rksp"}, {&Q_Shdj, "Q_Shdj"}, {&Q_Shsp, "Q_Shsp"}, {&Q_Jhd, "Q_Jhd"}, {&Q_Jhsp2, "Q_Jhsp2"}})
         *q = std::make_unique<NamedQuery>(db_, QLatin1String(name));
 
     auto* root = new QVBoxLayout(this);
@@ -198,12 +190,9 @@ TF_Cgrk::TF_Cgrk(const shell::FormContext& c)
             tchkKey->clear();
             searchPending();
         } else if (index == 2) {
-            const QSignalBlocker quiet(rbDj);
-            rbDj->setChecked(true);
-            views3->setCurrentIndex(0);
-            lKey3->hide();
-            tKey3->hide();
-            searchAudited();
+            // Each visit starts on the documents; a change of view searches by itself.
+            if (query->view() != 0) query->setView(0);
+            else searchAudited();
         } else if (index == 3) {
             searchReceipts();
         }
@@ -217,8 +206,7 @@ TF_Cgrk::TF_Cgrk(const shell::FormContext& c)
 TF_Cgrk::~TF_Cgrk()
 {
     // The queries go before the grids that show them.
-    for (ui::Grid* g : {cxGridView, cxGrid2View, cxGrid3View, cxGrid4View, cxGrid5View, cxGrid6View, cxGrid7View, cxGrid8View, cxGrid9View,
-                        cxGrid10View}) {
+    for (ui::Grid* g : {cxGridView, cxGrid2View, cxGrid3View, cxGrid9View, cxGrid10View}) {
         g->disconnect(this);
         g->setModel(nullptr);
     }
@@ -441,138 +429,201 @@ void TF_Cgrk::buildPendingTab(QWidget* t)
                {"btn_Export", "导出"}});
 }
 
+namespace {
+
+// The goods-in lines of audited documents as the query tab's statements read them.
+const ui::QueryTabKind& goodsInQueryKind()
+{
+    static const QByteArray documents = QByteArray(headerColumns) + "WHERE h.rk_status=1";
+    static const QByteArray documentLines = QByteArray(goodsInLinesSelect) + "WHERE 1=1";
+    static const QByteArray summary = QByteArray("SELECT l.g_sn || '|' || coalesce(l.dw_name,'') AS hzkey, l.g_sn, l.dw_name, sum(l.rk_sl) AS rk_sl, "
+                                                 "sum(coalesce(j.jh_sl,0)) AS jh_sl, max(gd.g_name) AS g_name, max(gd.g_kc) AS g_kc, "
+                                                 "max(gd.gg_name) AS gg_name, max(gd.color_name) AS color_name, max(gd.g_sccs) AS g_sccs, "
+                                                 "max(gd.g_bz) AS g_bz ")
+                                      + auditedLines + "WHERE 1=1";
+    static const QByteArray summaryLines = QByteArray("SELECT l.id, l.gl_djh, l.g_sn, gd.g_name, l.dw_name, gd.gg_name, gd.color_name, j.jh_sl, "
+                                                      "l.rk_sl, l.a_name, l.j_sn, g.ghs_name, l.t_jhrq ")
+                                           + auditedLines + "WHERE 1=1";
+    static const QByteArray lines = QByteArray("SELECT l.id, l.gl_djh, h.rk_rq, h.rk_checker, h.rk_chkrq, h.rk_note, c.ck_name, g.ghs_name, "
+                                               "l.g_sn, gd.g_name, l.dw_name, gd.gg_name, gd.color_name, l.rk_sl, j.jh_sl, l.j_sn, l.t_jhrq ")
+                                    + auditedLines + "WHERE 1=1";
+    const std::vector<const char*> partyKey = {"h.gl_djh", "g.ghs_name", "g.ghs_jm", "h.ghs_sn"};
+    const std::vector<const char*> goodsKey = {"l.g_sn", "gd.g_name", "gd.g_jm"};
+    static const ui::QueryTabKind kind{
+        .prefix = "RK",
+        .periodBox = "period3",
+        .dateColumn = "h.rk_rq",
+        .keyBox = "tKey",
+        .keyCaption = "供货商/单据号：",
+        .goodsKeyBox = "tKey3",
+        .goodsKeyCaption = "商品名称/编号/简码：",
+        .views = {
+            {.radio = "rbDj",
+             .caption = "单据表",
+             .list = {.name = "cxGrid4View",
+                      .query = "Q_Rkd",
+                      .columns = {{.field = "ghs_name", .caption = "供货商名称", .width = 150},
+                                  {.field = "gl_djh", .caption = "单据号", .width = 120},
+                                  {.field = "rk_rq", .caption = "开单日期", .width = 90},
+                                  {.field = "ck_name", .caption = "入库仓库", .width = 90},
+                                  quantityColumn("rk_zsl", "入库数量"),
+                                  {.field = "rk_checker", .caption = "审核人"},
+                                  {.field = "rk_chkrq", .caption = "审核时间", .width = 90},
+                                  {.field = "u_name", .caption = "经办人"},
+                                  {.field = "a_name", .caption = "操作员"},
+                                  {.field = "rk_note", .caption = "备注", .width = 160}},
+                      .footers = {GridFooter::count("ghs_name"), GridFooter::sum("rk_zsl", ColumnKind::Quantity)}},
+             .select = documents.constData(),
+             .tail = " ORDER BY h.id DESC",
+             .keyFields = partyKey,
+             .detail = ui::QueryDetail{
+                 .grid = {.name = "cxGrid5View",
+                          .query = "Q_Rksp2",
+                          .columns = {{.field = "g_sn", .caption = "商品编号", .width = 90},
+                                      {.field = "g_name", .caption = "商品名称", .width = 160},
+                                      {.field = "dw_name", .caption = "单位", .width = 50},
+                                      {.field = "gg_name", .caption = "产品规格", .width = 90},
+                                      {.field = "color_name", .caption = "颜色", .width = 60},
+                                      quantityColumn("rk_sl", "入库数量"),
+                                      {.field = "j_sn", .caption = "进货单号", .width = 120},
+                                      {.field = "t_jhrq", .caption = "交货日期", .width = 90}},
+                          .footers = {GridFooter::count("g_sn"), GridFooter::sum("rk_sl", ColumnKind::Quantity)}},
+                 .label = "lblRkd",
+                 .labelFields = {"gl_djh", "ck_name"},
+                 .select = documentLines.constData()},
+             .documents = true},
+            {.radio = "rbHz",
+             .caption = "汇总表",
+             .list = {.name = "cxGrid6View",
+                      .query = "Q_Rkhz",
+                      .columns = {{.field = "g_sn", .caption = "商品编号", .width = 90},
+                                  {.field = "g_name", .caption = "商品名称", .width = 160},
+                                  {.field = "dw_name", .caption = "单位", .width = 50},
+                                  quantityColumn("rk_sl", "入库数量"),
+                                  quantityColumn("jh_sl", "进货数量"),
+                                  quantityColumn("g_kc", "总库存数"),
+                                  {.field = "gg_name", .caption = "规格型号", .width = 90},
+                                  {.field = "color_name", .caption = "颜色", .width = 60},
+                                  {.field = "g_sccs", .caption = "生产厂商", .width = 100},
+                                  {.field = "g_bz", .caption = "备注", .width = 120}},
+                      .footers = {GridFooter::count("g_sn"), GridFooter::sum("rk_sl", ColumnKind::Quantity),
+                                  GridFooter::sum("jh_sl", ColumnKind::Quantity), GridFooter::sum("g_kc", ColumnKind::Quantity)},
+                      .keyField = "hzkey"},
+             .select = summary.constData(),
+             .tail = " GROUP BY l.g_sn, l.dw_name ORDER BY l.g_sn",
+             .keyFields = partyKey,
+             .goodsFields = goodsKey,
+             // The goods' lines under the filters of the summary.
+             .detail = ui::QueryDetail{
+                 .grid = {.name = "cxGrid7View",
+                          .query = "Q_Rkhz2",
+                          .columns = {{.field = "gl_djh", .caption = "单据号", .width = 120},
+                                      {.field = "g_sn", .caption = "商品编号", .width = 90},
+                                      {.field = "g_name", .caption = "商品名称", .width = 150},
+                                      {.field = "dw_name", .caption = "单位名称", .width = 60},
+                                      {.field = "gg_name", .caption = "规格名称", .width = 80},
+                                      {.field = "color_name", .caption = "颜色", .width = 60},
+                                      quantityColumn("jh_sl", "进货数量"),
+                                      quantityColumn("rk_sl", "入库数量"),
+                                      {.field = "a_name", .caption = "操作员"},
+                                      {.field = "j_sn", .caption = "进货单号", .width = 120},
+                                      {.field = "ghs_name", .caption = "供货商名称", .width = 140},
+                                      {.field = "t_jhrq", .caption = "交货日期", .width = 90}},
+                          .footers = {GridFooter::count("gl_djh"), GridFooter::sum("rk_sl", ColumnKind::Quantity)}},
+                 .label = "lblHz",
+                 .labelFields = {"g_name"},
+                 .select = summaryLines.constData(),
+                 .by = "g_sn",
+                 .column = "l.g_sn",
+                 .withFilter = true}},
+            {.radio = "rbMx",
+             .caption = "明细表",
+             .list = {.name = "cxGrid8View",
+                      .query = "Q_Rklist",
+                      .columns = {{.field = "gl_djh", .caption = "单据号", .width = 120},
+                                  {.field = "rk_rq", .caption = "开单日期", .width = 90},
+                                  {.field = "g_sn", .caption = "商品编号", .width = 90},
+                                  {.field = "g_name", .caption = "商品名称", .width = 150},
+                                  {.field = "dw_name", .caption = "单位", .width = 50},
+                                  {.field = "gg_name", .caption = "规格型号", .width = 80},
+                                  {.field = "color_name", .caption = "颜色", .width = 60},
+                                  quantityColumn("rk_sl", "入库数量"),
+                                  quantityColumn("jh_sl", "进货数量"),
+                                  {.field = "j_sn", .caption = "进货单号", .width = 120},
+                                  {.field = "ck_name", .caption = "仓库", .width = 90},
+                                  {.field = "ghs_name", .caption = "供货商名称", .width = 140},
+                                  {.field = "rk_checker", .caption = "审核人"},
+                                  {.field = "rk_chkrq", .caption = "审核日期", .width = 90},
+                                  {.field = "rk_note", .caption = "备注", .width = 140}},
+                      .footers = {GridFooter::count("gl_djh"), GridFooter::sum("rk_sl", ColumnKind::Quantity),
+                                  GridFooter::sum("jh_sl", ColumnKind::Quantity)}},
+             .select = lines.constData(),
+             .tail = " ORDER BY l.id",
+             .keyFields = partyKey,
+             .goodsFields = goodsKey},
+        },
+        .searchButton = nullptr,
+        .searchesWhenShown = false,
+        .viewButton = "btn_ChaKan3",
+        .cancelButton = "btn_UnCheck",
+        .extraButtons = {{"btn_Prin3", "打印"}, {"btn_UnCheckAll", "全部取消"}},
+        .cancelRight = 12,
+        .buttonsNeedRows = true,
+        .cancelOnlyDocuments = "取消审核只能在单据表进行！",
+        // Bound to his warehouses, an operator sees only those, without "all warehouses".
+        .fillWarehouses =
+            [](QComboBox& box, Db& db, const Session& s) {
+                const QString table = QStringLiteral("qvd_ckxx"), name = QStringLiteral("ck_name"), key = QStringLiteral("ck_sn");
+                if (boundToWarehouses(s))
+                    ui::fillCodeComboWhere(box, db, table, name, key, QStringLiteral("id"),
+                                           QStringLiteral("where ") + ui::listHoldsCondition(QStringLiteral("ck_asn")), {}, {s.operatorNo});
+                else
+                    ui::fillCodeCombo(box, db, table, name, key, QStringLiteral("id"), QString::fromUtf8(ui::allWarehousesCaption));
+            },
+        .limitRows =
+            [](ui::QueryFilter& f, const Session& s) {
+                if (!boundToWarehouses(s)) return;
+                f.sql += QStringLiteral(" AND ") + ui::listHoldsCondition(QStringLiteral("c.ck_asn"));
+                f.values << s.operatorNo;
+            },
+    };
+    return kind;
+}
+
+} // namespace
+
 void TF_Cgrk::buildAuditedTab(QWidget* t)
 {
-    auto* filters = new QHBoxLayout;
-    filters->addWidget(caption("查询时间：", t));
-    period3 = named(new ui::PeriodBox(t, [this] { return s_.clock.date(); }), "period3");
-    filters->addWidget(period3);
-    filters->addWidget(caption("收货仓库：", t));
-    comCk3 = named(new QComboBox(t), "comCk3");
-    filters->addWidget(comCk3);
-    filters->addWidget(caption("供货商/单据号：", t));
-    tKey = named(new ui::KeyBox(t), "tKey");
-    filters->addWidget(tKey, 1);
-    rbDj = named(new QRadioButton(QStringLiteral("单据表"), t), "rbDj");
-    rbHz = named(new QRadioButton(QStringLiteral("汇总表"), t), "rbHz");
-    rbMx = named(new QRadioButton(QStringLiteral("明细表"), t), "rbMx");
-    rbDj->setChecked(true);
-    for (QRadioButton* r : {rbDj, rbHz, rbMx}) filters->addWidget(r);
-    lKey3 = caption("商品名称/编号/简码：", t);
-    filters->addWidget(lKey3);
-    tKey3 = named(new ui::KeyBox(t), "tKey3");
-    filters->addWidget(tKey3);
-    connect(period3, &ui::PeriodBox::periodChosen, this, [this] { searchAudited(); });
-    for (ui::KeyBox* k : {tKey, tKey3}) connect(k, &QLineEdit::returnPressed, this, &TF_Cgrk::searchAudited);
-    connect(comCk3, &QComboBox::activated, this, [this] { searchAudited(); });
-    for (QRadioButton* r : {rbDj, rbHz, rbMx})
-        connect(r, &QRadioButton::toggled, this, [this](bool on) {
-            if (!on) return;
-            const int view = auditedView();
-            views3->setCurrentIndex(view);
-            lKey3->setVisible(view != 0);
-            tKey3->setVisible(view != 0);
-            searchAudited();
-        });
-
-    views3 = named(new QStackedWidget(t), "views3");
-    // 单据表
-    auto* page1 = new QWidget(views3);
-    cxGrid4View = makeGrid("cxGrid4View", page1,
-                           {{.field = "ghs_name", .caption = "供货商名称", .width = 150},
-                            {.field = "gl_djh", .caption = "单据号", .width = 120},
-                            {.field = "rk_rq", .caption = "开单日期", .width = 90},
-                            {.field = "ck_name", .caption = "入库仓库", .width = 90},
-                            quantityColumn("rk_zsl", "入库数量"),
-                            {.field = "rk_checker", .caption = "审核人"},
-                            {.field = "rk_chkrq", .caption = "审核时间", .width = 90},
-                            {.field = "u_name", .caption = "经办人"},
-                            {.field = "a_name", .caption = "操作员"},
-                            {.field = "rk_note", .caption = "备注", .width = 160}},
-                           {GridFooter::count(QStringLiteral("ghs_name")), GridFooter::sum(QStringLiteral("rk_zsl"), ColumnKind::Quantity)},
-                           Q_Rkd.get());
-    connect(cxGrid4View, &ui::Grid::currentRowChanged, this, [this] { openAuditedDetail(); });
-    connect(cxGrid4View, &ui::Grid::activated, this, [this] { btn_ChaKan3Click(); });
-    detail3_ = new QWidget(page1);
-    lblRkd = named(new QLabel(detail3_), "lblRkd");
-    cxGrid5View = makeGrid("cxGrid5View", detail3_,
-                           {{.field = "g_sn", .caption = "商品编号", .width = 90},
-                            {.field = "g_name", .caption = "商品名称", .width = 160},
-                            {.field = "dw_name", .caption = "单位", .width = 50},
-                            {.field = "gg_name", .caption = "产品规格", .width = 90},
-                            {.field = "color_name", .caption = "颜色", .width = 60},
-                            quantityColumn("rk_sl", "入库数量"),
-                            {.field = "j_sn", .caption = "进货单号", .width = 120},
-                            {.field = "t_jhrq", .caption = "交货日期", .width = 90}},
-                           {GridFooter::count(QStringLiteral("g_sn")), GridFooter::sum(QStringLiteral("rk_sl"), ColumnKind::Quantity)},
-                           Q_Rksp2.get());
-    stack(detail3_, lblRkd, cxGrid5View, cxGrid5View);
-    stack(page1, cxGrid4View, detail3_, cxGrid4View);
-    views3->addWidget(page1);
-
-    // 汇总表
-    auto* page2 = new QWidget(views3);
-    cxGrid6View = makeGrid("cxGrid6View", page2,
-                           {{.field = "g_sn", .caption = "商品编号", .width = 90},
-                            {.field = "g_name", .caption = "商品名称", .width = 160},
-                            {.field = "dw_name", .caption = "单位", .width = 50},
-                            quantityColumn("rk_sl", "入库数量"),
-                            quantityColumn("jh_sl", "进货数量"),
-                            quantityColumn("g_kc", "总库存数"),
-                            {.field = "gg_name", .caption = "规格型号", .width = 90},
-                            {.field = "color_name", .caption = "颜色", .width = 60},
-                            {.field = "g_sccs", .caption = "生产厂商", .width = 100},
-                            {.field = "g_bz", .caption = "备注", .width = 120}},
-                           {GridFooter::count(QStringLiteral("g_sn")), GridFooter::sum(QStringLiteral("rk_sl"), ColumnKind::Quantity),
-                            GridFooter::sum(QStringLiteral("jh_sl"), ColumnKind::Quantity), GridFooter::sum(QStringLiteral("g_kc"), ColumnKind::Quantity)},
-                           Q_Rkhz.get(), "hzkey");
-    connect(cxGrid6View, &ui::Grid::currentRowChanged, this, [this] { openAuditedDetail(); });
-    detail3b_ = new QWidget(page2);
-    lblHz = named(new QLabel(detail3b_), "lblHz");
-    cxGrid7View = makeGrid("cxGrid7View", detail3b_,
-                           {{.field = "gl_djh", .caption = "单据号", .width = 120},
-                            {.field = "g_sn", .caption = "商品编号", .width = 90},
-                            {.field = "g_name", .caption = "商品名称", .width = 150},
-                            {.field = "dw_name", .caption = "单位名称", .width = 60},
-                            {.field = "gg_name", .caption = "规格名称", .width = 80},
-                            {.field = "color_name", .caption = "颜色", .width = 60},
-                            quantityColumn("jh_sl", "进货数量"),
-                            quantityColumn("rk_sl", "入库数量"),
-                            {.field = "a_name", .caption = "操作员"},
-                            {.field = "j_sn", .caption = "进货单号", .width = 120},
-                            {.field = "ghs_name", .caption = "供货商名称", .width = 140},
-                            {.field = "t_jhrq", .caption = "交货日期", .width = 90}},
-                           {GridFooter::count(QStringLiteral("gl_djh")), GridFooter::sum(QStringLiteral("rk_sl"), ColumnKind::Quantity)},
-                           Q_Rkhz2.get());
-    stack(detail3b_, lblHz, cxGrid7View, cxGrid7View);
-    stack(page2, cxGrid6View, detail3b_, cxGrid6View);
-    views3->addWidget(page2);
-
-    // 明细表
-    cxGrid8View = makeGrid("cxGrid8View", views3,
-                           {{.field = "gl_djh", .caption = "单据号", .width = 120},
-                            {.field = "rk_rq", .caption = "开单日期", .width = 90},
-                            {.field = "g_sn", .caption = "商品编号", .width = 90},
-                            {.field = "g_name", .caption = "商品名称", .width = 150},
-                            {.field = "dw_name", .caption = "单位", .width = 50},
-                            {.field = "gg_name", .caption = "规格型号", .width = 80},
-                            {.field = "color_name", .caption = "颜色", .width = 60},
-                            quantityColumn("rk_sl", "入库数量"),
-                            quantityColumn("jh_sl", "进货数量"),
-                            {.field = "j_sn", .caption = "进货单号", .width = 120},
-                            {.field = "ck_name", .caption = "仓库", .width = 90},
-                            {.field = "ghs_name", .caption = "供货商名称", .width = 140},
-                            {.field = "rk_checker", .caption = "审核人"},
-                            {.field = "rk_chkrq", .caption = "审核日期", .width = 90},
-                            {.field = "rk_note", .caption = "备注", .width = 140}},
-                           {GridFooter::count(QStringLiteral("gl_djh")), GridFooter::sum(QStringLiteral("rk_sl"), ColumnKind::Quantity),
-                            GridFooter::sum(QStringLiteral("jh_sl"), ColumnKind::Quantity)},
-                           Q_Rklist.get());
-    views3->addWidget(cxGrid8View);
-
-    tabLayout(t, filters, views3, nullptr,
-              {{"btn_ChaKan3", "查看单据"}, {"btn_Prin3", "打印"}, {"btn_Export3", "导出"}, {"btn_UnCheck", "取消审核"},
-               {"btn_UnCheckAll", "全部取消"}, {"btn_Exit3", "退出"}});
+    auto* l = new QVBoxLayout(t);
+    l->setContentsMargins(0, 0, 0, 0);
+    query = new ui::QueryTab(db_, s_, goodsInQueryKind(), t);
+    l->addWidget(query);
+    period3 = query->period;
+    comCk3 = query->warehouses;
+    tKey = query->key;
+    tKey3 = query->goodsKey;
+    rbDj = query->viewButton(0);
+    rbHz = query->viewButton(1);
+    rbMx = query->viewButton(2);
+    cxGrid4View = query->listGrid(0);
+    cxGrid5View = query->detailGrid(0);
+    cxGrid6View = query->listGrid(1);
+    cxGrid7View = query->detailGrid(1);
+    cxGrid8View = query->listGrid(2);
+    lblRkd = query->findChild<QLabel*>(QStringLiteral("lblRkd"));
+    lblHz = query->findChild<QLabel*>(QStringLiteral("lblHz"));
+    // Only a document of the documents view is previewed.
+    query->setViewer([this](const QString& number) {
+        if (query->view() == 0) printStored(number, true);
+    });
+    connect(query, &ui::QueryTab::closeRequested, this, &TF_Cgrk::btnCancelClick);
+    // The tab's own actions own its buttons; print and cancel-all run here and follow its rows.
+    btn_Prin3 = query->findChild<QPushButton*>(QStringLiteral("btn_Prin3"));
+    btn_UnCheckAll = query->findChild<QPushButton*>(QStringLiteral("btn_UnCheckAll"));
+    connect(btn_Prin3, &QPushButton::clicked, this, &TF_Cgrk::btn_Prin3Click);
+    connect(btn_UnCheckAll, &QPushButton::clicked, this, &TF_Cgrk::btn_UnCheckAllClick);
+    for (const char* list : {"Q_Rkd", "Q_Rkhz", "Q_Rklist"})
+        connect(query->findChild<NamedQuery*>(QLatin1String(list)), &QAbstractItemModel::modelReset, this, &TF_Cgrk::showAuditedButtons);
 }
 
 void TF_Cgrk::buildReceiptTab(QWidget* t)
@@ -632,7 +683,7 @@ void TF_Cgrk::buildReceiptTab(QWidget* t)
 
 void TF_Cgrk::hideEvent(QHideEvent* event)
 {
-    for (auto* q : {&Q_Rksp, &Q_Shdj, &Q_Shsp, &Q_Rkd, &Q_Rksp2, &Q_Rkhz, &Q_Rkhz2, &Q_Rklist, &Q_Jhd, &Q_Jhsp2}) (*q)->close();
+    for (auto* q : {&Q_Rksp, &Q_Shdj, &Q_Shsp, &Q_Jhd, &Q_Jhsp2}) (*q)->close();
     QDialog::hideEvent(event);
 }
 
@@ -640,7 +691,7 @@ void TF_Cgrk::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     const int h = height() <= 650 ? 245 : (height() - 260) / 2;
-    for (QWidget* w : {detail2_, detail3_, detail3b_, detail4_})
+    for (QWidget* w : {detail2_, detail4_})
         if (w) w->setFixedHeight(h);
 }
 
@@ -655,9 +706,7 @@ void TF_Cgrk::FormActivate()
     fillBoxes();
     RzPanelGhs->open(s_);
     initTab();
-    for (ui::Grid* g : {cxGridView, cxGrid2View, cxGrid3View, cxGrid4View, cxGrid5View, cxGrid6View, cxGrid7View, cxGrid8View, cxGrid9View,
-                        cxGrid10View})
-        g->applySession(s_);
+    for (ui::Grid* g : {cxGridView, cxGrid2View, cxGrid3View, cxGrid9View, cxGrid10View}) g->applySession(s_);
     actions_->refresh();
     RzPanel_Tm->setVisible(canAddGoods());
     if (RzPanel_Tm->isVisible()) tSptm->setFocus();
@@ -672,12 +721,9 @@ void TF_Cgrk::fillBoxes()
     if (boundToWarehouses(s_)) {
         const QString where = QStringLiteral("where ") + ui::listHoldsCondition(QStringLiteral("ck_asn"));
         ui::fillCodeComboWhere(*comCk, db_, table, name, key, order, where, {}, {s_.operatorNo});
-        ui::fillCodeComboWhere(*comCk3, db_, table, name, key, order, where, {}, {s_.operatorNo});
     } else {
         ui::fillCodeCombo(*comCk, db_, table, name, key, order, {});
-        ui::fillCodeCombo(*comCk3, db_, table, name, key, order, QString::fromUtf8(ui::allWarehousesCaption));
     }
-    if (comCk3->count() > 0) comCk3->setCurrentIndex(0);
 }
 
 void TF_Cgrk::initTab()
@@ -691,7 +737,9 @@ void TF_Cgrk::initTab()
     s_.formMode.clear();
     const QDate today = s_.clock.date();
     const ui::DateRange month{QDate(today.year(), today.month(), 1), today};
-    period3->setRange(month);
+    // This month, no keys, the documents, the warehouses afresh.
+    query->reset();
+    showAuditedButtons();
     period4->setRange(month);
     {
         const QSignalBlocker quiet(cxPage);
@@ -700,11 +748,7 @@ void TF_Cgrk::initTab()
     RzPanelGhs->hide();
     tghs->setText(getDefaultSupplierName(db_));
     s_.formSupplierNo = getDefaultSupplierNo(db_);
-    for (QLineEdit* e : {static_cast<QLineEdit*>(tchkKey), static_cast<QLineEdit*>(tKey), static_cast<QLineEdit*>(tKey3),
-                         static_cast<QLineEdit*>(tKey4), static_cast<QLineEdit*>(tnote)})
-        e->clear();
-    lKey3->hide();
-    tKey3->hide();
+    for (QLineEdit* e : {static_cast<QLineEdit*>(tchkKey), static_cast<QLineEdit*>(tKey4), static_cast<QLineEdit*>(tnote)}) e->clear();
     {
         const QSignalBlocker quiet(dateCg);
         dateCg->setDate(today);
@@ -721,7 +765,7 @@ ui::LineTarget TF_Cgrk::newTarget() const
 {
     QString warehouse;
     if (comCk->currentIndex() >= 0) warehouse = ui::getCxComboCode(*comCk, comCk->currentIndex());
-    return {.kind = &entry_->kind(), .entry = entry_.get(), .pendingNumber = {}, .warehouse = warehouse, .supplier = s_.formSupplierNo};
+    return {.kind = &entry_->kind(), .entry = entry_.get(), .pendingNumber = {}, .warehouse = warehouse, .party = s_.formSupplierNo};
 }
 
 ui::LineTarget TF_Cgrk::pendingTarget() const
@@ -730,7 +774,7 @@ ui::LineTarget TF_Cgrk::pendingTarget() const
             .entry = nullptr,
             .pendingNumber = cxGrid2View->currentValue(QStringLiteral("gl_djh")).toString(),
             .warehouse = cxGrid2View->currentValue(QStringLiteral("ck_sn")).toString(),
-            .supplier = cxGrid2View->currentValue(QStringLiteral("ghs_sn")).toString()};
+            .party = cxGrid2View->currentValue(QStringLiteral("ghs_sn")).toString()};
 }
 
 // ---- new document lines -------------------------------------------------------------------
@@ -1141,127 +1185,30 @@ void TF_Cgrk::btnDeleClick()
 
 // ---- audited documents --------------------------------------------------------------------
 
-int TF_Cgrk::auditedView() const
-{
-    return rbHz->isChecked() ? 1 : rbMx->isChecked() ? 2 : 0;
-}
-
-ui::Grid* TF_Cgrk::auditedList() const
-{
-    switch (auditedView()) {
-    case 1:
-        return cxGrid6View;
-    case 2:
-        return cxGrid8View;
-    default:
-        return cxGrid4View;
-    }
-}
-
 bool TF_Cgrk::hasAudited() const
 {
-    return auditedList()->rowCount() > 0;
+    return query->hasRows();
 }
 
-// The filters of the query tab over the audited documents: the header is `h`, the supplier `g`,
-// the warehouse `c`. The goods' lines of the summary read them again.
+void TF_Cgrk::showAuditedButtons()
+{
+    btn_Prin3->setEnabled(hasAudited());
+    btn_UnCheckAll->setEnabled(hasAudited() && hasRight(db_, s_, QStringLiteral("cggl"), 12));
+}
+
 void TF_Cgrk::searchAudited()
 {
-    Filter& f = filter3_;
-    f = {};
-    if (boundToWarehouses(s_)) {
-        f.sql += QStringLiteral(" AND ") + ui::listHoldsCondition(QStringLiteral("c.ck_asn"));
-        f.values << s_.operatorNo;
-    }
-    if (comCk3->currentIndex() >= 0) {
-        const QString warehouse = ui::getCxComboCode(*comCk3, comCk3->currentIndex());
-        if (warehouse != QLatin1String(ui::allItemKey)) {
-            f.sql += QStringLiteral(" AND h.ck_sn=?");
-            f.values << warehouse;
-        }
-    }
-    if (const QString key = typedKey(*tKey); !key.isEmpty())
-        f.sql += QStringLiteral(" AND ")
-                 + foundation::anyFieldLike({QStringLiteral("h.gl_djh"), QStringLiteral("g.ghs_name"), QStringLiteral("g.ghs_jm"), QStringLiteral("h.ghs_sn")}, key, f.values);
-    const ui::PeriodBounds b = period3->bounds();
-    f.sql += QStringLiteral(" AND h.rk_rq BETWEEN ? AND ?");
-    f.values << b.from << b.to;
-
-    const int view = auditedView();
-    if (view == 0) {
-        openQuery(*Q_Rkd, QString::fromLatin1(headerColumns) + QStringLiteral("WHERE h.rk_status=1") + f.sql + QStringLiteral(" ORDER BY h.id DESC"),
-                  f.values);
-        if (cxGrid4View->rowCount() > 0 && cxGrid4View->currentRow() < 0) cxGrid4View->setCurrentRow(0);
-    } else {
-        QString goods;
-        SqlParams values = f.values;
-        if (const QString key = typedKey(*tKey3); !key.isEmpty())
-            goods = QStringLiteral(" AND ") + foundation::anyFieldLike({QStringLiteral("l.g_sn"), QStringLiteral("gd.g_name"), QStringLiteral("gd.g_jm")}, key, values);
-        if (view == 1) {
-            openQuery(*Q_Rkhz,
-                      QStringLiteral("SELECT l.g_sn || '|' || coalesce(l.dw_name,'') AS hzkey, l.g_sn, l.dw_name, sum(l.rk_sl) AS rk_sl, "
-                                     "sum(coalesce(j.jh_sl,0)) AS jh_sl, max(gd.g_name) AS g_name, max(gd.g_kc) AS g_kc, "
-                                     "max(gd.gg_name) AS gg_name, max(gd.color_name) AS color_name, max(gd.g_sccs) AS g_sccs, "
-                                     "max(gd.g_bz) AS g_bz ")
-                          + QString::fromLatin1(auditedLines) + QStringLiteral("WHERE 1=1") + f.sql + goods
-                          + QStringLiteral(" GROUP BY l.g_sn, l.dw_name ORDER BY l.g_sn"),
-                      values);
-            if (cxGrid6View->rowCount() > 0 && cxGrid6View->currentRow() < 0) cxGrid6View->setCurrentRow(0);
-        } else {
-            openQuery(*Q_Rklist,
-                      QStringLiteral("SELECT l.id, l.gl_djh, h.rk_rq, h.rk_checker, h.rk_chkrq, h.rk_note, c.ck_name, g.ghs_name, l.g_sn, "
-                                     "gd.g_name, l.dw_name, gd.gg_name, gd.color_name, l.rk_sl, j.jh_sl, l.j_sn, l.t_jhrq ")
-                          + QString::fromLatin1(auditedLines) + QStringLiteral("WHERE 1=1") + f.sql + goods + QStringLiteral(" ORDER BY l.id"),
-                      values);
-        }
-    }
-    openAuditedDetail();
-}
-
-void TF_Cgrk::openAuditedDetail()
-{
-    if (auditedView() == 0) {
-        if (cxGrid4View->rowCount() > 0) {
-            const ui::GridRow row = cxGrid4View->current();
-            lblRkd->setText(row.text(QStringLiteral("gl_djh")) + QLatin1Char(' ') + row.text(QStringLiteral("ck_name")));
-            openQuery(*Q_Rksp2, QString::fromLatin1(goodsInLinesSelect) + QStringLiteral("WHERE l.gl_djh=? ORDER BY l.id"),
-                      {row.value(QStringLiteral("gl_djh"))});
-        } else {
-            lblRkd->clear();
-            Q_Rksp2->close();
-        }
-    } else if (auditedView() == 1) {
-        if (cxGrid6View->rowCount() > 0) {
-            const ui::GridRow row = cxGrid6View->current();
-            lblHz->setText(row.text(QStringLiteral("g_name")));
-            SqlParams values = filter3_.values;
-            values << row.value(QStringLiteral("g_sn"));
-            openQuery(*Q_Rkhz2,
-                      QStringLiteral("SELECT l.id, l.gl_djh, l.g_sn, gd.g_name, l.dw_name, gd.gg_name, gd.color_name, j.jh_sl, l.rk_sl, l.a_name, "
-                                     "l.j_sn, g.ghs_name, l.t_jhrq ")
-                          + QString::fromLatin1(auditedLines) + QStringLiteral("WHERE 1=1") + filter3_.sql
-                          + QStringLiteral(" AND l.g_sn=? ORDER BY l.id"),
-                      values);
-        } else {
-            lblHz->clear();
-            Q_Rkhz2->close();
-        }
-    }
-    actions_->refresh();
-}
-
-void TF_Cgrk::btn_ChaKan3Click()
-{
-    if (auditedView() == 0 && cxGrid4View->rowCount() > 0) printStored(cxGrid4View->currentValue(QStringLiteral("gl_djh")).toString(), true);
+    query->search();
 }
 
 void TF_Cgrk::btn_Prin3Click()
 {
-    if (!hasAudited()) return;
+    if (!btn_Prin3->isEnabled()) return;
     const ui::PeriodBounds b = period3->bounds();
     const QHash<QString, QString> dates = {{QStringLiteral("date1"), b.from}, {QStringLiteral("date2"), b.to.left(10)}};
     const QString range = QStringLiteral("查询日期：[date1] 至 [date2]");
-    switch (auditedView()) {
+    const auto rows = [this](const char* name) -> const NamedQuery& { return *query->findChild<NamedQuery*>(QLatin1String(name)); };
+    switch (query->view()) {
     case 0:
         ui::previewListReport({.title = QStringLiteral("入库单据清单"),
                                .dataset = QStringLiteral("Q_Rkd"),
@@ -1274,7 +1221,7 @@ void TF_Cgrk::btn_Prin3Click()
                                            {"rk_note", "备注", 46}},
                                .rightHeader = QStringLiteral("打印时间：[Date] [Time]"),
                                .patterns = ui::listPatterns(s_)},
-                              *Q_Rkd, dates);
+                              rows("Q_Rkd"), dates);
         break;
     case 1:
         ui::previewListReport({.title = QStringLiteral("商品入库汇总表"),
@@ -1290,7 +1237,7 @@ void TF_Cgrk::btn_Prin3Click()
                                .rightHeader = QStringLiteral("打印时间：[Date] [Time]"),
                                .countLine = true,
                                .patterns = ui::listPatterns(s_)},
-                              *Q_Rkhz, dates);
+                              rows("Q_Rkhz"), dates);
         break;
     default:
         ui::previewListReport({.title = QStringLiteral("商品入库明细表"),
@@ -1306,33 +1253,15 @@ void TF_Cgrk::btn_Prin3Click()
                                .rightHeader = QStringLiteral("打印时间：[Date] [Time]"),
                                .countLine = true,
                                .patterns = ui::listPatterns(s_)},
-                              *Q_Rklist, dates);
+                              rows("Q_Rklist"), dates);
     }
-}
-
-void TF_Cgrk::btn_Export3Click()
-{
-    if (hasAudited()) auditedList()->exportToExcel();
-}
-
-void TF_Cgrk::btn_UnCheckClick()
-{
-    if (!hasAudited()) return;
-    if (auditedView() != 0) {
-        ui::msg().notice(QString::fromUtf8(cancelOnlyOnDocuments));
-        return;
-    }
-    // The auditor rule, a rest cancelled on the receipts and the question come from the protocol.
-    ui::MessagePrompter ask;
-    cancelAudit(db_, s_, cxGrid4View->currentValue(QStringLiteral("gl_djh")).toString(), ask);
-    searchAudited();
 }
 
 void TF_Cgrk::btn_UnCheckAllClick()
 {
-    if (!hasAudited()) return;
-    if (auditedView() != 0) {
-        ui::msg().notice(QString::fromUtf8(cancelOnlyOnDocuments));
+    if (!btn_UnCheckAll->isEnabled()) return;
+    if (query->view() != 0) {
+        ui::msg().notice(QString::fromUtf8(query->kind().cancelOnlyDocuments));
         return;
     }
     if (!ui::msg().confirm(QString::fromUtf8(cancelAllAsk))) return;

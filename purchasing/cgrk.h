@@ -21,7 +21,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QStackedWidget;
 class QTabWidget;
 class QToolButton;
 class QWidget;
@@ -36,6 +35,7 @@ class Grid;
 class KeyBox;
 class PartnerChooser;
 class PeriodBox;
+class QueryTab;
 } // namespace tarv::ui
 
 namespace tarv::purchasing {
@@ -74,12 +74,9 @@ public:
     void btnAdd2Click();
     void btnTab2ModiClick();
     void btnDeleClick();
-    // Tab 3.
+    // Tab 3: the query tab; print and cancel-all are the window's own.
     void searchAudited();
-    void btn_ChaKan3Click();
     void btn_Prin3Click();
-    void btn_Export3Click();
-    void btn_UnCheckClick();
     void btn_UnCheckAllClick();
     // Tab 4.
     void searchReceipts();
@@ -128,15 +125,14 @@ public:
     QLabel* lblCk = nullptr;
     ui::Grid* cxGrid3View = nullptr;
     // Tab 3.
+    ui::QueryTab* query = nullptr;
     ui::PeriodBox* period3 = nullptr;
     QComboBox* comCk3 = nullptr;
     ui::KeyBox* tKey = nullptr;
     QRadioButton* rbDj = nullptr;
     QRadioButton* rbHz = nullptr;
     QRadioButton* rbMx = nullptr;
-    QLabel* lKey3 = nullptr;
     ui::KeyBox* tKey3 = nullptr;
-    QStackedWidget* views3 = nullptr;
     ui::Grid* cxGrid4View = nullptr; // 单据表
     QLabel* lblRkd = nullptr;
     ui::Grid* cxGrid5View = nullptr;
@@ -144,6 +140,8 @@ public:
     QLabel* lblHz = nullptr;
     ui::Grid* cxGrid7View = nullptr;
     ui::Grid* cxGrid8View = nullptr; // 明细表
+    QPushButton* btn_Prin3 = nullptr;
+    QPushButton* btn_UnCheckAll = nullptr;
     // Tab 4.
     ui::PeriodBox* period4 = nullptr;
     ui::KeyBox* tKey4 = nullptr;
@@ -171,28 +169,19 @@ private:
     int openPicker(const ui::LineTarget& target);
     void openPendingLines(const QVariant& lineId = {});
     void reopenPendingOn(const QString& number, const QVariant& lineId = {});
-    void openAuditedDetail();
     void openReceiptLines();
-    int auditedView() const; // 0 单据表, 1 汇总表, 2 明细表
-    ui::Grid* auditedList() const;
     bool closeAsked();
+    void showAuditedButtons();
     void auditOne(const QString& number, const QString& date);
 
     foundation::Db& db_;
     foundation::Session& s_;
     shell::FormRegistry& forms_;
     std::unique_ptr<foundation::DocumentEntry> entry_;
-    std::unique_ptr<foundation::NamedQuery> Q_Rksp, Q_Shdj, Q_Shsp, Q_Rkd, Q_Rksp2, Q_Rkhz, Q_Rkhz2, Q_Rklist, Q_Jhd, Q_Jhsp2;
+    std::unique_ptr<foundation::NamedQuery> Q_Rksp, Q_Shdj, Q_Shsp, Q_Jhd, Q_Jhsp2;
     ui::FormActions* actions_ = nullptr;
     QWidget* detail2_ = nullptr; // the lower panels resized with the window
-    QWidget* detail3_ = nullptr;
-    QWidget* detail3b_ = nullptr;
     QWidget* detail4_ = nullptr;
-    struct Filter {
-        QString sql;
-        foundation::SqlParams values;
-    };
-    Filter filter3_;
     QString lastDate_;
     bool printOnce_ = false; // the next activation follows the window's own print
     bool saving_ = false;

@@ -59,29 +59,6 @@ const QStringList searchFields = {QStringLiteral("g_name"), QStringLiteral("g_jm
 
 } // namespace
 
-SqlCondition outstandingReceiptLines(const QString& warehouse, const QString& supplier, const std::optional<QString>& goodsClass)
-{
-    QString sql = QStringLiteral(
-        "SELECT l.id, l.id2, l.j_sn, l.g_sn, g.g_name, g.g_jm, l.dw_name, g.gg_name, g.color_name, l.g_sptm, l.jh_sl, "
-        "coalesce(l.jh_rksl,0) AS jh_rksl, coalesce(l.jh_qxsl,0) AS jh_qxsl, l.t_scrq "
-        "FROM qvd_jhsp l JOIN qvd_jhd h ON h.j_sn=l.j_sn JOIN qvd_goods g ON g.g_sn=l.g_sn "
-        "WHERE h.j_status=1 AND h.ck_sn=? AND h.ghs_sn=? AND l.jh_sl>coalesce(l.jh_rksl,0)+coalesce(l.jh_qxsl,0) "
-        "AND g.g_jy=0 AND l.g_sn<>'00000000'");
-    SqlParams values{warehouse, supplier};
-    if (goodsClass) {
-        sql += QStringLiteral(" AND g.gc_sn=?");
-        values << *goodsClass;
-    }
-    sql += QStringLiteral(" ORDER BY l.j_sn, l.g_sn, l.id");
-    return {sql, values};
-}
-
-void unstageReceiptLine(Db& db, const Session& s, qint64 stagingId)
-{
-    // The operator's name keeps it to the operator's own rows.
-    execSql(db, QStringLiteral("DELETE FROM qvd_tempspxf2 WHERE id=? AND a_name=?"), {stagingId, s.operatorName});
-}
-
 TF_Cgrk_Add::TF_Cgrk_Add(const shell::FormContext& c)
     : QDialog(c.parent), db_(c.db), s_(c.session), forms_(c.forms), Q_Jhsp1(c.db, QStringLiteral("Q_Jhsp1")),
       Q_Jhsp2(c.db, QStringLiteral("Q_Jhsp2")), Q_Tempspxf(c.db, QStringLiteral("Q_Tempspxf"))
@@ -238,7 +215,7 @@ void TF_Cgrk_Add::loadActiveList()
 {
     std::optional<QString> goodsClass;
     if (activeList() == cxGrid2) goodsClass = cxTreeList1->selectedSn();
-    const SqlCondition statement = outstandingReceiptLines(target_.warehouse, target_.supplier, goodsClass);
+    const SqlCondition statement = outstandingSourceLines(goodsInMove(), target_.warehouse, target_.party, goodsClass);
     openQuery(activeQuery(), statement.text, statement.values);
     applySearch();
 }
@@ -368,7 +345,7 @@ void TF_Cgrk_Add::btnDelClick()
     if (!hasStaged()) return;
     const QVariant id = cxGrid3->currentKey();
     if (!id.isValid() || !ui::msg().confirm(QStringLiteral("您确定要删除当前选中的商品吗！"))) return;
-    unstageReceiptLine(db_, s_, id.toLongLong());
+    unstageSourceLine(db_, s_, id.toLongLong());
     openStaged();
 }
 

@@ -29,13 +29,6 @@ class KeyBox;
 
 namespace tarv::purchasing {
 
-// The outstanding lines of audited receipts into the warehouse from the supplier, the disabled
-// and the pseudo goods left out; `goodsClass` narrows them to the goods of exactly that class.
-foundation::SqlCondition outstandingReceiptLines(const QString& warehouse, const QString& supplier,
-                                                 const std::optional<QString>& goodsClass = {});
-// Drops one of the operator's staging rows.
-void unstageReceiptLine(foundation::Db& db, const foundation::Session& s, qint64 stagingId);
-
 class TF_Cgrk_Add : public QDialog {
     Q_OBJECT
 public:

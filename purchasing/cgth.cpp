@@ -2,6 +2,7 @@
 
 #include "foundation/db/dbo.h"
 #include "foundation/db/record.h"
+#include "foundation/documents/copylines.h"
 #include "foundation/services/serials.h"
 #include "purchasing/cgjh.h"
 #include "purchasing/cgjh_check.h"
@@ -50,11 +51,6 @@ std::vector<GridColumn> returnLineColumns()
     };
 }
 
-const char* const returnLines =
-    "SELECT l.id, l.gl_djh, l.a_name, l.g_sn, g.g_name, g.g_jm, l.dw_name, g.gg_name, g.color_name, l.th_dj, l.th_dzl, l.th_sl, "
-    "l.th_je, l.th_tax, l.th_taxdj, l.th_taxje, l.th_zje, l.th_bz, g.g_sccs, g.g_kc, g.g_bz, l.t_scrq, l.th_zsl, l.g_sptm "
-    "FROM qvd_thsp l LEFT JOIN qvd_goods g ON g.g_sn=l.g_sn WHERE l.gl_djh=? AND l.a_name=? ORDER BY l.id";
-
 QString todayText(const Session& s)
 {
     return s.clock.today();
@@ -79,22 +75,18 @@ const ui::DocumentWindowKind& returnWindowKind()
         .remarkCaller = "th",
         .savedLogName = "采购退货单",
         .lineColumns = returnLineColumns,
-        .linesStatement = returnLines,
+        .linesStatement = nullptr,
         .pendingKind = returnPendingKind,
         .warehouseCaption = "出货仓库：",
         .dateCaption = "退货日期：",
         .addCaption = "添加商品(F2)",
         .lineMenu = {"增加商品(&W)", "修改商品(&X)", "删除商品(&Y)", "打印单据(&Z)"},
-        .payableCaption = "应收金额：",
-        .paidCaption = "实收金额：",
-        .accountCaption = "同时选择收款账户：",
         .pendingSaveQuestion = "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的退货单，可以在“待审核\r\n\r\n退货单”面板中，进行修改及审核操作！",
         .receiptExtras = false,
         .fixedSettlement = 1,
         .checksStockOnSave = true,
         .locksPartyWithLines = true,
         .addNeedsParty = true,
-        .printsOnSave = false,
         .alwaysToday = true,
     };
     return kind;
@@ -193,16 +185,7 @@ bool TF_Cgth::takeReceipt(const QString& receipt, bool fromMenu)
 
 int copyReceiptLinesToReturn(Db& db, const Session& s, const QString& receipt, const QString& number)
 {
-    Transaction t(db);
-    execSql(db,
-            QStringLiteral("INSERT INTO qvd_thsp (gl_djh, g_sn, th_dj, th_sl, th_zje, a_name, th_je, th_tax, th_taxdj, th_taxje, th_zsl, "
-                           "dw_name, g_sptm, th_dzl, th_bz, t_scrq) "
-                           "SELECT ?, g_sn, jh_dj, jh_sl, jh_zje, ?, jh_je, jh_tax, jh_taxdj, jh_taxje, jh_zsl, dw_name, g_sptm, jh_dzl, "
-                           "jh_bz, t_scrq FROM qvd_jhsp WHERE j_sn=? ORDER BY id"),
-            {number, s.operatorName, receipt});
-    const int copied = getScalar(db, QStringLiteral("SELECT changes()")).toInt();
-    t.commit();
-    return copied;
+    return copyDocumentLines(db, s, *findKind(QStringLiteral("CJ")), receipt, *findKind(QStringLiteral("CT")), number);
 }
 
 WholeReturn startWholeReturn(shell::FormRegistry& forms, const QString& number)

@@ -6,46 +6,18 @@ namespace tarv::purchasing {
 
 namespace {
 
-using foundation::LineField;
 using ui::ColumnKind;
 using ui::GridColumn;
 using ui::GridFooter;
 using ui::PriceRight;
 using ui::hiddenColumn;
 
-// A return whose supplier, warehouse or employee row is gone drops out of the list.
-constexpr auto returnListSelect =
-    "SELECT h.id, h.gl_djh, h.th_thrq, g.ghs_name, c.ck_name, h.th_yfje, h.th_sfje, h.th_kmmc, h.a_name, u.u_name, h.th_note,"
-    " h.ghs_sn, h.ck_sn, h.u_sn, h.th_status, h.th_jsfs"
-    " FROM qvd_thd h"
-    " INNER JOIN qvd_ghsxx g ON g.ghs_sn=h.ghs_sn"
-    " INNER JOIN qvd_ckxx c ON c.ck_sn=h.ck_sn"
-    " INNER JOIN qvd_user u ON u.u_sn=h.u_sn"
-    " WHERE h.th_status=0";
-
-constexpr auto returnLineSelect =
-    "SELECT l.id, l.gl_djh, l.g_sn, g.g_name, g.gg_name, g.color_name, l.dw_name, l.th_dj, l.th_dzl, l.th_sl, l.th_je, l.th_tax,"
-    " l.th_taxdj, l.th_taxje, l.th_zje, l.a_name, l.th_bz, l.t_scrq, g.g_sccs, g.g_kc, g.g_bz, l.th_zsl, l.g_sptm"
-    " FROM qvd_thsp l LEFT JOIN qvd_goods g ON g.g_sn=l.g_sn"
-    " WHERE l.gl_djh=? ORDER BY l.id";
-
 } // namespace
 
 const ui::PendingTabKind& returnPendingKind()
 {
-    static const ui::PendingTabKind kind{
+    static const ui::PendingTabKind kind = ui::completedPendingKind({
         .prefix = "CT",
-        .listQuery = "Q_Shdj",
-        .lineQuery = "Q_Shsp",
-        .listSelect = returnListSelect,
-        .partyFields = {"g.ghs_name", "g.ghs_jm", "g.ghs_sn"},
-        .keyFields = {"h.gl_djh", "c.ck_name", "c.ck_sn", "h.th_note"},
-        .warehouseOperators = "c.ck_asn",
-        .listOrder = {"h.th_thrq", "h.gl_djh", "h.id"},
-        .lineSelect = returnLineSelect,
-        .numberField = "gl_djh",
-        .dateField = "th_thrq",
-        .partyNameField = "ghs_name",
         .contractField = nullptr,
         .listColumns =
             {
@@ -89,14 +61,6 @@ const ui::PendingTabKind& returnPendingKind()
                 hiddenColumn("id"), hiddenColumn("t_scrq"), hiddenColumn("g_sccs"), hiddenColumn("g_kc"), hiddenColumn("g_bz"),
                 hiddenColumn("th_zsl"), hiddenColumn("g_sptm"),
             },
-        .lineFooters =
-            {
-                GridFooter::count("gl_djh"),
-                GridFooter::sum("th_sl", ColumnKind::Quantity),
-                GridFooter::sum("th_zje", ColumnKind::Amount),
-                GridFooter::sum("th_taxje", ColumnKind::Amount),
-                GridFooter::sum("th_je", ColumnKind::Amount),
-            },
         .editable = {},
         .rightsModule = "cggl",
         .auditRight = 7,
@@ -122,7 +86,7 @@ const ui::PendingTabKind& returnPendingKind()
         .auditCaption = "审核单据(&W)",
         .continuousPrint = false,
         .menuOnlyWithRows = true,
-    };
+    });
     return kind;
 }
 

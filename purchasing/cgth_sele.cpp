@@ -21,8 +21,6 @@ const ui::LineDialogKind& returnLineKind()
         .refuseMinusInQuantity = false,
         .zeroQuantityText = "数量不能为0或负数！",
         .negativeQuantityRefused = true,
-        .shortStockAsked = returnShortStockAsked,
-        .shortStockRefused = returnShortStockRefused,
         .batchDate = true,
         .salesPriceByCostRight = true,
         .remarkLength = 60,

@@ -45,27 +45,9 @@ QLabel* valueLabel(const char* name, QWidget* parent)
     return label;
 }
 
-QLabel* captionLabel(const char* name, const char* text, QWidget* parent)
-{
-    auto* label = new QLabel(QString::fromUtf8(text), parent);
-    label->setObjectName(QLatin1String(name));
-    return label;
-}
-
 QString dateText(const QDate& date)
 {
     return date.toString(QString::fromLatin1(dateFormat));
-}
-
-QString chosenCode(const QComboBox& box)
-{
-    return box.currentIndex() < 0 ? QString() : ui::getComboCode(box, box.currentIndex());
-}
-
-void chooseCode(QComboBox& box, const QString& code)
-{
-    const int at = box.findData(code);
-    box.setCurrentIndex(at >= 0 ? at : (box.count() > 0 ? 0 : -1));
 }
 
 bool boundToWarehouses(const foundation::Session& s)

@@ -1,6 +1,6 @@
 #pragma once
 // What several purchasing forms build alike: grids over their queries, labels and menu actions
-// under their names, the dates and combo boxes of the header editors, and the session rules of
+// under their names, the dates as shown and stored, and the session rules of
 // the columns that the purchase lists show or hide.
 
 #include "ui/grid/columns.h"
@@ -9,7 +9,6 @@
 
 class QAbstractItemModel;
 class QAction;
-class QComboBox;
 class QDate;
 class QLabel;
 class QMenu;
@@ -36,8 +35,6 @@ QAction* namedAction(QMenu* menu, const char* name, const char* text);
 
 // A label that shows a value, at least 140 wide.
 QLabel* valueLabel(const char* name, QWidget* parent);
-// A caption the form shows or hides, so it has a name.
-QLabel* captionLabel(const char* name, const char* text, QWidget* parent);
 
 // Asked before the audits of every document listed are cancelled.
 inline constexpr auto cancelAllAsk =
@@ -47,11 +44,6 @@ inline constexpr auto cancelAllAsk =
 // Dates as the forms show and store them.
 inline constexpr auto dateFormat = "yyyy-MM-dd";
 QString dateText(const QDate& date);
-
-// The key of the chosen item; none chosen (an empty list) gives an empty code.
-QString chosenCode(const QComboBox& box);
-// The item of that key; the first when none has it, none in an empty list.
-void chooseCode(QComboBox& box, const QString& code);
 
 // The operator sees only the warehouses he is bound to: the binding is on and he is no
 // administrator.

@@ -9,18 +9,9 @@
 //     }
 
 #include "shell/formregistry.h"
-#include "ui/formkit.h"
+#include "ui/document/headereditor.h"
 
 #include <optional>
-
-class QDate;
-class QDateEdit;
-class QLabel;
-class QPushButton;
-
-namespace tarv::ui {
-class FormActions;
-}
 
 namespace tarv::shell {
 
@@ -39,7 +30,8 @@ std::optional<ModiDateResult> takeModiDateResult(foundation::Db& db, foundation:
 std::optional<ModiDateResult> changeDocumentDate(FormRegistry& forms, foundation::Db& db, foundation::Session& s,
                                                  const QString& number, const QString& date);
 
-class TF_ModiDate : public ui::FormDialog {
+// The pending documents' header editor with the date alone; it writes nothing itself.
+class TF_ModiDate : public ui::HeaderEditor {
     Q_OBJECT
 public:
     explicit TF_ModiDate(const FormContext& c);
@@ -47,23 +39,9 @@ public:
     // The opener's first step: formCallerKind cleared, the number and date shown and remembered.
     void setDocument(const QString& number, const QString& date);
 
-    void FormActivate() override;
-    void dateCgChange(const QDate& date);
-    void btnSaveClick();
-    void btnExitClick();
-
-    QLabel* gldjh = nullptr;
-    QDateEdit* dateCg = nullptr;
-    QPushButton* btnSave = nullptr;
-    QPushButton* btnExit = nullptr;
-
-private:
-    foundation::Db& db_;
-    foundation::Session& s_;
-    ui::FormActions* actions_ = nullptr;
-    QString rememberedDate_;
-    QString rememberedNumber_;
-    bool loading_ = false;
+protected:
+    // "保存(F5)" tells the opener through formCallerKind '1'.
+    void handOver() override;
 };
 
 } // namespace tarv::shell

@@ -24,20 +24,24 @@ std::optional<DocNumbering> dateChangeNumbering(const QString& prefix);
 // "您选择的日期：…确认继续吗？", asked before a document is moved past today.
 QString futureDateQuestion(const QString& date, const QString& today);
 
+struct DocumentKind;
+
 struct DateChangeInput {
     QString rememberedDate;   // "yyyy-MM-dd" when the dialog opened
     QString rememberedNumber; // the number then
     QString shownNumber;      // the number shown now
     QString chosenDate;       // the picker's new date
     QString today;
+    // The document's kind when the caller knows it; else the shown number's prefix decides.
+    const DocumentKind* kind = nullptr;
 };
 struct DateChangeStep {
     bool restoreDate = false; // the operator declined a date past today: back to the remembered one
     QString number;           // what the number label shows now
 };
 // Back on the remembered date the remembered number; past today only after a Yes; otherwise
-// the next number of the shown number's prefix on the chosen date (a prefix without numbering
-// keeps the number shown).
+// the kind's next free number on the chosen date, or without a kind the next number of the shown
+// number's prefix (a prefix without numbering keeps the number shown).
 DateChangeStep dateChangeStep(Db& db, Prompter& ask, const DateChangeInput& in);
 
 // After the dialog was saved: the number proposed, or, when another operator took it meanwhile,

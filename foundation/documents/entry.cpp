@@ -2,6 +2,8 @@
 
 #include "foundation/db/datamodule.h"
 #include "foundation/documents/insert_p.h"
+#include "foundation/documents/linepolicy.h"
+#include "foundation/documents/writer.h"
 #include "foundation/posting/clash.h"
 #include "foundation/posting/settlement.h"
 #include "foundation/services/goodscodes.h"
@@ -11,6 +13,8 @@
 #include "foundation/services/serials.h"
 
 #include <QScopeGuard>
+
+#include <stdexcept>
 
 namespace tarv::foundation {
 
@@ -94,9 +98,12 @@ struct StoredLine {
 };
 
 // The in-grid rules, for document lines and staging rows alike: the edited value by its field's
-// rule, the other values derived, the amounts always rounded.
-void applyEdit(Db& db, const Session& s, StoredLine& l, LineField field, const QString& text, double& factor)
+// rule, the other values derived, the amounts always rounded. `rules` is the kind whose edit
+// rules apply; the text to show when one reset the value.
+QString applyEdit(Db& db, const Session& s, StoredLine& l, LineField field, const QString& text, double& factor,
+                  const DocumentKind* rules)
 {
+    QString notice;
     const int ad = s.amountDecimals;
     const double v = typed(text);
     switch (field) {
@@ -117,9 +124,12 @@ void applyEdit(Db& db, const Session& s, StoredLine& l, LineField field, const Q
         break;
     case LineField::Discount:
         l.discount = v > 0 ? v : 1;
+        if (rules) notice = discountResetText(s, *rules, l.discount);
+        if (!notice.isEmpty()) l.discount = 1;
         break;
     }
     factor = factorOf(db, s, l.goods, l.unit);
+    return notice;
 }
 
 // Whether a header of the number was audited: its lines and header are booked and stay as they are.
@@ -134,12 +144,6 @@ bool audited(Db& db, const DocumentKind& k, const QString& number)
 bool isPurchaseReturn(const DocumentKind& k)
 {
     return QLatin1String(k.header) == QLatin1String("qvd_thd");
-}
-
-// Only a receipt takes lines from purchase orders; the other kinds' lines name no order.
-bool isPurchaseReceipt(const DocumentKind& k)
-{
-    return QLatin1String(k.header) == QLatin1String("qvd_jhd");
 }
 
 // A receipt returned as a whole can be returned again once its pending return is gone.
@@ -319,6 +323,30 @@ void setLineValues(Insert& row, const DocumentKind& k, const LineFigures& f, con
         .set(c.productionDate, l.productionDate);
 }
 
+// The columns the kind's policy fills beside price and amounts, of those the line table has and
+// the line carries.
+std::vector<std::pair<const char*, QVariant>> policyFillValues(const Session& s, const DocumentKind& k, const EntryLine& l)
+{
+    const LineColumns& c = k.line;
+    const LinePolicy& p = k.linePolicy;
+    std::vector<std::pair<const char*, QVariant>> values;
+    if (p.cost && l.cost) {
+        const double unitCost = *l.cost * l.factor;
+        values.push_back({c.baseCost, *l.cost});
+        values.push_back({c.unitCost, unitCost});
+        values.push_back({c.totalCost, roundOrKeep(unitCost * l.quantity, amountDigits(s, AmountRounding::WhenSeparate))});
+    }
+    if (p.retailPrice && l.retailPrice) values.push_back({c.retailPrice, *l.retailPrice});
+    if (p.factor) values.push_back({c.factor, l.factor});
+    if (p.gift) values.push_back({c.gift, l.gift ? QStringLiteral("(赠品)") : QStringLiteral("")});
+    return values;
+}
+
+void setPolicyFillValues(Insert& row, const Session& s, const DocumentKind& k, const EntryLine& l)
+{
+    for (const auto& [column, value] : policyFillValues(s, k, l)) row.set(column, value);
+}
+
 LineFigures figuresOf(const Session& s, const EntryLine& l)
 {
     LineFigures f = lineFigures(s, l.price, l.taxRate, l.discount, l.quantity, l.factor);
@@ -392,6 +420,7 @@ qint64 DocumentEntry::appendLine(const EntryLine& line)
             .set("dw_name", unit)
             .set("g_sptm", barcodeOf(db_, s_, line, unit));
         setLineValues(row, kind_, f, line, line.quantity, movesLater(s_, kind_) ? 0 : line.quantity);
+        setPolicyFillValues(row, s_, kind_, line);
         if (kind_.line.cancelled) row.set(kind_.line.cancelled, 0);
         row.run(db_, kind_.lines);
         return lastId(db_);
@@ -421,6 +450,7 @@ void DocumentEntry::rewriteLine(qint64 id, const EntryLine& line, bool takeOver)
         {c.total, f.total},           {c.remark, line.remark},          {"dw_name", unit},        {"g_sptm", barcodeOf(db_, s_, line, unit)},
         {c.productionDate, line.productionDate}, {c.moved, movesLater(s_, kind_) ? 0.0 : line.quantity}};
     if (takeOver) values.push_back({"a_name", s_.operatorName});
+    for (auto& v : policyFillValues(s_, kind_, line)) values.push_back(std::move(v));
     updateLine(db_, kind_.lines, values, id);
 }
 
@@ -439,14 +469,24 @@ ScanResult DocumentEntry::scanBarcode(const QString& code, const ScanOptions& op
         return r;
     }
 
-    EntryLine line{.goods = goods, .barcode = text};
+    EntryLine line{.goods = goods, .taxRate = proposedTaxRate(s_, kind_), .barcode = text};
     line.unit = hit->unit;
     QString auxUnit;
     if (hit->auxUnit) {
         auxUnit = hit->unit;
         line.factor = hit->factor;
     }
-    line.price = purchasePrice(db_, s_, goods, auxUnit);
+    const LineContext context = options.context ? *options.context : LineContext{.date = date_};
+    line.price = proposedPrice(db_, s_, kind_, context, goods, auxUnit);
+    fillLine(db_, s_, kind_, context, line, true);
+    // Each scan is one piece of the scanned unit against the warehouse's stock, a raised line too.
+    if (options.ask && kind_.linePolicy.stock != StockQuestion::None) {
+        StockAnswer answer;
+        if (!answer.allows(s_, kind_, getStockQty(db_, context.warehouse, goods).toDouble(), line.factor, *options.ask)) {
+            r.kind = ScanResult::Kind::ShortStock;
+            return r;
+        }
+    }
 
     return underOwnNumber([&](bool renumbered) {
         r.renumbered = renumbered;
@@ -473,6 +513,12 @@ ScanResult DocumentEntry::scanBarcode(const QString& code, const ScanOptions& op
                 {c.total, roundOrKeep(p * dz * (1 + l.number(QStringLiteral("r")) / 100) * q, d)},
                 {c.taxAmount, roundOrKeep((tp - p) * dz * q, d)}};
             if (!movesLater(s_, kind_)) values.push_back({c.moved, q});
+            if (kind_.linePolicy.cost && c.unitCost && c.totalCost) {
+                const double unitCost = getScalar(db_, sqlWithNames("SELECT {c} FROM {lines} WHERE id=?", {{"{c}", c.unitCost}, {"{lines}", kind_.lines}}),
+                                                  {r.lineId})
+                                            .toDouble();
+                values.push_back({c.totalCost, roundOrKeep(unitCost * q, d)});
+            }
             updateLine(db_, kind_.lines, values, r.lineId);
         } else {
             r.kind = ScanResult::Kind::Added;
@@ -494,13 +540,40 @@ void DocumentEntry::deleteOwnLines()
     entered_.clear();
 }
 
+namespace {
+
+// The window's boxes as the writer's header value.
+DocumentHeader documentHeaderOf(const EntryHeader& h)
+{
+    DocumentHeader d;
+    d.date = h.date;
+    d.party = h.party;
+    d.partyText = h.partyText;
+    d.warehouse = h.warehouse;
+    d.staff = h.staff;
+    d.account = h.account;
+    d.note = h.note;
+    d.sourceNo = h.sourceNo;
+    d.invoiceNo = h.invoiceNo;
+    d.payable = h.payable;
+    d.paid = h.paid;
+    d.invoiced = h.invoiced;
+    d.freight = h.freight;
+    d.packing = h.packing;
+    d.freightPaidByUs = h.freightPaidByUs;
+    d.settlement = h.settlement;
+    d.movedAtOnce = h.movedAtOnce;
+    d.contract = h.contract;
+    d.returnedDoc = h.returnedDoc;
+    d.logName = h.logName;
+    return d;
+}
+
+} // namespace
+
 QString DocumentEntry::refusal(const EntryHeader& h)
 {
-    if (ownLineCount() == 0) return QStringLiteral("单据中没有业务发生，不能保存！");
-    if (h.partyText.trimmed().isEmpty()) return QStringLiteral("请选择供货商！");
-    if (h.staff.isEmpty()) return QStringLiteral("请选择经办人！");
-    if (h.warehouse.isEmpty()) return QStringLiteral("请选择仓库！");
-    return {};
+    return saveRefusal(kind_, documentHeaderOf(h), ownLineCount());
 }
 
 EntrySave DocumentEntry::save(const EntryHeader& h)
@@ -508,9 +581,7 @@ EntrySave DocumentEntry::save(const EntryHeader& h)
     EntrySave r;
     r.message = refusal(h);
     if (!r.message.isEmpty()) return r;
-    const int count = ownLineCount();
 
-    const double paid = separateTotals(s_) ? roundTo(h.paid, totalDecimals(s_)) : h.paid;
     const DocumentKind& k = kind_;
     const QString before = number_;
     Transaction t(db_);
@@ -519,70 +590,14 @@ EntrySave DocumentEntry::save(const EntryHeader& h)
     // number free in both tables, taken under the write lock.
     if (headerCarries(number_) || isDocNoTaken(db_, QLatin1String(k.lines), QLatin1String(k.lineNumber), number_, s_.operatorName))
         moveOwnLines(nextFreeNumber(db_, k, h.date));
-
-    const bool byPaid = h.settlement == 0;
-    const double payableStored = byPaid && s_.differenceBalanceMode == QLatin1String("0") ? paid : h.payable;
-    // A return stores its amounts negated; the window shows them as they are.
-    const double sign = k.negated ? -1 : 1;
-    QString freightPayer;
-    if (h.freight > 0 || h.packing > 0) freightPayer = h.freightPaidByUs ? QStringLiteral("我方付运费") : QStringLiteral("对方付运费");
-    const bool later = movesLater(s_, k);
-    Insert row;
-    row.set(k.number, number_)
-        .set(k.party, h.party)
-        .set(k.warehouse, h.warehouse)
-        .set(k.date, h.date)
-        .set(k.payable, sign * payableStored)
-        .set(k.paid, sign * paid)
-        .set(k.staff, h.staff)
-        .set(k.note, h.note.trimmed().left(200))
-        .set(k.sourceNo, h.sourceNo.trimmed().left(16))
-        .set("a_name", s_.operatorName)
-        .set(k.status, 0)
-        .set(k.checker, QString())
-        .set(k.checkDate, QString())
-        .set(k.discount, 0)
-        .set(k.invoiceNo, h.invoiceNo.trimmed().left(32))
-        .set(k.invoiced, sign * h.invoiced)
-        .set(k.freight, h.freight)
-        .set(k.packing, h.packing)
-        .set(k.freightPayer, freightPayer)
-        .set(k.settlement, QString::number(h.settlement))
-        .set(k.account, h.account)
-        .set(k.settledLater, 0)
-        .set(k.allMoved, later && !h.movedAtOnce ? 0 : 1);
-    if (QLatin1String(k.header) == QLatin1String("qvd_jhd"))
-        row.set("j_th", 0).set("j_qk", h.movedAtOnce ? 1 : 0).set("ht_sn", h.contract);
-    if (QLatin1String(k.header) == QLatin1String("qvd_cgd")) row.set("j_th", 0).set("j_qk", 0).set("j_yhje", 0);
-    if (isPurchaseReturn(k)) row.set("th_qk", 0);
-    row.run(db_, k.header);
-    if (!h.returnedDoc.isEmpty() && isPurchaseReturn(k))
-        execSql(db_, QStringLiteral("UPDATE qvd_jhd SET j_th=1, j_dhdid=? WHERE j_sn=?"), {number_, h.returnedDoc});
-
-    if (isOn(s_.purchaseOrdersEnabled) && isPurchaseReceipt(k)) {
-        RowSet orders = openSelect(db_, linesSql(k, "SELECT gl_djh2 FROM {lines} WHERE {number}=? AND coalesce(gl_djh2,'')<>'' "
-                                                    "GROUP BY gl_djh2 ORDER BY min(id)"),
-                                   {number_});
-        while (orders.next()) execSql(db_, QStringLiteral("UPDATE qvd_cgd SET j_qk=1 WHERE gl_djh=?"), {orders.value(0)});
+    // The lines are under the number already; the writer adds the header and what follows it.
+    const SavedDocument saved = saveDocument(db_, s_, k, documentHeaderOf(h), {}, number_);
+    if (!saved.refusal.isEmpty()) {
+        r.message = saved.refusal;
+        return r;
     }
-    if (k.line.moved) {
-        if (h.movedAtOnce) execSql(db_, sqlWithNames("UPDATE {lines} SET {moved}={qty} WHERE {number}=?",
-                                                     {{"{lines}", k.lines}, {"{moved}", k.line.moved}, {"{qty}", k.line.quantity}, {"{number}", k.lineNumber}}),
-                                   {number_});
-        if (!later && k.line.cancelled)
-            execSql(db_, sqlWithNames("UPDATE {lines} SET {moved}={qty}, {cancelled}=0 WHERE {number}=?",
-                                      {{"{lines}", k.lines}, {"{moved}", k.line.moved}, {"{qty}", k.line.quantity},
-                                       {"{cancelled}", k.line.cancelled}, {"{number}", k.lineNumber}}),
-                    {number_});
-    }
-    if (!h.contract.isEmpty()) linkContractToDoc(db_, h.contract, h.party, number_);
-    if (byPaid && paid != h.payable && QLatin1String(k.header) == QLatin1String("qvd_jhd"))
-        applyPurchaseDocDiscount(db_, s_, {number_, h.payable, paid});
-    if (!foundation::isNotOff(s_.auditOnSave))
-        writeLog(db_, s_,
-                 QStringLiteral("增加未审核") + (h.logName.isEmpty() ? QString::fromUtf8(k.name) : h.logName) + number_ + QStringLiteral("，共") +
-                     QString::number(count) + QStringLiteral("种商品"),
-                 s_.clock.now());
+    // Under the write lock nobody can have taken the number since it was claimed above.
+    if (saved.number != number_) throw std::logic_error("the writer left the entry's number");
     t.commit();
     keep.dismiss();
     // The lines are the saved document's now.
@@ -596,18 +611,22 @@ EntrySave DocumentEntry::save(const EntryHeader& h)
 
 // ---- lines of any document, by id ---------------------------------------------------------
 
-void editLineField(Db& db, const Session& s, const DocumentKind& k, qint64 lineId, LineField field, const QString& value)
+namespace {
+
+// An in-grid edit of a row of `k`'s line table by the edit rules of `rules`.
+QString editStoredLine(Db& db, const Session& s, const DocumentKind& k, const DocumentKind* rules, qint64 lineId, LineField field,
+                   const QString& value)
 {
     const Record row = readRecord(db, linesSql(k, "SELECT g_sn, dw_name, {price} AS p, {qty} AS q, {rate} AS r, {taxprice} AS tp, "
                                                   "{discount} AS dz FROM {lines} WHERE id=?"),
                                   {lineId});
-    if (row.isEmpty()) return;
-    if (k.header && *k.header && audited(db, k, getScalar(db, linesSql(k, "SELECT {number} FROM {lines} WHERE id=?"), {lineId}))) return;
+    if (row.isEmpty()) return {};
+    if (k.header && *k.header && audited(db, k, getScalar(db, linesSql(k, "SELECT {number} FROM {lines} WHERE id=?"), {lineId}))) return {};
     StoredLine l{row.text(QStringLiteral("g_sn")), row.text(QStringLiteral("dw_name")), row.number(QStringLiteral("p")),
                  row.number(QStringLiteral("q")), row.number(QStringLiteral("r")), row.number(QStringLiteral("tp")),
                  row.number(QStringLiteral("dz"))};
     double factor = 1;
-    applyEdit(db, s, l, field, value, factor);
+    const QString notice = applyEdit(db, s, l, field, value, factor, rules);
     const LineFigures f = amountsOf(s, l.price, l.taxPrice, l.discount, l.quantity, factor, AmountRounding::Always);
     const LineColumns& c = k.line;
     std::vector<std::pair<const char*, QVariant>> values = {{c.price, l.price},         {c.taxPrice, l.taxPrice}, {c.taxRate, l.rate},
@@ -618,8 +637,23 @@ void editLineField(Db& db, const Session& s, const DocumentKind& k, qint64 lineI
     if (field == LineField::Quantity) {
         values.push_back({c.baseQuantity, f.baseQuantity});
         if (c.moved) values.push_back({c.moved, movesLater(s, k) ? 0.0 : l.quantity});
+        // The total cost follows the quantity at the line's own unit cost.
+        if (c.unitCost && c.totalCost) {
+            const double unitCost = getScalar(db, sqlWithNames("SELECT {c} FROM {lines} WHERE id=?", {{"{c}", c.unitCost}, {"{lines}", k.lines}}),
+                                              {lineId})
+                                        .toDouble();
+            values.push_back({c.totalCost, roundTo(unitCost * l.quantity, amountDigits(s, AmountRounding::Always))});
+        }
     }
     updateLine(db, k.lines, values, lineId);
+    return notice;
+}
+
+} // namespace
+
+QString editLineField(Db& db, const Session& s, const DocumentKind& k, qint64 lineId, LineField field, const QString& value)
+{
+    return editStoredLine(db, s, k, &k, lineId, field, value);
 }
 
 // ---- pending documents --------------------------------------------------------------------
@@ -636,7 +670,7 @@ void updatePendingTotals(Db& db, const Session& s, const DocumentKind& k, const 
     }
     const double sign = k.negated ? -1 : 1;
     const QString settlement = getScalar(db, headerSql(k, "SELECT {settlement} FROM {header} WHERE {number}=? ORDER BY id LIMIT 1"), {number});
-    if (settlement == QLatin1String("1") && isOn(s.purchasePaidDefault))
+    if (settlement == QLatin1String("1") && k.paidDefault && isOn(s.*k.paidDefault))
         execSql(db, headerSql(k, "UPDATE {header} SET {payable}=? WHERE {number}=? AND coalesce({status},0)=0"), {sign * payable, number});
     else
         execSql(db, headerSql(k, "UPDATE {header} SET {payable}=?, {paid}=? WHERE {number}=? AND coalesce({status},0)=0"),
@@ -787,12 +821,16 @@ namespace {
 
 const DocumentKind& stagingKind()
 {
-    // The staging rows share the line rules; their columns are the ts_ ones.
+    // The staging rows share the line rules; their columns are the ts_ ones. They carry whatever
+    // the kind they are staged for fills; the copy takes what that kind's lines have.
     static const DocumentKind k{.prefix = "", .name = "", .header = "", .number = "", .date = "", .status = "", .checker = "",
                                 .checkDate = "", .lines = "qvd_tempspxf2", .lineNumber = "a_name",
                                 .line = {.quantity = "ts_sl", .baseQuantity = "ts_zsl", .price = "ts_dj", .taxRate = "ts_tax",
                                          .taxPrice = "ts_taxdj", .discount = "ts_dzl", .amount = "ts_je", .taxAmount = "ts_taxje",
-                                         .total = "ts_zje", .remark = "ts_note", .productionDate = "t_scrq"}};
+                                         .total = "ts_zje", .remark = "ts_note", .unitCost = "ts_cbj", .baseCost = "ts_cbj2",
+                                         .totalCost = "ts_zcb", .retailPrice = "ts_lsj", .factor = "ts_zhdj", .gift = "t_zp",
+                                         .productionDate = "t_scrq"},
+                                .linePolicy = {.cost = true, .retailPrice = true, .factor = true, .gift = true}};
     return k;
 }
 
@@ -805,6 +843,7 @@ qint64 stageLine(Db& db, const Session& s, const EntryLine& line)
     Insert row;
     row.set("a_name", s.operatorName).set("g_sn", line.goods).set("dw_name", unit).set("g_sptm", barcodeOf(db, s, line, unit));
     setLineValues(row, stagingKind(), f, line, line.quantity, 0);
+    setPolicyFillValues(row, s, stagingKind(), line);
     row.run(db, "qvd_tempspxf2");
     return lastId(db);
 }
@@ -814,41 +853,47 @@ void restageLine(Db& db, const Session& s, qint64 id, const EntryLine& line)
     const LineFigures f = figuresOf(s, line);
     const LineColumns& c = stagingKind().line;
     const QString unit = unitOf(db, line);
-    updateLine(db, "qvd_tempspxf2",
-               {{c.quantity, line.quantity},
-                {c.baseQuantity, f.baseQuantity},
-                {c.price, f.price},
-                {c.taxRate, line.taxRate},
-                {c.taxPrice, f.taxPrice},
-                {c.discount, line.discount},
-                {c.amount, f.amount},
-                {c.taxAmount, f.taxAmount},
-                {c.total, f.total},
-                {c.remark, line.remark},
-                {"dw_name", unit},
-                {"g_sptm", barcodeOf(db, s, line, unit)},
-                {"t_scrq", line.productionDate}},
-               id);
+    std::vector<std::pair<const char*, QVariant>> values = {
+        {c.quantity, line.quantity}, {c.baseQuantity, f.baseQuantity}, {c.price, f.price},         {c.taxRate, line.taxRate},
+        {c.taxPrice, f.taxPrice},    {c.discount, line.discount},      {c.amount, f.amount},       {c.taxAmount, f.taxAmount},
+        {c.total, f.total},          {c.remark, line.remark},          {"dw_name", unit},          {"g_sptm", barcodeOf(db, s, line, unit)},
+        {"t_scrq", line.productionDate}};
+    for (auto& v : policyFillValues(s, stagingKind(), line)) values.push_back(std::move(v));
+    updateLine(db, "qvd_tempspxf2", values, id);
 }
 
 qint64 stageGoods(Db& db, const Session& s, const QString& goods, double quantity)
 {
+    // The purchase kinds propose one price and fill nothing more.
+    return stageGoods(db, s, *findKind(QStringLiteral("CJ")), {}, goods, quantity);
+}
+
+qint64 stageGoods(Db& db, const Session& s, const DocumentKind& kind, const LineContext& context, const QString& goods, double quantity)
+{
     const Record g = readRecord(db, QStringLiteral("SELECT dw_name, g_sptm FROM qvd_goods WHERE g_sn=? LIMIT 1"), {goods});
-    EntryLine line{.goods = goods, .quantity = quantity, .price = purchasePrice(db, s, goods)};
+    EntryLine line{.goods = goods, .quantity = quantity, .price = proposedPrice(db, s, kind, context, goods),
+                   .taxRate = proposedTaxRate(s, kind)};
     line.unit = g.text(QStringLiteral("dw_name"));
     line.barcode = g.text(QStringLiteral("g_sptm"));
+    fillLine(db, s, kind, context, line, true);
     // The quick add keeps the main unit and its barcode as the goods record has them.
-    const LineFigures f = lineFigures(s, line.price, 0, 1, quantity, 1);
+    const LineFigures f = lineFigures(s, line.price, line.taxRate, 1, quantity, 1);
     Insert row;
     row.set("a_name", s.operatorName).set("g_sn", goods).set("dw_name", line.unit).set("g_sptm", line.barcode);
     setLineValues(row, stagingKind(), f, line, quantity, 0);
+    setPolicyFillValues(row, s, stagingKind(), line);
     row.run(db, "qvd_tempspxf2");
     return lastId(db);
 }
 
 void editStagedField(Db& db, const Session& s, qint64 id, LineField field, const QString& value)
 {
-    editLineField(db, s, stagingKind(), id, field, value);
+    editStoredLine(db, s, stagingKind(), nullptr, id, field, value);
+}
+
+QString editStagedField(Db& db, const Session& s, const DocumentKind& kind, qint64 id, LineField field, const QString& value)
+{
+    return editStoredLine(db, s, stagingKind(), &kind, id, field, value);
 }
 
 bool isStaged(Db& db, const Session& s, const QString& goods)
@@ -870,22 +915,23 @@ int copyStagedLines(Db& db, const Session& s, const DocumentKind& k, const QStri
     QString columns = linesSql(k, "{number}, g_sn, a_name, {price}, {qty}, {total}, {amount}, {rate}, {taxprice}, {taxamount}, {base}, "
                                   "{discount}, dw_name, g_sptm");
     QString values = QStringLiteral("?, g_sn, a_name, ts_dj, ts_sl, ts_zje, ts_je, ts_tax, ts_taxdj, ts_taxje, ts_zsl, ts_dzl, dw_name, g_sptm");
-    if (c.productionDate) {
-        columns += QStringLiteral(", ") + plainName(QLatin1String(c.productionDate));
-        values += QStringLiteral(", coalesce(t_scrq,'')");
-    }
-    if (c.remark) {
-        columns += QStringLiteral(", ") + plainName(QLatin1String(c.remark));
-        values += QStringLiteral(", coalesce(ts_note,'')");
-    }
-    if (c.moved) {
-        columns += QStringLiteral(", ") + plainName(QLatin1String(c.moved));
-        values += QStringLiteral(", ") + moved;
-    }
-    if (c.cancelled) {
-        columns += QStringLiteral(", ") + plainName(QLatin1String(c.cancelled));
-        values += QStringLiteral(", 0");
-    }
+    const auto copy = [&](const char* column, const QString& from, bool filled = true) {
+        if (!column || !filled) return;
+        columns += QStringLiteral(", ") + plainName(QLatin1String(column));
+        values += QStringLiteral(", ") + from;
+    };
+    // Every staging column the kind's lines have and its policy fills.
+    const LinePolicy& p = k.linePolicy;
+    copy(c.productionDate, QStringLiteral("coalesce(t_scrq,'')"));
+    copy(c.remark, QStringLiteral("coalesce(ts_note,'')"));
+    copy(c.moved, moved);
+    copy(c.cancelled, QStringLiteral("0"));
+    copy(c.unitCost, QStringLiteral("coalesce(ts_cbj,0)"), p.cost);
+    copy(c.baseCost, QStringLiteral("coalesce(ts_cbj2,0)"), p.cost);
+    copy(c.totalCost, QStringLiteral("coalesce(ts_zcb,0)"), p.cost);
+    copy(c.retailPrice, QStringLiteral("coalesce(ts_lsj,0)"), p.retailPrice);
+    copy(c.factor, QStringLiteral("coalesce(ts_zhdj,1)"), p.factor);
+    copy(c.gift, QStringLiteral("coalesce(t_zp,'')"), p.gift);
     const int n = execSql(db,
                           QStringLiteral("INSERT INTO ") + plainName(QLatin1String(k.lines)) + QStringLiteral(" (") + columns + QStringLiteral(") SELECT ")
                               + values + QStringLiteral(" FROM qvd_tempspxf2 WHERE a_name=? ORDER BY id"),

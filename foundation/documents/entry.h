@@ -68,6 +68,10 @@ struct EntryLine {
     QString productionDate{};
     std::optional<double> taxPrice{}; // the tax-inclusive price as the dialog holds it
     std::optional<double> total{}; // a total the user typed instead of the computed one
+    // What the kind's line policy fills (fillLine); unset: the line does not carry it.
+    std::optional<double> cost{};        // per main unit
+    std::optional<double> retailPrice{}; // of the line's unit
+    bool gift = false;                   // "(赠品)"
 };
 
 // The fields of an in-grid edit (setChange).
@@ -75,12 +79,19 @@ enum class LineField { Price, Quantity, TaxPrice, TaxRate, Discount };
 
 // ---- the new document ---------------------------------------------------------------------
 
+struct LineContext;
+class Prompter;
+
 struct ScanOptions {
     bool refuseRepeated = false; // "同一条码不能重复添加商品"
+    // The customer, warehouse and date the kind's price, cost and batch read; nullptr: none.
+    const LineContext* context = nullptr;
+    // Asks the kind's stock question for the one piece scanned; nullptr: not asked.
+    Prompter* ask = nullptr;
 };
 
 struct ScanResult {
-    enum class Kind { NotFound, Repeated, Added, Raised };
+    enum class Kind { NotFound, Repeated, Added, Raised, ShortStock };
     Kind kind = Kind::NotFound;
     qint64 lineId = 0;
     bool renumbered = false;
@@ -168,7 +179,8 @@ public:
     // The checks, the header, the orders closed, the received quantities, the contract, the
     // balancing of a settlement by the amount paid and the log row, in one transaction; nothing
     // is written when a check refuses or anything fails (DbError is thrown then). With
-    // auditOnSave on no log row is written; the caller audits.
+    // auditOnSave on no log row is written; the caller audits. After claiming its number the
+    // entry saves through saveDocument (writer.h), as imports and tests do.
     EntrySave save(const EntryHeader& header);
 
 private:
@@ -194,13 +206,14 @@ private:
 
 // An in-grid edit stored into the line (setChange): the value's rules of its field, the other
 // values derived, the amounts rounded always.
-void editLineField(Db& db, const Session& s, const DocumentKind& kind, qint64 lineId, LineField field, const QString& value);
+// A discount below the kind's minimum becomes 1; the text to show then is returned, else empty.
+QString editLineField(Db& db, const Session& s, const DocumentKind& kind, qint64 lineId, LineField field, const QString& value);
 
 // ---- pending documents --------------------------------------------------------------------
 
 // The header totals of a pending document from its lines (updateCheckShdjYfje): payable without
 // the pseudo goods, paid with it; the paid amount stays for a rest-payable settlement when
-// purchasePaidDefault is on.
+// the kind's paidDefault is on.
 void updatePendingTotals(Db& db, const Session& s, const DocumentKind& kind, const QString& number);
 // Deletes a line of a pending document; when it was the last, the document goes too, with the
 // log row "因删除单据的所有商品而删除" + name + "：" + number. True when the document went.
@@ -209,7 +222,8 @@ bool deletePendingLine(Db& db, const Session& s, const DocumentKind& kind, const
 // contract.
 void deletePendingDocument(Db& db, const Session& s, const DocumentKind& kind, const QString& number);
 
-// The header editor's save of a pending receipt (TF_ModiDateJh).
+// The header editor's save of a pending document: every header column the kind has gets its
+// value (the editor passes on what it has no box for as loaded); the number moves the lines.
 struct PendingHeaderChange {
     QString loadedNumber{}, loadedDate{};
     QString number{}, date{};
@@ -239,8 +253,13 @@ qint64 stageLine(Db& db, const Session& s, const EntryLine& line);
 void restageLine(Db& db, const Session& s, qint64 id, const EntryLine& line);
 // The quick add: default quantity, the purchase price, the main unit and the goods' barcode.
 qint64 stageGoods(Db& db, const Session& s, const QString& goods, double quantity);
+// The same by the kind's line policy: its price proposal and tax rate, and what it fills.
+qint64 stageGoods(Db& db, const Session& s, const DocumentKind& kind, const LineContext& context, const QString& goods,
+                  double quantity);
 // An in-grid edit of a staging row, by the rules of the document lines' edits.
 void editStagedField(Db& db, const Session& s, qint64 id, LineField field, const QString& value);
+// The same by the edit rules of the kind the row is staged for; the text to show, as editLineField.
+QString editStagedField(Db& db, const Session& s, const DocumentKind& kind, qint64 id, LineField field, const QString& value);
 bool isStaged(Db& db, const Session& s, const QString& goods);
 // Copies the operator's staging rows (those without goods dropped first), in id order, into the
 // kind's lines under `number`, and clears the staging; the count copied. One transaction. Nothing

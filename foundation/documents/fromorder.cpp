@@ -11,24 +11,39 @@ namespace tarv::foundation {
 
 namespace {
 
-const DocumentKind& orderKind()
+// Later pairs (sales orders into sales documents) are one entry each.
+const std::vector<OrderSource> orderSources = {
+    {.order = "CD", .target = "CJ"},
+};
+
+const DocumentKind& kindOfPrefix(const char* prefix)
 {
-    return *findKind(QStringLiteral("CD"));
+    const DocumentKind* k = findKind(QLatin1String(prefix));
+    if (!k) throw std::logic_error(std::string("no document kind ") + prefix);
+    return *k;
+}
+
+const OrderSource& requireSource(const DocumentEntry& entry)
+{
+    const OrderSource* source = orderSourceOf(entry.kind());
+    if (!source) throw std::invalid_argument(std::string("no order kind feeds ") + entry.kind().prefix);
+    return *source;
 }
 
 // The order's lines under fixed aliases, only those of audited orders; `where` may name the
 // order's columns as {linenumber} and so on.
-QString orderLinesSql(const char* where)
+QString orderLinesSql(const OrderSource& source, const char* where)
 {
-    const DocumentKind& k = orderKind();
+    const DocumentKind& k = orderKindOf(source);
     const LineColumns& c = k.line;
     const std::string pattern =
-        std::string("SELECT o.id AS id, o.id2 AS link, o.g_sn AS goods, o.dw_name AS unit, o.g_sptm AS barcode, "
+        std::string("SELECT o.id AS id, o.{link} AS link, o.g_sn AS goods, o.dw_name AS unit, o.g_sptm AS barcode, "
                     "o.{price} AS price, o.{qty} AS qty, o.{moved} AS moved, o.{rate} AS rate, o.{taxprice} AS taxprice, "
                     "o.{discount} AS discount, o.{base} AS base, o.{remark} AS remark, h.{number} AS orderno "
                     "FROM {lines} o JOIN {header} h ON h.{number}=o.{linenumber} AND h.{status}=1 WHERE ")
         + where;
     return sqlWithNames(pattern.c_str(), {{"{lines}", k.lines},
+                                          {"{link}", source.orderLink},
                                           {"{header}", k.header},
                                           {"{number}", k.number},
                                           {"{linenumber}", k.lineNumber},
@@ -43,8 +58,8 @@ QString orderLinesSql(const char* where)
                                           {"{remark}", c.remark}});
 }
 
-// One receipt line from the order line; false when nothing is left to receive.
-bool copyLine(Db& db, const Session& s, const DocumentEntry& entry, const RowSet& o, OrderQuantity how)
+// One line from the order line; false when nothing is left to deliver.
+bool copyLine(Db& db, const Session& s, const OrderSource& source, const DocumentEntry& entry, const RowSet& o, OrderQuantity how)
 {
     const double ordered = o.number(QStringLiteral("qty"));
     // Quantities are kept to six decimals, so the rest of 0.3 after 0.1 and 0.2 is nothing.
@@ -54,10 +69,9 @@ bool copyLine(Db& db, const Session& s, const DocumentEntry& entry, const RowSet
     const double taxPrice = o.number(QStringLiteral("taxprice"));
     const double discount = o.number(QStringLiteral("discount"));
     const double base = ordered == 0 ? 0 : o.number(QStringLiteral("base")) / ordered * q;
-    // Goods-in receives them later when it is a step of its own.
-    const double received = isOn(s.stockInEnabled) ? 0 : q;
-
     const DocumentKind& k = entry.kind();
+    // Goods-in receives them later when it is a step of its own.
+    const double received = k.separateMove && isOn(s.*k.separateMove) ? 0 : q;
     const LineColumns& c = k.line;
     Insert row;
     row.set(k.lineNumber, entry.number())
@@ -76,24 +90,17 @@ bool copyLine(Db& db, const Session& s, const DocumentEntry& entry, const RowSet
         .set("g_sptm", o.text(QStringLiteral("barcode")))
         .set(c.discount, discount)
         .set(c.remark, o.text(QStringLiteral("remark")))
-        .set("gl_djh2", o.text(QStringLiteral("orderno")))
-        .set("id3", o.integer(QStringLiteral("link")))
+        .set(source.orderNo, o.text(QStringLiteral("orderno")))
+        .set(source.link, o.integer(QStringLiteral("link")))
         .set("g_tmbz", QString());
     row.run(db, k.lines);
     return true;
-}
-
-void requireReceipt(const DocumentEntry& entry)
-{
-    if (QLatin1String(entry.kind().prefix) != QLatin1String("CJ"))
-        throw std::invalid_argument("order lines go into purchase receipts only");
 }
 
 // The number check and the writes as one; the entry's number goes back when anything fails.
 template <class Write>
 OrderImport writeInto(Db& db, DocumentEntry& entry, Write write)
 {
-    requireReceipt(entry);
     const QString number = entry.number();
     const QString date = entry.date();
     OrderImport r;
@@ -109,9 +116,8 @@ OrderImport writeInto(Db& db, DocumentEntry& entry, Write write)
     return r;
 }
 
-OrderHeader headerWhere(Db& db, const char* where, const SqlParams& params)
+OrderHeader headerWhere(Db& db, const DocumentKind& k, const char* where, const SqlParams& params)
 {
-    const DocumentKind& k = orderKind();
     const PartyTable p = partyTable(k.side);
     const std::string pattern =
         std::string("SELECT h.{number} AS number, h.{note} AS note, h.{party} AS party, g.{pname} AS pname, "
@@ -145,18 +151,36 @@ OrderHeader headerWhere(Db& db, const char* where, const SqlParams& params)
             .account = r.text(QStringLiteral("account"))};
 }
 
+const DocumentKind& purchaseOrderKind()
+{
+    return kindOfPrefix("CD");
+}
+
 } // namespace
+
+const OrderSource* orderSourceOf(const DocumentKind& target)
+{
+    for (const OrderSource& source : orderSources)
+        if (QLatin1String(source.target) == QLatin1String(target.prefix)) return &source;
+    return nullptr;
+}
+
+const DocumentKind& orderKindOf(const OrderSource& source)
+{
+    return kindOfPrefix(source.order);
+}
 
 OrderImport importWholeOrder(Db& db, const Session& s, DocumentEntry& entry, const QString& order, OrderQuantity q)
 {
+    const OrderSource& source = requireSource(entry);
     return writeInto(db, entry, [&] {
-        // An order audited no longer leaves the receipt as it was.
-        if (orderHeader(db, order).number.isEmpty()) return 0;
+        // An order audited no longer leaves the document as it was.
+        if (orderHeader(db, orderKindOf(source), order).number.isEmpty()) return 0;
         entry.deleteOwnLines();
-        RowSet lines = openSelect(db, orderLinesSql("o.{linenumber}=? ORDER BY o.id"), {order});
+        RowSet lines = openSelect(db, orderLinesSql(source, "o.{linenumber}=? ORDER BY o.id"), {order});
         int copied = 0;
         while (lines.next())
-            if (copyLine(db, s, entry, lines, q)) ++copied;
+            if (copyLine(db, s, source, entry, lines, q)) ++copied;
         return copied;
     });
 }
@@ -164,24 +188,35 @@ OrderImport importWholeOrder(Db& db, const Session& s, DocumentEntry& entry, con
 OrderImport importOrderLines(Db& db, const Session& s, DocumentEntry& entry, const std::vector<qint64>& orderLines,
                              OrderQuantity q)
 {
+    const OrderSource& source = requireSource(entry);
     return writeInto(db, entry, [&] {
         int copied = 0;
         for (const qint64 id : orderLines) {
-            RowSet line = openSelect(db, orderLinesSql("o.id=?"), {id});
-            if (line.next() && copyLine(db, s, entry, line, q)) ++copied;
+            RowSet line = openSelect(db, orderLinesSql(source, "o.id=?"), {id});
+            if (line.next() && copyLine(db, s, source, entry, line, q)) ++copied;
         }
         return copied;
     });
 }
 
+OrderHeader orderHeader(Db& db, const DocumentKind& orderKind, const QString& order)
+{
+    return headerWhere(db, orderKind, "h.{number}=?", {order});
+}
+
+OrderHeader orderHeaderOfLine(Db& db, const DocumentKind& orderKind, qint64 orderLine)
+{
+    return headerWhere(db, orderKind, "h.{number}=(SELECT {linenumber} FROM {lines} WHERE id=?)", {orderLine});
+}
+
 OrderHeader orderHeader(Db& db, const QString& order)
 {
-    return headerWhere(db, "h.{number}=?", {order});
+    return orderHeader(db, purchaseOrderKind(), order);
 }
 
 OrderHeader orderHeaderOfLine(Db& db, qint64 orderLine)
 {
-    return headerWhere(db, "h.{number}=(SELECT {linenumber} FROM {lines} WHERE id=?)", {orderLine});
+    return orderHeaderOfLine(db, purchaseOrderKind(), orderLine);
 }
 
 } // namespace tarv::foundation

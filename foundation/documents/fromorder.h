@@ -1,7 +1,8 @@
 #pragma once
-// A receipt taken from audited purchase orders: order lines copied into the receipt being
-// entered, each keeping the order's number and the order line's delivery key, so that saving
-// the receipt closes the order and its audit advances what the order has received.
+// A document taken from audited orders: order lines copied into the document being entered
+// (a purchase receipt from purchase orders), each keeping the order's number and the order
+// line's delivery key, so that saving it closes the order and its audit advances what the
+// order has delivered. Which order kind feeds which kind is an OrderSource.
 //
 //     importWholeOrder(db, s, entry, "CD26121010001", OrderQuantity::Outstanding); // replaces
 //     importOrderLines(db, s, entry, {lineId1, lineId2}, OrderQuantity::Ordered);    // adds
@@ -15,6 +16,20 @@
 
 namespace tarv::foundation {
 
+// An order kind, the kind its lines are copied into, and the columns that tie a copied line to
+// its order line. Adding a pair is one entry in fromorder.cpp.
+struct OrderSource {
+    const char* order;                // "CD"
+    const char* target;               // "CJ"
+    const char* orderLink = "id2";    // the order line's delivery key
+    const char* orderNo = "gl_djh2";  // the order's number on the copied line
+    const char* link = "id3";         // the delivery key on the copied line
+};
+
+// The source that feeds the kind; nullptr when no order kind does.
+const OrderSource* orderSourceOf(const DocumentKind& target);
+const DocumentKind& orderKindOf(const OrderSource& source);
+
 // What a copied line receives: what is still outstanding on the order line (lines with nothing
 // outstanding are left out), or the quantity ordered ("导入单据的原始数量").
 enum class OrderQuantity { Outstanding, Ordered };
@@ -24,13 +39,14 @@ struct OrderImport {
     bool renumbered = false; // the entry took a fresh number first
 };
 
-// The order's lines, by id, replace the operator's lines of the entry's number.
+// The order's lines, by id, replace the operator's lines of the entry's number. The entry's kind
+// must have an order source (std::invalid_argument).
 OrderImport importWholeOrder(Db& db, const Session& s, DocumentEntry& entry, const QString& order, OrderQuantity q);
 // The order lines of the ids, in that order, are added to the entry's lines.
 OrderImport importOrderLines(Db& db, const Session& s, DocumentEntry& entry, const std::vector<qint64>& orderLines,
                              OrderQuantity q);
 
-// The header values a receipt takes over from the order it imports.
+// The header values a document takes over from the order it imports.
 struct OrderHeader {
     QString number{};
     QString note{};
@@ -39,9 +55,12 @@ struct OrderHeader {
     QString warehouseName{}, staffName{};
     QString account{};
 };
-// Empty number when no audited order has it.
-OrderHeader orderHeader(Db& db, const QString& order);
+// Empty number when no audited order of the kind has it.
+OrderHeader orderHeader(Db& db, const DocumentKind& orderKind, const QString& order);
 // The header of the order an order line belongs to.
+OrderHeader orderHeaderOfLine(Db& db, const DocumentKind& orderKind, qint64 orderLine);
+// The same for a purchase order.
+OrderHeader orderHeader(Db& db, const QString& order);
 OrderHeader orderHeaderOfLine(Db& db, qint64 orderLine);
 
 } // namespace tarv::foundation

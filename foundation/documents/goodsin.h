@@ -2,10 +2,8 @@
 // Goods-in documents (RK): quantities received against the lines of audited purchase receipts
 // that were booked while goods-in is a step of its own (stockInEnabled). A goods-in line names
 // its receipt line by `id2` (the receipt line's key) and its receipt by `j_sn`; it carries no
-// price. The number and the operator's unsaved lines are handled by a DocumentEntry of kind RK
-// (start, changeDate, ensureOwnNumber, deleteOwnLines, ownLineCount); what differs from a
-// priced document is here. The audit and its cancel go through the protocol (auditDocument,
-// cancelAudit); the rest of a receipt is cancelled with cancelReceiptRest.
+// price. It is the move of sourcemove.h from kind CJ to kind RK, under the goods-in names. The
+// audit and its cancel go through the protocol (auditDocument, cancelAudit); the rest of a receipt is cancelled with cancelReceiptRest.
 //
 //     DocumentEntry e(db, s, *findKind("RK"));
 //     e.start(today);
@@ -17,6 +15,7 @@
 
 #include "foundation/db/connection.h"
 #include "foundation/documents/entry.h"
+#include "foundation/documents/sourcemove.h"
 #include "foundation/services/session.h"
 
 namespace tarv::foundation {
@@ -26,70 +25,81 @@ inline constexpr auto goodsInRepeatedText = "该商品已添加，不能重复�
 inline constexpr auto goodsInTooMuchText = "入库数量不能大于进货数量！";
 inline constexpr auto goodsInZeroText = "数量不能为0！";
 
-// An outstanding receipt line as the pickers, the line dialog and the barcode entry see it.
-struct ReceiptLine {
-    bool found = false;
-    qint64 link = 0;      // qvd_jhsp.id2
-    QString receipt;      // j_sn
-    QString goods, unit, barcode, productionDate;
-    double purchased = 0; // jh_sl
-    double received = 0;  // jh_rksl
-    double cancelled = 0; // jh_qxsl
-};
-ReceiptLine receiptLine(Db& db, qint64 link);
+// Goods-in books part of the lines of audited purchase receipts.
+const SourceMove& goodsInMove();
 
-// Enter in the barcode box (the text up to a full-width comma "，", trimmed): the oldest
-// outstanding line of an audited receipt of the warehouse with that barcode becomes a line of
-// one piece (renumbering first when another operator holds the number). Repeated when the number
-// holds that line already. NotFound and Repeated carry the texts above.
-ScanResult scanGoodsIn(Db& db, Session& s, DocumentEntry& e, const QString& code, const QString& warehouse);
+using ReceiptLine = SourceLine;
+using GoodsInHeader = MoveHeader;
 
-// The line dialog's check: empty when the quantity may be received on the receipt line.
-QString goodsInQuantityRefusal(Db& db, qint64 link, double quantity);
-// Appends a line for the receipt line under the entry's (checked) number; its id.
-qint64 appendGoodsInLine(Db& db, Session& s, DocumentEntry& e, qint64 link, double quantity, const QString& deliveryDate);
-// Changes quantity and delivery date of a goods-in line; `takeOver` makes it the operator's (a
-// pending document's line). A line of an audited document stays as it is.
-void setGoodsInLine(Db& db, const Session& s, qint64 lineId, double quantity, const QString& deliveryDate, bool takeOver);
-// Whether the number already has a line for the receipt line.
-bool holdsReceiptLine(Db& db, const QString& number, qint64 link);
+inline ReceiptLine receiptLine(Db& db, qint64 link)
+{
+    return sourceLine(db, goodsInMove(), link);
+}
+// Enter in the barcode box: a line of one piece of the oldest outstanding receipt line of the
+// warehouse with that barcode (scanSourceLine).
+inline ScanResult scanGoodsIn(Db& db, Session& s, DocumentEntry& e, const QString& code, const QString& warehouse)
+{
+    return scanSourceLine(db, s, goodsInMove(), e, code, warehouse);
+}
+inline QString goodsInQuantityRefusal(Db& db, qint64 link, double quantity)
+{
+    return moveQuantityRefusal(db, goodsInMove(), link, quantity);
+}
+inline qint64 appendGoodsInLine(Db& db, Session& s, DocumentEntry& e, qint64 link, double quantity, const QString& deliveryDate)
+{
+    return appendMoveLine(db, s, goodsInMove(), e, link, quantity, deliveryDate);
+}
+inline void setGoodsInLine(Db& db, const Session& s, qint64 lineId, double quantity, const QString& deliveryDate, bool takeOver)
+{
+    setMoveLine(db, s, goodsInMove(), lineId, quantity, deliveryDate, takeOver);
+}
+inline bool holdsReceiptLine(Db& db, const QString& number, qint64 link)
+{
+    return holdsSourceLine(db, goodsInMove(), number, link);
+}
 // "入库数量": the sum of rk_sl of the number's lines, the pseudo goods left out.
-double goodsInTotal(Db& db, const QString& number);
-
-// Whole receiving: the entry's lines are replaced by every outstanding line of the receipt (the
-// pseudo goods left out) with its whole outstanding quantity; the number of lines written.
-int receiveWholeReceipt(Db& db, Session& s, DocumentEntry& e, const QString& receipt);
-
-// ---- the picker's staging rows (qvd_tempspxf2: ghs_sn holds the link, t_zp the receipt) ------
-
-// Stages the receipt line; goodsInRepeatedText when it is staged already or `number` holds it.
-QString stageReceiptLine(Db& db, const Session& s, qint64 link, double quantity, const QString& deliveryDate,
-                         const QString& number);
-void restageReceiptLine(Db& db, const Session& s, qint64 stagingId, double quantity, const QString& deliveryDate);
-// Copies the operator's staging rows into the lines of `number` in staging order and clears
-// them; the count copied. One transaction; nothing goes into a document audited meanwhile.
-int copyStagedReceiptLines(Db& db, const Session& s, const QString& number);
-
-// ---- saving and pending documents -------------------------------------------------------
-
-struct GoodsInHeader {
-    QString party{};     // formSupplierNo
-    QString warehouse{}, staff{};
-    QString date{};      // yyyy-MM-dd
-    QString note{};
-};
-// What the save would refuse with ("单据中没有业务发生，不能保存！", "请选择经办人！", "请选择仓库！");
-// empty when it may go on. The window asks this before its confirmation.
-QString goodsInRefusal(DocumentEntry& e, const GoodsInHeader& h);
-// The checks, the header with rk_zsl, and (auditOnSave off, isOn) the log row "增加未审核入库单…",
-// in one transaction; the caller audits when auditOnSave is on. The number moves on when a header
-// was saved under it meanwhile or another operator's lines hold it (EntrySave::renumbered).
-EntrySave saveGoodsIn(Db& db, Session& s, DocumentEntry& e, const GoodsInHeader& h);
-// rk_zsl of a pending document from its lines.
-void updatePendingGoodsInTotal(Db& db, const QString& number);
-// Deletes a line of a pending document; the document goes with its last line. True when it went.
-bool deletePendingGoodsInLine(Db& db, const Session& s, const QString& number, qint64 lineId);
-void deletePendingGoodsIn(Db& db, const Session& s, const QString& number);
+inline double goodsInTotal(Db& db, const QString& number)
+{
+    return moveTotal(db, goodsInMove(), number);
+}
+// Whole receiving: the entry's lines are replaced by every outstanding line of the receipt.
+inline int receiveWholeReceipt(Db& db, Session& s, DocumentEntry& e, const QString& receipt)
+{
+    return moveWholeSource(db, s, goodsInMove(), e, receipt);
+}
+inline QString stageReceiptLine(Db& db, const Session& s, qint64 link, double quantity, const QString& deliveryDate, const QString& number)
+{
+    return stageSourceLine(db, s, goodsInMove(), link, quantity, deliveryDate, number);
+}
+inline void restageReceiptLine(Db& db, const Session& s, qint64 stagingId, double quantity, const QString& deliveryDate)
+{
+    restageSourceLine(db, s, stagingId, quantity, deliveryDate);
+}
+inline int copyStagedReceiptLines(Db& db, const Session& s, const QString& number)
+{
+    return copyStagedSourceLines(db, s, goodsInMove(), number);
+}
+inline QString goodsInRefusal(DocumentEntry& e, const GoodsInHeader& h)
+{
+    return moveRefusal(e, h);
+}
+// The header with rk_zsl and the log row "增加未审核入库单…" (saveMove).
+inline EntrySave saveGoodsIn(Db& db, Session& s, DocumentEntry& e, const GoodsInHeader& h)
+{
+    return saveMove(db, s, goodsInMove(), e, h);
+}
+inline void updatePendingGoodsInTotal(Db& db, const QString& number)
+{
+    updatePendingMoveTotal(db, goodsInMove(), number);
+}
+inline bool deletePendingGoodsInLine(Db& db, const Session&, const QString& number, qint64 lineId)
+{
+    return deletePendingMoveLine(db, goodsInMove(), number, lineId);
+}
+inline void deletePendingGoodsIn(Db& db, const Session&, const QString& number)
+{
+    deletePendingMove(db, goodsInMove(), number);
+}
 
 // ---- the rest of a receipt --------------------------------------------------------------
 

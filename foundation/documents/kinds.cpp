@@ -1,5 +1,6 @@
 #include "foundation/documents/kinds.h"
 
+#include "foundation/documents/saveextras_p.h"
 #include "foundation/posting/rules_p.h"
 #include "foundation/services/serials.h"
 #include "foundation/services/session.h"
@@ -39,6 +40,21 @@ const LineColumns salesReturnLines{.quantity = "th_sl", .baseQuantity = "th_zsl"
                                    .total = "th_zje", .remark = "th_bz", .unitCost = "th_cbj", .totalCost = "th_zcb",
                                    .retailPrice = "th_lsj", .factor = "g_zhxs", .productionDate = "t_scrq"};
 
+// Goods coming in from a supplier are never asked about; a return takes from stock.
+const LinePolicy purchaseLinePolicy{.price = PriceProposal::PurchasePrice};
+const LinePolicy purchaseReturnLinePolicy{.price = PriceProposal::PurchasePrice, .stock = StockQuestion::Asked,
+                                      .shortStockAsked = "库存数量小于退货数量，退货后将产生负库存，继续退货吗?",
+                                      .shortStockRefused = "库存数量小于退货数量，不能退货！"};
+// A sales line carries its cost at the document's date, so that the audit books the margin as entered.
+const LinePolicy salesLinePolicy{.price = PriceProposal::CustomerPrice, .defaultTaxRate = true, .cost = true, .retailPrice = true,
+                             .factor = true, .gift = true, .batchDate = "1", .minDiscount = &SystemParameters::minSalesDiscount,
+                             .stock = StockQuestion::Asked,
+                             .shortStockAsked = "库存数量小于销售数量，销售后将产生负库存，继续销售吗?",
+                             .shortStockRefused = "库存数量小于销售数量，不能出库！"};
+// Returned goods come back into the latest batch.
+const LinePolicy salesReturnLinePolicy{.price = PriceProposal::CustomerPrice, .cost = true, .retailPrice = true, .factor = true,
+                                   .batchDate = "0"};
+
 const char* const outShort = "”：出库将会出现负库存，是否继续？";
 const char* const outRefused = "”：不能出库！";
 
@@ -49,44 +65,47 @@ const std::vector<DocumentKind> kinds = {
      .payable = "j_yfje", .paid = "j_sfje", .invoiced = "j_fpje", .invoiceNo = "j_fpno", .account = "j_kmmc", .note = "j_note",
      .settlement = "j_jsfs", .discount = "j_yhje", .freight = "j_yf", .packing = "j_bzf", .freightPayer = "j_yffs",
      .sourceNo = "j_sn2", .settledLater = "j_hkje", .allMoved = "j_crk", .separateMove = &SystemParameters::stockInEnabled,
-     .lines = "qvd_jhsp", .lineNumber = "j_sn", .line = purchaseLines,
+     .paidDefault = &SystemParameters::purchasePaidDefault, .printOnSave = &SystemParameters::printPurchaseDocOnSave,
+     .ordersEnabled = &SystemParameters::purchaseOrdersEnabled,
+     .lines = "qvd_jhsp", .lineNumber = "j_sn", .line = purchaseLines, .linePolicy = purchaseLinePolicy,
      .ledgerKind = "cj", .goodsCounter = "g_cgpl", .counterStep = 1, .movesGoodsCost = true, .monthlyTotals = true,
      .resolvesClashes = true, .clashesOnlyWithLines = true,
      .stockCheck = {.stock = "kc_zsl", .asked = outShort, .refused = outRefused, .onCancel = true},
      .cancelRight = {"cggl", 10, "您没有取消审核采购进货单的权限！"},
      .laterStep = {"qvd_rksp", "j_sn", "已有入库信息，不能取消审核！", "请在商品入库单中删除该单据的所有信息，"},
-     .rule = &purchaseReceiptRule},
+     .rule = &purchaseReceiptRule, .saveExtras = &receiptSaveExtras},
     {.prefix = "CT", .name = "采购退货单",
      .header = "qvd_thd", .number = "gl_djh", .date = "th_thrq", .status = "th_status", .checker = "th_checker", .checkDate = "th_chkrq",
      .party = "ghs_sn", .side = PartySide::Supplier,
      .payable = "th_yfje", .paid = "th_sfje", .invoiced = "th_fpje", .invoiceNo = "th_fpno", .account = "th_kmmc", .note = "th_note",
-     .settlement = "th_jsfs", .settledLater = "th_hkje", .negated = true,
-     .lines = "qvd_thsp", .lineNumber = "gl_djh", .line = purchaseReturnLines,
+     .settlement = "th_jsfs", .settledLater = "th_hkje", .paidDefault = &SystemParameters::purchasePaidDefault, .negated = true,
+     .lines = "qvd_thsp", .lineNumber = "gl_djh", .line = purchaseReturnLines, .linePolicy = purchaseReturnLinePolicy,
      .ledgerKind = "ct", .goodsCounter = "g_cgpl", .counterStep = -1, .movesGoodsCost = true, .monthlyTotals = true,
      .resolvesClashes = true, .clashesOnlyWithLines = true,
      .stockCheck = {.stock = "kc_zsl", .asked = "”：退货将会出现负库存，是否继续？", .refused = "”：不能退货！", .onAudit = true},
      .cancelRight = {"cggl", 11, "您没有取消审核采购退货单的权限！"},
-     .rule = &purchaseReturnRule},
+     .rule = &purchaseReturnRule, .saveExtras = &purchaseReturnSaveExtras},
     {.prefix = "XS", .name = "商品销售单",
      .header = "qvd_lsxsd", .number = "gl_djh", .date = "ls_xsrq", .status = "ls_status", .checker = "ls_checker", .checkDate = "ls_chkrq",
-     .party = "kh_sn", .side = PartySide::Customer,
+     .party = "kh_sn", .side = PartySide::Customer, .dateWithTime = &SystemParameters::salesDateWithTime,
      .payable = "ls_yfje", .paid = "ls_sfje", .invoiced = "ls_fpje", .invoiceNo = "ls_fpno", .account = "ls_kmmc", .note = "ls_note",
      .settlement = "ls_jsfs", .discount = "ls_yhje", .freight = "ls_yf", .packing = "ls_bzf", .freightPayer = "ls_yffs",
      .sourceNo = "gl_djh2", .settledLater = "ls_hkje", .clearedOnCancel = "ls_dhbz", .allMoved = "ls_crk",
-     .separateMove = &SystemParameters::stockOutEnabled,
-     .lines = "qvd_lsxssp", .lineNumber = "gl_djh", .line = salesLines,
+     .separateMove = &SystemParameters::stockOutEnabled, .paidDefault = &SystemParameters::salesReceivedDefault,
+     .printOnSave = &SystemParameters::printSalesDocOnSave, .ordersEnabled = &SystemParameters::salesOrdersEnabled,
+     .lines = "qvd_lsxssp", .lineNumber = "gl_djh", .line = salesLines, .linePolicy = salesLinePolicy,
      .ledgerKind = "xs", .goodsCounter = "g_xspl", .counterStep = 1, .monthlyTotals = true,
      .resolvesClashes = true, .warnsPrepayment = true,
      .stockCheck = {.stock = "kc_zsl", .asked = "”：销售将会出现负库存，是否继续？", .refused = "”：不能销售！", .onAudit = true},
      .cancelRight = {"xsgl", 11, "您没有取消审核商品销售单的权限！"},
      .laterStep = {"qvd_cksp", "gl_djh2", "已有出库信息，不能取消审核！", "请在商品出库单中删除该单据的所有信息，"},
-     .rule = &salesDocRule},
+     .rule = &salesDocRule, .saveExtras = &saleSaveExtras},
     {.prefix = "XT", .name = "顾客退货单",
      .header = "qvd_xsthd", .number = "gl_djh", .date = "th_xsrq", .status = "th_status", .checker = "th_checker", .checkDate = "th_chkrq",
      .party = "kh_sn", .side = PartySide::Customer,
      .payable = "th_yfje", .paid = "th_sfje", .invoiced = "th_fpje", .invoiceNo = "th_fpno", .account = "th_kmmc", .note = "th_note",
      .settlement = "th_jsfs", .settledLater = "th_hkje", .clearedOnCancel = "th_qk", .negated = true,
-     .lines = "qvd_xsthsp", .lineNumber = "gl_djh", .line = salesReturnLines,
+     .lines = "qvd_xsthsp", .lineNumber = "gl_djh", .line = salesReturnLines, .linePolicy = salesReturnLinePolicy,
      .ledgerKind = "xt", .goodsCounter = "g_xspl", .counterStep = 1, .monthlyTotals = true,
      .resolvesClashes = true,
      .stockCheck = {.stock = "kc_zsl", .asked = outShort, .refused = outRefused, .onCancel = true},
@@ -116,10 +135,11 @@ const std::vector<DocumentKind> kinds = {
      .header = "qvd_cgd", .number = "gl_djh", .date = "j_jhrq", .status = "j_status", .checker = "j_checker", .checkDate = "j_chkrq",
      .party = "ghs_sn", .side = PartySide::Supplier,
      .payable = "j_yfje", .paid = "j_sfje", .account = "j_kmmc", .note = "j_note", .settlement = "j_jsfs", .sourceNo = "gl_djh2",
-     .settledLater = "j_hkje",
-     .lines = "qvd_cgsp", .lineNumber = "gl_djh", .line = orderLines,
+     .settledLater = "j_hkje", .paidDefault = &SystemParameters::purchasePaidDefault,
+     .printOnSave = &SystemParameters::printPurchaseDocOnSave,
+     .lines = "qvd_cgsp", .lineNumber = "gl_djh", .line = orderLines, .linePolicy = purchaseLinePolicy,
      .resolvesClashes = true, .clashesOnlyWithLines = true,
-     .rule = &purchaseOrderRule},
+     .rule = &purchaseOrderRule, .saveExtras = &orderSaveExtras},
     // Goods-in: the physical arrival of goods of receipts booked while goods-in is a step of its own.
     {.prefix = "RK", .name = "商品入库单",
      .header = "qvd_rkd", .number = "gl_djh", .date = "rk_rq", .status = "rk_status", .checker = "rk_checker", .checkDate = "rk_chkrq",
@@ -133,7 +153,8 @@ const std::vector<DocumentKind> kinds = {
     // Audited by their own forms; the engine checks their stock.
     {.prefix = "DB", .name = "库存调拨单",
      .header = "qvd_kcdbd", .number = "gl_djh", .date = "db_dbrq", .status = "db_status", .checker = "db_checker", .checkDate = "db_chkrq",
-     .warehouse = "ck_in", .lines = "qvd_dbsp", .lineNumber = "gl_djh", .line = {.quantity = "db_sl", .baseQuantity = "db_zsl"},
+     .warehouse = "ck_out", .warehouseIn = "ck_in", .lines = "qvd_dbsp", .lineNumber = "gl_djh", .line = {.quantity = "db_sl", .baseQuantity = "db_zsl"},
+     .linePolicy = {.price = PriceProposal::CostAtDate},
      .ledgerKind = "db", .stockCheck = {.stock = "kc_zsl", .asked = outShort, .refused = outRefused, .onCancel = true},
      .cancelRight = {"kcgl", 12, "您没有取消审核库存调拨单的权限！"}},
     {.prefix = "JH", .name = "客户借货单",
@@ -166,11 +187,11 @@ const DocumentKind* kindOfNumber(const QString& number)
 PartyTable partyTable(PartySide side)
 {
     switch (side) {
-    case PartySide::Supplier: return {"qvd_ghsxx", "ghs_sn", "ghs_name", "ghs"};
-    case PartySide::Customer: return {"qvd_khxx", "kh_sn", "kh_name", "kh"};
+    case PartySide::Supplier: return {"qvd_ghsxx", "ghs_sn", "ghs_name", "ghs", "ghs_jm", "请选择供货商！"};
+    case PartySide::Customer: return {"qvd_khxx", "kh_sn", "kh_name", "kh", "kh_jm", "请选择客户！"};
     case PartySide::None: break;
     }
-    return {nullptr, nullptr, nullptr, nullptr};
+    return {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 }
 
 QString nextFreeNumber(Db& db, const DocumentKind& k, const QString& date)

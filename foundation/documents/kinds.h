@@ -27,6 +27,7 @@ namespace tarv::foundation {
 namespace posting {
 struct PostingRule;
 }
+struct SavingDocument; // writer.h
 
 enum class PartySide { None, Supplier, Customer };
 
@@ -75,6 +76,40 @@ struct StockCheck {
     bool onCancel = false;
 };
 
+// What a new line proposes as its unit price.
+enum class PriceProposal {
+    None,          // 0: typed by the user
+    PurchasePrice, // purchasePrice by purchasePriceSource, of the line's unit
+    CustomerPrice, // the customer's price: quotation, last sale or grade column, of the line's unit
+    CostAtDate,    // the warehouse's cost at the document's date
+    GoodsColumn,   // a fixed column of the goods (qvd_goodsdw's of an auxiliary unit)
+};
+
+// When a line would take more of the goods than the warehouse holds.
+enum class StockQuestion {
+    None,    // goods coming in: never asked
+    Asked,   // asked, once per add action, while negative stock is allowed; refused otherwise
+    Refused, // refused whatever the setting
+};
+
+// How the scan, the picker's quick add, the staging copy, the line dialog and the in-grid edits
+// write a line of the kind. The fills name what every line write carries beside price and
+// amounts, where the line table has the column.
+struct LinePolicy {
+    PriceProposal price = PriceProposal::None;
+    const char* priceColumn = nullptr; // PriceProposal::GoodsColumn
+    bool defaultTaxRate = false;       // scans and quick adds take defaultTaxRate, else 0
+    bool cost = false;                 // cost at the document's date: unit, base and total cost
+    bool retailPrice = false;          // g_lsj of the goods or of the unit
+    bool factor = false;               // the unit's factor (g_zhxs)
+    bool gift = false;                 // t_zp, empty on a chargeable line
+    const char* batchDate = nullptr;   // a new line's production date by getBatchDate's mode; nullptr: none
+    QString SystemParameters::*minDiscount = nullptr; // a discount below it is refused
+    StockQuestion stock = StockQuestion::None;
+    const char* shortStockAsked = nullptr;
+    const char* shortStockRefused = nullptr;
+};
+
 struct DocumentKind {
     const char* prefix;
     const char* name; // in log rows and questions: "采购进货单"
@@ -85,10 +120,15 @@ struct DocumentKind {
     const char* status;
     const char* checker;
     const char* checkDate;
-    const char* warehouse = "ck_sn";
+    const char* warehouse = "ck_sn";   // the one warehouse, or the one goods leave
+    const char* warehouseIn = nullptr; // where a transfer's goods arrive; nullptr: one warehouse
     const char* staff = "u_sn";
     const char* party = nullptr;
     PartySide side = PartySide::None;
+    // The setting that stores the date with its time ("yyyy-MM-dd HH:mm:ss"); nullptr: the day only.
+    QString SystemParameters::*dateWithTime = nullptr;
+    // The goods a split or bundle header names; its lines are what it is split into or made of.
+    const char* headerGoods = nullptr;
 
     // Money columns of the header.
     const char* payable = nullptr;
@@ -108,11 +148,16 @@ struct DocumentKind {
     const char* allMoved = nullptr;     // 1 once every line counts as received or issued
     // The setting that makes goods-in or goods-out a document of its own.
     QString SystemParameters::*separateMove = nullptr;
+    // "0": the paid or received amount follows the payable one; nullptr: it is left alone.
+    QString SystemParameters::*paidDefault = nullptr;
+    QString SystemParameters::*printOnSave = nullptr; // print the saved document at once
+    QString SystemParameters::*ordersEnabled = nullptr; // its lines may come from orders
     bool negated = false;               // a return stores its header amounts negated
 
     const char* lines = nullptr;
     const char* lineNumber = nullptr;
     LineColumns line{};
+    LinePolicy linePolicy{};
 
     const char* ledgerKind = nullptr;   // gl_flag of its stock ledger rows
     const char* goodsCounter = nullptr; // g_cgpl / g_xspl, moved once per goods line
@@ -132,6 +177,10 @@ struct DocumentKind {
     const char* cancelQuestion = nullptr; // nullptr: "您的操作将取消当前选中的已审核单据：<number>，确认吗？"
 
     const posting::PostingRule* rule = nullptr; // nullptr: the engine does not book this kind
+    // What its save writes beyond the columns above, after the header row: flags of its own,
+    // the orders its lines came from, a returned receipt, a settlement by the amount paid
+    // balanced (saveextras_p.h). nullptr: nothing more.
+    void (*saveExtras)(const SavingDocument&) = nullptr;
 };
 
 // Every kind, in the order of their prefixes' listing.
@@ -153,7 +202,22 @@ struct PartyTable {
     const char* key;
     const char* name;
     const char* kind;
+    const char* shortCode; // the pinyin short code searches match
+    const char* missing;   // a document saved without one: "请选择供货商！"
 };
 PartyTable partyTable(PartySide side);
+
+// A document with money: payable, paid, the account and the settlement.
+inline bool hasMoney(const DocumentKind& k)
+{
+    return k.payable != nullptr;
+}
+
+// The warehouse whose stock the kind's check reads: goods leave the one warehouse at an audit,
+// and a transfer's cancel takes them back out of the warehouse they arrived in.
+inline const char* checkedWarehouse(const DocumentKind& k)
+{
+    return k.stockCheck.onCancel && k.warehouseIn ? k.warehouseIn : k.warehouse;
+}
 
 } // namespace tarv::foundation

@@ -59,7 +59,7 @@ PostingPlan refused(PostingPlan p, const QString& text)
 void addStockPrompt(Db& db, const Session& s, PostingPlan& p, const Record& header)
 {
     const DocumentKind& k = *p.kind;
-    p.shortage = checkStockShortage(db, s, p.number, header.text(QLatin1String(k.warehouse)), QLatin1String(k.prefix));
+    p.shortage = checkStockShortage(db, s, p.number, header.text(QLatin1String(checkedWarehouse(k))), QLatin1String(k.prefix));
     if (p.shortage.isEmpty()) return;
     p.prompts.push_back({isOn(s.allowNegativeStock) ? Prompt::Type::Question : Prompt::Type::Notice, p.shortage});
 }
@@ -72,7 +72,7 @@ PostingResult changed()
 // The stock situation at execution: a shortage nobody was asked about stops it.
 bool stockStillAsPlanned(Db& db, const Session& s, const PostingPlan& p, const Record& header)
 {
-    const QString now = checkStockShortage(db, s, p.number, header.text(QLatin1String(p.kind->warehouse)), QLatin1String(p.kind->prefix));
+    const QString now = checkStockShortage(db, s, p.number, header.text(QLatin1String(checkedWarehouse(*p.kind))), QLatin1String(p.kind->prefix));
     return now.isEmpty() || now == p.shortage;
 }
 

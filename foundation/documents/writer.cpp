@@ -1,10 +1,14 @@
 #include "foundation/documents/writer.h"
 
 #include "foundation/documents/insert_p.h"
+#include "foundation/documents/saveextras_p.h"
 
 #include "foundation/db/dbo.h"
 #include "foundation/posting/balances.h"
 #include "foundation/posting/settlement.h"
+#include "foundation/services/goodscodes.h"
+#include "foundation/services/lookups.h"
+#include "foundation/services/oplog.h"
 #include "foundation/services/rounding.h"
 #include "foundation/services/serials.h"
 
@@ -15,11 +19,6 @@
 namespace tarv::foundation {
 
 namespace {
-
-bool isPurchase(const DocumentKind& k)
-{
-    return k.side == PartySide::Supplier && k.lines;
-}
 
 bool isAccountDoc(const DocumentKind& k)
 {
@@ -67,13 +66,15 @@ void insertLine(Db& db, const Session& s, const DocumentKind& k, const DocumentH
     const double moved = separate && !h.movedAtOnce ? 0 : v.quantity;
     const QString unit = !l.unit.isEmpty() ? l.unit
                                            : getScalar(db, QStringLiteral("SELECT dw_name FROM qvd_goods WHERE g_sn=? LIMIT 1"), {l.goods});
+    // Without a barcode of its own a line carries its unit's, as a line entered in a window does.
+    const QString barcode = !l.barcode.isEmpty() ? l.barcode : getUnitBarcode(db, l.goods, unit, isOn(s.multiUnitEnabled));
     Insert row;
     row.set(k.lineNumber, number)
         .set("g_sn", l.goods)
         .set("a_name", s.operatorName)
         .set("dw_name", unit)
-        .set("g_sptm", l.barcode)
-        .set("t_scrq", l.batch)
+        .set("g_sptm", barcode)
+        .set(c.productionDate, l.batch)
         .set(c.quantity, v.quantity)
         .set(c.baseQuantity, v.baseQuantity)
         .set(c.price, v.price)
@@ -106,7 +107,7 @@ void insertAccountDoc(Db& db, const Session& s, const DocumentKind& k, const Doc
         .set("k_rq", h.date)
         .set("k_fkfs", h.account)
         .set("k_yfje", 0)
-        .set("k_sfje", std::max(h.paid, 0.0))
+        .set("k_sfje", std::max(h.paid.value_or(0.0), 0.0))
         .set("k_qcje", 0)
         .set("k_yhje", 0)
         .set("k_ljje", 0)
@@ -142,15 +143,15 @@ void insertHeader(Db& db, const Session& s, const DocumentKind& k, const Documen
         .set(k.payable, sign * payable)
         .set(k.paid, sign * paid)
         .set(k.invoiced, sign * h.invoiced)
-        .set(k.invoiceNo, h.invoiceNo)
+        .set(k.invoiceNo, h.invoiceNo.trimmed().left(32))
         .set(k.account, h.account)
-        .set(k.note, h.note)
+        .set(k.note, h.note.trimmed().left(200))
         .set(k.settlement, QString::number(h.settlement))
         .set(k.discount, 0)
         .set(k.freight, h.freight)
         .set(k.packing, h.packing)
         .set(k.freightPayer, freightPayer)
-        .set(k.sourceNo, h.sourceNo)
+        .set(k.sourceNo, h.sourceNo.trimmed().left(16))
         .set(k.settledLater, 0)
         .set(k.clearedOnCancel, 0)
         .set(k.allMoved, separate && !h.movedAtOnce ? 0 : 1)
@@ -161,7 +162,74 @@ void insertHeader(Db& db, const Session& s, const DocumentKind& k, const Documen
         .run(db, k.header);
 }
 
+// What the lines entered in a window still lack once the document is saved: goods received at
+// once count as received, and without a separate goods-in or goods-out every line as moved.
+void completeSavedLines(Db& db, const Session& s, const DocumentKind& k, const DocumentHeader& h, const QString& number)
+{
+    const LineColumns& c = k.line;
+    if (!c.moved) return;
+    const auto names = [&](const char* pattern) {
+        return sqlWithNames(pattern, {{"{lines}", k.lines}, {"{moved}", c.moved}, {"{qty}", c.quantity}, {"{cancelled}", c.cancelled},
+                                      {"{number}", k.lineNumber}});
+    };
+    if (h.movedAtOnce) execSql(db, names("UPDATE {lines} SET {moved}={qty} WHERE {number}=?"), {number});
+    const bool separate = k.separateMove && isOn(s.*(k.separateMove));
+    if (!separate && c.cancelled) execSql(db, names("UPDATE {lines} SET {moved}={qty}, {cancelled}=0 WHERE {number}=?"), {number});
+}
+
+QString savedLinesSql(const DocumentKind& k, const char* pattern)
+{
+    return sqlWithNames(pattern, {{"{lines}", k.lines}, {"{number}", k.lineNumber}, {"{total}", k.line.total}});
+}
+
 } // namespace
+
+QString saveRefusal(const DocumentKind& k, const DocumentHeader& h, int lineCount)
+{
+    if (k.lines && lineCount == 0) return QStringLiteral("单据中没有业务发生，不能保存！");
+    if (k.side != PartySide::None && h.partyText.value_or(h.party).trimmed().isEmpty())
+        return k.side == PartySide::Supplier ? QStringLiteral("请选择供货商！") : QStringLiteral("请选择客户！");
+    if (k.staff && h.staff.isEmpty()) return QStringLiteral("请选择经办人！");
+    if (k.warehouse && h.warehouse.isEmpty()) return QStringLiteral("请选择仓库！");
+    return {};
+}
+
+// ---- the kinds' save extras -----------------------------------------------------------------
+
+void receiptSaveExtras(const SavingDocument& d)
+{
+    // Not returned, cleared only when its goods came in at once, and with the contract it was entered with.
+    execSql(d.db, QStringLiteral("UPDATE qvd_jhd SET j_th=0, j_qk=?, ht_sn=coalesce(?,'') WHERE j_sn=?"),
+            {d.header.movedAtOnce ? 1 : 0, d.header.contract, d.number});
+    // An order the receipt took lines from is done with.
+    if (isOn(d.s.purchaseOrdersEnabled)) {
+        RowSet orders = openSelect(d.db, QStringLiteral("SELECT gl_djh2 FROM qvd_jhsp WHERE j_sn=? AND coalesce(gl_djh2,'')<>'' "
+                                                        "GROUP BY gl_djh2 ORDER BY min(id)"),
+                                   {d.number});
+        while (orders.next()) execSql(d.db, QStringLiteral("UPDATE qvd_cgd SET j_qk=1 WHERE gl_djh=?"), {orders.value(0)});
+    }
+    if (d.header.settlement == 0) applyPurchaseDocDiscount(d.db, d.s, {d.number, d.payable, d.paid});
+}
+
+void purchaseReturnSaveExtras(const SavingDocument& d)
+{
+    execSql(d.db, QStringLiteral("UPDATE qvd_thd SET th_qk=0 WHERE gl_djh=?"), {d.number});
+    // A receipt returned as a whole is marked, so that it is not returned twice.
+    if (!d.header.returnedDoc.isEmpty())
+        execSql(d.db, QStringLiteral("UPDATE qvd_jhd SET j_th=1, j_dhdid=? WHERE j_sn=?"), {d.number, d.header.returnedDoc});
+}
+
+void orderSaveExtras(const SavingDocument& d)
+{
+    execSql(d.db, QStringLiteral("UPDATE qvd_cgd SET j_th=0, j_qk=0, j_yhje=0 WHERE gl_djh=?"), {d.number});
+}
+
+void saleSaveExtras(const SavingDocument& d)
+{
+    if (d.header.settlement == 0) applySalesDocDiscount(d.db, d.s, {d.number, d.payable, d.paid});
+}
+
+// ---- the writer -------------------------------------------------------------------------------
 
 SavedDocument saveDocument(Db& db, const Session& s, const DocumentKind& kind, const DocumentHeader& header,
                            const std::vector<DocumentLine>& lines, const QString& proposed)
@@ -175,6 +243,12 @@ SavedDocument saveDocument(Db& db, const Session& s, const DocumentKind& kind, c
         saved.number = nextNumber(db, kind, day);
     }
 
+    const int lineCount = kind.lines ? int(lines.size())
+                                           + getScalar(db, savedLinesSql(kind, "SELECT count(*) FROM {lines} WHERE {number}=?"), {saved.number}).toInt()
+                                     : 0;
+    saved.refusal = saveRefusal(kind, header, lineCount);
+    if (!saved.refusal.isEmpty()) return SavedDocument{.refusal = saved.refusal};
+
     if (isAccountDoc(kind)) {
         insertAccountDoc(db, s, kind, header, saved.number);
         t.commit();
@@ -182,24 +256,30 @@ SavedDocument saveDocument(Db& db, const Session& s, const DocumentKind& kind, c
     }
 
     for (const DocumentLine& l : lines) insertLine(db, s, kind, header, saved.number, l);
-    // The payable is what the lines add up to, the balancing goods left out.
-    double payable = getScalar(db,
-                               sqlWithNames("SELECT coalesce(sum({total}),0) FROM {lines} WHERE {number}=? AND g_sn<>'00000000'",
-                                            {{"{total}", kind.line.total}, {"{lines}", kind.lines}, {"{number}", kind.lineNumber}}),
-                               {saved.number})
-                         .toDouble();
-    double paid = header.paid < 0 ? payable : header.paid;
-    if (isOn(s.roundTotalsSeparately)) {
-        payable = roundTo(payable, s.totalDecimals.toInt());
-        paid = roundTo(paid, s.totalDecimals.toInt());
+    double payable = 0;
+    if (header.payable) {
+        payable = *header.payable;
+    } else {
+        // The payable is what the lines add up to, the balancing goods left out.
+        payable = getScalar(db, savedLinesSql(kind, "SELECT coalesce(sum({total}),0) FROM {lines} WHERE {number}=? AND g_sn<>'00000000'"),
+                            {saved.number})
+                      .toDouble();
+        if (isOn(s.roundTotalsSeparately)) payable = roundTo(payable, s.totalDecimals.toInt());
     }
-    insertHeader(db, s, kind, header, saved.number, payable, paid);
-
-    if (kind.settlement && header.settlement == 0 && !kind.negated && std::fabs(paid - payable) >= 0.000001) {
-        const DocDiscount d{saved.number, payable, paid};
-        if (isPurchase(kind)) applyPurchaseDocDiscount(db, s, d);
-        else applySalesDocDiscount(db, s, d);
-    }
+    double paid = header.paid.value_or(payable);
+    if (isOn(s.roundTotalsSeparately)) paid = roundTo(paid, s.totalDecimals.toInt());
+    // Settled by the amount paid, with the difference balanced in the lines: what was paid is
+    // what is payable.
+    const bool byPaid = header.settlement == 0;
+    insertHeader(db, s, kind, header, saved.number, byPaid && s.differenceBalanceMode == QLatin1String("0") ? paid : payable, paid);
+    completeSavedLines(db, s, kind, header, saved.number);
+    if (!header.contract.isEmpty()) linkContractToDoc(db, header.contract, header.party, saved.number);
+    if (kind.saveExtras) kind.saveExtras(SavingDocument{db, s, kind, header, saved.number, payable, paid});
+    if (!isNotOff(s.auditOnSave))
+        writeLog(db, s,
+                 QStringLiteral("增加未审核") + (header.logName.isEmpty() ? QString::fromUtf8(kind.name) : header.logName) + saved.number
+                     + QStringLiteral("，共") + QString::number(lineCount) + QStringLiteral("种商品"),
+                 s.clock.now());
     t.commit();
     return saved;
 }

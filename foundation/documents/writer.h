@@ -3,9 +3,11 @@
 // place that holds what the forms and the engine agree on. The lines carry the saving operator;
 // received and issued quantities follow the goods-in and goods-out settings; line amounts, and
 // the cost of sales lines (getCostPriceAt at the document's date), are worked out here; the
-// header's totals are read from the lines; a settlement by the amount paid is balanced; the
-// number is taken inside the transaction, so two programs never save under one number.
-// Forms, imports, tests and benchmarks all save through it.
+// header's totals are read from the lines; the texts are cut to their columns; the kind's save
+// extras (its own flags, orders, a returned receipt, the balancing of a settlement by the amount
+// paid) follow the header; the log row closes it. The number is taken inside the transaction,
+// so two programs never save under one number. Forms (through DocumentEntry::save, whose lines
+// are in the line table already), imports, tests and benchmarks all save through it.
 //
 //     DocumentHeader h{.date = "2026-12-10", .party = "100001", .warehouse = "100001", .staff = "100001"};
 //     const SavedDocument d = saveDocument(db, s, *findKind("CJ"), h, {{.goods = "G1", .quantity = 5, .price = 12}});
@@ -15,6 +17,7 @@
 #include "foundation/documents/kinds.h"
 #include "foundation/services/session.h"
 
+#include <optional>
 #include <vector>
 
 namespace tarv::foundation {
@@ -23,13 +26,18 @@ struct DocumentHeader {
     QString date{}; // yyyy-MM-dd; a sales date may carry its time
     QString party{}, warehouse{}, staff{};
     QString account = QStringLiteral("现金");
-    QString note{}, sourceNo{}, invoiceNo{};
-    double paid = -1; // below 0: paid in full
+    QString note{}, sourceNo{}, invoiceNo{}; // trimmed and cut to 200, 16 and 32 characters
+    std::optional<double> paid{}; // empty: paid in full; else as typed
     double invoiced = 0, freight = 0, packing = 0;
     bool freightPaidByUs = false;
     int settlement = 1;       // 0: settled by the amount paid, the rest written off
     bool movedAtOnce = false; // with separate goods-in or goods-out: this one counts as moved
     double roundedOff = 0;    // receipts and payments: the amount rounded off
+    std::optional<double> payable{};    // empty: what the lines add up to
+    std::optional<QString> partyText{}; // a window's party box, checked instead of the party's code
+    QString contract{};    // the pending contract the document is linked to
+    QString returnedDoc{}; // a purchase return: the receipt it returns as a whole
+    QString logName{};     // in the log row instead of the kind's name
 };
 
 struct DocumentLine {
@@ -51,10 +59,27 @@ struct DocumentLine {
 struct SavedDocument {
     QString number;
     bool renumbered = false; // the proposed number was taken meanwhile
+    QString refusal{};       // not saved, nothing written: the check's text ("请选择仓库！" …)
+};
+
+// What a save refuses with, before anything is written; empty when it may go on. `lineCount`:
+// the lines the document would have.
+QString saveRefusal(const DocumentKind& kind, const DocumentHeader& header, int lineCount);
+
+// The document as a kind's save extras see it, inside the saving transaction with its header
+// row and lines written. `payable` and `paid` are the document's own, not negated.
+struct SavingDocument {
+    Db& db;
+    const Session& s;
+    const DocumentKind& kind;
+    const DocumentHeader& header;
+    const QString& number;
+    double payable, paid;
 };
 
 // `proposed` is the number the form showed; when it is empty or taken, the next free number of
-// the date is used. Kinds CJ, CT, XS, XT, SK and FK. Throws DbError; nothing is written then.
+// the date is used. Lines already under the number by the saving operator (a window's) are the
+// document's too. Kinds CJ, CT, CD, XS, XT, SK and FK. Throws DbError; nothing is written then.
 SavedDocument saveDocument(Db& db, const Session& s, const DocumentKind& kind, const DocumentHeader& header,
                            const std::vector<DocumentLine>& lines, const QString& proposed = {});
 

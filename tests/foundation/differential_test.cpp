@@ -94,7 +94,7 @@ protected:
                 for (const DocumentLine& l : lines) t += l.quantity * l.price;
                 return t;
             }();
-            h.paid = between(0, 2) == 0 ? -1 : std::floor(total * between(50, 110) / 100.0);
+            if (between(0, 2) != 0) h.paid = std::floor(total * between(50, 110) / 100.0);
             if (prefix == "CJ" && between(0, 3) == 0) {
                 h.freight = between(1, 20);
                 h.freightPaidByUs = true;

@@ -1,5 +1,6 @@
 // The kind descriptors and the document writer.
 #include "foundation/db/dbo.h"
+#include "foundation/documents/entry.h"
 #include "foundation/documents/kinds.h"
 #include "foundation/documents/protocol.h"
 #include "foundation/documents/writer.h"
@@ -32,7 +33,7 @@ TEST(DocumentKinds, EveryColumnADescriptorNamesExists)
         EXPECT_FALSE(prefixes.contains(k.prefix));
         prefixes << k.prefix;
         EXPECT_EQ(kindOfNumber(QString::fromLatin1(k.prefix) + "26121510001"), &k);
-        const char* headerColumns[] = {k.number, k.date, k.status, k.checker, k.checkDate, k.warehouse, k.staff, k.party,
+        const char* headerColumns[] = {k.number, k.date, k.status, k.checker, k.checkDate, k.warehouse, k.warehouseIn, k.headerGoods, k.staff, k.party,
                                        k.payable, k.paid, k.invoiced, k.invoiceNo, k.account, k.note, k.settlement, k.discount,
                                        k.freight, k.packing, k.freightPayer, k.sourceNo, k.settledLater, k.clearedOnCancel, k.allMoved};
         for (const char* c : headerColumns)
@@ -57,9 +58,24 @@ TEST(DocumentKinds, EveryColumnADescriptorNamesExists)
         if (k.goodsCounter) {
             EXPECT_TRUE(hasColumn("qvd_goods", k.goodsCounter));
         }
+        // The side names the party column's table; what the windows search and refuse with is there.
+        EXPECT_EQ(k.side == PartySide::None, k.party == nullptr);
         const PartyTable p = partyTable(k.side);
         if (p.table) {
-            EXPECT_TRUE(hasColumn(p.table, p.name));
+            for (const char* c : {p.key, p.name, p.shortCode}) {
+                EXPECT_TRUE(hasColumn(p.table, c)) << p.table << "." << c;
+            }
+            EXPECT_NE(p.missing, nullptr);
+        }
+        // A second warehouse only beside the first; no money settings without money.
+        if (k.warehouseIn) {
+            EXPECT_TRUE(k.warehouse && QLatin1String(k.warehouse) != QLatin1String(k.warehouseIn));
+        }
+        if (k.paidDefault) {
+            EXPECT_TRUE(hasMoney(k));
+        }
+        if (k.ordersEnabled) {
+            EXPECT_TRUE(k.lines && hasColumn(k.lines, "gl_djh2"));
         }
         // Every kind the engine cancels says who may cancel it, or leaves it to its lists.
         if (k.cancelRight.module) {
@@ -157,6 +173,150 @@ TEST_F(WriterTest, ASettlementByTheAmountPaidIsBalanced)
     YesToAll yes;
     ASSERT_TRUE(auditDocument(db(), s, d.number, yes));
     EXPECT_EQ(row("SELECT kh_lwje FROM qvd_khxx WHERE kh_sn='100001'"), "0");
+}
+
+// ---- one writer: a window's save and saveDocument store the same rows ----
+
+struct OneWriterCase {
+    const char* name;
+    const char* kind;
+    bool hasWindow;  // saved through DocumentEntry as well, and compared column by column
+    const char* settings;
+    int settlement;
+    double paid;
+    const char* flags; // the kind's own header columns after the save
+    const char* flagValues;
+};
+TARV_PRINTS_AS_NAME(OneWriterCase)
+
+class OneWriterTest : public DocumentFixture, public ::testing::WithParamInterface<OneWriterCase> {
+protected:
+    void SetUp() override
+    {
+        DocumentFixture::SetUp();
+        execSql(db(), "UPDATE qvd_goods SET g_sptm='690001' WHERE g_sn='G1'");
+        // Saved pending, with its log row.
+        setSetting("cs_shdj='0'");
+    }
+
+    DocumentHeader header(const OneWriterCase& c) const
+    {
+        DocumentHeader h{.date = "2026-12-10", .party = "100001", .warehouse = "100001", .staff = "100001"};
+        h.note = " " + QString(250, QChar(u'注')) + " ";
+        h.sourceNo = " SRC-0123456789-ABCDEF ";
+        h.invoiceNo = " FP" + QString(40, QChar(u'9'));
+        h.paid = c.paid;
+        h.settlement = c.settlement;
+        h.invoiced = 7;
+        return h;
+    }
+    std::vector<DocumentLine> lines() const
+    {
+        return {{.goods = "G1", .quantity = 3, .price = 12, .remark = "甲"}, {.goods = "G2", .quantity = 2, .price = 10, .taxRate = 10}};
+    }
+
+    QString throughEntry(const DocumentKind& k, const DocumentHeader& d)
+    {
+        DocumentEntry e(db(), s, k);
+        e.start(d.date);
+        for (const DocumentLine& l : lines())
+            e.appendLine({.goods = l.goods, .quantity = l.quantity, .price = l.price, .taxRate = l.taxRate, .remark = l.remark});
+        EntryHeader h{.party = d.party, .partyText = "默认供货商", .warehouse = d.warehouse, .staff = d.staff, .date = d.date};
+        h.payable = e.payable();
+        h.paid = d.paid.value_or(h.payable);
+        h.settlement = d.settlement;
+        h.account = d.account;
+        h.note = d.note;
+        h.sourceNo = d.sourceNo;
+        h.invoiceNo = d.invoiceNo;
+        h.invoiced = d.invoiced;
+        const EntrySave r = e.save(h);
+        EXPECT_EQ(r.kind, EntrySave::Kind::Saved) << r.message.toStdString();
+        return r.number;
+    }
+
+    // Every column of the rows of a number but the ids and the number, the number itself replaced.
+    QString stored(const char* table, const char* numberColumn, const QString& number)
+    {
+        QStringList columns;
+        for (const schema::ColumnDef& c : findTable(QLatin1String(table))->columns) {
+            const QString name = QString::fromLatin1(c.name);
+            if (name != "id" && name != QLatin1String(numberColumn)) columns << name + "=" + "'||coalesce(quote(" + name + "),'')||'";
+        }
+        QString out;
+        RowSet rs = openSelect(db(), "SELECT '" + columns.join(' ') + "' FROM " + table + " WHERE " + numberColumn + "=? ORDER BY id",
+                               {number});
+        while (rs.next()) out += rs.value(0).toString() + "\n";
+        return out;
+    }
+    QString logOf(const QString& number)
+    {
+        return row("SELECT replace(log_note, ?, '#') FROM qvd_log WHERE log_note LIKE ?", {number, "%" + number + "%"});
+    }
+};
+
+TEST_P(OneWriterTest, TheWindowAndTheWriterStoreTheSameRows)
+{
+    const OneWriterCase& c = GetParam();
+    if (*c.settings) setSetting(c.settings);
+    const DocumentKind& k = *findKind(c.kind);
+    const QString number = saveDocument(db(), s, k, header(c), lines()).number;
+    ASSERT_FALSE(number.isEmpty());
+
+    // The texts are cut to their columns, the kind's flags written, the save logged.
+    const QString source = k.sourceNo ? QString::fromLatin1(k.sourceNo) : "''";
+    const QString invoice = k.invoiceNo ? QString::fromLatin1(k.invoiceNo) : "'-'";
+    EXPECT_EQ(row("SELECT length(" + QString::fromLatin1(k.note) + ")||'/'||" + source + "||'/'||length(" + invoice + ") FROM " + k.header
+                      + " WHERE " + k.number + "=?",
+                  {number}),
+              QString(k.sourceNo ? "200/SRC-0123456789-A/" : "200//") + (k.invoiceNo ? "32" : "1"));
+    if (*c.flags) {
+        EXPECT_EQ(row(QStringLiteral("SELECT ") + c.flags + " FROM " + k.header + " WHERE " + k.number + "=?", {number}), c.flagValues);
+    }
+    EXPECT_EQ(logOf(number), "增加未审核" + QString::fromUtf8(k.name) + "#，共2种商品");
+
+    if (!c.hasWindow) return;
+    const QString entered = throughEntry(k, header(c));
+    ASSERT_NE(entered, number);
+    EXPECT_EQ(stored(k.header, k.number, entered), stored(k.header, k.number, number));
+    EXPECT_EQ(stored(k.lines, k.lineNumber, entered), stored(k.lines, k.lineNumber, number));
+    EXPECT_EQ(logOf(entered), logOf(number));
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, OneWriterTest, ::testing::Values(
+    OneWriterCase{"purchase_receipt", "CJ", true, "", 1, 10, "j_th||'/'||j_qk||'/'||quote(ht_sn)", "0/0/''"},
+    // Settled by the amount paid: what was paid is payable, the difference spread over the lines.
+    OneWriterCase{"purchase_receipt_settled_by_paid", "CJ", true, "cs_xsjgts='0'", 0, 50, "j_yfje||'/'||j_sfje", "50.0/50.0"},
+    OneWriterCase{"purchase_return", "CT", true, "", 1, 10, "th_qk||'/'||th_yfje", "0/-58.0"},
+    // An order balances nothing at save: its lines stay as entered.
+    OneWriterCase{"purchase_order_settled_by_paid", "CD", true, "cs_xsjgts='1'", 0, 50,
+                  "j_th||'/'||j_qk||'/'||j_yhje||'/'||(SELECT count(*) FROM qvd_jhsp)", "0/0/0.0/0"},
+    OneWriterCase{"sale", "XS", false, "", 1, 10, "ls_dhbz||'/'||ls_yfje", "0/58.0"},
+    OneWriterCase{"customer_return", "XT", false, "", 1, 10, "th_qk||'/'||th_yfje", "0/-58.0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WriterTest, RefusesWhatAWindowRefusesAndWritesNothing)
+{
+    const struct {
+        const char* kind;
+        void (*spoil)(DocumentHeader&);
+        const char* text;
+    } cases[] = {{"CJ", [](DocumentHeader& h) { h.party.clear(); }, "请选择供货商！"},
+                 {"XS", [](DocumentHeader& h) { h.party = " "; }, "请选择客户！"},
+                 {"XS", [](DocumentHeader& h) { h.staff.clear(); }, "请选择经办人！"},
+                 {"CT", [](DocumentHeader& h) { h.warehouse.clear(); }, "请选择仓库！"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        DocumentHeader h = header();
+        c.spoil(h);
+        const SavedDocument d = saveDocument(db(), s, *findKind(c.kind), h, lines());
+        EXPECT_EQ(d.refusal, c.text);
+        EXPECT_TRUE(d.number.isEmpty());
+    }
+    EXPECT_EQ(saveDocument(db(), s, *findKind("CJ"), header(), {}).refusal, "单据中没有业务发生，不能保存！");
+    EXPECT_EQ(row("SELECT (SELECT count(*) FROM qvd_jhd)+(SELECT count(*) FROM qvd_jhsp)+(SELECT count(*) FROM qvd_lsxsd)"
+                  "+(SELECT count(*) FROM qvd_lsxssp)+(SELECT count(*) FROM qvd_thd)"),
+              "0");
 }
 
 } // namespace

@@ -49,11 +49,11 @@ protected:
 
     ui::LineTarget newDocument() const
     {
-        return {.kind = kind(), .entry = entry.get(), .warehouse = QStringLiteral("100001"), .supplier = QStringLiteral("100001")};
+        return {.kind = kind(), .entry = entry.get(), .warehouse = QStringLiteral("100001"), .party = QStringLiteral("100001")};
     }
     static ui::LineTarget pending(const QString& number)
     {
-        return {.kind = kind(), .pendingNumber = number, .warehouse = QStringLiteral("100001"), .supplier = QStringLiteral("100001")};
+        return {.kind = kind(), .pendingNumber = number, .warehouse = QStringLiteral("100001"), .party = QStringLiteral("100001")};
     }
 
     // Runs the picker for the target; `inside` works it while it is shown.
@@ -463,7 +463,7 @@ TEST_P(StagedGridFitTest, TheTotalColumnAndItsFooterFit)
         d.reject();
         return d.result();
     });
-    p->pick({.warehouse = QStringLiteral("100001"), .supplier = QStringLiteral("100001")});
+    p->pick({.warehouse = QStringLiteral("100001"), .party = QStringLiteral("100001")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Pickers, StagedGridFitTest, ::testing::Values("TF_Cgjh_Add", "TF_Cgth_Add"));

@@ -51,7 +51,7 @@ protected:
         t.entry = document;
         t.pendingNumber = pendingNumber;
         t.warehouse = "100001";
-        t.supplier = "100001";
+        t.party = "100001";
         return t;
     }
     ui::LineTarget newDocument() { return target(entry.get()); }

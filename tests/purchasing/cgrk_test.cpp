@@ -194,4 +194,45 @@ TEST_F(CgrkTest, ABarcodeTakesTheOutstandingLineOnce)
     EXPECT_FALSE(w->tghs->isEnabled());
 }
 
+TEST_F(CgrkTest, TheQueryTabSumsPerGoodsAndCancelsOnlyOnTheDocuments)
+{
+    auditedReceipt({{"G1", 10, 8}, {"G2", 4, 5}});
+    DocumentEntry e(db(), s, *findKind("RK"));
+    e.start(today);
+    for (const char* goods : {"G1", "G2"}) {
+        const qint64 link = row("SELECT id2 FROM qvd_jhsp WHERE j_sn=? AND g_sn=?", {receipt, goods}).toLongLong();
+        ASSERT_NE(appendGoodsInLine(db(), s, e, link, 3, {}), 0);
+    }
+    const EntrySave saved = saveGoodsIn(db(), s, e, {.party = "100001", .warehouse = "100001", .staff = "100001", .date = today});
+    ASSERT_EQ(saved.kind, EntrySave::Kind::Saved) << saved.message.toStdString();
+    test::YesToAll yes;
+    ASSERT_TRUE(auditDocument(db(), s, saved.number, yes));
+    open();
+
+    w->cxPage->setCurrentIndex(2);
+    ASSERT_EQ(w->cxGrid4View->rowCount(), 1);
+    EXPECT_EQ(w->cxGrid5View->rowCount(), 2);
+    EXPECT_EQ(w->lblRkd->text(), saved.number + " " + row("SELECT ck_name FROM qvd_ckxx WHERE ck_sn='100001'"));
+
+    // The summary of one goods and, under it, its lines within the same filters.
+    w->rbHz->setChecked(true);
+    w->tKey3->setText("G1");
+    QTest::keyClick(w->tKey3, Qt::Key_Return);
+    ASSERT_EQ(w->cxGrid6View->rowCount(), 1);
+    EXPECT_EQ(w->cxGrid6View->currentValue("rk_sl").toDouble(), 3);
+    EXPECT_EQ(w->cxGrid6View->currentValue("jh_sl").toDouble(), 10);
+    ASSERT_EQ(w->cxGrid7View->rowCount(), 1);
+    EXPECT_EQ(w->cxGrid7View->currentValue("gl_djh").toString(), saved.number);
+
+    click("btn_UnCheck");
+    EXPECT_EQ(messages.notices.last(), "取消审核只能在单据表进行！");
+    EXPECT_EQ(row("SELECT rk_status FROM qvd_rkd WHERE gl_djh=?", {saved.number}), "1");
+
+    // Every visit starts on the documents again.
+    w->cxPage->setCurrentIndex(0);
+    w->cxPage->setCurrentIndex(2);
+    EXPECT_TRUE(w->rbDj->isChecked());
+    EXPECT_EQ(w->cxGrid4View->rowCount(), 1);
+}
+
 } // namespace

@@ -59,11 +59,11 @@ protected:
 
     ui::LineTarget newDocument() const
     {
-        return {.kind = returnKind(), .entry = entry.get(), .warehouse = QStringLiteral("100001"), .supplier = QStringLiteral("100001")};
+        return {.kind = returnKind(), .entry = entry.get(), .warehouse = QStringLiteral("100001"), .party = QStringLiteral("100001")};
     }
     static ui::LineTarget pending(const QString& number)
     {
-        return {.kind = returnKind(), .pendingNumber = number, .warehouse = QStringLiteral("100001"), .supplier = QStringLiteral("100001")};
+        return {.kind = returnKind(), .pendingNumber = number, .warehouse = QStringLiteral("100001"), .party = QStringLiteral("100001")};
     }
 
     // Runs the picker for the target; `inside` works it while it is shown.

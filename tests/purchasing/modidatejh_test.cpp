@@ -1,5 +1,6 @@
 #include "tests/purchasing/purchasing_fixture.h"
 
+#include "purchasing/cgd_modi.h"
 #include "purchasing/modidatejh.h"
 #include "tests/support/named.h"
 #include "ui/currencyedit.h"
@@ -160,6 +161,30 @@ TEST_F(ModiDateJhTest, AReturnMovesWithItsDateAndIsRefusedAWarehouseWithoutItsGo
     EXPECT_EQ(row("SELECT th_thrq FROM qvd_thd WHERE gl_djh='CT26121110001'"), "2026-12-11");
     EXPECT_EQ(lines("qvd_thsp", "gl_djh", "CT26121110001"), 1);
     EXPECT_EQ(lines("qvd_thsp", "gl_djh", ret), 0);
+}
+
+// Bound to warehouses, an operator outside the administrators' role is offered only the
+// warehouses that list him, by the order's editor as by the receipt's.
+TEST_F(ModiDateJhTest, ABoundOperatorIsOfferedOnlyTheWarehousesThatListHim)
+{
+    purchaseReceipt(receipt, {{"G1", 2, 10}});
+    const QString order = QStringLiteral("CD26121010001");
+    save(order, {{"G1", 2, 10}});
+    execSql(db(), "UPDATE qvd_ckxx SET ck_asn='100009,' WHERE ck_sn<>'100002'");
+    s.operatorWarehouseBound = QStringLiteral("1");
+    s.operatorRoleNo = QStringLiteral("100002");
+    const auto offered = [](const QComboBox& box) {
+        QStringList names;
+        for (int i = 0; i < box.count(); ++i) names << box.itemText(i);
+        return names;
+    };
+    edit("cgjh", receipt, [&](TF_ModiDateJh& d) { EXPECT_EQ(offered(*d.comCk2), QStringList{"二号仓"}); }, Qt::Key_Escape);
+    dialogs.drive([&](QDialog& d) {
+        EXPECT_EQ(offered(*dynamic_cast<purchasing::TF_Cgd_Modi&>(d).comCk2), QStringList{"二号仓"});
+        return int(QDialog::Rejected);
+    });
+    purchasing::TF_Cgd_Modi editor(context());
+    EXPECT_EQ(editor.editHeader(order), "");
 }
 
 } // namespace

@@ -281,7 +281,7 @@ TEST_F(PendingTabTest, TheLineButtonsHandTheSelectedReceiptToTheDialogs)
     list().locate("j_sn", pendingB);
     std::vector<std::pair<ui::LineMode, QString>> opened;
     t.setLineDialog([&](ui::LineMode mode, const QString& goods, qint64, const ui::LineTarget& target) {
-        opened.emplace_back(mode, goods + "@" + target.number() + "/" + target.supplier);
+        opened.emplace_back(mode, goods + "@" + target.number() + "/" + target.party);
         return false;
     });
     QString picked;

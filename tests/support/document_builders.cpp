@@ -50,7 +50,7 @@ DocumentHeader headerOf(const DocOptions& o)
     h.warehouse = o.warehouse;
     h.staff = QStringLiteral("100001");
     h.account = o.account;
-    h.paid = o.paid;
+    if (o.paid >= 0) h.paid = o.paid;
     h.settlement = o.settlement;
     h.freight = o.freight;
     h.freightPaidByUs = o.freightPayer == QStringLiteral("我方付运费");

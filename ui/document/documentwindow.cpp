@@ -1,6 +1,7 @@
 #include "ui/document/documentwindow.h"
 
 #include "foundation/db/dbo.h"
+#include "foundation/documents/linepolicy.h"
 #include "foundation/documents/protocol.h"
 #include "foundation/services/capitals.h"
 #include "foundation/services/defaults.h"
@@ -11,6 +12,7 @@
 #include "platform/report/report.h"
 #include "ui/currencyedit.h"
 #include "ui/dateedit.h"
+#include "ui/document/party.h"
 #include "ui/document/pendingtab.h"
 #include "ui/formactions.h"
 #include "ui/formats.h"
@@ -73,6 +75,20 @@ QToolButton* toolButton(const QString& caption, const char* name, QWidget* paren
 QString chosenCode(const QComboBox& box)
 {
     return box.currentIndex() < 0 ? QString() : getCxComboCode(box, box.currentIndex());
+}
+
+struct MoneyCaptions {
+    const char* payable;
+    const char* paid;
+    const char* account;
+};
+
+// A purchase pays and its return receives; a sale receives and its return pays.
+MoneyCaptions windowMoneyCaptions(const DocumentKind& k)
+{
+    const bool pays = (k.side == PartySide::Supplier) != k.negated;
+    if (pays) return {"应付金额：", "实付金额：", "同时选择付款账户："};
+    return {"应收金额：", "实收金额：", "同时选择收款账户："};
 }
 
 const char* handOverKind(const DocumentWindowKind& k)
@@ -168,7 +184,8 @@ void DocumentWindow::buildNewTab()
     v->addLayout(title);
 
     auto* head = new QHBoxLayout;
-    head->addWidget(label(QStringLiteral("供货商："), cxTab1));
+    partyCaption_ = label(QString::fromUtf8(partyTexts(doc_.side).box), cxTab1);
+    head->addWidget(partyCaption_);
     tghs = named(new KeyBox(cxTab1), "tghs");
     tghs->setMaxLength(32);
     tghs->setPlaceholderText(QStringLiteral("输入编号,名称,拼音简码,联系电话,联系地址进行查询"));
@@ -266,10 +283,6 @@ void DocumentWindow::buildNewTab()
 
     auto* bottom = new QGridLayout;
     int col = 0;
-    const auto add = [&](int row, const QString& caption, QWidget* w, int span = 1) {
-        if (!caption.isEmpty()) bottom->addWidget(label(caption, cxTab1), row, col);
-        bottom->addWidget(w, row, col + 1, 1, span);
-    };
     tyfje = named(new QLineEdit(cxTab1), "tyfje");
     tyfje->setReadOnly(true);
     tyfje->setFocusPolicy(Qt::NoFocus);
@@ -297,8 +310,13 @@ void DocumentWindow::buildNewTab()
     btnOK = button(QStringLiteral("保存(F5)"), "btnOK", cxTab1);
     btnCancel = button(QStringLiteral("退出(Esc)"), "btnCancel", cxTab1);
 
-    add(0, QString::fromUtf8(kind_.payableCaption), tyfje);
-    add(1, QString::fromUtf8(kind_.paidCaption), tsfje);
+    const MoneyCaptions money = windowMoneyCaptions(doc_);
+    payableCaption_ = label(QString::fromUtf8(money.payable), cxTab1);
+    paidCaption_ = label(QString::fromUtf8(money.paid), cxTab1);
+    bottom->addWidget(payableCaption_, 0, 0);
+    bottom->addWidget(tyfje, 0, 1);
+    bottom->addWidget(paidCaption_, 1, 0);
+    bottom->addWidget(tsfje, 1, 1);
     col = 2;
     lJsfs = label(QStringLiteral("结算方式："), cxTab1);
     bottom->addWidget(lJsfs, 0, col);
@@ -343,7 +361,7 @@ void DocumentWindow::buildNewTab()
     RzPanel_Yhzh = named(new QFrame(cxTab1), "RzPanel_Yhzh");
     RzPanel_Yhzh->setFrameShape(QFrame::StyledPanel);
     auto* yh = new QHBoxLayout(RzPanel_Yhzh);
-    yh->addWidget(label(QString::fromUtf8(kind_.accountCaption), RzPanel_Yhzh));
+    yh->addWidget(label(QString::fromUtf8(money.account), RzPanel_Yhzh));
     comYhzh = named(new QComboBox(RzPanel_Yhzh), "comYhzh");
     yh->addWidget(comYhzh);
     auto* closeYh = button(QStringLiteral("X"), "btnYhzhClose", RzPanel_Yhzh);
@@ -359,7 +377,7 @@ void DocumentWindow::buildNewTab()
     panels->addStretch();
     RzPanel_Yhzh->hide();
 
-    RzPanelGhs = named(new PartnerChooser(db_, PartnerChooser::Kind::Supplier, cxTab1), "RzPanelGhs");
+    RzPanelGhs = named(newPartyChooser(db_, doc_.side, cxTab1), "RzPanelGhs");
     RzPanelGhs->hide();
     RzPanelGhs->setOrderShown(true);
     connect(RzPanelGhs, &PartnerChooser::addRequested, this, &DocumentWindow::keyF8);
@@ -463,7 +481,7 @@ void DocumentWindow::FormActivate()
         setDocumentDate(today(s_));
         fillBoxes();
     }
-    RzPanelGhs->open(s_);
+    if (doc_.side != PartySide::None) RzPanelGhs->open(s_);
     if (wholeReturn) {
         openGridViewData();
         showLineButtons();
@@ -471,12 +489,13 @@ void DocumentWindow::FormActivate()
         initTab();
     }
     chkZj->setChecked(false);
-    chkZj->setVisible(kind_.receiptExtras && kind_.freightBoxes && isOn(s_.stockInEnabled));
+    chkZj->setVisible(kind_.receiptExtras && kind_.freightBoxes && doc_.separateMove && isOn(s_.*doc_.separateMove));
     applyVisibility();
     if (hooks_.activated) hooks_.activated();
     RzPanel_Tm->setVisible(kind_.receiptExtras && canAddGoods());
     if (RzPanel_Tm->isVisible()) tSptm->setFocus();
-    else tghs->setFocus();
+    else if (doc_.side != PartySide::None) tghs->setFocus();
+    else comCk->setFocus();
 }
 
 void DocumentWindow::fillBoxes()
@@ -501,8 +520,14 @@ void DocumentWindow::applyVisibility()
     setAmountEditFormat(*tfpje, s_);
     setAmountEditFormat(*tyf, s_);
     setAmountEditFormat(*tbzf, s_);
-    tyfje->setVisible(s_.canSeeCostPrice);
-    tsfje->setVisible(s_.canSeeCostPrice);
+    // A stock document has neither a party nor money.
+    const bool party = doc_.side != PartySide::None;
+    for (QWidget* w : std::initializer_list<QWidget*>{partyCaption_, tghs, btnSeleGhs}) w->setVisible(party);
+    const bool money = party && hasMoney(doc_);
+    payableCaption_->setVisible(money);
+    paidCaption_->setVisible(money);
+    tyfje->setVisible(money && s_.canSeeCostPrice);
+    tsfje->setVisible(money && s_.canSeeCostPrice);
     const bool waybill = kind_.receiptExtras && kind_.freightBoxes && isOn(s_.waybillPrintEnabled);
     for (QWidget* w : std::initializer_list<QWidget*>{lYf, tyf, lBzf, tbzf, chkYf}) w->setVisible(waybill);
     chkYf->setChecked(s_.freightPayerDefault == QLatin1String("0"));
@@ -512,8 +537,9 @@ void DocumentWindow::applyVisibility()
     const bool newGoods = canAddGoods() && hasRight(db_, s_, QLatin1String(newGoodsModule), kind_.newGoodsRight) && hooks_.newGoods != nullptr;
     btnAddNew->setVisible(kind_.receiptExtras && newGoods);
     btnInOut->setVisible(kind_.receiptExtras && canAddGoods());
-    lJsfs->setVisible(kind_.receiptExtras);
-    comJsfs->setVisible(kind_.receiptExtras);
+    lJsfs->setVisible(kind_.receiptExtras && money);
+    comJsfs->setVisible(kind_.receiptExtras && money);
+    if (!money) RzPanel_Yhzh->hide();
     actions_->refresh();
 }
 
@@ -533,8 +559,10 @@ void DocumentWindow::initTab()
     tsfje->setValue(0);
     cxPage->setCurrentIndex(0);
     RzPanelGhs->hide();
-    tghs->setText(getDefaultSupplierName(db_));
-    s_.formSupplierNo = getDefaultSupplierNo(db_);
+    if (doc_.side != PartySide::None) {
+        tghs->setText(defaultPartyName(db_, doc_.side));
+        chosenPartyNo(s_, doc_.side) = defaultPartyNo(db_, doc_.side);
+    }
     tyfje->setText(displayText(0.0, amountDisplayPattern(s_.amountDecimals, s_.currencySymbol)));
     tnote->clear();
     tfpno->clear();
@@ -571,15 +599,18 @@ void DocumentWindow::initTab()
 void DocumentWindow::openGridViewData()
 {
     jsn->setText(entry_->number());
-    openQuery(Q_Jhsp, QString::fromUtf8(kind_.linesStatement), {entry_->number(), s_.operatorName});
+    const QString lines = kind_.linesStatement ? QString::fromUtf8(kind_.linesStatement) : entryLinesStatement(documentKind());
+    openQuery(Q_Jhsp, lines, {entry_->number(), s_.operatorName});
 }
 
 void DocumentWindow::updateBottomJe()
 {
     showLineButtons();
-    const double payable = entry_->payable();
+    const DocumentKind& k = documentKind();
+    // A document without money has no line totals to sum.
+    const double payable = hasMoney(k) ? entry_->payable() : 0;
     setPayableBox(payable);
-    if (s_.purchasePaidDefault == QLatin1String("0")) tsfje->setValue(payable);
+    if (k.paidDefault && s_.*k.paidDefault == QLatin1String("0")) tsfje->setValue(payable);
 }
 
 void DocumentWindow::setPayableBox(double value)
@@ -621,7 +652,7 @@ void DocumentWindow::showLineButtons()
     btnPrin->setVisible(lines && !isOn(s_.noPrintBeforeSave));
     if (kind_.locksPartyWithLines) {
         tghs->setEnabled(!lines);
-        btnSeleGhs->setVisible(!lines);
+        btnSeleGhs->setVisible(!lines && doc_.side != PartySide::None);
         comCk->setEnabled(!lines);
     }
     actions_->refresh();
@@ -629,8 +660,9 @@ void DocumentWindow::showLineButtons()
 
 LineTarget DocumentWindow::newTarget() const
 {
-    return {.kind = &doc_, .entry = entry_.get(), .pendingNumber = {}, .warehouse = chosenCode(*comCk),
-            .supplier = s_.formSupplierNo};
+    const DocumentKind& k = documentKind();
+    return {.kind = &k, .entry = entry_.get(), .pendingNumber = {}, .warehouse = chosenCode(*comCk),
+            .party = k.side == PartySide::None ? QString() : chosenPartyNo(s_, k.side)};
 }
 
 void DocumentWindow::openLineDialog(LineMode mode, const QString& goods, qint64 id)
@@ -648,8 +680,8 @@ void DocumentWindow::openLineDialog(LineMode mode, const QString& goods, qint64 
 void DocumentWindow::btnAddOldClick()
 {
     if (!canAddGoods() || !hooks_.picker) return;
-    if (kind_.addNeedsParty && tghs->text().trimmed().isEmpty()) {
-        msg().notice(QStringLiteral("请选择供货商！"));
+    if (kind_.addNeedsParty && doc_.side != PartySide::None && tghs->text().trimmed().isEmpty()) {
+        msg().notice(QString::fromUtf8(partyTable(doc_.side).missing));
         return;
     }
     s_.formDocKind = QLatin1String(handOverKind(kind_));
@@ -690,7 +722,7 @@ void DocumentWindow::btnDelClick()
 
 void DocumentWindow::lineCellEdited(const QVariant& key, const QString& field, const QString& text)
 {
-    const LineColumns& c = doc_.line;
+    const LineColumns& c = documentKind().line;
     LineField f;
     if (field == QLatin1String(c.price)) f = LineField::Price;
     else if (field == QLatin1String(c.quantity)) f = LineField::Quantity;
@@ -698,7 +730,7 @@ void DocumentWindow::lineCellEdited(const QVariant& key, const QString& field, c
     else if (field == QLatin1String(c.taxRate)) f = LineField::TaxRate;
     else if (field == QLatin1String(c.discount)) f = LineField::Discount;
     else return;
-    editLineField(db_, s_, doc_, key.toLongLong(), f, text);
+    if (const QString told = editLineField(db_, s_, documentKind(), key.toLongLong(), f, text); !told.isEmpty()) msg().notice(told);
     openGridViewData();
     cxGridView->locate(QStringLiteral("id"), key);
     updateBottomJe();
@@ -708,7 +740,9 @@ void DocumentWindow::barcodeEntered()
 {
     const QString code = tSptm->text().trimmed();
     if (code.isEmpty() || !canAddGoods()) return;
-    const ScanResult r = entry_->scanBarcode(code, {.refuseRepeated = actNoRepeat->isChecked()});
+    const LineTarget target = newTarget();
+    const foundation::LineContext context{.party = target.party, .warehouse = target.warehouse, .date = entry_->date()};
+    const ScanResult r = entry_->scanBarcode(code, {.refuseRepeated = actNoRepeat->isChecked(), .context = &context});
     if (r.kind == ScanResult::Kind::NotFound) {
         msg().notice(QString::fromUtf8(barcodeNotFoundText));
         return;
@@ -740,12 +774,12 @@ void DocumentWindow::importLines()
     updateBottomJe();
 }
 
-// ---- supplier -----------------------------------------------------------------------------
+// ---- party --------------------------------------------------------------------------------
 
 void DocumentWindow::showPartnerPanel(bool clearFilter)
 {
     RzPanel_Yhzh->hide();
-    const bool editor = hasRight(db_, s_, QStringLiteral("qtcz"), 2) && hooks_.partnerEditor != nullptr;
+    const bool editor = hasRight(db_, s_, QStringLiteral("qtcz"), partyTexts(doc_.side).editorRight) && hooks_.partnerEditor != nullptr;
     RzPanelGhs->setModifyAllowed(editor);
     RzPanelGhs->setAddAllowed(editor);
     // Over the lines only: the header boxes and the button row stay in view.
@@ -759,7 +793,7 @@ void DocumentWindow::showPartnerPanel(bool clearFilter)
 void DocumentWindow::partnerChosen(const QString& number, const QString& name)
 {
     tghs->setText(name);
-    s_.formSupplierNo = number;
+    chosenPartyNo(s_, doc_.side) = number;
     RzPanelGhs->hide();
     comCk->setFocus();
 }
@@ -801,8 +835,10 @@ double DocumentWindow::payableOfDocument() const
 EntryHeader DocumentWindow::headerFromBoxes() const
 {
     EntryHeader h;
-    h.party = s_.formSupplierNo;
-    h.partyText = tghs->text();
+    if (doc_.side != PartySide::None) {
+        h.party = chosenPartyNo(s_, doc_.side);
+        h.partyText = tghs->text();
+    }
     h.warehouse = chosenCode(*comCk);
     h.staff = chosenCode(*comUser);
     h.date = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
@@ -877,7 +913,8 @@ void DocumentWindow::btnOKClick()
         }
     }
     s_.formReturnedDocNo.clear();
-    if (kind_.printsOnSave && isOn(s_.printPurchaseDocOnSave)) {
+    const DocumentKind& savedKind = documentKind();
+    if (savedKind.printOnSave && isOn(s_.*savedKind.printOnSave)) {
         printOnce_ = true;
         printStored(saved.number, false);
     }
@@ -895,19 +932,27 @@ bool DocumentWindow::setPrinPara(platform::report::Report& r, const QString& num
     r.load(reportFile(templ));
     if (mode == 2) return setPrintVariables(db_, s_, r, number, QLatin1String(kind_.printKind)) == PrintHeader::Found;
 
-    const Record partner = readRecord(db_, QStringLiteral("SELECT ghs_lxr, ghs_tele, ghs_address FROM qvd_ghsxx WHERE ghs_sn=? LIMIT 1"),
-                                      {s_.formSupplierNo});
+    // The party's variables are named by its side: ghsName, khName.
+    const PartyTable party = partyTable(doc_.side);
+    const QString partyVar = party.kind ? QLatin1String(party.kind) : QStringLiteral("ghs");
+    Record partner;
+    if (party.table)
+        partner = readRecord(db_, QStringLiteral("SELECT %1_lxr AS lxr, %1_tele AS tele, %1_address AS address FROM %2 WHERE %3=? LIMIT 1")
+                                      .arg(partyVar, QLatin1String(party.table), QLatin1String(party.key)),
+                             {chosenPartyNo(s_, doc_.side)});
     const double payable = payableOfDocument(), paid = tsfje->value();
     const auto money = [](double x) { return QString::number(x, 'f', 2); };
-    const std::vector<std::pair<const char*, QString>> vars = {
+    std::vector<std::pair<QString, QString>> vars = {
+        {partyVar + QStringLiteral("Name"), tghs->text().trimmed()},
+        {partyVar + QStringLiteral("Lxr"), partner.text(QStringLiteral("lxr"))},
+        {partyVar + QStringLiteral("Tele"), partner.text(QStringLiteral("tele"))},
+        {partyVar + QStringLiteral("Address"), partner.text(QStringLiteral("address"))},
+    };
+    const std::vector<std::pair<const char*, QString>> common = {
         {"comName", s_.companyName},
         {"comTele", s_.companyPhone},
         {"comLxr", s_.companyContact},
         {"comAddress", s_.companyAddress},
-        {"ghsName", tghs->text().trimmed()},
-        {"ghsLxr", partner.text(QStringLiteral("ghs_lxr"))},
-        {"ghsTele", partner.text(QStringLiteral("ghs_tele"))},
-        {"ghsAddress", partner.text(QStringLiteral("ghs_address"))},
         {"ckName", comCk->currentText()},
         {"jhDate", dateCg->date().toString(QStringLiteral("yyyy-MM-dd"))},
         {"Note", tnote->text()},
@@ -926,7 +971,8 @@ bool DocumentWindow::setPrinPara(platform::report::Report& r, const QString& num
         {"yf", amountToCapitals(money(payable))},
         {"sf", amountToCapitals(money(paid))},
     };
-    for (const auto& [name, value] : vars) r.setVariable(QLatin1String(name), value);
+    for (const auto& [name, value] : common) vars.emplace_back(QLatin1String(name), value);
+    for (const auto& [name, value] : vars) r.setVariable(name, value);
     return true;
 }
 
@@ -950,7 +996,9 @@ void DocumentWindow::printStored(const QString& number, bool preview)
 {
     platform::report::Report r;
     if (!setPrinPara(r, number, 2)) {
-        msg().notice(QStringLiteral("没有找到单据“") + number + QStringLiteral("”的仓库、经办人或供货商信息，不能打印！"));
+        const char* noun = doc_.side == PartySide::None ? nullptr : partyTexts(doc_.side).noun;
+        msg().notice(QStringLiteral("没有找到单据“") + number + QStringLiteral("”的仓库、经办人") + (noun ? QStringLiteral("或") + QString::fromUtf8(noun) : QString())
+                     + QStringLiteral("信息，不能打印！"));
         return;
     }
     printWithLines(db_, s_, r, number, kind_.prefix, [&] {
@@ -999,7 +1047,8 @@ void DocumentWindow::keyF5()
 
 void DocumentWindow::keyF8()
 {
-    if (RzPanelGhs->isVisible() && hooks_.partnerEditor && hasRight(db_, s_, QStringLiteral("qtcz"), 2) && hooks_.partnerEditor({})) {
+    if (RzPanelGhs->isVisible() && hooks_.partnerEditor && hasRight(db_, s_, QStringLiteral("qtcz"), partyTexts(doc_.side).editorRight)
+        && hooks_.partnerEditor({})) {
         RzPanelGhs->open(s_, QStringLiteral("1"));
         RzPanelGhs->filter({});
     }
@@ -1052,6 +1101,21 @@ void DocumentWindow::renewAfterHeaderEdit()
 {
     entry_->renew();
     openGridViewData();
+}
+
+bool DocumentWindow::switchPair()
+{
+    // Lines belong to the kind they were entered under.
+    if (!kind_.pair || hasLines()) return false;
+    const bool first = QLatin1String(documentKind().prefix) == QLatin1String(kind_.prefix);
+    const DocumentKind* other = findKind(QLatin1String(first ? kind_.pair : kind_.prefix));
+    if (!other) return false;
+    entry_ = std::make_unique<DocumentEntry>(db_, s_, *other);
+    entry_->start(lastDate_);
+    openGridViewData();
+    showLineButtons();
+    updateBottomJe();
+    return true;
 }
 
 } // namespace tarv::ui

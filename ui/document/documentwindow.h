@@ -1,5 +1,5 @@
 #pragma once
-// The window of a purchase document kind: a tab for the new document (header boxes, the line
+// The window of a document kind: a tab for the new document (header boxes, the line
 // grid fed by the picker, the line dialog and the barcode box, the totals, save with a number,
 // print) and a tab for the pending documents. A kind is a descriptor and the dialogs it opens;
 // the receipt window is:
@@ -64,6 +64,7 @@ struct DocumentWindowKind {
     const char* savedLogName;    // "增加未审核" + this + number in the log
     std::vector<GridColumn> (*lineColumns)();
     // The lines of the new document with what the grid shows; binds the number and the operator.
+    // nullptr: every line column with the goods' names (entryLinesStatement).
     const char* linesStatement;
     const PendingTabKind& (*pendingKind)();
 
@@ -72,17 +73,13 @@ struct DocumentWindowKind {
     const char* dateCaption = "收货日期：";
     const char* addCaption = "老商品添加(F2)";
     std::array<const char*, 4> lineMenu = {"新增商品(&V)", "修改商品(&W)", "删除商品(&X)", "打印单据(&Y)"};
-    const char* payableCaption = "应付金额：";
-    const char* paidCaption = "实付金额：";
-    const char* accountCaption = "同时选择付款账户：";
     const char* pendingSaveQuestion = "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的采购单，可以在“待审核采\r\n\r\n购单”面板中，进行修改及审核操作！";
     // The barcode box, new goods, import and export, settlement, source number, freight, goods-in.
     bool receiptExtras = true;
     int fixedSettlement = 1;           // the settlement written without the settlement box
     bool checksStockOnSave = false;    // asked or refused before the confirmation
-    bool locksPartyWithLines = false;  // supplier and warehouse fixed once there are lines
-    bool addNeedsParty = false;        // "请选择供货商！" before the picker
-    bool printsOnSave = true;          // by printPurchaseDocOnSave
+    bool locksPartyWithLines = false;  // party and warehouse fixed once there are lines
+    bool addNeedsParty = false;        // the party's "请选择供货商！" before the picker
     bool alwaysToday = false;          // a new document starts today whatever docDateDefault says
     // Where the order's window differs.
     const char* handOverKind = nullptr; // formDocKind while the window is up; nullptr: printKind
@@ -95,6 +92,9 @@ struct DocumentWindowKind {
     const char* plainTemplate = nullptr;
     bool newGoodsOnAnyTab = false; // F9 from the other tabs too
     const char* newGoodsModule = nullptr; // the rights column of newGoodsRight; nullptr: module
+    // The other kind of a pair one window enters (loss and overflow): switched to while the
+    // document has no lines. nullptr: one kind.
+    const char* pair = nullptr;
 };
 
 // What the window opens; what is not given is not offered.
@@ -113,12 +113,15 @@ struct DocumentWindowHooks {
     std::function<QString(const QString& number)> headerEditor;
     // The audit confirmation of a pending document; true when audited.
     std::function<bool(const QString& number)> auditDialog;
-    // Opens the supplier editor (add when the number is empty); true when something was saved.
+    // Opens the party editor (add when the number is empty); true when something was saved.
     std::function<bool(const QString& number)> partnerEditor;
     // The kind's own tabs after the pending one: what each activation resets there, and F2 on them.
     std::function<void()> activated;
     std::function<void(int tab)> searchTab;
 };
+
+// Every line column of the operator's lines of a number with the goods' names, in id order.
+QString entryLinesStatement(const foundation::DocumentKind& kind);
 
 class DocumentWindow : public FormDialog {
     Q_OBJECT
@@ -158,6 +161,10 @@ public:
 
     bool hasLines() const;
     bool canAddGoods() const;
+    // The kind being entered: the window's own, or its pair after a switch.
+    const foundation::DocumentKind& documentKind() const { return entry_->kind(); }
+    // Enters the pair's other kind under a number of its own; false while there are lines.
+    bool switchPair();
 
     // Prepares the report of the number: mode 1 from the boxes, 2 from the stored document.
     bool setPrinPara(platform::report::Report& r, const QString& number, int mode);
@@ -237,6 +244,9 @@ private:
     foundation::Session& s_;
     const DocumentWindowKind& kind_;
     const foundation::DocumentKind& doc_;
+    QLabel* partyCaption_ = nullptr;
+    QLabel* payableCaption_ = nullptr;
+    QLabel* paidCaption_ = nullptr;
     std::unique_ptr<foundation::DocumentEntry> entry_;
     DocumentWindowHooks hooks_;
     foundation::NamedQuery Q_Jhsp;

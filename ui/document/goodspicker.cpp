@@ -5,6 +5,8 @@
 #include "foundation/services/lookups.h"
 #include "foundation/services/rights.h"
 #include "ui/currencyedit.h"
+#include "ui/document/linedialog.h"
+#include "ui/document/party.h"
 #include "ui/formactions.h"
 #include "ui/formats.h"
 #include "ui/grid/grid.h"
@@ -113,7 +115,7 @@ QAction* menuAction(const char* name, const char* caption, QWidget* owner)
 QString goodsListMode(const GoodsListFilter& f)
 {
     if (f.warehouseOnly) return QStringLiteral("2");
-    if (f.supplierOnly) return QStringLiteral("3");
+    if (f.partyOnly) return QStringLiteral("3");
     return QStringLiteral("1");
 }
 
@@ -126,15 +128,15 @@ foundation::SqlCondition goodsListStatement(const GoodsPickerKind& kind, const G
     if (f.warehouseOnly) {
         stock = QStringLiteral("k.kc_sl");
         // Bound operators see every goods, an empty stock where the warehouse has no row; with
-        // the supplier filter only what the warehouse holds.
-        const bool everyGoods = f.warehouseBound && !f.supplierOnly;
+        // the party filter only what the warehouse holds.
+        const bool everyGoods = f.warehouseBound && !f.partyOnly;
         join = everyGoods ? QStringLiteral(" LEFT JOIN qvd_kcsp k ON k.g_sn=g.g_sn AND k.ck_sn=?")
                           : QStringLiteral(" JOIN qvd_kcsp k ON k.g_sn=g.g_sn AND k.ck_sn=?");
         values << f.warehouse;
     }
-    if (f.supplierOnly) {
+    if (f.partyOnly) {
         where += QStringLiteral(" AND g.g_sn IN (") + QString::fromUtf8(kind.auditedGoods);
-        values << f.supplier;
+        values << f.party;
         if (f.warehouseOnly) {
             where += QString::fromUtf8(kind.auditedInWarehouse);
             values << f.warehouse;
@@ -168,7 +170,7 @@ foundation::SqlCondition returnGoodsListStatement(const GoodsPickerKind& kind, c
     if (f.supplierGoodsOnly) {
         // What came from the supplier; without negative stock, what came into this warehouse.
         where += QStringLiteral(" AND g.g_sn IN (") + QString::fromUtf8(kind.auditedGoods);
-        values << f.supplier;
+        values << f.party;
         if (!f.negativeStock) {
             where += QString::fromUtf8(kind.auditedInWarehouse);
             values << f.warehouse;
@@ -342,7 +344,11 @@ GoodsPicker::GoodsPicker(foundation::Db& db, foundation::Session& s, const Goods
 
     for (QWidget* w : std::initializer_list<QWidget*>{lblStep3, lblStep3Text, btnNewGoods}) w->hide();
     for (QWidget* w : {static_cast<QWidget*>(lblQuantity), static_cast<QWidget*>(tsl)}) w->setVisible(kind.defaultQuantity);
-    for (QCheckBox* box : {chkWarehouse, chkSupplier}) box->setVisible(kind.filterBoxes);
+    chkWarehouse->setVisible(kind.filterBoxes);
+    // A document without a party has no goods of its party to show.
+    const foundation::PartySide side = documentKind_ ? documentKind_->side : foundation::PartySide::None;
+    chkSupplier->setText(QString::fromUtf8(partyTexts(side).goodsFilter));
+    chkSupplier->setVisible(kind.filterBoxes && side != foundation::PartySide::None);
     actions_ = new FormActions(*this, pickerActions);
 }
 
@@ -377,8 +383,8 @@ void GoodsPicker::activate()
                                                            : QStringLiteral("输入商品编号或名称查询商品："));
     duplicate_ = Standing::None;
     shortStock_ = Standing::None;
-    // The return's line dialog and the windows it refreshes read the pending document's supplier.
-    if (kind_.returnLists && target_.isPending()) s_.formSupplierNo = target_.supplier;
+    // The return's line dialog and the windows it refreshes read the pending document's party.
+    if (kind_.returnLists && target_.isPending() && documentKind_) chosenPartyNo(s_, documentKind_->side) = target_.party;
     for (Grid* g : {cxGrid1, cxGrid2, cxGrid3}) g->applySession(s_);
     setQtyEditFormat(*tsl, s_);
     tsl->setValue(1);
@@ -413,7 +419,7 @@ void GoodsPicker::activate()
 
 QString GoodsPicker::listMode() const
 {
-    return goodsListMode({.warehouseOnly = chkWarehouse->isChecked(), .supplierOnly = chkSupplier->isChecked()});
+    return goodsListMode({.warehouseOnly = chkWarehouse->isChecked(), .partyOnly = chkSupplier->isChecked()});
 }
 
 Grid* GoodsPicker::activeList() const
@@ -432,7 +438,7 @@ void GoodsPicker::loadActiveList()
         ReturnListFilter f{.supplierGoodsOnly = foundation::isNotOff(s_.returnOnlySupplierGoods),
                            .negativeStock = foundation::isOn(s_.allowNegativeStock),
                            .warehouse = target_.warehouse,
-                           .supplier = target_.supplier};
+                           .party = target_.party};
         if (activeList() == cxGrid2) f.goodsClass = cxTreeList1->selectedSn();
         const foundation::SqlCondition statement = returnGoodsListStatement(kind_, f);
         foundation::openQuery(activeQuery(), statement.text, statement.values);
@@ -440,10 +446,10 @@ void GoodsPicker::loadActiveList()
         return;
     }
     GoodsListFilter f{.warehouseOnly = chkWarehouse->isChecked(),
-                      .supplierOnly = chkSupplier->isChecked(),
+                      .partyOnly = chkSupplier->isChecked(),
                       .warehouseBound = foundation::isOn(s_.operatorWarehouseBound),
                       .warehouse = target_.warehouse,
-                      .supplier = target_.supplier};
+                      .party = target_.party};
     if (activeList() == cxGrid2) f.goodsClass = cxTreeList1->selectedSn();
     const foundation::SqlCondition statement = goodsListStatement(kind_, f);
     foundation::openQuery(activeQuery(), statement.text, statement.values);
@@ -539,13 +545,15 @@ void GoodsPicker::quickAdd(const GridRow& row)
         duplicate_ = Standing::Add;
     }
     if (shortStockRefused(row.number(QStringLiteral("kc_sl")))) return;
+    if (!documentKind_) return;
+    const foundation::LineContext context = lineContextOf(db_, *documentKind_, target_);
     if (!kind_.returnLists) {
-        foundation::stageGoods(db_, s_, goods, tsl->value());
+        foundation::stageGoods(db_, s_, *documentKind_, context, goods, tsl->value());
         return;
     }
-    // One piece of the main unit, at the purchase price, from the earliest batch still in stock.
+    // One piece of the main unit, at the proposed price, from the earliest batch still in stock.
     const foundation::Record g = foundation::readRecord(db_, QStringLiteral("SELECT dw_name, g_sptm FROM qvd_goods WHERE g_sn=? LIMIT 1"), {goods});
-    foundation::EntryLine line{.goods = goods, .quantity = 1, .price = foundation::purchasePrice(db_, s_, goods)};
+    foundation::EntryLine line{.goods = goods, .quantity = 1, .price = foundation::proposedPrice(db_, s_, *documentKind_, context, goods)};
     line.unit = g.text(QStringLiteral("dw_name"));
     line.barcode = g.text(QStringLiteral("g_sptm"));
     line.productionDate = foundation::getBatchDate(db_, goods, target_.warehouse, QStringLiteral("1"));
@@ -650,7 +658,11 @@ void GoodsPicker::stagedCellEdited(const QVariant& key, const QString& field, co
     if (!kind_.editableInPlace) return;
     const std::optional<LineField> f = editedField(field);
     if (!f || !key.isValid()) return;
-    foundation::editStagedField(db_, s_, key.toLongLong(), *f, text);
+    // The edit rules are those of the kind the goods are staged for.
+    QString told;
+    if (documentKind_) told = foundation::editStagedField(db_, s_, *documentKind_, key.toLongLong(), *f, text);
+    else foundation::editStagedField(db_, s_, key.toLongLong(), *f, text);
+    if (!told.isEmpty()) msg().notice(told);
     openStaged(key);
 }
 

@@ -39,7 +39,7 @@ struct GoodsPickerKind {
     const char* formName;       // objectName of the picker
     const char* caption;
     const char* documentPrefix; // the DocumentKind whose lines it fills
-    // The goods on audited documents of a supplier (bound as the one value), for the supplier
+    // The goods on audited documents of a party (bound as the one value), for the party
     // filter; `auditedInWarehouse` narrows it to documents into a warehouse (bound next).
     const char* auditedGoods;
     const char* auditedInWarehouse;
@@ -56,7 +56,7 @@ struct GoodsPickerKind {
     const char* shortStockRefused = nullptr;
     const char* shortStockAsked = nullptr;
     bool defaultQuantity = true;    // "默认添加数量：", which a multi-add checks first
-    bool filterBoxes = true;        // the warehouse and supplier check boxes
+    bool filterBoxes = true;        // the warehouse and party check boxes
     bool newGoods = true;           // "添加新商品"
     bool duplicateCheck = true;     // "该商品已添加，需要重复添加吗？"
     bool enterMovesIntoList = true; // else Enter in the search box only filters
@@ -70,10 +70,10 @@ struct GoodsPickerKind {
 // Which goods a list shows.
 struct GoodsListFilter {
     bool warehouseOnly = false;
-    bool supplierOnly = false;
+    bool partyOnly = false;
     bool warehouseBound = false; // operatorWarehouseBound: every goods, the warehouse's stock beside
     QString warehouse{};
-    QString supplier{};
+    QString party{};
     std::optional<QString> goodsClass{}; // the class page's selected class
 };
 
@@ -85,12 +85,12 @@ struct ReturnListFilter {
     bool supplierGoodsOnly = true; // returnOnlySupplierGoods
     bool negativeStock = false;    // allowNegativeStock
     QString warehouse{};
-    QString supplier{};
+    QString party{};
     std::optional<QString> goodsClass{};
 };
 // The same columns for a return: the warehouse's stock as kc_sl (0 where it has no row).
 foundation::SqlCondition returnGoodsListStatement(const GoodsPickerKind& kind, const ReturnListFilter& f);
-// "1" no filter, "2" a warehouse filter applies, "3" the supplier filter only.
+// "1" no filter, "2" a warehouse filter applies, "3" the party filter only.
 QString goodsListMode(const GoodsListFilter& f);
 
 class GoodsPicker : public QDialog {

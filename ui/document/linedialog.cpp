@@ -81,6 +81,25 @@ private:
 
 } // namespace
 
+LineHistory lineHistoryOf(const foundation::DocumentKind& kind, const char* caption, const char* dateCaption, const char* priceCaption,
+                          bool newestNumberFirst)
+{
+    // Header and lines of every kind share the name of the number column.
+    return {.caption = caption,
+            .header = kind.header,
+            .lines = kind.lines,
+            .number = kind.lineNumber,
+            .date = kind.date,
+            .status = kind.status,
+            .party = kind.party,
+            .price = kind.line.price,
+            .quantity = kind.line.quantity,
+            .total = kind.line.total,
+            .dateCaption = dateCaption,
+            .priceCaption = priceCaption,
+            .newestNumberFirst = newestNumberFirst};
+}
+
 LineDialog::LineDialog(foundation::Db& db, foundation::Session& s, const LineDialogKind& kind, QWidget* parent)
     : QDialog(parent), db_(db), s_(s), kind_(kind), Q_JhLs(db, QStringLiteral("Q_JhLs")), Q_Zjbj(db, QStringLiteral("Q_Zjbj"))
 {
@@ -313,7 +332,7 @@ void LineDialog::openGoods()
     lscjj->setText(s_.currencySymbol + foundation::roundedText(g.number(QStringLiteral("g_scjj")), s_.amountDecimals)
                    + QStringLiteral("元"));
     shelfLife_ = static_cast<int>(g.number(QStringLiteral("g_bzq")));
-    tdj->setValue(foundation::purchasePrice(db_, s_, goods_));
+    tdj->setValue(foundation::proposedPrice(db_, s_, *kind_.kind, lineContext(), goods_));
 
     // Goods that do not expire are received without a production date.
     chkKong->setChecked(true);
@@ -325,8 +344,8 @@ void LineDialog::openGoods()
 void LineDialog::openHistory()
 {
     const LineHistory& h = kind_.history;
-    // An empty setting counts as on: only the document's supplier's purchases are of interest.
-    const bool bySupplier = s_.showSupplierHistory != QLatin1String("0") && s_.showSupplierHistory != QLatin1String("False");
+    // An empty setting counts as on: only the document's party's lines are of interest.
+    const bool byParty = h.party && s_.showSupplierHistory != QLatin1String("0") && s_.showSupplierHistory != QLatin1String("False");
     QString sql = foundation::sqlWithNames(
         "SELECT l.id, h.{date} AS {date}, l.{number} AS {number}, l.{price} AS {price}, l.{quantity} AS {quantity}, "
         "l.{total} AS {total} FROM {lines} l JOIN {header} h ON h.{number}=l.{number} WHERE l.g_sn=? AND h.{status}=1",
@@ -339,9 +358,9 @@ void LineDialog::openHistory()
          {"{header}", h.header},
          {"{status}", h.status}});
     foundation::SqlParams params{goods_};
-    if (bySupplier) {
+    if (byParty) {
         sql += foundation::sqlWithNames(" AND h.{party}=?", {{"{party}", h.party}});
-        params << target_.supplier;
+        params << target_.party;
     }
     sql += h.newestNumberFirst ? foundation::sqlWithNames(" ORDER BY l.{number} DESC, l.id DESC", {{"{number}", h.number}})
                                : QStringLiteral(" ORDER BY l.id DESC");
@@ -354,7 +373,7 @@ void LineDialog::openQuotations()
                           QStringLiteral("SELECT b.id, b.gb_bjrq, b.gb_bj, g.g_jj, g.g_sj, u.u_name, b.gb_note FROM qvd_ghsbj b "
                                          "LEFT JOIN qvd_user u ON u.u_sn=b.u_sn LEFT JOIN qvd_goods g ON g.g_sn=b.g_sn "
                                          "WHERE b.g_sn=? AND b.ghs_sn=? ORDER BY b.id LIMIT 10"),
-                          {goods_, target_.supplier});
+                          {goods_, target_.party});
     const bool any = Q_Zjbj.rowCount() > 0;
     cxPageControl1->setTabVisible(cxPageControl1->indexOf(cxTabSheet2), any);
     if (any && kind_.quotationsActive) cxPageControl1->setCurrentWidget(cxTabSheet2);
@@ -384,7 +403,8 @@ void LineDialog::loadLine()
                                         {"{quantity}", c.quantity},
                                         {"{rate}", c.taxRate},
                                         {"{remark}", c.remark}});
-        sql += kind_.productionDate || kind_.batchDate ? QStringLiteral("t_scrq") : QStringLiteral("'' AS t_scrq");
+        sql += kind_.productionDate || kind_.batchDate || kind_.kind->linePolicy.batchDate ? QStringLiteral("t_scrq")
+                                                                                           : QStringLiteral("'' AS t_scrq");
         sql += foundation::sqlWithNames(" FROM {lines} WHERE id=?", {{"{lines}", kind_.kind->lines}});
     }
     foundation::RowSet r = foundation::openSelect(db_, sql, {id_});
@@ -492,7 +512,9 @@ void LineDialog::unitChosen(int index)
     const QString unit = comDw->itemText(index);
     {
         Quiet q(quiet_);
-        tdj->setValue(index == 0 ? foundation::purchasePrice(db_, s_, goods_) : foundation::purchasePrice(db_, s_, goods_, unit));
+        const foundation::LineContext c = lineContext();
+        tdj->setValue(index == 0 ? foundation::proposedPrice(db_, s_, *kind_.kind, c, goods_)
+                                 : foundation::proposedPrice(db_, s_, *kind_.kind, c, goods_, unit));
     }
     recomputeTaxPrice();
     recomputeTotal();
@@ -559,26 +581,42 @@ EntryLine LineDialog::gatheredLine() const
     line.barcode = foundation::getUnitBarcode(db_, goods_, line.unit, units);
     line.remark = foundation::sanitizeText(tnote->text().trimmed());
     if (kind_.productionDate && !chkKong->isChecked()) line.productionDate = dateScrq->date().toString(QStringLiteral("yyyy-MM-dd"));
+    const bool newLine = mode_ == LineMode::NewLine || mode_ == LineMode::AddStaged;
     if (kind_.batchDate)
-        line.productionDate = mode_ == LineMode::NewLine || mode_ == LineMode::AddStaged
-                                  ? foundation::getBatchDate(db_, goods_, target_.warehouse, QStringLiteral("1"))
-                                  : keptDate_;
+        line.productionDate = newLine ? foundation::getBatchDate(db_, goods_, target_.warehouse, QStringLiteral("1")) : keptDate_;
+    else if (kind_.kind->linePolicy.batchDate && !newLine)
+        line.productionDate = keptDate_;
     if (kind_.showTotal) line.total = tzje->value();
+    foundation::fillLine(db_, s_, *kind_.kind, lineContext(), line, newLine);
     return line;
+}
+
+foundation::LineContext lineContextOf(foundation::Db& db, const foundation::DocumentKind& kind, const LineTarget& target)
+{
+    QString date;
+    if (target.entry) {
+        date = target.entry->date();
+    } else if (kind.header && !target.pendingNumber.isEmpty()) {
+        date = foundation::getScalar(db,
+                                     foundation::sqlWithNames("SELECT {date} FROM {header} WHERE {number}=? ORDER BY id LIMIT 1",
+                                                              {{"{date}", kind.date}, {"{header}", kind.header}, {"{number}", kind.number}}),
+                                     {target.pendingNumber});
+    }
+    return {.party = target.party, .warehouse = target.warehouse, .date = date.left(10)};
+}
+
+foundation::LineContext LineDialog::lineContext() const
+{
+    return lineContextOf(db_, *kind_.kind, target_);
 }
 
 bool LineDialog::stockRefused()
 {
-    if (!kind_.shortStockRefused) return false;
     const double factor = foundation::isOn(s_.multiUnitEnabled) ? foundation::getUnitFactor(db_, goods_, comDw->currentText()) : 1;
-    // Against the stock the dialog shows; a hair of floating error is no shortage.
-    if (tsl->value() * factor <= lkc->text().toDouble() + 1e-9) return false;
-    // An empty setting counts as allowed here.
-    if (s_.allowNegativeStock == QLatin1String("0") || s_.allowNegativeStock == QLatin1String("False")) {
-        msg().notice(text(kind_.shortStockRefused));
-        return true;
-    }
-    return !msg().confirm(text(kind_.shortStockAsked));
+    // Against the stock the dialog shows; each OK is an add action of its own.
+    foundation::StockAnswer answer;
+    MessagePrompter ask;
+    return !answer.allows(s_, *kind_.kind, lkc->text().toDouble(), tsl->value() * factor, ask);
 }
 
 void LineDialog::btnOKClick()

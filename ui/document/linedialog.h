@@ -11,6 +11,7 @@
 
 #include "foundation/db/dbo.h"
 #include "foundation/documents/entry.h"
+#include "foundation/documents/linepolicy.h"
 #include "ui/document/target.h"
 
 #include <QDialog>
@@ -38,7 +39,7 @@ struct LineHistory {
     const char* number;       // the number column both tables share
     const char* date;         // the header's date
     const char* status;       // 1 = audited
-    const char* party;        // the header's supplier
+    const char* party;        // the header's party; nullptr: every party's
     const char* price;
     const char* quantity;
     const char* total;
@@ -46,6 +47,15 @@ struct LineHistory {
     const char* priceCaption; // "采购单价"
     bool newestNumberFirst = true; // else by line id alone
 };
+
+// The history of a kind's own audited lines: its header, lines, number, date, status, party,
+// price, quantity and total columns.
+LineHistory lineHistoryOf(const foundation::DocumentKind& kind, const char* caption, const char* dateCaption,
+                          const char* priceCaption, bool newestNumberFirst = true);
+
+// What the kind's price, cost and batch proposals read of the document a line goes to: its
+// party, its warehouse and its date (a pending document's own).
+foundation::LineContext lineContextOf(foundation::Db& db, const foundation::DocumentKind& kind, const LineTarget& target);
 
 // What tells the dialogs of the kinds apart.
 struct LineDialogKind {
@@ -60,10 +70,6 @@ struct LineDialogKind {
     bool refuseMinusInQuantity = true;
     const char* zeroQuantityText = "数量不能为0！";
     bool negativeQuantityRefused = false; // a quantity below 0 is refused with the same text
-    // Goods going out (returns): a need beyond the warehouse's stock is asked about when negative
-    // stock is allowed, else refused; nullptr: no check.
-    const char* shortStockAsked = nullptr;
-    const char* shortStockRefused = nullptr;
     // New lines carry the earliest production date still in stock; a modified line keeps its own.
     bool batchDate = false;
     bool salesPriceByCostRight = false;   // "预设售价" follows the cost right, not the sales right
@@ -146,6 +152,7 @@ private:
     void quotationChosen(int row);
     void showExpiry();
     bool stockRefused();
+    foundation::LineContext lineContext() const;
     foundation::EntryLine gatheredLine() const;
     void write(const foundation::EntryLine& line);
 

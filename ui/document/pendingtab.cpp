@@ -4,6 +4,7 @@
 #include "foundation/services/lookups.h"
 #include "foundation/services/oplog.h"
 #include "foundation/services/rights.h"
+#include "ui/document/party.h"
 #include "ui/formactions.h"
 #include "ui/listkit/keybox.h"
 #include "ui/listkit/partnerchooser.h"
@@ -65,7 +66,8 @@ PendingTab::PendingTab(foundation::Db& db, foundation::Session& s, const Pending
     setObjectName(QStringLiteral("cxTab2"));
 
     // Search panel.
-    auto* partyCaption = new QLabel(QString::fromUtf8(kind.partyCaption), this);
+    const PartyTexts& party = partyTexts(document_.side);
+    auto* partyCaption = new QLabel(QString::fromUtf8(party.listCaption), this);
     tGhsName = new KeyBox(this);
     tGhsName->setObjectName(QStringLiteral("tGhsName"));
     partyCaption->setBuddy(tGhsName);
@@ -116,7 +118,8 @@ PendingTab::PendingTab(foundation::Db& db, foundation::Session& s, const Pending
     auto* linePanel = new QWidget(this);
     linePanel->setObjectName(QStringLiteral("RzPanel_Sp"));
     auto* lineButtons = new QHBoxLayout;
-    lineButtons->addWidget(new QLabel(QString::fromUtf8(kind.partyLabel), linePanel));
+    auto* partyLabel = new QLabel(QString::fromUtf8(party.lineLabel), linePanel);
+    lineButtons->addWidget(partyLabel);
     lineButtons->addWidget(lblGhs, 1);
     lineButtons->addWidget(btnAdd);
     lineButtons->addWidget(btnTab2Modi);
@@ -160,22 +163,25 @@ PendingTab::PendingTab(foundation::Db& db, foundation::Session& s, const Pending
     layout->addLayout(searchRow);
     layout->addLayout(body, 1);
 
-    // The supplier panel floats over the list, below the supplier box.
-    RzPanel_Ghs2 = new PartnerChooser(db, PartnerChooser::Kind::Supplier, this);
+    // The party panel floats over the list, below the party box.
+    RzPanel_Ghs2 = newPartyChooser(db, document_.side, this);
     RzPanel_Ghs2->setObjectName(QStringLiteral("RzPanel_Ghs2"));
     RzPanel_Ghs2->grid().setObjectName(QStringLiteral("cxGrid4View"));
     RzPanel_Ghs2->setModifyAllowed(false);
-    // Its own search box is not used: the supplier box above filters it.
+    // Its own search box is not used: the party box above filters it.
     RzPanel_Ghs2->searchBox().hide();
     for (QLabel* l : RzPanel_Ghs2->findChildren<QLabel*>())
         if (l->buddy() == &RzPanel_Ghs2->searchBox()) l->hide();
     if (auto* b = RzPanel_Ghs2->findChild<QPushButton*>(QStringLiteral("btnOK"))) b->setObjectName(QStringLiteral("btnGhs2OK"));
     if (auto* b = RzPanel_Ghs2->findChild<QPushButton*>(QStringLiteral("btnExit"))) b->setObjectName(QStringLiteral("btnGhs2Exit"));
-    chkGhsAll = new QCheckBox(QStringLiteral("查询全部供货商"), RzPanel_Ghs2);
+    chkGhsAll = new QCheckBox(QString::fromUtf8(party.searchAll), RzPanel_Ghs2);
     chkGhsAll->setObjectName(QStringLiteral("chkGhsAll"));
     if (auto* panelLayout = qobject_cast<QBoxLayout*>(RzPanel_Ghs2->layout())) panelLayout->insertWidget(0, chkGhsAll);
     RzPanel_Ghs2->resize(520, 260);
     RzPanel_Ghs2->hide();
+    // A document without a party is found by its own texts alone.
+    if (document_.side == foundation::PartySide::None)
+        for (QWidget* w : std::initializer_list<QWidget*>{partyCaption, tGhsName, btnSearchGhs, partyLabel, lblGhs}) w->hide();
 
     // Right-click menus.
     listMenu_ = new QMenu(this);
@@ -227,7 +233,7 @@ PendingTab::PendingTab(foundation::Db& db, foundation::Session& s, const Pending
         {.control = "btnSearch2", .keys = {Qt::Key_F2}, .run = &PendingTab::search, .keyWhenOff = KeyWhenOff::Runs},
     };
     actions_ = new FormActions(*this, table, db, s);
-    // Installed after the table's, so it sees the keys first: F5 and Esc belong to the supplier
+    // Installed after the table's, so it sees the keys first: F5 and Esc belong to the party
     // panel while it is up, and go on to the window otherwise.
     installEventFilter(this);
     tGhsName->installEventFilter(this);
@@ -265,7 +271,7 @@ void PendingTab::applySession()
     btnCkHt->setVisible(kind_.contractField && foundation::isOn(s_.contractsEnabled));
     btn_Lxdy->setVisible(kind_.continuousPrint);
     btn_Prin->setVisible(kind_.listPrint);
-    RzPanel_Ghs2->open(s_);
+    if (document_.side != foundation::PartySide::None) RzPanel_Ghs2->open(s_);
     actions_->refresh();
 }
 
@@ -295,7 +301,8 @@ bool PendingTab::eventFilter(QObject* watched, QEvent* event)
 QString PendingTab::partyText() const
 {
     const QString text = foundation::sanitizeText(tGhsName->text().trimmed());
-    if (text == QString::fromUtf8(kind_.allParties) || text == QString::fromUtf8(kind_.currentParty)) return {};
+    const PartyTexts& party = partyTexts(document_.side);
+    if (text == QString::fromUtf8(party.all) || text == QString::fromUtf8(party.current)) return {};
     return text;
 }
 
@@ -381,7 +388,7 @@ LineTarget PendingTab::target() const
     t.kind = &document_;
     t.pendingNumber = currentNumber();
     t.warehouse = cxGrid2View->currentValue(QStringLiteral("ck_sn")).toString();
-    t.supplier = cxGrid2View->currentValue(QString::fromLatin1(document_.party ? document_.party : "ghs_sn")).toString();
+    if (document_.party) t.party = cxGrid2View->currentValue(QString::fromLatin1(document_.party)).toString();
     return t;
 }
 
@@ -411,7 +418,8 @@ void PendingTab::cellEdited(const QVariant& key, const QString& field, const QSt
     for (const PendingEditable& e : kind_.editable) {
         if (field != QLatin1String(e.field)) continue;
         const QString number = currentNumber();
-        foundation::editLineField(db_, s_, document_, key.toLongLong(), e.lineField, text);
+        const QString told = foundation::editLineField(db_, s_, document_, key.toLongLong(), e.lineField, text);
+        if (!told.isEmpty()) msg().notice(told);
         linesChanged(number, key);
         return;
     }
@@ -536,10 +544,11 @@ void PendingTab::printList()
     previewListReport(list, listQuery_);
 }
 
-// ---- supplier panel -------------------------------------------------------------------------
+// ---- party panel ---------------------------------------------------------------------------
 
 void PendingTab::btnSearchGhsClick()
 {
+    if (document_.side == foundation::PartySide::None) return;
     chkGhsAll->setChecked(false);
     RzPanel_Ghs2->filter({});
     RzPanel_Ghs2->move(tGhsName->mapTo(this, QPoint(0, tGhsName->height())));
@@ -552,7 +561,8 @@ void PendingTab::partyTextEdited(const QString& text)
     const QSignalBlocker quiet(chkGhsAll);
     chkGhsAll->setChecked(false);
     const QString t = text.trimmed();
-    const bool placeholder = t == QString::fromUtf8(kind_.allParties) || t == QString::fromUtf8(kind_.currentParty);
+    const PartyTexts& party = partyTexts(document_.side);
+    const bool placeholder = t == QString::fromUtf8(party.all) || t == QString::fromUtf8(party.current);
     RzPanel_Ghs2->filter(placeholder ? QString() : t);
     RzPanel_Ghs2->move(tGhsName->mapTo(this, QPoint(0, tGhsName->height())));
     RzPanel_Ghs2->show();
@@ -569,7 +579,7 @@ void PendingTab::partyChosen(const QString& name)
 void PendingTab::allPartiesToggled(bool on)
 {
     if (!on) return;
-    tGhsName->setText(QString::fromUtf8(kind_.allParties));
+    tGhsName->setText(QString::fromUtf8(partyTexts(document_.side).all));
     RzPanel_Ghs2->hide();
     search();
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The second tab of a purchase document window: the saved documents that wait for their audit,
+// The second tab of a document window: the saved documents that wait for their audit,
 // with their lines. The operator corrects lines, redates, audits one or all, deletes, views and
 // prints them here. One widget serves every kind; a PendingTabKind says its tables, statements,
 // columns, rights and texts. The window owns the dialogs and hands them in as callbacks:
@@ -49,45 +49,44 @@ struct PendingPrintColumn {
     bool summed = false;
 };
 
+// What is left empty (nullptr, no items) completedPendingKind fills from the document kind.
 struct PendingTabKind {
     const char* prefix;          // the document kind
-    const char* listQuery;       // Q_Shdj
-    const char* lineQuery;       // Q_Shsp
+    const char* listQuery = nullptr; // Q_Shdj
+    const char* lineQuery = nullptr; // Q_Shsp
 
-    // The pending headers with their partner, warehouse and employee names; the header is `h`,
-    // the partner `g`, the warehouse `c`. The tab appends its conditions with AND.
-    const char* listSelect;
-    std::vector<const char*> partyFields; // what the supplier text may match
-    std::vector<const char*> keyFields;   // what the key text may match
-    const char* warehouseOperators;       // the warehouse's operator list (ck_asn)
-    std::vector<const char*> listOrder;   // ascending for the first sort item
+    // The pending headers with their party, warehouse and employee names; the header is `h`,
+    // the party `g`, the warehouse `c`. The tab appends its conditions with AND.
+    const char* listSelect = nullptr;
+    const char* listExtras = nullptr;       // computed columns the derived list adds: "h.j_yfje-h.j_sfje AS wfje"
+    std::vector<const char*> partyFields{}; // what the party text may match
+    std::vector<const char*> keyFields{};   // what the key text may match
+    const char* warehouseOperators = nullptr; // the warehouse's operator list (ck_asn)
+    std::vector<const char*> listOrder{};   // ascending for the first sort item
     // The lines of one number ('?'), every operator's, in id order.
-    const char* lineSelect;
+    const char* lineSelect = nullptr;
 
     // Fields of the list rows the tab reads.
-    const char* numberField;
-    const char* dateField;
-    const char* partyNameField;
-    const char* contractField;
+    const char* numberField = nullptr;
+    const char* dateField = nullptr;
+    const char* partyNameField = nullptr;
+    const char* contractField = nullptr;
 
-    std::vector<GridColumn> listColumns;
-    std::vector<GridFooter> listFooters;
-    std::vector<GridColumn> lineColumns;
-    std::vector<GridFooter> lineFooters;
-    std::vector<PendingEditable> editable;
+    std::vector<GridColumn> listColumns{};
+    std::vector<GridFooter> listFooters{};
+    std::vector<GridColumn> lineColumns{};
+    std::vector<GridFooter> lineFooters{}; // none: the count and the sums of quantity and amounts
+    std::vector<PendingEditable> editable{};
+    bool editsLines = false; // price, quantity, rate, tax price and discount edited in the grid
 
     const char* rightsModule; // cggl
     int auditRight;
-    int addLinesRight; // 0: no right of its own
-    int deleteRight;   // 0: no right of its own
+    int addLinesRight = 0; // 0: no right of its own
+    int deleteRight = 0;   // 0: no right of its own
 
-    const char* listTitle; // the printed list's title
-    std::vector<PendingPrintColumn> printColumns;
-    const char* note;      // the text of the button panel; nullptr: none
-    const char* partyCaption = "供货商名称：";
-    const char* partyLabel = "供货商：";
-    const char* allParties = "全部供货商";
-    const char* currentParty = "当前供货商";
+    const char* listTitle = nullptr; // the printed list's title
+    std::vector<PendingPrintColumn> printColumns{};
+    const char* note = nullptr;      // the text of the button panel; nullptr: none
     // Where the return's tab differs from the receipt's.
     const char* headerCaption = "修改";       // btn_Date
     const char* auditCaption = "单据审核(&W)"; // N_Check
@@ -95,6 +94,13 @@ struct PendingTabKind {
     bool menuOnlyWithRows = false;           // the list's right-click menu
     bool listPrint = true;                   // btn_Prin
 };
+
+// The kind with the statements, search fields and list fields its document kind decides.
+PendingTabKind completedPendingKind(PendingTabKind own);
+// Every column of the header with the party, warehouse and employee names, of pending documents.
+QString pendingListStatement(const foundation::DocumentKind& kind, const char* extras);
+// Every column of the lines of one number with the goods' names, in id order.
+QString pendingLinesStatement(const foundation::DocumentKind& kind);
 
 class PendingTab : public QWidget {
     Q_OBJECT
@@ -113,7 +119,7 @@ public:
     void setPrinter(std::function<void(const QString& number, bool preview)> print);
     void setContractViewer(std::function<void(const QString& contract)> view);
 
-    // The settings and rights of the moment: columns, the contract button, the supplier list.
+    // The settings and rights of the moment: columns, the contract button, the party list.
     // The window calls it on each activation; showing the tab does it too.
     void applySession();
     // Reruns the list and shows the selected document's lines.

@@ -1,7 +1,7 @@
 #pragma once
 // Where the picker and the line dialog of a document kind put the lines: the new document of
 // the window's first tab (its entry, which owns the number) or the pending document selected in
-// its second tab. The warehouse and supplier are those the stock figures and histories read.
+// its second tab. The warehouse and party are those the stock figures and histories read.
 
 #include "foundation/documents/entry.h"
 
@@ -14,7 +14,7 @@ struct LineTarget {
     foundation::DocumentEntry* entry = nullptr; // the new document; nullptr for a pending one
     QString pendingNumber{};                    // the pending document's number
     QString warehouse{};
-    QString supplier{};
+    QString party{};
 
     bool isPending() const { return entry == nullptr; }
     QString number() const { return entry ? entry->number() : pendingNumber; }

@@ -1,0 +1,376 @@
+#include "foundation/documents/sourcemove.h"
+
+#include "foundation/db/dbo.h"
+#include "foundation/documents/insert_p.h"
+#include "foundation/services/goodscodes.h"
+#include "foundation/services/lookups.h"
+#include "foundation/services/oplog.h"
+#include "foundation/services/rounding.h"
+#include "foundation/services/serials.h"
+
+#include <QScopeGuard>
+
+namespace tarv::foundation {
+
+namespace {
+
+const DocumentKind& sourceKindOf(const SourceMove& m)
+{
+    return m.sourceKind ? *m.sourceKind : *findKind(QLatin1String(m.source));
+}
+
+const DocumentKind& moveKindOf(const SourceMove& m)
+{
+    return m.moveKind ? *m.moveKind : *findKind(QLatin1String(m.move));
+}
+
+// {s…} name the source kind's tables and columns, {m…} the move kind's; {outstanding} is the
+// condition of a source line `l` still waiting: more than moved and cancelled together.
+QString moveSql(const SourceMove& m, const char* pattern)
+{
+    const DocumentKind& s = sourceKindOf(m);
+    const DocumentKind& k = moveKindOf(m);
+    const QString text = QString::fromUtf8(pattern).replace(
+        QStringLiteral("{outstanding}"), QStringLiteral("coalesce(l.{sQty},0)>coalesce(l.{sMoved},0)+coalesce(l.{sCancelled},0)"));
+    return sqlWithNames(text.toUtf8().constData(), {{"{sLines}", s.lines},
+                                                    {"{sNo}", s.lineNumber},
+                                                    {"{sHeader}", s.header},
+                                                    {"{sHeaderNo}", s.number},
+                                                    {"{sStatus}", s.status},
+                                                    {"{sWarehouse}", s.warehouse},
+                                                    {"{sParty}", s.party},
+                                                    {"{sQty}", s.line.quantity},
+                                                    {"{sBase}", s.line.baseQuantity},
+                                                    {"{sMoved}", s.line.moved},
+                                                    {"{sCancelled}", s.line.cancelled},
+                                                    {"{sBatch}", s.line.productionDate},
+                                                    {"{mLines}", k.lines},
+                                                    {"{mNo}", k.lineNumber},
+                                                    {"{mHeader}", k.header},
+                                                    {"{mHeaderNo}", k.number},
+                                                    {"{mStatus}", k.status},
+                                                    {"{mQty}", k.line.quantity},
+                                                    {"{mBase}", k.line.baseQuantity},
+                                                    {"{mBatch}", k.line.productionDate},
+                                                    {"{link}", m.link},
+                                                    {"{source}", m.sourceNumber},
+                                                    {"{delivery}", m.deliveryDate},
+                                                    {"{total}", m.total}});
+}
+
+const char* const sourceLineColumns =
+    "l.{link} AS link, l.{sNo} AS source, l.g_sn, l.dw_name, l.g_sptm, coalesce(l.{sBatch},'') AS batch, "
+    "coalesce(l.{sQty},0) AS bought, coalesce(l.{sMoved},0) AS moved, coalesce(l.{sCancelled},0) AS cancelled";
+
+SourceLine readSourceLine(RowSet& rs)
+{
+    SourceLine r;
+    r.found = true;
+    r.link = rs.integer(QStringLiteral("link"));
+    r.receipt = rs.text(QStringLiteral("source"));
+    r.goods = rs.text(QStringLiteral("g_sn"));
+    r.unit = rs.text(QStringLiteral("dw_name"));
+    r.barcode = rs.text(QStringLiteral("g_sptm"));
+    r.productionDate = rs.text(QStringLiteral("batch"));
+    r.purchased = rs.number(QStringLiteral("bought"));
+    r.received = rs.number(QStringLiteral("moved"));
+    r.cancelled = rs.number(QStringLiteral("cancelled"));
+    return r;
+}
+
+bool moveAudited(Db& db, const SourceMove& m, const QString& number)
+{
+    return !getScalar(db, moveSql(m, "SELECT id FROM {mHeader} WHERE {mHeaderNo}=? AND coalesce({mStatus},0)<>0 LIMIT 1"), {number}).isEmpty();
+}
+
+struct MoveLineValues {
+    QString number, barcode, deliveryDate;
+    double quantity = 0, base = 0;
+};
+
+qint64 insertMoveLine(Db& db, const Session& s, const SourceMove& m, const SourceLine& from, const MoveLineValues& v)
+{
+    const DocumentKind& k = moveKindOf(m);
+    Insert row;
+    row.set(k.lineNumber, v.number)
+        .set(k.line.quantity, v.quantity)
+        .set("g_sn", from.goods)
+        .set("a_name", s.operatorName)
+        .set(m.sourceNumber, from.receipt)
+        .set(m.link, from.link)
+        .set(m.deliveryDate, v.deliveryDate)
+        .set(k.line.baseQuantity, v.base)
+        .set("dw_name", from.unit)
+        .set("g_sptm", v.barcode)
+        .set(k.line.productionDate, from.productionDate);
+    row.run(db, k.lines);
+    return getScalar(db, QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
+}
+
+QString todayIfEmpty(const QString& date, const Session& s)
+{
+    return date.isEmpty() ? s.clock.today() : date;
+}
+
+} // namespace
+
+SourceLine sourceLine(Db& db, const SourceMove& m, qint64 link)
+{
+    RowSet rs = openSelect(db,
+                           QStringLiteral("SELECT ") + moveSql(m, sourceLineColumns)
+                               + moveSql(m, " FROM {sLines} l JOIN qvd_goods g ON g.g_sn=l.g_sn AND coalesce(g.g_jy,0)=0 "
+                                            "WHERE l.{link}=? AND l.g_sn<>? AND EXISTS (SELECT 1 FROM {sHeader} h "
+                                            "WHERE h.{sHeaderNo}=l.{sNo} AND h.{sStatus}=1) ORDER BY l.id LIMIT 1"),
+                           {link, QString::fromLatin1(pseudoGoodsSn)});
+    if (!rs.next()) return {};
+    return readSourceLine(rs);
+}
+
+ScanResult scanSourceLine(Db& db, Session& s, const SourceMove& m, DocumentEntry& e, const QString& code, const QString& warehouse)
+{
+    ScanResult r;
+    const QString text = code.section(QStringLiteral("，"), 0, 0).trimmed();
+    if (text.isEmpty()) return r;
+    RowSet rs = openSelect(db,
+                           QStringLiteral("SELECT ") + moveSql(m, sourceLineColumns)
+                               + moveSql(m, " FROM {sLines} l JOIN {sHeader} h ON h.{sHeaderNo}=l.{sNo} AND h.{sStatus}=1 AND h.{sWarehouse}=? "
+                                            "WHERE l.g_sptm=? AND l.g_sn<>? AND {outstanding} ORDER BY l.id LIMIT 1"),
+                           {warehouse, text, QString::fromLatin1(pseudoGoodsSn)});
+    if (!rs.next()) return r;
+    const SourceLine line = readSourceLine(rs);
+    if (holdsSourceLine(db, m, e.number(), line.link)) {
+        r.kind = ScanResult::Kind::Repeated;
+        return r;
+    }
+
+    Transaction t(db);
+    // A failure rolls the move of the lines back, so the number goes back with it.
+    const QString before = e.number();
+    auto keep = qScopeGuard([&] { e.setNumber(before, e.date()); });
+    r.renumbered = e.ensureOwnNumber();
+    r.lineId = insertMoveLine(db, s, m, line, {e.number(), text, s.clock.today(), 1, getUnitFactor(db, line.goods, line.unit)});
+    r.kind = ScanResult::Kind::Added;
+    t.commit();
+    keep.dismiss();
+    return r;
+}
+
+QString moveQuantityRefusal(Db& db, const SourceMove& m, qint64 link, double quantity)
+{
+    const SourceLine line = sourceLine(db, m, link);
+    // Quantities are stored to six places: 0.1 + 0.2 must not exceed 0.3.
+    if (line.purchased < roundTo(quantity + line.received, 6)) return QString::fromUtf8(m.tooMuch);
+    // The quantity box refuses the minus key; a negative value would move goods back.
+    if (!(quantity > 0)) return QString::fromUtf8(m.zero);
+    return {};
+}
+
+qint64 appendMoveLine(Db& db, Session& s, const SourceMove& m, DocumentEntry& e, qint64 link, double quantity, const QString& deliveryDate)
+{
+    const SourceLine line = sourceLine(db, m, link);
+    if (!line.found) return 0;
+    Transaction t(db);
+    const QString before = e.number();
+    auto keep = qScopeGuard([&] { e.setNumber(before, e.date()); });
+    e.ensureOwnNumber();
+    const qint64 id = insertMoveLine(db, s, m, line,
+                                     {e.number(), line.barcode, todayIfEmpty(deliveryDate, s), quantity,
+                                      quantity * getUnitFactor(db, line.goods, line.unit)});
+    t.commit();
+    keep.dismiss();
+    return id;
+}
+
+void setMoveLine(Db& db, const Session& s, const SourceMove& m, qint64 lineId, double quantity, const QString& deliveryDate, bool takeOver)
+{
+    const Record line = readRecord(db, moveSql(m, "SELECT {mNo} AS number, g_sn, dw_name FROM {mLines} WHERE id=?"), {lineId});
+    if (line.isEmpty() || moveAudited(db, m, line.text(QStringLiteral("number")))) return;
+    const double base = quantity * getUnitFactor(db, line.text(QStringLiteral("g_sn")), line.text(QStringLiteral("dw_name")));
+    if (takeOver)
+        execSql(db, moveSql(m, "UPDATE {mLines} SET {mQty}=?, {mBase}=?, {delivery}=?, a_name=? WHERE id=?"),
+                {quantity, base, todayIfEmpty(deliveryDate, s), s.operatorName, lineId});
+    else
+        execSql(db, moveSql(m, "UPDATE {mLines} SET {mQty}=?, {mBase}=?, {delivery}=? WHERE id=?"),
+                {quantity, base, todayIfEmpty(deliveryDate, s), lineId});
+}
+
+bool holdsSourceLine(Db& db, const SourceMove& m, const QString& number, qint64 link)
+{
+    return !getScalar(db, moveSql(m, "SELECT id FROM {mLines} WHERE {mNo}=? AND {link}=? LIMIT 1"), {number, link}).isEmpty();
+}
+
+double moveTotal(Db& db, const SourceMove& m, const QString& number)
+{
+    return getScalar(db, moveSql(m, "SELECT coalesce(sum({mQty}),0) FROM {mLines} WHERE {mNo}=? AND g_sn<>?"),
+                     {number, QString::fromLatin1(pseudoGoodsSn)})
+        .toDouble();
+}
+
+int moveWholeSource(Db& db, Session& s, const SourceMove& m, DocumentEntry& e, const QString& source)
+{
+    Transaction t(db);
+    const QString before = e.number();
+    auto keep = qScopeGuard([&] { e.setNumber(before, e.date()); });
+    e.ensureOwnNumber();
+    // Only the operator's own lines hold the number now.
+    e.deleteOwnLines();
+    const int n = execSql(db,
+                          moveSql(m, "INSERT INTO {mLines} ({mNo}, {mQty}, {mBase}, g_sn, a_name, {source}, {link}, dw_name, g_sptm, {delivery}, {mBatch}) "
+                                     "SELECT ?, coalesce(l.{sQty},0)-coalesce(l.{sMoved},0), "
+                                     "CASE WHEN coalesce(l.{sQty},0)<>0 THEN (coalesce(l.{sQty},0)-coalesce(l.{sMoved},0))*coalesce(l.{sBase},0)/l.{sQty} ELSE 0 END, "
+                                     "l.g_sn, ?, l.{sNo}, l.{link}, l.dw_name, l.g_sptm, ?, coalesce(l.{sBatch},'') FROM {sLines} l "
+                                     "WHERE l.{sNo}=? AND l.g_sn<>? AND {outstanding} "
+                                     "AND EXISTS (SELECT 1 FROM {sHeader} h WHERE h.{sHeaderNo}=l.{sNo} AND h.{sStatus}=1) ORDER BY l.id"),
+                          {e.number(), s.operatorName, s.clock.today(), source, QString::fromLatin1(pseudoGoodsSn)});
+    t.commit();
+    keep.dismiss();
+    return n;
+}
+
+// ---- staging ------------------------------------------------------------------------------
+
+SqlCondition outstandingSourceLines(const SourceMove& m, const QString& warehouse, const QString& party, const std::optional<QString>& goodsClass)
+{
+    QString sql = moveSql(m, "SELECT l.id, l.{link} AS id2, l.{sNo} AS j_sn, l.g_sn, g.g_name, g.g_jm, l.dw_name, g.gg_name, g.color_name, "
+                             "l.g_sptm, l.{sQty}, coalesce(l.{sMoved},0) AS {sMoved}, coalesce(l.{sCancelled},0) AS {sCancelled}, l.{sBatch} "
+                             "FROM {sLines} l JOIN {sHeader} h ON h.{sHeaderNo}=l.{sNo} JOIN qvd_goods g ON g.g_sn=l.g_sn "
+                             "WHERE h.{sStatus}=1 AND h.{sWarehouse}=? AND h.{sParty}=? AND {outstanding} AND g.g_jy=0 AND l.g_sn<>?");
+    SqlParams values{warehouse, party, QString::fromLatin1(pseudoGoodsSn)};
+    if (goodsClass) {
+        sql += QStringLiteral(" AND g.gc_sn=?");
+        values << *goodsClass;
+    }
+    sql += QStringLiteral(" ORDER BY l.") + moveSql(m, "{sNo}") + QStringLiteral(", l.g_sn, l.id");
+    return {sql, values};
+}
+
+void unstageSourceLine(Db& db, const Session& s, qint64 stagingId)
+{
+    // The operator's name keeps it to the operator's own rows.
+    execSql(db, QStringLiteral("DELETE FROM qvd_tempspxf2 WHERE id=? AND a_name=?"), {stagingId, s.operatorName});
+}
+
+QString stageSourceLine(Db& db, const Session& s, const SourceMove& m, qint64 link, double quantity, const QString& deliveryDate,
+                        const QString& number)
+{
+    const SourceLine line = sourceLine(db, m, link);
+    if (!line.found) return QString::fromUtf8(m.notFound);
+    const bool staged = !getScalar(db, QStringLiteral("SELECT id FROM qvd_tempspxf2 WHERE a_name=? AND ghs_sn=? AND t_zp=? LIMIT 1"),
+                                   {s.operatorName, QString::number(link), line.receipt})
+                             .isEmpty();
+    if (staged || holdsSourceLine(db, m, number, link)) return QString::fromUtf8(m.repeated);
+    execSql(db,
+            QStringLiteral("INSERT INTO qvd_tempspxf2 (a_name, g_sn, ghs_sn, t_zp, ts_sl, ts_zsl, dw_name, g_sptm, t_scrq, t_jhrq) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {s.operatorName, line.goods, QString::number(link), line.receipt, quantity, quantity * getUnitFactor(db, line.goods, line.unit),
+             line.unit, line.barcode, line.productionDate, todayIfEmpty(deliveryDate, s)});
+    return {};
+}
+
+void restageSourceLine(Db& db, const Session& s, qint64 stagingId, double quantity, const QString& deliveryDate)
+{
+    const Record row = readRecord(db, QStringLiteral("SELECT g_sn, dw_name FROM qvd_tempspxf2 WHERE id=? AND a_name=?"), {stagingId, s.operatorName});
+    if (row.isEmpty()) return;
+    execSql(db, QStringLiteral("UPDATE qvd_tempspxf2 SET ts_sl=?, ts_zsl=?, t_jhrq=? WHERE id=?"),
+            {quantity, quantity * getUnitFactor(db, row.text(QStringLiteral("g_sn")), row.text(QStringLiteral("dw_name"))),
+             todayIfEmpty(deliveryDate, s), stagingId});
+}
+
+int copyStagedSourceLines(Db& db, const Session& s, const SourceMove& m, const QString& number)
+{
+    Transaction t(db);
+    int n = 0;
+    if (!moveAudited(db, m, number))
+        n = execSql(db,
+                    moveSql(m, "INSERT INTO {mLines} ({mNo}, {mQty}, g_sn, a_name, {source}, {link}, {mBase}, dw_name, g_sptm, {delivery}, {mBatch}) "
+                               "SELECT ?, ts_sl, g_sn, a_name, t_zp, CAST(ghs_sn AS INTEGER), ts_zsl, dw_name, g_sptm, t_jhrq, coalesce(t_scrq,'') "
+                               "FROM qvd_tempspxf2 WHERE a_name=? AND coalesce(g_sn,'')<>'' ORDER BY id"),
+                    {number, s.operatorName});
+    clearTempLines(db, s);
+    t.commit();
+    return n;
+}
+
+// ---- saving and pending documents -------------------------------------------------------
+
+QString moveRefusal(DocumentEntry& e, const MoveHeader& h)
+{
+    if (e.ownLineCount() == 0) return QStringLiteral("单据中没有业务发生，不能保存！");
+    if (h.staff.isEmpty()) return QStringLiteral("请选择经办人！");
+    if (h.warehouse.isEmpty()) return QStringLiteral("请选择仓库！");
+    return {};
+}
+
+EntrySave saveMove(Db& db, Session& s, const SourceMove& m, DocumentEntry& e, const MoveHeader& h)
+{
+    EntrySave r;
+    r.message = moveRefusal(e, h);
+    if (!r.message.isEmpty()) return r;
+    const int count = e.ownLineCount();
+    const DocumentKind& k = moveKindOf(m);
+    const QString header = QLatin1String(k.header), headerNo = QLatin1String(k.number);
+    const QString lines = QLatin1String(k.lines), lineNo = QLatin1String(k.lineNumber), prefix = QLatin1String(k.prefix);
+
+    Transaction t(db);
+    const QString before = e.number();
+    auto keep = qScopeGuard([&] { e.setNumber(before, e.date()); });
+    // A header saved under the number meanwhile, or another operator's lines under it: the next
+    // number free in both tables, taken under the write lock, so each document keeps its own lines.
+    const bool headerTaken = !getScalar(db, moveSql(m, "SELECT id FROM {mHeader} WHERE {mHeaderNo}=? LIMIT 1"), {e.number()}).isEmpty();
+    if (headerTaken || isDocNoTaken(db, lines, lineNo, e.number(), s.operatorName))
+        e.moveOwnLines(std::max(takeNextDocNo(db, header, headerNo, prefix, h.date), takeNextDocNo(db, lines, lineNo, prefix, h.date)));
+    const QString number = e.number();
+    Insert row;
+    row.set(k.number, number)
+        .set(k.warehouse, h.warehouse)
+        .set(k.party, h.party)
+        .set(m.total, moveTotal(db, m, number))
+        .set(k.date, h.date)
+        .set(k.staff, h.staff)
+        .set(k.note, h.note.trimmed().left(200))
+        .set("a_name", s.operatorName)
+        .set(k.status, 0)
+        .set(k.checker, QStringLiteral(""))
+        .set(k.checkDate, QStringLiteral(""));
+    row.run(db, k.header);
+    if (!isOn(s.auditOnSave))
+        writeLog(db, s,
+                 QStringLiteral("增加未审核") + QString::fromUtf8(m.logName) + number + QStringLiteral("，共") + QString::number(count)
+                     + QStringLiteral("种商品"),
+                 s.clock.now());
+    t.commit();
+    keep.dismiss();
+
+    r.kind = EntrySave::Kind::Saved;
+    r.number = number;
+    r.renumbered = number != before;
+    return r;
+}
+
+void updatePendingMoveTotal(Db& db, const SourceMove& m, const QString& number)
+{
+    execSql(db, moveSql(m, "UPDATE {mHeader} SET {total}=? WHERE {mHeaderNo}=? AND coalesce({mStatus},0)=0"), {moveTotal(db, m, number), number});
+}
+
+bool deletePendingMoveLine(Db& db, const SourceMove& m, const QString& number, qint64 lineId)
+{
+    Transaction t(db);
+    if (moveAudited(db, m, number)) return false;
+    execSql(db, moveSql(m, "DELETE FROM {mLines} WHERE id=? AND {mNo}=?"), {lineId, number});
+    const bool gone = getScalar(db, moveSql(m, "SELECT id FROM {mLines} WHERE {mNo}=? LIMIT 1"), {number}).isEmpty();
+    if (gone) execSql(db, moveSql(m, "DELETE FROM {mHeader} WHERE {mHeaderNo}=?"), {number});
+    else updatePendingMoveTotal(db, m, number);
+    t.commit();
+    return gone;
+}
+
+void deletePendingMove(Db& db, const SourceMove& m, const QString& number)
+{
+    Transaction t(db);
+    if (moveAudited(db, m, number)) return;
+    execSql(db, moveSql(m, "DELETE FROM {mLines} WHERE {mNo}=?"), {number});
+    execSql(db, moveSql(m, "DELETE FROM {mHeader} WHERE {mHeaderNo}=?"), {number});
+    t.commit();
+}
+
+} // namespace tarv::foundation

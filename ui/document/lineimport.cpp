@@ -1,0 +1,287 @@
+#include "ui/document/lineimport.h"
+
+#include "foundation/db/dbo.h"
+#include "foundation/db/programfolder.h"
+#include "foundation/db/record.h"
+#include "foundation/documents/entry.h"
+#include "foundation/imports/imports.h"
+#include "foundation/services/lookups.h"
+#include "foundation/services/rounding.h"
+#include "platform/spreadsheet/spreadsheet.h"
+#include "ui/formactions.h"
+#include "ui/grid/grid.h"
+#include "ui/import/workbookread.h"
+#include "ui/messages.h"
+#include "ui/modal.h"
+
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace tarv::ui {
+
+namespace {
+
+constexpr auto importOkMark = "✔";
+constexpr auto importWarnMark = "▲";
+constexpr auto importRefusedMark = "✘";
+
+std::vector<FormAction<LineImport>> lineImportActions(const LineImportKind& n)
+{
+    return {
+        {.control = "btnOpen", .keys = {Qt::Key_F2}, .run = &LineImport::btnOpenClick},
+        {.control = n.next, .enabled = &LineImport::nextAllowed, .run = &LineImport::btnNextClick},
+        {.control = n.exit, .keys = {Qt::Key_Escape}, .run = &LineImport::btnExitClick},
+        {.control = n.prev, .run = &LineImport::btnPrevClick},
+        {.control = "btnImport", .keys = {Qt::Key_F5}, .run = &LineImport::btnImportClick},
+        {.control = n.exit2, .run = &LineImport::btnExitClick},
+    };
+}
+
+const std::vector<GridColumn> lineImportStagedColumns = {
+    {.field = "zt", .caption = "", .width = 28, .alignment = Qt::AlignCenter},
+    {.field = "g_sn", .caption = "商品编号", .width = 110},
+    {.field = "g_name", .caption = "商品名称", .width = 160},
+    {.field = "dw_name", .caption = "单位", .width = 60},
+    {.field = "gg_name", .caption = "规格型号", .width = 90},
+    {.field = "ts_dj", .caption = "单价", .width = 80, .kind = ColumnKind::Price},
+    {.field = "ts_sl", .caption = "数量", .width = 80, .kind = ColumnKind::Quantity},
+    {.field = "ts_note", .caption = "提示信息", .width = 200},
+};
+
+QString importCell(const QStringList& row, int column)
+{
+    return row.value(column).trimmed();
+}
+
+struct ImportRowTest {
+    int code = ImportOk;
+    QString text = QStringLiteral("可顺利导入");
+    void set(int c, const char* t)
+    {
+        code = c;
+        text = QString::fromUtf8(t);
+    }
+};
+
+} // namespace
+
+LineImportTally stageLineImport(foundation::Db& db, const foundation::Session& s, const platform::SheetTable& sheet)
+{
+    LineImportTally t;
+    foundation::Transaction tx(db);
+    foundation::clearTempLines(db, s);
+    const int totalDecimals = s.totalDecimals.toInt();
+    for (const QStringList& row : sheet.rows) {
+        ++t.read;
+        const QString goods = importCell(row, 0), name = importCell(row, 1), priceText = importCell(row, 2), quantityText = importCell(row, 3);
+        const foundation::Record g = foundation::readRecord(
+            db, QStringLiteral("SELECT g_name, dw_name, g_sptm FROM qvd_goods WHERE g_sn=? ORDER BY id LIMIT 1"), {goods});
+        const auto goodsText = [&](const char* column) { return g.isEmpty() ? QString() : g.text(QLatin1String(column)); };
+        const std::optional<double> price = foundation::parseImportNumber(priceText);
+        const std::optional<double> quantity = foundation::parseImportNumber(quantityText);
+
+        // The later rule wins, as the operator reads the one reason that stops the row.
+        ImportRowTest r;
+        if (!g.isEmpty() && goodsText("g_name") != name) r.set(ImportWarned, "商品名称和编号不一致");
+        if (g.isEmpty()) r.set(ImportRefused, "商品不存在");
+        if (!price) r.set(ImportRefused, "单价不是有效的数字");
+        if (quantityText.isEmpty()) r.set(ImportRefused, "数量不能为空");
+        else if (!quantity) r.set(ImportRefused, "数量不是有效的数字");
+        else if (*quantity <= 0) r.set(ImportRefused, "数量不能为零或负数");
+        if (r.code == ImportRefused) ++t.failed;
+
+        const double p = price.value_or(0), q = quantity.value_or(0);
+        const double total = foundation::isOn(s.roundTotalsSeparately) ? foundation::roundTo(p * q, totalDecimals) : p * q;
+        foundation::execSql(db, QStringLiteral("INSERT INTO qvd_tempspxf2 (g_sn, ts_dj, ts_sl, ts_zje, ts_dzl, ts_note, dw_name, g_sptm, t_ph, a_name) "
+                                               "VALUES (?,?,?,?,?,?,?,?,?,?)"),
+                            {goods, p, q, total, r.code, r.text, goodsText("dw_name"), goodsText("g_sptm"),
+                             importCell(row, 4), s.operatorName});
+    }
+    tx.commit();
+    return t;
+}
+
+int importStagedLines(foundation::Db& db, foundation::Session& s, foundation::DocumentEntry& entry)
+{
+    foundation::Transaction tx(db);
+    entry.ensureOwnNumber();
+    int written = 0;
+    foundation::RowSet rows = foundation::openSelect(
+        db, QStringLiteral("SELECT g_sn, ts_dj, ts_sl, t_ph FROM qvd_tempspxf2 WHERE a_name=? AND ts_dzl IN (0,1) ORDER BY id"),
+        {s.operatorName});
+    while (rows.next()) {
+        foundation::EntryLine line;
+        line.goods = rows.text(QStringLiteral("g_sn"));
+        line.price = rows.number(QStringLiteral("ts_dj"));
+        line.quantity = rows.number(QStringLiteral("ts_sl"));
+        line.remark = rows.text(QStringLiteral("t_ph"));
+        entry.appendLine(line);
+        ++written;
+    }
+    foundation::clearTempLines(db, s);
+    tx.commit();
+    return written;
+}
+
+QString lineImportSummary(const LineImportTally& t)
+{
+    return QStringLiteral("导入完毕\r\n\r\n共") + QString::number(t.read) + QStringLiteral("条记录") + QStringLiteral("\r\n\r\n")
+        + QStringLiteral("成功导入") + QString::number(t.read - t.failed) + QStringLiteral("条") + QStringLiteral("\r\n\r\n")
+        + QStringLiteral("失败") + QString::number(t.failed) + QStringLiteral("条");
+}
+
+LineImport::LineImport(foundation::Db& db, foundation::Session& s, const foundation::ProgramFolder& folder, const LineImportKind& kind,
+                       QWidget* parent)
+    : FormDialog(parent), db_(db), s_(s), folder_(folder), Q_JhImport(db, QStringLiteral("Q_JhImport"))
+{
+    const LineImportKind& names = kind;
+    setObjectName(QLatin1String(names.form));
+    setWindowTitle(QString::fromUtf8(kind.title));
+
+    pnlSteps = new QStackedWidget(this);
+    pnlSteps->setObjectName(QStringLiteral("pnlSteps"));
+
+    auto* step1 = new QWidget(pnlSteps);
+    auto* v1 = new QVBoxLayout(step1);
+    auto* title1 = new QLabel(QStringLiteral("第一步：准备导入数据"), step1);
+    title1->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    v1->addWidget(title1);
+    v1->addWidget(new QLabel(QStringLiteral("操作说明："), step1));
+    labTemplate = new QLabel(QStringLiteral("1、编辑处理您要导入的Excel文件。格式必须和<a href=\"template\">软件提供的Excel模板</a>中的数据格式一致。"), step1);
+    labTemplate->setObjectName(QLatin1String(names.link));
+    labTemplate->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    v1->addWidget(labTemplate);
+    for (const char* line : {"否则，会导致导入操作失败。", "2、点击“打开文件”按钮，浏览打开整理好的Excel数据文件，点击“下一步”按钮，进入下个",
+                             "操作步骤的面板。", "3、在该面板上，每行数据第一列的符号，将标示出哪些数据记录可以导入，哪些是有问题的。",
+                             "此时，用户可以点击“上一步”按钮，返回本面板重新编辑数据文件，或者点击“导入”按钮", "导入正确的数据记录。",
+                             "4、导入操作完成。点击“完成”按钮，结束当前导入操作。"})
+        v1->addWidget(new QLabel(QString::fromUtf8(line), step1));
+    v1->addStretch();
+    btnOpen = actionButton("btnOpen", "打开文件(F2)", step1);
+    btnNext = actionButton(names.next, "下一步(&N)", step1);
+    btnExit = actionButton(names.exit, "取消(Esc)", step1);
+    v1->addLayout(buttonRow({btnOpen, btnNext, btnExit}));
+    pnlSteps->addWidget(step1);
+
+    auto* step2 = new QWidget(pnlSteps);
+    auto* v2 = new QVBoxLayout(step2);
+    auto* title2 = new QLabel(QStringLiteral("选择要导入的 商品"), step2);
+    title2->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    v2->addWidget(title2);
+    auto* legend = new QHBoxLayout;
+    legend->addWidget(new QLabel(QStringLiteral("符号："), step2));
+    legend->addWidget(new QLabel(QString::fromUtf8(importOkMark) + QStringLiteral(" 表示数据正确"), step2));
+    legend->addWidget(new QLabel(QString::fromUtf8(importWarnMark) + QStringLiteral(" 表示数据存在问题，但可导入"), step2));
+    legend->addWidget(new QLabel(QString::fromUtf8(importRefusedMark) + QStringLiteral(" 表示不可导入"), step2));
+    legend->addWidget(new QLabel(QStringLiteral("“提示信息”列有详细说明"), step2));
+    legend->addStretch();
+    v2->addLayout(legend);
+    cxGrid1 = new Grid(step2);
+    cxGrid1->setObjectName(QLatin1String(names.grid));
+    cxGrid1->setColumns(lineImportStagedColumns);
+    cxGrid1->setKeyField(QStringLiteral("id"));
+    cxGrid1->setModel(&Q_JhImport);
+    v2->addWidget(cxGrid1, 1);
+    btnPrev = actionButton(names.prev, "上一步(&P)", step2);
+    btnImport = actionButton("btnImport", "导入(F5)", step2);
+    btnExit2 = actionButton(names.exit2, "取消(Esc)", step2);
+    v2->addLayout(buttonRow({btnPrev, btnImport, btnExit2}));
+    pnlSteps->addWidget(step2);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(pnlSteps);
+    resize(920, 500);
+
+    connect(labTemplate, &QLabel::linkActivated, this,
+            [this, file = QString::fromUtf8(kind.templateFile)] { QDesktopServices::openUrl(QUrl::fromLocalFile(folder_.file(file))); });
+    actions_ = new FormActions(*this, lineImportActions(names));
+}
+
+int LineImport::importInto(const LineTarget& target)
+{
+    target_ = target;
+    imported_ = 0;
+    if (!target_.entry) return 0;
+    execModal(*this);
+    return imported_;
+}
+
+void LineImport::hideEvent(QHideEvent* event)
+{
+    Q_JhImport.close();
+    foundation::clearTempLines(db_, s_);
+    QDialog::hideEvent(event);
+}
+
+void LineImport::FormActivate()
+{
+    tally_ = {};
+    staged_ = false;
+    pnlSteps->setCurrentIndex(0);
+    foundation::clearTempLines(db_, s_);
+    cxGrid1->applySession(s_);
+    actions_->refresh();
+    btnOpen->setFocus();
+}
+
+void LineImport::btnOpenClick()
+{
+    if (pnlSteps->currentIndex() != 0) return;
+    foundation::clearTempLines(db_, s_);
+    staged_ = false;
+    actions_->refresh();
+    const QString path = chooseWorkbook(this);
+    if (path.isEmpty()) return;
+    const std::optional<platform::SheetTable> sheet =
+        readFirstSheet(this, path, QStringLiteral("您没有安装Excel或导入文件不是Excel，不能进行导入操作！"));
+    if (!sheet) return;
+    tally_ = stageLineImport(db_, s_, *sheet);
+    staged_ = true;
+    actions_->refresh();
+    btnNext->setFocus();
+}
+
+void LineImport::btnNextClick()
+{
+    if (!staged_ || pnlSteps->currentIndex() != 0) return;
+    pnlSteps->setCurrentIndex(1);
+    foundation::openQuery(Q_JhImport,
+                          QStringLiteral("SELECT a.id, CASE a.ts_dzl WHEN 0 THEN ? WHEN 1 THEN ? ELSE ? END AS zt, a.g_sn, b.g_name, a.dw_name, "
+                                         "b.gg_name, b.color_name, a.ts_dj, a.ts_sl, a.ts_note FROM qvd_tempspxf2 a "
+                                         "LEFT JOIN qvd_goods b ON b.g_sn=a.g_sn WHERE a.a_name=? ORDER BY a.id"),
+                          {QString::fromUtf8(importOkMark), QString::fromUtf8(importWarnMark), QString::fromUtf8(importRefusedMark), s_.operatorName});
+    cxGrid1->setFocus();
+}
+
+void LineImport::btnPrevClick()
+{
+    if (pnlSteps->currentIndex() != 1) return;
+    Q_JhImport.close();
+    FormActivate();
+}
+
+void LineImport::btnImportClick()
+{
+    if (pnlSteps->currentIndex() != 1) return;
+    if (tally_.read == 0) {
+        msg().notice(QStringLiteral("模板中没有数据，不能进行导入操作！"));
+        return;
+    }
+    Q_JhImport.close();
+    imported_ = importStagedLines(db_, s_, *target_.entry);
+    msg().notice(lineImportSummary(tally_));
+    tally_ = {};
+    accept();
+}
+
+void LineImport::btnExitClick()
+{
+    reject();
+}
+
+} // namespace tarv::ui

@@ -1,0 +1,106 @@
+#pragma once
+// The Excel import of document lines: a sheet of goods number, name, price, quantity and note is
+// tested row by row into the operator's staging rows, shown, and the importable rows become lines
+// of the window's new document through its entry, whatever the kind. A LineImportKind names the
+// dialog, its controls, title and template:
+//
+//     const ui::LineImportKind& k = purchasing::receiptImportKind();
+//     ui::LineImport dialog(db, s, folder, k, parent);
+//     dialog.importInto(target); // the lines written into target.entry
+
+#include "foundation/db/dbo.h"
+#include "foundation/services/session.h"
+#include "ui/document/target.h"
+#include "ui/formkit.h"
+
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+
+namespace tarv::platform {
+struct SheetTable;
+}
+
+namespace tarv::foundation {
+class ProgramFolder;
+}
+
+namespace tarv::ui {
+
+class FormActions;
+class Grid;
+
+// Row status codes: imported, imported with a warning, not imported.
+enum ImportRowCode { ImportOk = 0, ImportWarned = 1, ImportRefused = 2 };
+
+struct LineImportTally {
+    int read = 0;
+    int failed = 0;
+};
+
+// Tests every row of the sheet (first five columns by position) and writes one staging row per
+// row for the operator, after clearing the operator's staging rows; one transaction.
+LineImportTally stageLineImport(foundation::Db& db, const foundation::Session& s, const platform::SheetTable& sheet);
+// The operator's staged rows that may be imported become lines of the entry's number (a fresh
+// number first when another operator's lines hold it), in one transaction; the staging rows are
+// cleared. The lines written.
+int importStagedLines(foundation::Db& db, foundation::Session& s, foundation::DocumentEntry& entry);
+// "导入完毕 … 共 n 条记录 … 成功导入 … 失败 …"
+QString lineImportSummary(const LineImportTally& t);
+
+// The dialog's object names, title and template of one kind's import.
+struct LineImportKind {
+    const char* form;         // "TF_Cgjh_Import"
+    const char* title;        // the window title
+    const char* templateFile; // under the program folder, opened by the link
+    const char* next;
+    const char* exit;
+    const char* link;
+    const char* grid;
+    const char* prev;
+    const char* exit2;
+};
+
+class LineImport : public FormDialog {
+    Q_OBJECT
+public:
+    LineImport(foundation::Db& db, foundation::Session& s, const foundation::ProgramFolder& folder, const LineImportKind& kind,
+               QWidget* parent = nullptr);
+
+    // Shows the dialog for the window's new document; the lines imported.
+    int importInto(const LineTarget& target);
+
+    void FormActivate() override;
+    void btnOpenClick();
+    void btnNextClick();
+    void btnPrevClick();
+    void btnImportClick();
+    void btnExitClick();
+    bool nextAllowed() const { return staged_; }
+
+    QStackedWidget* pnlSteps = nullptr;
+    QLabel* labTemplate = nullptr;
+    QPushButton* btnOpen = nullptr;
+    QPushButton* btnNext = nullptr;
+    QPushButton* btnExit = nullptr;
+    QPushButton* btnPrev = nullptr;
+    QPushButton* btnImport = nullptr;
+    QPushButton* btnExit2 = nullptr;
+    Grid* cxGrid1 = nullptr;
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    foundation::Db& db_;
+    foundation::Session& s_;
+    const foundation::ProgramFolder& folder_;
+    foundation::NamedQuery Q_JhImport;
+    FormActions* actions_ = nullptr;
+    LineTarget target_;
+    LineImportTally tally_;
+    bool staged_ = false;
+    int imported_ = 0;
+};
+
+} // namespace tarv::ui

@@ -1,0 +1,376 @@
+#include "ui/document/querytab.h"
+
+#include "foundation/documents/protocol.h"
+#include "foundation/services/oplog.h"
+#include "ui/formactions.h"
+#include "ui/formkit.h"
+#include "ui/listkit/combos.h"
+#include "ui/listkit/keybox.h"
+#include "ui/listkit/periodbox.h"
+#include "ui/messages.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace tarv::ui {
+
+struct QueryTab::ViewParts {
+    QRadioButton* radio = nullptr;
+    QWidget* panel = nullptr;
+    Grid* list = nullptr;
+    foundation::NamedQuery* listQuery = nullptr;
+    Grid* detail = nullptr;
+    foundation::NamedQuery* detailQuery = nullptr;
+    QLabel* label = nullptr;
+};
+
+namespace {
+
+QDate queryTabToday(const foundation::Session& s)
+{
+    return QDate::fromString(s.clock.today(), QStringLiteral("yyyy-MM-dd"));
+}
+
+QStringList queryTabFields(const std::vector<const char*>& fields)
+{
+    QStringList out;
+    for (const char* f : fields) out << QLatin1String(f);
+    return out;
+}
+
+void fillQueryTabWarehouses(QComboBox& box, foundation::Db& db, const foundation::Session& s)
+{
+    if (limitedToOperatorWarehouses(s))
+        fillCodeComboWhere(box, db, QStringLiteral("qvd_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"), QStringLiteral("id"),
+                           QStringLiteral("where ") + operatorWarehousesCondition(QStringLiteral("ck_asn")), {}, {s.operatorNo});
+    else
+        fillCodeCombo(box, db, QStringLiteral("qvd_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"), QStringLiteral("id"),
+                      QString::fromUtf8(allWarehousesCaption));
+}
+
+} // namespace
+
+Grid* makeQueryGrid(const QueryGrid& g, QAbstractItemModel* model, QWidget* parent)
+{
+    auto* grid = named(new Grid(parent), g.name);
+    grid->setColumns(g.columns);
+    grid->setFooters(g.footers);
+    grid->setKeyField(QLatin1String(g.keyField));
+    grid->setModel(model);
+    return grid;
+}
+
+QueryTab::QueryTab(foundation::Db& db, foundation::Session& s, const QueryTabKind& kind, QWidget* parent)
+    : QWidget(parent), db_(db), s_(s), kind_(kind)
+{
+    setObjectName(QLatin1String(kind.objectName));
+
+    period = new PeriodBox(this, [&s] { return queryTabToday(s); });
+    if (kind.periodBox) period->setObjectName(QLatin1String(kind.periodBox));
+    period->tdate1->setObjectName(QLatin1String(kind.periodFrom));
+    period->tdate2->setObjectName(QLatin1String(kind.periodTo));
+    warehouses = named(new QComboBox(this), kind.warehouseBox);
+    warehouses->setMinimumWidth(120);
+    key = named(new KeyBox(this), kind.keyBox);
+    auto* filters = new QHBoxLayout;
+    filters->addWidget(new QLabel(QStringLiteral("查询时间："), this));
+    filters->addWidget(period);
+    filters->addWidget(new QLabel(QString::fromUtf8(kind.warehouseCaption), this));
+    filters->addWidget(warehouses);
+    filters->addWidget(new QLabel(QString::fromUtf8(kind.keyCaption), this));
+    filters->addWidget(key, 1);
+    if (kind.searchButton) filters->addWidget(actionButton(kind.searchButton, "查询(F2)", this));
+
+    auto* viewsLayout = new QVBoxLayout;
+    views_.resize(kind.views.size());
+    for (std::size_t i = 0; i < kind.views.size(); ++i) {
+        const QueryView& v = kind.views[i];
+        ViewParts& p = views_[i];
+        p.radio = named(new QRadioButton(QString::fromUtf8(v.caption), this), v.radio);
+        filters->addWidget(p.radio);
+        p.panel = new QWidget(this);
+        if (v.panel) p.panel->setObjectName(QLatin1String(v.panel));
+        p.listQuery = new foundation::NamedQuery(db, QLatin1String(v.list.query), this);
+        p.list = makeQueryGrid(v.list, p.listQuery, p.panel);
+        auto* panelLayout = new QVBoxLayout(p.panel);
+        panelLayout->setContentsMargins(0, 0, 0, 0);
+        if (v.detail) {
+            const QueryDetail& d = *v.detail;
+            auto* details = new QWidget(p.panel);
+            p.detailQuery = new foundation::NamedQuery(db, QLatin1String(d.grid.query), this);
+            p.detail = makeQueryGrid(d.grid, p.detailQuery, details);
+            auto* detailLayout = new QVBoxLayout(details);
+            detailLayout->setContentsMargins(0, 0, 0, 0);
+            auto* caption = new QHBoxLayout;
+            if (d.caption) caption->addWidget(new QLabel(QString::fromUtf8(d.caption), details));
+            p.label = new QLabel(details);
+            if (d.label) p.label->setObjectName(QLatin1String(d.label));
+            caption->addWidget(p.label, 1);
+            detailLayout->addLayout(caption);
+            detailLayout->addWidget(p.detail, 1);
+            auto* split = new QSplitter(Qt::Vertical, p.panel);
+            split->addWidget(p.list);
+            split->addWidget(details);
+            split->setStretchFactor(0, 3);
+            split->setStretchFactor(1, 2);
+            panelLayout->addWidget(split);
+            connect(p.list, &Grid::currentRowChanged, this, [this] { openDetail(); });
+        } else {
+            panelLayout->addWidget(p.list);
+        }
+        if (i > 0) p.panel->hide();
+        viewsLayout->addWidget(p.panel, 1);
+        connect(p.list, &Grid::activated, this, [this] { viewClick(); });
+        connect(p.radio, &QRadioButton::toggled, this, [this](bool on) {
+            if (on) viewChanged();
+        });
+    }
+    if (!views_.empty()) views_.front().radio->setChecked(true);
+    if (kind.goodsKeyBox) {
+        goodsKeyCaption_ = new QLabel(QString::fromUtf8(kind.goodsKeyCaption), this);
+        filters->addWidget(goodsKeyCaption_);
+        goodsKey = named(new KeyBox(this), kind.goodsKeyBox);
+        filters->addWidget(goodsKey);
+    }
+
+    std::vector<QPushButton*> buttons;
+    buttons.push_back(actionButton(kind.viewButton, "查看单据", this));
+    buttons.push_back(actionButton(kind.exportButton, "导出", this));
+    for (const auto& [name, caption] : kind.extraButtons) buttons.push_back(actionButton(name, caption, this));
+    buttons.push_back(actionButton(kind.cancelButton, "取消审核", this));
+    buttons.push_back(actionButton(kind.exitButton, "退出", this));
+    auto* buttonColumn = new QVBoxLayout;
+    for (QPushButton* b : buttons) buttonColumn->addWidget(b);
+    buttonColumn->addStretch(1);
+
+    auto* body = new QHBoxLayout;
+    body->addLayout(viewsLayout, 1);
+    body->addLayout(buttonColumn);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(filters);
+    layout->addLayout(body, 1);
+
+    connect(period, &PeriodBox::periodChosen, this, [this] { search(); });
+    if (!kind.searchButton) {
+        connect(warehouses, &QComboBox::activated, this, [this] { search(); });
+        for (KeyBox* k : {key, goodsKey})
+            if (k) connect(k, &QLineEdit::returnPressed, this, [this] { search(); });
+    }
+    viewChanged();
+
+    std::vector<FormAction<QueryTab>> table;
+    if (kind.searchButton)
+        table.push_back({.control = kind.searchButton, .keys = {Qt::Key_F2}, .run = &QueryTab::search, .keyWhenOff = KeyWhenOff::Runs});
+    table.push_back({.control = kind.viewButton, .enabled = &QueryTab::hasRows, .run = &QueryTab::viewClick});
+    table.push_back({.control = kind.exportButton, .enabled = kind.buttonsNeedRows ? &QueryTab::hasRows : nullptr, .run = &QueryTab::exportClick});
+    table.push_back({.control = kind.cancelButton,
+                     .module = kind.cancelRight ? kind.rightsModule : nullptr,
+                     .rights = {kind.cancelRight},
+                     .enabled = kind.buttonsNeedRows ? &QueryTab::hasRows : nullptr,
+                     .run = &QueryTab::cancelClick});
+    table.push_back({.control = kind.exitButton, .run = &QueryTab::exitClick});
+    actions_ = new FormActions(*this, table, db, s);
+}
+
+QueryTab::~QueryTab()
+{
+    // The queries go before the grids that show them; nothing may react to that any more.
+    for (ViewParts& p : views_)
+        for (Grid* g : {p.list, p.detail})
+            if (g) {
+                g->disconnect(this);
+                g->setModel(nullptr);
+            }
+}
+
+void QueryTab::setViewer(std::function<void(const QString&)> view)
+{
+    view_ = std::move(view);
+}
+
+int QueryTab::view() const
+{
+    for (std::size_t i = 0; i < views_.size(); ++i)
+        if (views_[i].radio->isChecked()) return static_cast<int>(i);
+    return 0;
+}
+
+void QueryTab::setView(int index)
+{
+    views_.at(static_cast<std::size_t>(index)).radio->setChecked(true);
+}
+
+Grid* QueryTab::listGrid(int view) const
+{
+    return views_.at(static_cast<std::size_t>(view)).list;
+}
+
+Grid* QueryTab::detailGrid(int view) const
+{
+    return views_.at(static_cast<std::size_t>(view)).detail;
+}
+
+QRadioButton* QueryTab::viewButton(int view) const
+{
+    return views_.at(static_cast<std::size_t>(view)).radio;
+}
+
+Grid* QueryTab::visibleGrid() const
+{
+    return listGrid(view());
+}
+
+void QueryTab::reset()
+{
+    const QDate today = queryTabToday(s_);
+    period->setRange({QDate(today.year(), today.month(), 1), today});
+    key->clear();
+    if (goodsKey) goodsKey->clear();
+    if (!views_.empty()) {
+        const QSignalBlocker quiet(views_.front().radio);
+        views_.front().radio->setChecked(true);
+    }
+    for (std::size_t i = 0; i < views_.size(); ++i) views_[i].panel->setVisible(i == 0);
+    if (goodsKey) {
+        const bool shown = !kind_.views.empty() && !kind_.views.front().goodsFields.empty();
+        goodsKeyCaption_->setVisible(shown);
+        goodsKey->setVisible(shown);
+    }
+    if (kind_.fillWarehouses) kind_.fillWarehouses(*warehouses, db_, s_);
+    else fillQueryTabWarehouses(*warehouses, db_, s_);
+    if (warehouses->count() > 0) warehouses->setCurrentIndex(0);
+    for (ViewParts& p : views_)
+        for (Grid* g : {p.list, p.detail})
+            if (g) g->applySession(s_);
+    actions_->refresh();
+}
+
+void QueryTab::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (kind_.searchesWhenShown) search();
+}
+
+void QueryTab::viewChanged()
+{
+    const int shown = view();
+    for (std::size_t i = 0; i < views_.size(); ++i) views_[i].panel->setVisible(static_cast<int>(i) == shown);
+    if (goodsKey) {
+        const bool on = !kind_.views[static_cast<std::size_t>(shown)].goodsFields.empty();
+        goodsKeyCaption_->setVisible(on);
+        goodsKey->setVisible(on);
+    }
+    if (actions_) search();
+}
+
+void QueryTab::search()
+{
+    if (views_.empty()) return;
+    const int shown = view();
+    const QueryView& v = kind_.views[static_cast<std::size_t>(shown)];
+    ViewParts& p = views_[static_cast<std::size_t>(shown)];
+
+    QueryFilter f;
+    if (kind_.limitRows) kind_.limitRows(f, s_);
+    const PeriodBounds bounds = period->bounds();
+    f.sql += QStringLiteral(" AND ") + QLatin1String(kind_.dateColumn) + QStringLiteral(" BETWEEN ? AND ?");
+    f.values << bounds.from << bounds.to;
+    const QString warehouse = warehouses->currentIndex() < 0 ? QString() : getComboCode(*warehouses, warehouses->currentIndex());
+    if (warehouse != QLatin1String(allItemKey)) {
+        f.sql += QStringLiteral(" AND ") + QLatin1String(kind_.warehouseColumn) + QStringLiteral("=?");
+        f.values << warehouse;
+    }
+    if (const QString typed = foundation::sanitizeText(key->text().trimmed()); !typed.isEmpty() && !v.keyFields.empty())
+        f.sql += QStringLiteral(" AND ") + foundation::anyFieldLike(queryTabFields(v.keyFields), typed, f.values);
+    if (goodsKey && !v.goodsFields.empty())
+        if (const QString typed = foundation::sanitizeText(goodsKey->text().trimmed()); !typed.isEmpty())
+            f.sql += QStringLiteral(" AND ") + foundation::anyFieldLike(queryTabFields(v.goodsFields), typed, f.values);
+    filter_ = f;
+
+    foundation::openQuery(*p.listQuery, QLatin1String(v.select) + f.sql + QLatin1String(v.tail ? v.tail : ""), f.values);
+    if (v.detail) {
+        if (p.list->rowCount() > 0 && p.list->currentRow() < 0) p.list->setCurrentRow(0);
+        openDetail();
+    }
+    actions_->refresh();
+}
+
+void QueryTab::openDetail()
+{
+    const int shown = view();
+    const QueryView& v = kind_.views[static_cast<std::size_t>(shown)];
+    ViewParts& p = views_[static_cast<std::size_t>(shown)];
+    if (!v.detail) return;
+    const QueryDetail& d = *v.detail;
+    if (p.list->rowCount() > 0) {
+        const GridRow row = p.list->current();
+        QStringList label;
+        for (const char* field : d.labelFields) label << row.text(QLatin1String(field));
+        p.label->setText(label.join(QLatin1Char(' ')));
+        QString sql = QLatin1String(d.select);
+        foundation::SqlParams values;
+        if (d.withFilter) {
+            sql += filter_.sql;
+            values = filter_.values;
+        }
+        sql += QStringLiteral(" AND ") + QLatin1String(d.column) + QStringLiteral("=?") + QLatin1String(d.order ? d.order : "");
+        values << row.value(QLatin1String(d.by));
+        foundation::openQuery(*p.detailQuery, sql, values);
+    } else {
+        p.detailQuery->close();
+        p.label->clear();
+    }
+    actions_->refresh();
+}
+
+bool QueryTab::hasRows() const
+{
+    return !views_.empty() && visibleGrid()->rowCount() > 0;
+}
+
+QString QueryTab::currentNumber() const
+{
+    return visibleGrid()->currentValue(QLatin1String(kind_.numberField)).toString();
+}
+
+void QueryTab::viewClick()
+{
+    if (!hasRows() || !view_) return;
+    view_(currentNumber());
+}
+
+void QueryTab::exportClick()
+{
+    if (!hasRows()) return;
+    visibleGrid()->exportToExcel();
+}
+
+void QueryTab::cancelClick()
+{
+    if (!kind_.views[static_cast<std::size_t>(view())].documents) {
+        msg().notice(QString::fromUtf8(kind_.cancelOnlyDocuments));
+        return;
+    }
+    if (!hasRows()) return;
+    if (kind_.cancelQuestion && !msg().confirm(QString::fromUtf8(kind_.cancelQuestion))) return;
+    const QString number = currentNumber();
+    // The engine asks its own questions and refuses while a later step holds the document.
+    MessagePrompter ask;
+    const foundation::PostingResult done = foundation::cancelAudit(db_, s_, number, ask);
+    search();
+    if (done) emit cancelled(number);
+}
+
+void QueryTab::exitClick()
+{
+    emit closeRequested();
+}
+
+} // namespace tarv::ui

@@ -1,0 +1,186 @@
+#pragma once
+// The query tab of a document window over its audited documents: a period, a warehouse and a
+// key; one or more views (the documents with the lines of the current one, a goods summary, the
+// lines one by one), each a radio button; the preview of a document, the export of the view and
+// the cancel of a document's audit through the cancel protocol. One widget serves every kind; a
+// QueryTabKind says its statements, columns, object names, rights and texts:
+//
+//     auto* tab = new ui::QueryTab(db, s, purchasing::orderQueryKind(), cxTab3);
+//     tab->setViewer([this](const QString& number) { viewOrder(number); });
+//     connect(tab, &ui::QueryTab::closeRequested, this, &TF_Cgd::close);
+//     connect(tab, &ui::QueryTab::cancelled, this, [this] { refreshPending(); });
+//
+// Statements: the header is `h`, the warehouse `c` where a view joins it; the tab appends its
+// conditions with AND to a statement that ends in a WHERE clause.
+
+#include "foundation/db/dbo.h"
+#include "foundation/services/session.h"
+#include "ui/grid/grid.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+namespace tarv::ui {
+
+class FormActions;
+class KeyBox;
+class PeriodBox;
+
+// A grid of the tab and the query it shows.
+struct QueryGrid {
+    const char* name;  // object name, "cxGrid31View"
+    const char* query; // "Q_Cgd"
+    std::vector<GridColumn> columns;
+    std::vector<GridFooter> footers;
+    const char* keyField = "id";
+};
+
+// The grid of the description over the model, under the description's name.
+Grid* makeQueryGrid(const QueryGrid& g, QAbstractItemModel* model, QWidget* parent);
+
+// The conditions the filters made, to run again by a detail.
+struct QueryFilter {
+    QString sql;                // " AND …" each
+    foundation::SqlParams values;
+};
+
+// The grid under a view's list with what belongs to its current row.
+struct QueryDetail {
+    QueryGrid grid;
+    const char* caption = nullptr;    // the text in front of the label; nullptr: none
+    const char* label = nullptr;      // object name of the label naming the current row
+    std::vector<const char*> labelFields; // the row's fields the label shows, space separated
+    // The statement, ending in a WHERE clause; `column` = the list row's `by` is appended.
+    const char* select = nullptr;
+    const char* by = "gl_djh";
+    const char* column = "l.gl_djh";
+    const char* order = " ORDER BY l.id";
+    bool withFilter = false; // the list's conditions bind again before the row's
+};
+
+struct QueryView {
+    const char* radio;   // object name of its radio button, "rDjb"
+    const char* caption; // "单据表"
+    const char* panel = nullptr; // object name of its panel; nullptr: none
+    QueryGrid list;
+    // The statement, ending in a WHERE clause; the conditions come next, then `tail`.
+    const char* select = nullptr;
+    const char* tail = nullptr;       // " ORDER BY h.id DESC", a GROUP BY …
+    std::vector<const char*> keyFields; // what the key may match
+    std::vector<const char*> goodsFields; // what the goods key may match; empty: it is hidden
+    std::optional<QueryDetail> detail{};
+    bool documents = false; // one row per document: the cancel works here
+};
+
+struct QueryTabKind {
+    const char* prefix;                  // the document kind the cancel and the preview are for
+    const char* numberField = "gl_djh";  // the document number in the rows of every view
+    const char* objectName = "cxTab3";
+    const char* periodFrom = "tdate31";
+    const char* periodTo = "tdate32";
+    const char* periodBox = nullptr;     // object name of the period box; nullptr: none
+    const char* dateColumn;              // "h.j_jhrq"
+    const char* warehouseColumn = "h.ck_sn";
+    const char* warehouseBox = "comCk3";
+    const char* warehouseCaption = "收货仓库：";
+    const char* keyBox = "tKey3";
+    const char* keyCaption;
+    const char* goodsKeyBox = nullptr;   // nullptr: the tab has no goods key
+    const char* goodsKeyCaption = nullptr;
+    std::vector<QueryView> views;
+
+    const char* searchButton = "btnSearch3"; // nullptr: the filters search when changed
+    bool searchesWhenShown = true;
+    const char* viewButton = "btn_Chakan3";
+    const char* exportButton = "btn_Export3";
+    const char* cancelButton = "btn_UnChk";
+    const char* exitButton = "btn_Exit3";
+    // Buttons the window wires itself (a print, a cancel of all), after the export.
+    std::vector<std::pair<const char*, const char*>> extraButtons{}; // name, caption
+
+    const char* rightsModule = "cggl";
+    int cancelRight = 0;          // 0: no right of its own
+    bool buttonsNeedRows = false; // the export and the cancel grey while the view is empty
+    const char* cancelQuestion = nullptr; // asked before the protocol; nullptr: none
+    const char* cancelOnlyDocuments;      // the refusal on the other views
+
+    // Fills the warehouse box; nullptr: the warehouses, or the operator's where he is limited
+    // to them, after "all warehouses".
+    std::function<void(QComboBox&, foundation::Db&, const foundation::Session&)> fillWarehouses{};
+    // Conditions every view starts with (the operator's warehouses); nullptr: none.
+    std::function<void(QueryFilter&, const foundation::Session&)> limitRows{};
+};
+
+class QueryTab : public QWidget {
+    Q_OBJECT
+public:
+    QueryTab(foundation::Db& db, foundation::Session& s, const QueryTabKind& kind, QWidget* parent = nullptr);
+    ~QueryTab() override;
+
+    const QueryTabKind& kind() const { return kind_; }
+
+    // The preview of one saved document.
+    void setViewer(std::function<void(const QString& number)> view);
+
+    // What each activation of the window resets: this month, no key, the first view, the
+    // warehouses, the columns of the session.
+    void reset();
+    // Reruns the list of the chosen view.
+    void search();
+    // The chosen view's index in the kind's views.
+    int view() const;
+    void setView(int index);
+    bool hasRows() const;
+    // The document of the current row of the chosen view.
+    QString currentNumber() const;
+    // The conditions of the last search.
+    const QueryFilter& filter() const { return filter_; }
+
+    // The grids of a view (the detail is nullptr when it has none) and its radio button.
+    Grid* listGrid(int view) const;
+    Grid* detailGrid(int view) const;
+    QRadioButton* viewButton(int view) const;
+    Grid* visibleGrid() const;
+
+    void viewClick();
+    void exportClick();
+    void cancelClick();
+    void exitClick();
+
+    PeriodBox* period = nullptr;
+    QComboBox* warehouses = nullptr;
+    KeyBox* key = nullptr;
+    KeyBox* goodsKey = nullptr;
+
+signals:
+    void closeRequested();
+    // A document's audit was cancelled.
+    void cancelled(const QString& number);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    struct ViewParts;
+    void viewChanged();
+    void openDetail();
+
+    foundation::Db& db_;
+    foundation::Session& s_;
+    const QueryTabKind& kind_;
+    std::vector<ViewParts> views_;
+    QLabel* goodsKeyCaption_ = nullptr;
+    QueryFilter filter_;
+    std::function<void(const QString&)> view_;
+    FormActions* actions_ = nullptr;
+};
+
+} // namespace tarv::ui
