@@ -1,6 +1,5 @@
 #include "purchasing/cgth_add.h"
 
-#include "purchasing/cgjh_add.h"
 #include "purchasing/cgth_sele.h"
 
 namespace tarv::purchasing {
@@ -10,8 +9,7 @@ const ui::GoodsPickerKind returnPicker = {
     .formName = "TF_Cgth_Add",
     .caption = "增加商品(采购退货)",
     .documentPrefix = "CT",
-    .auditedGoods = receiptPicker.auditedGoods,
-    .auditedInWarehouse = receiptPicker.auditedInWarehouse,
+    .auditedPrefix = "CJ",
     .editableInPlace = false,
     .returnLists = true,
     .shortStockRefused = returnShortStockRefused,

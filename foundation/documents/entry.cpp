@@ -73,7 +73,8 @@ QString linesSql(const DocumentKind& k, const char* pattern)
 QString headerSql(const DocumentKind& k, const char* pattern)
 {
     return sqlWithNames(pattern, {{"{header}", k.header}, {"{number}", k.number}, {"{payable}", k.payable}, {"{paid}", k.paid},
-                                  {"{settlement}", k.settlement}, {"{status}", k.status}});
+                                  {"{settlement}", k.settlement}, {"{status}", k.status},
+                                  {"{quantityTotal}", k.quantityTotal}});
 }
 
 bool movesLater(const Session& s, const DocumentKind& k)
@@ -658,8 +659,21 @@ QString editLineField(Db& db, const Session& s, const DocumentKind& k, qint64 li
 
 // ---- pending documents --------------------------------------------------------------------
 
+double quantityTotal(Db& db, const DocumentKind& k, const QString& number)
+{
+    return getScalar(db, linesSql(k, "SELECT coalesce(sum({qty}),0) FROM {lines} WHERE {number}=? AND g_sn<>?"),
+                     {number, QString::fromLatin1(pseudoGoodsSn)})
+        .toDouble();
+}
+
 void updatePendingTotals(Db& db, const Session& s, const DocumentKind& k, const QString& number)
 {
+    if (!hasMoney(k)) {
+        if (k.quantityTotal)
+            execSql(db, headerSql(k, "UPDATE {header} SET {quantityTotal}=? WHERE {number}=? AND coalesce({status},0)=0"),
+                    {quantityTotal(db, k, number), number});
+        return;
+    }
     const Record sums = readRecord(db, linesSql(k, "SELECT coalesce(sum(CASE WHEN g_sn<>'00000000' THEN {total} END),0) AS payable, "
                                                    "coalesce(sum({total}),0) AS paid FROM {lines} WHERE {number}=?"),
                                    {number});

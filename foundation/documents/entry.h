@@ -211,9 +211,12 @@ QString editLineField(Db& db, const Session& s, const DocumentKind& kind, qint64
 
 // ---- pending documents --------------------------------------------------------------------
 
+// The quantity of the number's lines, the pseudo goods left out.
+double quantityTotal(Db& db, const DocumentKind& kind, const QString& number);
 // The header totals of a pending document from its lines (updateCheckShdjYfje): payable without
 // the pseudo goods, paid with it; the paid amount stays for a rest-payable settlement when
-// the kind's paidDefault is on.
+// the kind's paidDefault is on. A kind without money keeps its
+// quantityTotal instead.
 void updatePendingTotals(Db& db, const Session& s, const DocumentKind& kind, const QString& number);
 // Deletes a line of a pending document; when it was the last, the document goes too, with the
 // log row "因删除单据的所有商品而删除" + name + "：" + number. True when the document went.

@@ -92,9 +92,10 @@ inline void updatePendingGoodsInTotal(Db& db, const QString& number)
 {
     updatePendingMoveTotal(db, goodsInMove(), number);
 }
-inline bool deletePendingGoodsInLine(Db& db, const Session&, const QString& number, qint64 lineId)
+// The document goes with its last line (deletePendingLine); true when it went.
+inline bool deletePendingGoodsInLine(Db& db, const Session& s, const QString& number, qint64 lineId)
 {
-    return deletePendingMoveLine(db, goodsInMove(), number, lineId);
+    return deletePendingLine(db, s, *findKind(QString::fromLatin1(goodsInMove().move)), number, lineId);
 }
 inline void deletePendingGoodsIn(Db& db, const Session&, const QString& number)
 {

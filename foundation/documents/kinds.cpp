@@ -143,7 +143,7 @@ const std::vector<DocumentKind> kinds = {
     // Goods-in: the physical arrival of goods of receipts booked while goods-in is a step of its own.
     {.prefix = "RK", .name = "商品入库单",
      .header = "qvd_rkd", .number = "gl_djh", .date = "rk_rq", .status = "rk_status", .checker = "rk_checker", .checkDate = "rk_chkrq",
-     .party = "ghs_sn", .side = PartySide::Supplier, .note = "rk_note",
+     .party = "ghs_sn", .side = PartySide::Supplier, .note = "rk_note", .quantityTotal = "rk_zsl",
      .lines = "qvd_rksp", .lineNumber = "gl_djh", .line = {.quantity = "rk_sl", .baseQuantity = "rk_zsl", .productionDate = "t_scrq"},
      .monthlyTotals = true,
      .resolvesClashes = true, .clashesOnlyWithLines = true,

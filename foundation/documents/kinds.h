@@ -137,6 +137,8 @@ struct DocumentKind {
     const char* invoiceNo = nullptr;
     const char* account = nullptr;
     const char* note = nullptr;
+    // The quantity of the lines, kept by a kind without money in place of its amounts: "rk_zsl".
+    const char* quantityTotal = nullptr;
     const char* settlement = nullptr;   // '0' settled by the amount paid
     const char* discount = nullptr;     // the written-off rest, set at audit
     const char* freight = nullptr;

@@ -201,9 +201,7 @@ bool holdsSourceLine(Db& db, const SourceMove& m, const QString& number, qint64 
 
 double moveTotal(Db& db, const SourceMove& m, const QString& number)
 {
-    return getScalar(db, moveSql(m, "SELECT coalesce(sum({mQty}),0) FROM {mLines} WHERE {mNo}=? AND g_sn<>?"),
-                     {number, QString::fromLatin1(pseudoGoodsSn)})
-        .toDouble();
+    return quantityTotal(db, moveKindOf(m), number);
 }
 
 int moveWholeSource(Db& db, Session& s, const SourceMove& m, DocumentEntry& e, const QString& source)
@@ -350,18 +348,6 @@ EntrySave saveMove(Db& db, Session& s, const SourceMove& m, DocumentEntry& e, co
 void updatePendingMoveTotal(Db& db, const SourceMove& m, const QString& number)
 {
     execSql(db, moveSql(m, "UPDATE {mHeader} SET {total}=? WHERE {mHeaderNo}=? AND coalesce({mStatus},0)=0"), {moveTotal(db, m, number), number});
-}
-
-bool deletePendingMoveLine(Db& db, const SourceMove& m, const QString& number, qint64 lineId)
-{
-    Transaction t(db);
-    if (moveAudited(db, m, number)) return false;
-    execSql(db, moveSql(m, "DELETE FROM {mLines} WHERE id=? AND {mNo}=?"), {lineId, number});
-    const bool gone = getScalar(db, moveSql(m, "SELECT id FROM {mLines} WHERE {mNo}=? LIMIT 1"), {number}).isEmpty();
-    if (gone) execSql(db, moveSql(m, "DELETE FROM {mHeader} WHERE {mHeaderNo}=?"), {number});
-    else updatePendingMoveTotal(db, m, number);
-    t.commit();
-    return gone;
 }
 
 void deletePendingMove(Db& db, const SourceMove& m, const QString& number)

@@ -116,8 +116,6 @@ QString moveRefusal(DocumentEntry& e, const MoveHeader& h);
 EntrySave saveMove(Db& db, Session& s, const SourceMove& m, DocumentEntry& e, const MoveHeader& h);
 // The header total of a pending document from its lines.
 void updatePendingMoveTotal(Db& db, const SourceMove& m, const QString& number);
-// Deletes a line of a pending document; the document goes with its last line. True when it went.
-bool deletePendingMoveLine(Db& db, const SourceMove& m, const QString& number, qint64 lineId);
 void deletePendingMove(Db& db, const SourceMove& m, const QString& number);
 
 } // namespace tarv::foundation

@@ -425,4 +425,14 @@ TEST_F(GoodsInTest, PendingDocumentGoesWithItsLastLine)
     EXPECT_EQ(row("SELECT count(*) FROM qvd_rkd"), "0");
 }
 
+TEST_F(GoodsInTest, ThePendingTotalsOfAKindWithoutMoneyAreItsQuantity)
+{
+    const QString cj = receipt({apples(10), {.goods = "G2", .quantity = 5, .price = 5, .barcode = "B2"}});
+    const QString number = goodsIn({{link(cj), 4}, {link(cj, "G2"), 2}});
+    execSql(db(), "UPDATE qvd_rksp SET rk_sl=1 WHERE g_sn='G1'");
+    updatePendingTotals(db(), s, goodsInKind(), number);
+    EXPECT_EQ(row("SELECT printf('%g', rk_zsl) FROM qvd_rkd"), "3");
+    EXPECT_EQ(quantityTotal(db(), goodsInKind(), number), 3);
+}
+
 } // namespace

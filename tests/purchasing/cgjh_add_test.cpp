@@ -3,6 +3,8 @@
 #include "foundation/db/dbo.h"
 #include "foundation/documents/entry.h"
 #include "purchasing/cgjh_add.h"
+#include "purchasing/cgd_add.h"
+#include "purchasing/cgth_add.h"
 #include "ui/currencyedit.h"
 #include "ui/grid/grid.h"
 #include "ui/listkit/keybox.h"
@@ -467,5 +469,26 @@ TEST_P(StagedGridFitTest, TheTotalColumnAndItsFooterFit)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pickers, StagedGridFitTest, ::testing::Values("TF_Cgjh_Add", "TF_Cgth_Add"));
+
+// The party filter reads the audited documents of the kind: the receipt's and the order's own,
+// the return's those of the receipts.
+TEST(PickerAuditedGoods, AreTheKindsAuditedLinesOfTheParty)
+{
+    struct Case {
+        const ui::GoodsPickerKind& picker;
+        const char* goods;
+    };
+    const Case cases[] = {
+        {purchasing::receiptPicker, "SELECT l.g_sn FROM qvd_jhsp l JOIN qvd_jhd h ON h.j_sn=l.j_sn WHERE h.j_status=1 AND h.ghs_sn=?"},
+        {purchasing::returnPicker, "SELECT l.g_sn FROM qvd_jhsp l JOIN qvd_jhd h ON h.j_sn=l.j_sn WHERE h.j_status=1 AND h.ghs_sn=?"},
+        {purchasing::orderPicker, "SELECT l.g_sn FROM qvd_cgsp l JOIN qvd_cgd h ON h.gl_djh=l.gl_djh WHERE h.j_status=1 AND h.ghs_sn=?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picker.formName);
+        const ui::AuditedGoods audited = ui::auditedGoodsOf(c.picker);
+        EXPECT_EQ(audited.goods, QString::fromUtf8(c.goods));
+        EXPECT_EQ(audited.inWarehouse, " AND h.ck_sn=?");
+    }
+}
 
 } // namespace

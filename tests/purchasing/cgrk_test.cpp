@@ -8,11 +8,13 @@
 #include "purchasing/cgrk_add.h"
 #include "purchasing/cgrk_sele.h"
 #include "tests/support/printers.h"
+#include "ui/document/querytab.h"
 #include "ui/currencyedit.h"
 #include "ui/grid/grid.h"
 #include "ui/listkit/keybox.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -55,6 +57,31 @@ protected:
     }
 
     void click(const char* name) { w->findChild<QPushButton*>(QLatin1String(name))->click(); }
+
+    // A pending goods-in of `quantity` on each line of the receipt, into warehouse 100001.
+    QString pendingGoodsIn(double quantity)
+    {
+        DocumentEntry e(db(), s, *findKind("RK"));
+        e.start(today);
+        RowSet links = openSelect(db(), "SELECT id2 FROM qvd_jhsp WHERE j_sn=? ORDER BY id", {receipt});
+        while (links.next()) EXPECT_NE(appendGoodsInLine(db(), s, e, links.value(0).toLongLong(), quantity, {}), 0);
+        const EntrySave saved = saveGoodsIn(db(), s, e, {.party = "100001", .warehouse = "100001", .staff = "100001", .date = today});
+        EXPECT_EQ(saved.kind, EntrySave::Kind::Saved) << saved.message.toStdString();
+        return saved.number;
+    }
+
+    // The object names of the buttons in the column that holds `last`, top down.
+    static QStringList buttonColumn(QWidget* last)
+    {
+        for (auto* column : last->parentWidget()->findChildren<QVBoxLayout*>()) {
+            if (column->indexOf(last) < 0) continue;
+            QStringList names;
+            for (int i = 0; i < column->count(); ++i)
+                if (QWidget* b = column->itemAt(i)->widget(); b && !b->isHidden()) names << b->objectName();
+            return names;
+        }
+        return {};
+    }
 
     QString today, receipt;
     TF_Cgrk* w = nullptr;
@@ -234,5 +261,108 @@ TEST_F(CgrkTest, TheQueryTabSumsPerGoodsAndCancelsOnlyOnTheDocuments)
     EXPECT_TRUE(w->rbDj->isChecked());
     EXPECT_EQ(w->cxGrid4View->rowCount(), 1);
 }
+
+TEST_F(CgrkTest, TheQueryTabButtonsKeepTheirOrderAndAnEmptyWarehouseBoxFiltersNothing)
+{
+    auditedReceipt({{"G1", 10, 8}});
+    const QString number = pendingGoodsIn(2);
+    test::YesToAll yes;
+    ASSERT_TRUE(auditDocument(db(), s, number, yes));
+    open();
+    EXPECT_EQ(buttonColumn(w->findChild<QPushButton*>("btn_Exit3")),
+              QStringList({"btn_ChaKan3", "btn_Prin3", "btn_Export3", "btn_UnCheck", "btn_UnCheckAll", "btn_Exit3"}));
+
+    w->cxPage->setCurrentIndex(2);
+    ASSERT_EQ(w->cxGrid4View->rowCount(), 1);
+    w->comCk3->clear();
+    w->query->search();
+    EXPECT_EQ(w->cxGrid4View->rowCount(), 1);
+}
+
+TEST_F(CgrkTest, ThePendingTabShowsTheWarehouseAndKeepsTheQuantityOfItsLines)
+{
+    auditedReceipt({{"G1", 10, 8}, {"G2", 4, 5}});
+    const QString number = pendingGoodsIn(3);
+    open();
+    w->cxPage->setCurrentIndex(1);
+    ASSERT_EQ(w->cxGrid2View->rowCount(), 1);
+    ASSERT_EQ(w->cxGrid3View->rowCount(), 2);
+    // Found by its own texts: no supplier search, no date order, no header editor.
+    for (const char* hidden : {"tGhsName", "btnSearchGhs", "comSort"})
+        EXPECT_TRUE(w->pending->findChild<QWidget*>(hidden)->isHidden()) << hidden;
+    EXPECT_EQ(w->pending->findChild<QLabel*>("lblGhs")->text(), row("SELECT ck_name FROM qvd_ckxx WHERE ck_sn='100001'"));
+    EXPECT_EQ(buttonColumn(w->findChild<QPushButton*>("btn_Exit")),
+              QStringList({"btn_ChaKan", "btn_Dele", "btn_Exit", "btn_Prin", "btn_Check", "btn_Export"}));
+
+    dialogs.drive([](QDialog& d) {
+        auto* line = qobject_cast<TF_Cgrk_Sele*>(&d);
+        if (!line) return int(QDialog::Rejected);
+        line->tsl->setValue(1);
+        line->btnOKClick();
+        return int(QDialog::Accepted);
+    });
+    w->cxGrid3View->setCurrentRow(0);
+    w->pending->btnTab2ModiClick();
+    EXPECT_EQ(row("SELECT printf('%g', rk_zsl) FROM qvd_rkd WHERE gl_djh=?", {number}), "4");
+    messages.yes();
+    w->cxGrid3View->setCurrentRow(0);
+    w->pending->btnDeleClick();
+    EXPECT_EQ(row("SELECT printf('%g', rk_zsl) FROM qvd_rkd WHERE gl_djh=?", {number}), "3");
+}
+
+TEST_F(CgrkTest, TheNewDocumentShowsItsQuantityInPlaceOfMoney)
+{
+    auditedReceipt({{"G2", 4, 5}});
+    execSql(db(), "UPDATE qvd_jhsp SET g_sptm='690002' WHERE j_sn=?", {receipt});
+    open();
+    w->tSptm->setText("690002");
+    QTest::keyClick(w->tSptm, Qt::Key_Return);
+    ASSERT_EQ(w->cxGridView->rowCount(), 1);
+    EXPECT_FALSE(w->trksl->isHidden());
+    EXPECT_EQ(w->trksl->text(), "1");
+    for (QWidget* money : std::initializer_list<QWidget*>{w->tyfje, w->tsfje, w->comJsfs}) EXPECT_TRUE(money->isHidden()) << money->objectName().toStdString();
+    // The goods-in scan refuses a repeat by itself.
+    EXPECT_FALSE(w->actNoRepeat->isVisible());
+}
+
+TEST_F(CgrkTest, AnEmptyAuditOnSaveSettingLeavesTheDocumentPending)
+{
+    setSetting("cs_shdj=''");
+    auditedReceipt({{"G2", 4, 5}});
+    execSql(db(), "UPDATE qvd_jhsp SET g_sptm='690002' WHERE j_sn=?", {receipt});
+    open();
+    w->tSptm->setText("690002");
+    QTest::keyClick(w->tSptm, Qt::Key_Return);
+    const QString number = w->jsn->text();
+    messages.yes();
+    QTest::keyClick(w, Qt::Key_F5);
+    EXPECT_TRUE(messages.questions.last().startsWith("单据保存后处于“未审核”状态"));
+    EXPECT_EQ(row("SELECT rk_status FROM qvd_rkd WHERE gl_djh=?", {number}), "0");
+}
+
+struct GoodsInWarehouseCase {
+    const char* name;
+    const char* operatorBound;
+    const char* partnersBound;
+    int leftOut; // of the warehouses
+};
+
+class CgrkWarehouseTest : public CgrkTest, public ::testing::WithParamInterface<GoodsInWarehouseCase> {};
+
+TEST_P(CgrkWarehouseTest, TheWarehouseBoxFollowsTheOperatorsBinding)
+{
+    const GoodsInWarehouseCase& c = GetParam();
+    execSql(db(), "INSERT INTO qvd_ckxx (ck_sn, ck_name, ck_asn, ck_aname) VALUES ('100009', '别人的仓库', '100009,', '别人,')");
+    const int all = row("SELECT count(*) FROM qvd_ckxx").toInt();
+    setSetting(QString("cs_cgyh='%1', cs_shtc='%2'").arg(c.operatorBound, c.partnersBound));
+    s.operatorRoleNo = "100002";
+    open();
+    w->FormActivate();
+    EXPECT_EQ(w->comCk->count(), all - c.leftOut);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bindings, CgrkWarehouseTest,
+                         ::testing::Values(GoodsInWarehouseCase{"operator_bound", "1", "0", 1}, GoodsInWarehouseCase{"partners_bound_only", "0", "1", 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

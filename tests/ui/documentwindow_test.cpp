@@ -140,8 +140,7 @@ TEST_F(DocumentWindowTest, ThePickersPartyFilterNamesTheSideAndGoesWithoutOne)
     };
     for (const Case& c : {Case{"CJ", "只显示当前供货商的商品信息"}, Case{"XS", "只显示当前客户的商品信息"}, Case{"DB", nullptr}}) {
         SCOPED_TRACE(c.prefix);
-        const ui::GoodsPickerKind kind{.formName = "TestPicker", .caption = "选择商品", .documentPrefix = c.prefix,
-                                       .auditedGoods = "SELECT NULL WHERE ?", .auditedInWarehouse = ""};
+        const ui::GoodsPickerKind kind{.formName = "TestPicker", .caption = "选择商品", .documentPrefix = c.prefix};
         ui::GoodsPicker picker(db(), s, kind);
         EXPECT_EQ(picker.chkSupplier->isVisibleTo(&picker), c.text != nullptr);
         if (c.text) {

@@ -96,6 +96,58 @@ TEST_F(SalesLineDialogTest, ALineBeyondTheStockIsRefusedByTheKindsText)
     EXPECT_EQ(scalar("SELECT count(*) FROM qvd_lsxssp"), "0");
 }
 
+// The quotation tab reads the quotations of the document's side: a supplier's in qvd_ghsbj, a
+// customer's in qvd_khbj; a kind without a party has no tab.
+struct QuoteCase {
+    const char* name;
+    foundation::PartySide side;
+    bool shown;
+    double taken; // the price a double click on the first quotation takes
+};
+
+class QuotationSideTest : public test::DocumentFixture, public ::testing::WithParamInterface<QuoteCase> {};
+
+TEST_P(QuotationSideTest, TheTabShowsTheQuotationsOfTheKindsSide)
+{
+    const QuoteCase& c = GetParam();
+    s.canSeeCostPrice = true;
+    s.canSeeSalesPrice = true;
+    execSql(db(), "INSERT INTO qvd_ghsbj (g_sn, gb_bj, ghs_sn, gb_bjrq, u_sn, gb_note) VALUES ('G1', 7.5, '100001', '2026-12-01', '100001', '')");
+    execSql(db(), "INSERT INTO qvd_khbj (g_sn, kb_bj, kh_sn, kb_bjrq, u_sn, kb_note) VALUES ('G1', 9.5, '100001', '2026-12-01', '100001', '')");
+    execSql(db(), "INSERT INTO qvd_khbj (g_sn, kb_bj, kh_sn, kb_bjrq, u_sn, kb_note) VALUES ('G1', 9.0, '100001', '2026-12-02', '100001', '')");
+    // The receipt's tables under the side of the case.
+    foundation::DocumentKind kind = *foundation::findKind(QStringLiteral("CJ"));
+    kind.side = c.side;
+    const ui::LineDialogKind dialogKind{.caption = "商品信息", .kind = &kind,
+                                        .history = ui::lineHistoryOf(kind, "记录", "日期", "单价")};
+    ui::LineDialog dialog(db(), s, dialogKind);
+    foundation::DocumentEntry entry(db(), s, kind);
+    entry.start(QStringLiteral("2026-12-10"));
+    bool shown = false;
+    double taken = 0;
+    dialogs.drive([&](QDialog& d) {
+        d.show();
+        shown = dialog.cxPageControl1->isTabVisible(dialog.cxPageControl1->indexOf(dialog.cxTabSheet2));
+        if (shown) {
+            dialog.cxGridBj->setCurrentRow(0);
+            QTest::keyClick(dialog.cxGridBj->view(), Qt::Key_Return);
+            taken = dialog.tdj->value();
+        }
+        d.reject();
+        return d.result();
+    });
+    const ui::LineTarget target{.kind = &kind, .entry = &entry, .warehouse = QStringLiteral("100001"), .party = QStringLiteral("100001")};
+    dialog.edit(LineMode::NewLine, QStringLiteral("G1"), 0, target);
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_DOUBLE_EQ(taken, c.taken);
+}
+
+INSTANTIATE_TEST_SUITE_P(LineDialog, QuotationSideTest,
+                         ::testing::Values(QuoteCase{"supplier", foundation::PartySide::Supplier, true, 7.5},
+                                           QuoteCase{"customer_latest_first", foundation::PartySide::Customer, true, 9.0},
+                                           QuoteCase{"none", foundation::PartySide::None, false, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(LineHistoryOf, TakesEveryColumnFromTheKind)
 {
     const ui::LineHistory h = ui::lineHistoryOf(*foundation::findKind(QStringLiteral("CJ")), "该商品进货记录", "供货日期", "采购单价");

@@ -230,9 +230,12 @@ void DocumentWindow::buildNewTab()
     cxGridView = named(new Grid(cxTab1), "cxGridView");
     cxGridView->setColumns(kind_.lineColumns());
     const LineColumns& c = doc_.line;
-    cxGridView->setFooters({GridFooter::sum(QLatin1String(c.quantity), ColumnKind::Quantity), GridFooter::sum(QLatin1String(c.total), ColumnKind::Total),
-                            GridFooter::sum(QLatin1String(c.amount), ColumnKind::Total),
-                            GridFooter::sum(QLatin1String(c.taxAmount), ColumnKind::Total)});
+    std::vector<GridFooter> footers = {GridFooter::sum(QLatin1String(c.quantity), ColumnKind::Quantity)};
+    // The money sums only where the kind has money.
+    if (hasMoney(doc_))
+        for (const char* money : {c.total, c.amount, c.taxAmount})
+            if (money) footers.push_back(GridFooter::sum(QLatin1String(money), ColumnKind::Total));
+    cxGridView->setFooters(footers);
     cxGridView->setKeyField(QStringLiteral("id"));
     cxGridView->setModel(&Q_Jhsp);
     cxGridView->view()->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -249,7 +252,7 @@ void DocumentWindow::buildNewTab()
         sub->addAction(QStringLiteral("打印单据(&Y)"), this, &DocumentWindow::printDocument);
         sub->addAction(QStringLiteral("预览单据(&Z)"), this, &DocumentWindow::previewDocument);
         sub->setEnabled(hasLines() && !isOn(s_.noPrintBeforeSave));
-        if (kind_.receiptExtras)
+        if (kind_.receiptExtras || kind_.barcodeBox)
             menu.addAction(RzPanel_Tm->isVisible() ? QStringLiteral("隐藏条码输入面板(&Z)") : QStringLiteral("显示条码输入面板(&Z)"), this,
                            [this] { RzPanel_Tm->setVisible(!RzPanel_Tm->isVisible()); });
         menu.exec(cxGridView->view()->viewport()->mapToGlobal(at));
@@ -286,6 +289,9 @@ void DocumentWindow::buildNewTab()
     tyfje = named(new QLineEdit(cxTab1), "tyfje");
     tyfje->setReadOnly(true);
     tyfje->setFocusPolicy(Qt::NoFocus);
+    trksl = named(new QLineEdit(cxTab1), "trksl");
+    trksl->setReadOnly(true);
+    trksl->setFocusPolicy(Qt::NoFocus);
     tsfje = named(new CurrencyEdit(cxTab1), "tsfje");
     comJsfs = named(new QComboBox(cxTab1), "comJsfs");
     comJsfs->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -315,6 +321,10 @@ void DocumentWindow::buildNewTab()
     paidCaption_ = label(QString::fromUtf8(money.paid), cxTab1);
     bottom->addWidget(payableCaption_, 0, 0);
     bottom->addWidget(tyfje, 0, 1);
+    // In the payable's place: a kind with the quantity box has no money.
+    quantityCaption_ = label(QString::fromUtf8(kind_.quantityCaption ? kind_.quantityCaption : ""), cxTab1);
+    bottom->addWidget(quantityCaption_, 0, 0);
+    bottom->addWidget(trksl, 0, 1);
     bottom->addWidget(paidCaption_, 1, 0);
     bottom->addWidget(tsfje, 1, 1);
     col = 2;
@@ -420,6 +430,8 @@ void DocumentWindow::setHooks(DocumentWindowHooks hooks)
 {
     hooks_ = std::move(hooks);
     actImport_->setVisible(hooks_.excelImport != nullptr);
+    // The kind's own scan decides on repeats itself.
+    actNoRepeat->setVisible(hooks_.scan == nullptr);
     btnDjbz->setVisible(hooks_.remarks != nullptr);
     pending->setLineDialog(hooks_.lineDialog);
     pending->setPicker(hooks_.picker);
@@ -492,7 +504,7 @@ void DocumentWindow::FormActivate()
     chkZj->setVisible(kind_.receiptExtras && kind_.freightBoxes && doc_.separateMove && isOn(s_.*doc_.separateMove));
     applyVisibility();
     if (hooks_.activated) hooks_.activated();
-    RzPanel_Tm->setVisible(kind_.receiptExtras && canAddGoods());
+    RzPanel_Tm->setVisible((kind_.receiptExtras || kind_.barcodeBox) && canAddGoods());
     if (RzPanel_Tm->isVisible()) tSptm->setFocus();
     else if (doc_.side != PartySide::None) tghs->setFocus();
     else comCk->setFocus();
@@ -503,7 +515,10 @@ void DocumentWindow::fillBoxes()
     fillStaffCombo(*comUser, db_, s_, QLatin1String(kind_.staffFlag), {});
     if (comUser->count() > 0) comUser->setCurrentIndex(0);
     fillSettlementCombo(*comJsfs, QLatin1String(kind_.settlementKind));
-    if (limitedToOperatorWarehouses(s_))
+    if (kind_.operatorWarehouses && s_.operatorWarehouseBound == QLatin1String("1") && s_.operatorRoleNo != QLatin1String(administratorRole))
+        fillCodeComboWhere(*comCk, db_, QStringLiteral("qvd_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"), QStringLiteral("id"),
+                           QStringLiteral("where ") + listHoldsCondition(QStringLiteral("ck_asn")), {}, {s_.operatorNo});
+    else if (!kind_.operatorWarehouses && limitedToOperatorWarehouses(s_))
         fillCodeComboWhere(*comCk, db_, QStringLiteral("qvd_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"), QStringLiteral("id"),
                            QStringLiteral("where ") + operatorWarehousesCondition(QStringLiteral("ck_asn")), {}, {s_.operatorNo});
     else
@@ -528,6 +543,8 @@ void DocumentWindow::applyVisibility()
     paidCaption_->setVisible(money);
     tyfje->setVisible(money && s_.canSeeCostPrice);
     tsfje->setVisible(money && s_.canSeeCostPrice);
+    quantityCaption_->setVisible(!money && kind_.quantityCaption);
+    trksl->setVisible(!money && kind_.quantityCaption);
     const bool waybill = kind_.receiptExtras && kind_.freightBoxes && isOn(s_.waybillPrintEnabled);
     for (QWidget* w : std::initializer_list<QWidget*>{lYf, tyf, lBzf, tbzf, chkYf}) w->setVisible(waybill);
     chkYf->setChecked(s_.freightPayerDefault == QLatin1String("0"));
@@ -610,6 +627,7 @@ void DocumentWindow::updateBottomJe()
     // A document without money has no line totals to sum.
     const double payable = hasMoney(k) ? entry_->payable() : 0;
     setPayableBox(payable);
+    if (kind_.quantityCaption) trksl->setText(QString::number(quantityTotal(db_, k, entry_->number())));
     if (k.paidDefault && s_.*k.paidDefault == QLatin1String("0")) tsfje->setValue(payable);
 }
 
@@ -738,6 +756,10 @@ void DocumentWindow::lineCellEdited(const QVariant& key, const QString& field, c
 
 void DocumentWindow::barcodeEntered()
 {
+    if (hooks_.scan) {
+        scanOwnBarcode();
+        return;
+    }
     const QString code = tSptm->text().trimmed();
     if (code.isEmpty() || !canAddGoods()) return;
     const LineTarget target = newTarget();
@@ -757,6 +779,26 @@ void DocumentWindow::barcodeEntered()
     showLineButtons();
     updateBottomJe();
     tSptm->clear();
+    if (actOpenAfter->isChecked()) btnModiClick();
+}
+
+void DocumentWindow::scanOwnBarcode()
+{
+    if (!canAddGoods()) return;
+    const QString code = tSptm->text().trimmed().section(QStringLiteral("，"), 0, 0);
+    tSptm->setText(code);
+    if (code.isEmpty()) return;
+    const ScanResult r = hooks_.scan(code, newTarget());
+    if (r.kind == ScanResult::Kind::NotFound || r.kind == ScanResult::Kind::Repeated) {
+        // The code stays for a look at what was scanned.
+        msg().notice(QString::fromUtf8(r.kind == ScanResult::Kind::NotFound ? hooks_.scanNotFound : hooks_.scanRepeated));
+        return;
+    }
+    openGridViewData();
+    if (!cxGridView->locate(QStringLiteral("id"), r.lineId)) cxGridView->setCurrentRow(cxGridView->rowCount() - 1);
+    tSptm->clear();
+    showLineButtons();
+    updateBottomJe();
     if (actOpenAfter->isChecked()) btnModiClick();
 }
 
@@ -828,6 +870,7 @@ void DocumentWindow::dateChanged()
 
 double DocumentWindow::payableOfDocument() const
 {
+    if (!hasMoney(documentKind())) return 0;
     // A whole return starts from the receipt's payable; otherwise the lines say it.
     return s_.formReturnedDocNo.isEmpty() ? entry_->payable() : tyfje->property("value").toDouble();
 }
@@ -866,7 +909,7 @@ void DocumentWindow::btnOKClick()
     // A cell still being typed into is part of what is saved.
     cxGridView->commitEdit();
     const EntryHeader h = headerFromBoxes();
-    const QString refusal = entry_->refusal(h);
+    const QString refusal = hooks_.refusal ? hooks_.refusal(h) : entry_->refusal(h);
     if (!refusal.isEmpty()) {
         msg().notice(refusal);
         return;
@@ -881,7 +924,7 @@ void DocumentWindow::btnOKClick()
             if (!msg().confirm(shortage)) return;
         }
     }
-    const bool auditAtOnce = foundation::isNotOff(s_.auditOnSave);
+    const bool auditAtOnce = kind_.emptyAuditOnSaveAudits ? foundation::isNotOff(s_.auditOnSave) : isOn(s_.auditOnSave);
     const QString question = QString::fromUtf8(auditAtOnce ? kind_.auditSaveQuestion : kind_.pendingSaveQuestion);
     if (!msg().confirm(question)) return;
 
@@ -890,7 +933,7 @@ void DocumentWindow::btnOKClick()
     QApplication::processEvents();
     EntrySave saved;
     try {
-        saved = entry_->save(h);
+        saved = hooks_.save ? hooks_.save(h) : entry_->save(h);
     } catch (...) {
         // Nothing was written; the lines stay for another try.
         saving_ = false;
@@ -994,6 +1037,10 @@ void printWithLines(Db& db, const Session& s, platform::report::Report& r, const
 
 void DocumentWindow::printStored(const QString& number, bool preview)
 {
+    if (hooks_.print) {
+        hooks_.print(number, false, preview);
+        return;
+    }
     platform::report::Report r;
     if (!setPrinPara(r, number, 2)) {
         const char* noun = doc_.side == PartySide::None ? nullptr : partyTexts(doc_.side).noun;
@@ -1011,6 +1058,11 @@ void DocumentWindow::printDocument()
 {
     if (!hasLines()) return;
     printOnce_ = true;
+    if (hooks_.print) {
+        hooks_.print(entry_->number(), true, false);
+        showLineButtons();
+        return;
+    }
     platform::report::Report r;
     setPrinPara(r, entry_->number(), 1);
     printWithLines(db_, s_, r, entry_->number(), kind_.prefix, [&] { printReport(r, true); });
@@ -1020,6 +1072,10 @@ void DocumentWindow::printDocument()
 void DocumentWindow::previewDocument()
 {
     if (!hasLines()) return;
+    if (hooks_.print) {
+        hooks_.print(entry_->number(), true, true);
+        return;
+    }
     platform::report::Report r;
     setPrinPara(r, entry_->number(), 1);
     printWithLines(db_, s_, r, entry_->number(), kind_.prefix, [&] { previewReport(r); });

@@ -95,6 +95,13 @@ struct DocumentWindowKind {
     // The other kind of a pair one window enters (loss and overflow): switched to while the
     // document has no lines. nullptr: one kind.
     const char* pair = nullptr;
+    // A kind without money shows the total quantity of its lines in this box ("入库数量：");
+    // nullptr: none.
+    const char* quantityCaption = nullptr;
+    bool barcodeBox = false; // the barcode panel without the receipt's other extras
+    // The warehouse box follows operatorWarehouseBound (as the lists do), not partnersWarehouseBound.
+    bool operatorWarehouses = false;
+    bool emptyAuditOnSaveAudits = true; // an empty auditOnSave audits at once (only "0" and "False" do not)
 };
 
 // What the window opens; what is not given is not offered.
@@ -118,6 +125,17 @@ struct DocumentWindowHooks {
     // The kind's own tabs after the pending one: what each activation resets there, and F2 on them.
     std::function<void()> activated;
     std::function<void(int tab)> searchTab;
+    // The kind's own barcode scan in place of the line policy's, and what it tells on a miss and
+    // on a repeat. It gets the code up to a full-width comma, which a scanner may send text after.
+    std::function<foundation::ScanResult(const QString& code, const LineTarget& target)> scan;
+    const char* scanNotFound = foundation::barcodeNotFoundText;
+    const char* scanRepeated = foundation::barcodeRepeatedText;
+    // The kind's own check and save of the header in place of the entry's.
+    std::function<QString(const foundation::EntryHeader& h)> refusal;
+    std::function<foundation::EntrySave(const foundation::EntryHeader& h)> save;
+    // The kind's own report in place of the print descriptor: the new document from the boxes
+    // (`fromBoxes`) or a saved one; previewed, or printed (with the printer dialog from the boxes).
+    std::function<void(const QString& number, bool fromBoxes, bool preview)> print;
 };
 
 // Every line column of the operator's lines of a number with the goods' names, in id order.
@@ -191,6 +209,7 @@ public:
     QAction* actNoRepeat = nullptr;   // "同一条码不能重复添加商品(&Y)"
     QAction* actOpenAfter = nullptr;  // "添加完商品后打开修改窗口(&Z)"
     QLineEdit* tyfje = nullptr;
+    QLineEdit* trksl = nullptr;       // the quantity total of a kind without money
     CurrencyEdit* tsfje = nullptr;
     QLabel* lJsfs = nullptr;
     QComboBox* comJsfs = nullptr;
@@ -235,6 +254,7 @@ private:
     foundation::EntryHeader headerFromBoxes() const;
     double payableOfDocument() const;
     void lineCellEdited(const QVariant& key, const QString& field, const QString& text);
+    void scanOwnBarcode();
     void openLineDialog(LineMode mode, const QString& goods, qint64 id);
     void partnerChosen(const QString& number, const QString& name);
     void renewAfterHeaderEdit();
@@ -247,6 +267,7 @@ private:
     QLabel* partyCaption_ = nullptr;
     QLabel* payableCaption_ = nullptr;
     QLabel* paidCaption_ = nullptr;
+    QLabel* quantityCaption_ = nullptr;
     std::unique_ptr<foundation::DocumentEntry> entry_;
     DocumentWindowHooks hooks_;
     foundation::NamedQuery Q_Jhsp;

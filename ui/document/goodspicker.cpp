@@ -1,6 +1,7 @@
 #include "ui/document/goodspicker.h"
 
 #include "foundation/db/record.h"
+#include "foundation/documents/sourcemove.h"
 #include "foundation/posting/batches.h"
 #include "foundation/services/lookups.h"
 #include "foundation/services/rights.h"
@@ -103,6 +104,26 @@ std::optional<LineField> editedField(const QString& field)
     return std::nullopt;
 }
 
+// The columns of a source line list: the source kind's quantity and moved columns by name.
+std::vector<GridColumn> sourceLineColumns(const GoodsPickerKind& kind, const foundation::DocumentKind& source)
+{
+    return {
+        {.field = "g_sn", .caption = "商品编号", .width = 90},
+        {.field = "g_name", .caption = "商品名称", .width = 160},
+        {.field = "dw_name", .caption = "单位", .width = 50},
+        {.field = "gg_name", .caption = QString::fromUtf8(kind.specCaption), .width = 80},
+        {.field = QString::fromLatin1(source.line.quantity), .caption = QString::fromUtf8(kind.sourceQuantityCaption),
+         .kind = ColumnKind::Quantity},
+        {.field = QString::fromLatin1(source.line.moved), .caption = QString::fromUtf8(kind.movedCaption), .kind = ColumnKind::Quantity},
+        {.field = "j_sn", .caption = "单据号", .width = 120},
+    };
+}
+
+const foundation::DocumentKind* sourceKindOf(const foundation::SourceMove& m)
+{
+    return m.sourceKind ? m.sourceKind : foundation::findKind(QString::fromLatin1(m.source));
+}
+
 QAction* menuAction(const char* name, const char* caption, QWidget* owner)
 {
     auto* a = new QAction(QString::fromUtf8(caption), owner);
@@ -111,6 +132,21 @@ QAction* menuAction(const char* name, const char* caption, QWidget* owner)
 }
 
 } // namespace
+
+AuditedGoods auditedGoodsOf(const GoodsPickerKind& kind)
+{
+    const foundation::DocumentKind* k =
+        foundation::findKind(QString::fromLatin1(kind.auditedPrefix ? kind.auditedPrefix : kind.documentPrefix));
+    // Without a party the filter has nothing to name: it finds no goods.
+    if (!k || !k->party || !k->lines) return {QStringLiteral("SELECT NULL WHERE ?"), QString()};
+    const foundation::SqlNames names = {{"{lines}", k->lines},       {"{header}", k->header}, {"{number}", k->number},
+                                        {"{lineNumber}", k->lineNumber}, {"{status}", k->status}, {"{party}", k->party},
+                                        {"{warehouse}", k->warehouse}};
+    return {foundation::sqlWithNames("SELECT l.g_sn FROM {lines} l JOIN {header} h ON h.{number}=l.{lineNumber} "
+                                     "WHERE h.{status}=1 AND h.{party}=?",
+                                     names),
+            foundation::sqlWithNames(" AND h.{warehouse}=?", names)};
+}
 
 QString goodsListMode(const GoodsListFilter& f)
 {
@@ -135,10 +171,11 @@ foundation::SqlCondition goodsListStatement(const GoodsPickerKind& kind, const G
         values << f.warehouse;
     }
     if (f.partyOnly) {
-        where += QStringLiteral(" AND g.g_sn IN (") + QString::fromUtf8(kind.auditedGoods);
+        const AuditedGoods audited = auditedGoodsOf(kind);
+        where += QStringLiteral(" AND g.g_sn IN (") + audited.goods;
         values << f.party;
         if (f.warehouseOnly) {
-            where += QString::fromUtf8(kind.auditedInWarehouse);
+            where += audited.inWarehouse;
             values << f.warehouse;
         }
         where += QLatin1Char(')');
@@ -169,10 +206,11 @@ foundation::SqlCondition returnGoodsListStatement(const GoodsPickerKind& kind, c
     QString where = QStringLiteral(" WHERE g.g_jy=0 AND g.g_sn<>'00000000'");
     if (f.supplierGoodsOnly) {
         // What came from the supplier; without negative stock, what came into this warehouse.
-        where += QStringLiteral(" AND g.g_sn IN (") + QString::fromUtf8(kind.auditedGoods);
+        const AuditedGoods audited = auditedGoodsOf(kind);
+        where += QStringLiteral(" AND g.g_sn IN (") + audited.goods;
         values << f.party;
         if (!f.negativeStock) {
-            where += QString::fromUtf8(kind.auditedInWarehouse);
+            where += audited.inWarehouse;
             values << f.warehouse;
         }
         where += QLatin1Char(')');
@@ -202,7 +240,7 @@ GoodsPicker::GoodsPicker(foundation::Db& db, foundation::Session& s, const Goods
         return l;
     };
     steps->addWidget(stepLabel("步骤一：", true), 0, 0);
-    steps->addWidget(stepLabel("请输入商品编号或名称查询商品,双击列表或按回车键可以选择商品", false), 0, 1);
+    steps->addWidget(stepLabel(kind.stepOneText, false), 0, 1);
     steps->addWidget(stepLabel("步骤二：", true), 1, 0);
     steps->addWidget(stepLabel("可以按住[CTRL]或[Shift]键,用鼠标点击列表中的商品实现多选", false), 1, 1);
     lblStep3 = stepLabel("步骤三：", true);
@@ -232,7 +270,7 @@ GoodsPicker::GoodsPicker(foundation::Db& db, foundation::Session& s, const Goods
     chkSupplier->setObjectName(QStringLiteral("chkSupplier"));
     btnAdd = actionButton("btnAdd", "加入所选商品", this);
 
-    auto* searchRow = new QHBoxLayout;
+    searchRow = new QHBoxLayout;
     searchRow->addWidget(lblSearch);
     searchRow->addWidget(tsearch, 1);
     lblQuantity = new QLabel(QStringLiteral("默认添加数量："), this);
@@ -255,18 +293,20 @@ GoodsPicker::GoodsPicker(foundation::Db& db, foundation::Session& s, const Goods
     cxPageControl1->addTab(cxTabSheet2, QStringLiteral("商品列表"));
 
     auto* actAddSelected = menuAction("actAddSelected", "加入选中商品(&Z)", this);
+    const foundation::DocumentKind* sourceKind = kind.sourceLines ? sourceKindOf(kind.sourceLines()) : nullptr;
     const auto makeGoodsGrid = [&](const char* name, QWidget* page, foundation::NamedQuery& query, const char* caption) {
         auto* g = new Grid(page);
         g->setObjectName(QString::fromLatin1(name));
-        g->setColumns(goodsColumns(kind));
+        g->setColumns(sourceKind ? sourceLineColumns(kind, *sourceKind) : goodsColumns(kind));
         if (caption)
             g->setFooters({GridFooter::text(QStringLiteral("g_sn"), QString::fromUtf8(caption)),
                            GridFooter::count(QStringLiteral("g_name"), QString())});
         else
             g->setFooters({GridFooter::count(QStringLiteral("g_sn"), QString())});
-        g->setKeyField(QStringLiteral("g_sn"));
+        g->setKeyField(sourceKind ? QStringLiteral("id2") : QStringLiteral("g_sn"));
         g->setMultiSelect(true);
-        g->setServerSort(true);
+        // A source line list keeps the order of its statement.
+        g->setServerSort(!sourceKind);
         g->setModel(&query);
         g->view()->addAction(actAddSelected);
         g->view()->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -280,7 +320,7 @@ GoodsPicker::GoodsPicker(foundation::Db& db, foundation::Session& s, const Goods
     cxTreeList1->setObjectName(QStringLiteral("cxTreeList1"));
     cxTreeList1->setHeaderHidden(true);
     cxTreeList1->setMaximumWidth(180);
-    cxGrid2 = makeGoodsGrid("cxGrid2", cxTabSheet2, Q_Goods2, "合计数量");
+    cxGrid2 = makeGoodsGrid("cxGrid2", cxTabSheet2, Q_Goods2, sourceKind ? kind.listFooter : "合计数量");
     auto* classPage = new QHBoxLayout(cxTabSheet2);
     classPage->addWidget(cxTreeList1);
     classPage->addWidget(cxGrid2, 1);
@@ -290,9 +330,23 @@ GoodsPicker::GoodsPicker(foundation::Db& db, foundation::Session& s, const Goods
     grpStaged->setObjectName(QStringLiteral("grpStaged"));
     cxGrid3 = new Grid(grpStaged);
     cxGrid3->setObjectName(QStringLiteral("cxGrid3"));
-    cxGrid3->setColumns(stagedColumns(kind));
-    cxGrid3->setFooters({GridFooter::count(QStringLiteral("g_name"), QString::fromUtf8(kind.stagedCountCaption)), GridFooter::sum(QStringLiteral("ts_sl"), ColumnKind::Quantity),
-                         GridFooter::sum(QStringLiteral("ts_zje"), ColumnKind::Total)});
+    if (sourceKind) {
+        // A staged source line carries no price.
+        cxGrid3->setColumns({
+            {.field = "g_sn", .caption = "商品编号", .width = 80},
+            {.field = "g_name", .caption = "商品名称", .width = 130},
+            {.field = "dw_name", .caption = "单位", .width = 45},
+            {.field = "gg_name", .caption = "规格型号", .width = 70},
+            {.field = "color_name", .caption = "颜色", .width = 50},
+            {.field = "ts_sl", .caption = "数量", .width = 60, .kind = ColumnKind::Quantity},
+        });
+        cxGrid3->setFooters({GridFooter::count(QStringLiteral("g_sn"), QString::fromUtf8(kind.stagedCountCaption)),
+                             GridFooter::sum(QStringLiteral("ts_sl"), ColumnKind::Quantity)});
+    } else {
+        cxGrid3->setColumns(stagedColumns(kind));
+        cxGrid3->setFooters({GridFooter::count(QStringLiteral("g_name"), QString::fromUtf8(kind.stagedCountCaption)), GridFooter::sum(QStringLiteral("ts_sl"), ColumnKind::Quantity),
+                             GridFooter::sum(QStringLiteral("ts_zje"), ColumnKind::Total)});
+    }
     cxGrid3->setKeyField(QStringLiteral("id"));
     cxGrid3->setModel(&Q_Tempspxf);
     for (QAction* a : {menuAction("actModi", "修改(&X)", this), menuAction("actDel", "删除(&Y)", this),
@@ -333,7 +387,7 @@ GoodsPicker::GoodsPicker(foundation::Db& db, foundation::Session& s, const Goods
     resize(1200, 640);
 
     connect(tsearch, &QLineEdit::textChanged, this, [this] {
-        if (!foundation::isOn(s_.searchOnEnter)) applySearch();
+        if (kind_.searchCaption || !foundation::isOn(s_.searchOnEnter)) applySearch();
     });
     connect(tsearch, &QLineEdit::returnPressed, this, [this] { searchEnter(); });
     connect(chkWarehouse, &QCheckBox::clicked, this, [this] { loadActiveList(); });
@@ -379,8 +433,10 @@ void GoodsPicker::activate()
 {
     cxGrid1->clearFilter();
     cxGrid2->clearFilter();
-    lblSearch->setText(foundation::isOn(s_.searchOnEnter) ? QStringLiteral("输入商品编号或名称,回车查询：")
-                                                           : QStringLiteral("输入商品编号或名称查询商品："));
+    if (kind_.searchCaption) lblSearch->setText(QString::fromUtf8(kind_.searchCaption));
+    else
+        lblSearch->setText(foundation::isOn(s_.searchOnEnter) ? QStringLiteral("输入商品编号或名称,回车查询：")
+                                                               : QStringLiteral("输入商品编号或名称查询商品："));
     duplicate_ = Standing::None;
     shortStock_ = Standing::None;
     // The return's line dialog and the windows it refreshes read the pending document's party.
@@ -434,6 +490,14 @@ foundation::NamedQuery& GoodsPicker::activeQuery()
 
 void GoodsPicker::loadActiveList()
 {
+    if (kind_.sourceLines) {
+        std::optional<QString> goodsClass;
+        if (activeList() == cxGrid2) goodsClass = cxTreeList1->selectedSn();
+        const foundation::SqlCondition statement = foundation::outstandingSourceLines(kind_.sourceLines(), target_.warehouse, target_.party, goodsClass);
+        foundation::openQuery(activeQuery(), statement.text, statement.values);
+        applySearch();
+        return;
+    }
     if (kind_.returnLists) {
         ReturnListFilter f{.supplierGoodsOnly = foundation::isNotOff(s_.returnOnlySupplierGoods),
                            .negativeStock = foundation::isOn(s_.allowNegativeStock),
@@ -481,12 +545,16 @@ void GoodsPicker::classChanged()
 
 void GoodsPicker::openStaged(const QVariant& locateId)
 {
-    foundation::openQuery(Q_Tempspxf,
-                          QStringLiteral("SELECT t.*, g.g_name, g.gg_name, g.color_name, t.ts_dj*t.ts_dzl AS zhj "
-                                         "FROM qvd_tempspxf2 t LEFT JOIN qvd_goods g ON g.g_sn=t.g_sn "
-                                         "WHERE t.a_name=? AND t.ts_dzl>0 ORDER BY t.id DESC"),
-                          {s_.operatorName});
+    // Staged source lines carry no price or discount, and keep the order they were chosen in.
+    const QString staged = kind_.sourceLines
+                               ? QStringLiteral("SELECT t.*, g.g_name, g.gg_name, g.color_name FROM qvd_tempspxf2 t "
+                                                "LEFT JOIN qvd_goods g ON g.g_sn=t.g_sn WHERE t.a_name=? ORDER BY t.id")
+                               : QStringLiteral("SELECT t.*, g.g_name, g.gg_name, g.color_name, t.ts_dj*t.ts_dzl AS zhj "
+                                                "FROM qvd_tempspxf2 t LEFT JOIN qvd_goods g ON g.g_sn=t.g_sn "
+                                                "WHERE t.a_name=? AND t.ts_dzl>0 ORDER BY t.id DESC");
+    foundation::openQuery(Q_Tempspxf, staged, {s_.operatorName});
     if (locateId.isValid()) cxGrid3->locate(QStringLiteral("id"), locateId);
+    stagedShown();
     if (actions_) actions_->refresh();
 }
 
@@ -508,6 +576,28 @@ bool GoodsPicker::alreadyTaken(const QString& goods)
     foundation::DocumentEntry pending(db_, s_, *target_.kind);
     pending.setNumber(target_.pendingNumber, {});
     return pending.holdsGoods(goods);
+}
+
+// Staged already by the operator, or a line of the target document.
+bool GoodsPicker::sourceLineTaken(qint64 link)
+{
+    const QString staged = foundation::getScalar(db_, QStringLiteral("SELECT id FROM qvd_tempspxf2 WHERE a_name=? AND ghs_sn=? LIMIT 1"),
+                                                 {s_.operatorName, QString::number(link)});
+    return !staged.isEmpty() || foundation::holdsSourceLine(db_, kind_.sourceLines(), target_.number(), link);
+}
+
+// The whole outstanding quantity; the repeat message once per command.
+void GoodsPicker::stageSourceRow(const GridRow& row)
+{
+    const foundation::SourceMove& m = kind_.sourceLines();
+    const foundation::DocumentKind* source = sourceKindOf(m);
+    if (!source) return;
+    const qint64 link = row.value(QStringLiteral("id2")).toLongLong();
+    const double quantity = row.number(QString::fromLatin1(source->line.quantity)) - row.number(QString::fromLatin1(source->line.moved));
+    const QString repeated = foundation::stageSourceLine(db_, s_, m, link, quantity, s_.clock.today(), target_.number());
+    if (repeated.isEmpty() || duplicate_ == Standing::Skip) return;
+    duplicate_ = Standing::Skip;
+    msg().notice(repeated);
 }
 
 bool GoodsPicker::defaultQuantityRefused()
@@ -533,6 +623,10 @@ bool GoodsPicker::shortStockRefused(double stock)
 
 void GoodsPicker::quickAdd(const GridRow& row)
 {
+    if (kind_.sourceLines) {
+        stageSourceRow(row);
+        return;
+    }
     const QString goods = row.text(QStringLiteral("g_sn"));
     if (goods.isEmpty()) return;
     if (kind_.duplicateCheck && duplicate_ != Standing::Add && alreadyTaken(goods)) {
@@ -572,6 +666,22 @@ void GoodsPicker::addSelected()
         // A refusal further on leaves the goods already added staged.
         for (const GridRow& r : rows) quickAdd(r);
         openStaged();
+        return;
+    }
+    if (kind_.sourceLines) {
+        const GridRow row = list->current();
+        if (!row.isValid()) return;
+        const qint64 link = row.value(QStringLiteral("id2")).toLongLong();
+        if (sourceLineTaken(link)) {
+            msg().notice(QString::fromUtf8(kind_.sourceLines().repeated));
+            return;
+        }
+        s_.formContext.clear();
+        if (openLine_) openLine_(LineMode::AddStaged, QString::number(link), 0, target_);
+        s_.formGoodsNo.clear();
+        s_.formMode.clear();
+        openStaged();
+        tsearch->setFocus();
         return;
     }
     const QString goods = list->current().text(QStringLiteral("g_sn"));
@@ -623,7 +733,9 @@ void GoodsPicker::btnModiClick()
     const GridRow row = cxGrid3->current();
     if (!row.isValid()) return;
     const QVariant id = row.value(QStringLiteral("id"));
-    if (openLine_) openLine_(LineMode::ModifyStaged, row.text(QStringLiteral("g_sn")), id.toLongLong(), target_);
+    // A staged source line names its source line's link where a goods row names the goods.
+    const QString goods = row.text(kind_.sourceLines ? QStringLiteral("ghs_sn") : QStringLiteral("g_sn"));
+    if (openLine_) openLine_(LineMode::ModifyStaged, goods, id.toLongLong(), target_);
     s_.formGoodsNo.clear();
     s_.formMode.clear();
     openStaged(id);
@@ -671,18 +783,42 @@ void GoodsPicker::btnOKClick()
     if (!target_.kind) return;
     // A staged cell still being typed into counts before the copy.
     cxGrid3->commitEdit();
-    int copied = 0;
-    if (target_.entry) {
-        // Another operator's lines or header may have taken the number since the window proposed it.
-        copied = target_.entry->copyStagedLines();
-    } else {
-        copied = foundation::copyStagedLines(db_, s_, *target_.kind, target_.pendingNumber);
-        if (copied > 0) foundation::updatePendingTotals(db_, s_, *target_.kind, target_.pendingNumber);
-    }
-    copied_ += copied;
+    copied_ += copyStaged();
     foundation::clearTempLines(db_, s_);
     openStaged();
     accept();
+}
+
+int GoodsPicker::copyStaged()
+{
+    if (!kind_.sourceLines) {
+        if (target_.entry) {
+            // Another operator's lines or header may have taken the number since the window proposed it.
+            return target_.entry->copyStagedLines();
+        }
+        const int copied = foundation::copyStagedLines(db_, s_, *target_.kind, target_.pendingNumber);
+        if (copied > 0) foundation::updatePendingTotals(db_, s_, *target_.kind, target_.pendingNumber);
+        return copied;
+    }
+    const foundation::SourceMove& m = kind_.sourceLines();
+    if (!target_.entry) {
+        const int copied = foundation::copyStagedSourceLines(db_, s_, m, target_.pendingNumber);
+        if (copied > 0) foundation::updatePendingMoveTotal(db_, m, target_.pendingNumber);
+        return copied;
+    }
+    // Another operator's lines or header may have taken the number since the window proposed
+    // it; the check and the copy as one step.
+    const QString before = target_.entry->number();
+    try {
+        foundation::Transaction t(db_);
+        target_.entry->ensureOwnNumber();
+        const int copied = foundation::copyStagedSourceLines(db_, s_, m, target_.entry->number());
+        t.commit();
+        return copied;
+    } catch (...) {
+        target_.entry->setNumber(before, target_.entry->date());
+        throw;
+    }
 }
 
 void GoodsPicker::btnCancelClick()

@@ -1,8 +1,9 @@
 #pragma once
 // The goods picker of the purchase documents: the operator chooses several goods at once from
 // the goods lists, stages them with price and quantity in the staging rows, corrects or drops
-// staged lines, and on OK they are copied into the document's lines. One picker per document
-// kind, described by a GoodsPickerKind:
+// staged lines, and on OK they are copied into the document's lines. A move against source
+// lines (goods-in) lists the outstanding source lines instead of goods and stages those. One
+// picker per document kind, described by a GoodsPickerKind:
 //
 //     TF_Cgjh_Add picker(context);                       // the receipt's descriptor
 //     picker.setLineDialog(openLineDialog);              // single add and modify of a staged line
@@ -20,11 +21,16 @@
 #include <optional>
 
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QGroupBox;
 class QPushButton;
 class QTabWidget;
 class QTreeWidgetItem;
+
+namespace tarv::foundation {
+struct SourceMove;
+}
 
 namespace tarv::ui {
 
@@ -39,10 +45,9 @@ struct GoodsPickerKind {
     const char* formName;       // objectName of the picker
     const char* caption;
     const char* documentPrefix; // the DocumentKind whose lines it fills
-    // The goods on audited documents of a party (bound as the one value), for the party
-    // filter; `auditedInWarehouse` narrows it to documents into a warehouse (bound next).
-    const char* auditedGoods;
-    const char* auditedInWarehouse;
+    // The kind whose audited documents name a party's goods for the party filter; nullptr: the
+    // kind it fills.
+    const char* auditedPrefix = nullptr;
     // The staged lines' price, quantity, rate, tax price and discount are edited in the grid.
     bool editableInPlace = false;
 
@@ -65,7 +70,25 @@ struct GoodsPickerKind {
     const char* stagedCountCaption = "记录数：";
     bool discountedPrice = true;    // "折后价" among the staged lines
     int stagedWidth = 509;          // up to a picker width of 1300
+    const char* stepOneText = "请输入商品编号或名称查询商品,双击列表或按回车键可以选择商品";
+
+    // The lists hold the outstanding lines of audited source documents instead of goods, and
+    // a staging row names its source line: a move against source lines (goods-in against
+    // receipt lines). The single add and modify open the line dialog with the source line's
+    // link as the goods argument.
+    const foundation::SourceMove& (*sourceLines)() = nullptr;
+    const char* sourceQuantityCaption = nullptr; // the source line's quantity: "进货数量"
+    const char* movedCaption = nullptr;          // moved so far: "入库数量"
+    const char* searchCaption = nullptr;         // fixed; nullptr: by searchOnEnter
 };
+
+// The party filter's statement of the picker's kind: the goods on audited documents of a party
+// (bound as the one value), and its narrowing to documents of a warehouse (bound next).
+struct AuditedGoods {
+    QString goods;
+    QString inWarehouse;
+};
+AuditedGoods auditedGoodsOf(const GoodsPickerKind& kind);
 
 // Which goods a list shows.
 struct GoodsListFilter {
@@ -109,6 +132,7 @@ public:
 
     const GoodsPickerKind& pickerKind() const { return kind_; }
     QString listMode() const;
+    const LineTarget& target() const { return target_; }
 
     // The commands, as the keys, buttons and menus run them.
     void addSelected();
@@ -155,6 +179,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    // After the staged rows were shown again.
+    virtual void stagedShown() {}
+    // Counts lines a kind's own command put into the target.
+    void addCopied(int lines) { copied_ += lines; }
+
+    QHBoxLayout* searchRow = nullptr; // a kind's own buttons go beside 加入所选商品
 
 private:
     // The answer a command gave once and applies to the rest of its goods.
@@ -174,6 +204,9 @@ private:
     bool shortStockRefused(double stock);
     void listActivated();
     void clearStagedRow(qint64 id);
+    bool sourceLineTaken(qint64 link);
+    void stageSourceRow(const GridRow& row);
+    int copyStaged();
 
     foundation::Db& db_;
     foundation::Session& s_;

@@ -1,5 +1,7 @@
 #include "ui/document/linedialog.h"
 
+#include "foundation/db/record.h"
+#include "foundation/documents/sourcemove.h"
 #include "foundation/posting/batches.h"
 #include "foundation/services/goodscodes.h"
 #include "foundation/services/lookups.h"
@@ -79,6 +81,47 @@ private:
     bool was_;
 };
 
+// Where the quotation tab reads the party's quotations of the goods: suppliers' in qvd_ghsbj,
+// customers' in qvd_khbj; a kind without a party has none.
+struct QuotationTable {
+    const char* table;
+    const char* party;
+    const char* date;
+    const char* price;
+    const char* note;
+    bool newestFirst;
+    PriceRight right;  // of the quoted price
+    bool purchasePrice; // the goods' preset purchase price beside it
+};
+
+const QuotationTable* quotationTableOfSide(foundation::PartySide side)
+{
+    static const QuotationTable supplier{"qvd_ghsbj", "ghs_sn", "gb_bjrq", "gb_bj", "gb_note", false, PriceRight::CostPrice, true};
+    // The latest first, as the sales line dialog lists them.
+    static const QuotationTable customer{"qvd_khbj", "kh_sn", "kb_bjrq", "kb_bj", "kb_note", true, PriceRight::SalesPrice, false};
+    switch (side) {
+    case foundation::PartySide::Supplier: return &supplier;
+    case foundation::PartySide::Customer: return &customer;
+    case foundation::PartySide::None: break;
+    }
+    return nullptr;
+}
+
+QLineEdit* shownLineBox(const char* name, QWidget* parent)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
+QDate dateOrFallback(const QString& text, const QDate& fallback)
+{
+    const QDate d = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    return d.isValid() ? d : fallback;
+}
+
 } // namespace
 
 LineHistory lineHistoryOf(const foundation::DocumentKind& kind, const char* caption, const char* dateCaption, const char* priceCaption,
@@ -150,22 +193,27 @@ LineDialog::LineDialog(foundation::Db& db, foundation::Session& s, const LineDia
         fields->addWidget(w, row, column + 1);
     };
     const auto fixed = [this](const char* caption) { return new QLabel(QString::fromUtf8(caption), this); };
+    const bool moving = kind_.sourceLines != nullptr;
+    ldwFixed_ = fixed(moving ? "单位：" : "基本单位：");
+    lbzFixed_ = fixed(moving ? "备注：" : "商品备注：");
+    lslFixed_ = fixed(moving ? kind_.sourceCaptions.quantity : "数量：");
+    lnoteFixed_ = fixed("备注：");
     put(fixed("商品编号："), lsn, 0);
     put(fixed("商品名称："), lname, 2);
     ++row;
     put(fixed("规格型号："), lgg, 0);
     put(fixed("颜色："), lcolor, 2);
     ++row;
-    put(fixed("基本单位："), ldw, 0);
+    put(ldwFixed_, ldw, 0);
     put(fixed("生产厂商："), lsccs, 2);
     ++row;
-    put(fixed("商品备注："), lbz, 0);
+    put(lbzFixed_, lbz, 0);
     put(fixed("当前库存："), lkc, 2);
     ++row;
     put(lscjjCaption, lscjj, 0);
     ++row;
     put(ldjCaption, tdj, 0);
-    put(fixed("数量："), tsl, 2);
+    put(lslFixed_, tsl, 2);
     ++row;
     put(ldwCaption, comDw, 0);
     fields->addWidget(ltaxCaption, row, 2);
@@ -180,7 +228,7 @@ LineDialog::LineDialog(foundation::Db& db, foundation::Session& s, const LineDia
     fields->addWidget(ldzlHint, row, 3);
     ++row;
     put(lzjeCaption, tzje, 0);
-    put(fixed("备注："), tnote, 2);
+    put(lnoteFixed_, tnote, 2);
     ++row;
     fields->addWidget(lscrqCaption, row, 0);
     auto* made = new QHBoxLayout;
@@ -188,6 +236,20 @@ LineDialog::LineDialog(foundation::Db& db, foundation::Session& s, const LineDia
     made->addWidget(chkKong);
     fields->addLayout(made, row, 1);
     put(lgqrqCaption, lgqrq, 2);
+    if (moving) {
+        ++row;
+        const LineDialogKind::SourceCaptions& c = kind_.sourceCaptions;
+        tjhsl = shownLineBox("tjhsl", this);
+        trksl = shownLineBox("trksl", this);
+        tjsn = shownLineBox("tjsn", this);
+        dateJhrq = new DateEdit(this);
+        dateJhrq->setObjectName(QStringLiteral("dateJhrq"));
+        put(fixed(c.sourceQuantity), tjhsl, 0);
+        put(fixed(c.moved), trksl, 2);
+        ++row;
+        put(fixed(c.sourceNumber), tjsn, 0);
+        put(fixed(c.deliveryDate), dateJhrq, 2);
+    }
 
     cxPageControl1 = new QTabWidget(this);
     cxPageControl1->setObjectName(QStringLiteral("cxPageControl1"));
@@ -217,18 +279,21 @@ LineDialog::LineDialog(foundation::Db& db, foundation::Session& s, const LineDia
 
     cxGridBj = new Grid(cxTabSheet2);
     cxGridBj->setObjectName(QStringLiteral("cxGridBj"));
-    cxGridBj->setColumns({
-        {.field = QStringLiteral("gb_bjrq"), .caption = QStringLiteral("报价日期"), .width = 90},
-        {.field = QStringLiteral("gb_bj"), .caption = QStringLiteral("报价"), .priceRight = PriceRight::CostPrice,
-         .kind = ColumnKind::Price},
+    const QuotationTable* quotes = quotationTableOfSide(kind_.kind->side);
+    std::vector<GridColumn> quoteColumns = {
+        {.field = QString::fromLatin1(quotes ? quotes->date : "gb_bjrq"), .caption = QStringLiteral("报价日期"), .width = 90},
+        {.field = QString::fromLatin1(quotes ? quotes->price : "gb_bj"), .caption = QStringLiteral("报价"),
+         .priceRight = quotes ? quotes->right : PriceRight::CostPrice, .kind = ColumnKind::Price},
         {.field = QStringLiteral("g_jj"), .caption = QStringLiteral("预设进价"), .priceRight = PriceRight::CostPrice,
          .kind = ColumnKind::Price},
         {.field = QStringLiteral("g_sj"), .caption = QStringLiteral("预设售价"),
          .priceRight = kind_.salesPriceByCostRight ? PriceRight::CostPrice : PriceRight::SalesPrice,
          .kind = ColumnKind::Price},
         {.field = QStringLiteral("u_name"), .caption = QStringLiteral("报价人")},
-        {.field = QStringLiteral("gb_note"), .caption = QStringLiteral("备注"), .width = 140},
-    });
+        {.field = QString::fromLatin1(quotes ? quotes->note : "gb_note"), .caption = QStringLiteral("备注"), .width = 140},
+    };
+    if (quotes && !quotes->purchasePrice) std::erase_if(quoteColumns, [](const GridColumn& c) { return c.field == u"g_jj"; });
+    cxGridBj->setColumns(std::move(quoteColumns));
     cxGridBj->setKeyField(QStringLiteral("id"));
     cxGridBj->setModel(&Q_Zjbj);
     (new QVBoxLayout(cxTabSheet2))->addWidget(cxGridBj);
@@ -246,8 +311,14 @@ LineDialog::LineDialog(foundation::Db& db, foundation::Session& s, const LineDia
     layout->addLayout(buttons);
     resize(620, 520);
 
-    QWidget* order[] = {tdj, tsl, comDw, ttax, ttaxdj, tdzl, tzje, tnote, dateScrq, chkKong, btnOK, btnCancel};
-    for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+    if (moving) {
+        setTabOrder(tsl, dateJhrq);
+        setTabOrder(dateJhrq, btnOK);
+        setTabOrder(btnOK, btnCancel);
+    } else {
+        QWidget* order[] = {tdj, tsl, comDw, ttax, ttaxdj, tdzl, tzje, tnote, dateScrq, chkKong, btnOK, btnCancel};
+        for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+    }
 
     const auto whenTyped = [this](CurrencyEdit* e, void (LineDialog::*handler)()) {
         connect(e, &CurrencyEdit::valueChanged, this, [this, handler] {
@@ -283,6 +354,7 @@ LineDialog::~LineDialog() = default;
 
 bool LineDialog::edit(LineMode mode, const QString& goods, qint64 id, const LineTarget& target)
 {
+    if (kind_.sourceLines) return editSourceLine(mode, goods.toLongLong(), id, target);
     mode_ = mode;
     goods_ = goods;
     id_ = id;
@@ -369,10 +441,22 @@ void LineDialog::openHistory()
 
 void LineDialog::openQuotations()
 {
+    const QuotationTable* quotes = quotationTableOfSide(kind_.kind->side);
+    if (!quotes) {
+        Q_Zjbj.close();
+        cxPageControl1->setTabVisible(cxPageControl1->indexOf(cxTabSheet2), false);
+        return;
+    }
     foundation::openQuery(Q_Zjbj,
-                          QStringLiteral("SELECT b.id, b.gb_bjrq, b.gb_bj, g.g_jj, g.g_sj, u.u_name, b.gb_note FROM qvd_ghsbj b "
-                                         "LEFT JOIN qvd_user u ON u.u_sn=b.u_sn LEFT JOIN qvd_goods g ON g.g_sn=b.g_sn "
-                                         "WHERE b.g_sn=? AND b.ghs_sn=? ORDER BY b.id LIMIT 10"),
+                          foundation::sqlWithNames("SELECT b.id, b.{date}, b.{price}, g.g_jj, g.g_sj, u.u_name, b.{note} FROM {table} b "
+                                                   "LEFT JOIN qvd_user u ON u.u_sn=b.u_sn LEFT JOIN qvd_goods g ON g.g_sn=b.g_sn "
+                                                   "WHERE b.g_sn=? AND b.{party}=? ORDER BY b.id",
+                                                   {{"{date}", quotes->date},
+                                                    {"{price}", quotes->price},
+                                                    {"{note}", quotes->note},
+                                                    {"{table}", quotes->table},
+                                                    {"{party}", quotes->party}})
+                              + (quotes->newestFirst ? QStringLiteral(" DESC LIMIT 10") : QStringLiteral(" LIMIT 10")),
                           {goods_, target_.party});
     const bool any = Q_Zjbj.rowCount() > 0;
     cxPageControl1->setTabVisible(cxPageControl1->indexOf(cxTabSheet2), any);
@@ -428,6 +512,13 @@ void LineDialog::loadLine()
 
 void LineDialog::applyVisibility()
 {
+    if (kind_.sourceLines) {
+        showAll({lscjjCaption, lscjj, ldjCaption, tdj, ldwCaption, comDw, ltaxCaption, ttax, ltaxPercent, ltaxdjCaption, ttaxdj,
+                 ldzlCaption, tdzl, ldzlHint, lzjeCaption, tzje, lnoteFixed_, tnote, lscrqCaption, dateScrq, chkKong, lgqrqCaption,
+                 lgqrq, cxPageControl1},
+                false);
+        return;
+    }
     const bool cost = s_.canSeeCostPrice;
     showAll({lscjjCaption, lscjj}, cost && kind_.showLastPrice);
     showAll({ldjCaption, tdj, cxPageControl1}, cost);
@@ -555,7 +646,8 @@ void LineDialog::quotationChosen(int row)
     const GridRow r = cxGridBj->row(row);
     if (!r.isValid()) return;
     backToBaseUnit();
-    takeBasePrice(r.number(QStringLiteral("gb_bj")));
+    const QuotationTable* quotes = quotationTableOfSide(kind_.kind->side);
+    takeBasePrice(r.number(QString::fromLatin1(quotes ? quotes->price : "gb_bj")));
 }
 
 void LineDialog::showExpiry()
@@ -621,6 +713,10 @@ bool LineDialog::stockRefused()
 
 void LineDialog::btnOKClick()
 {
+    if (kind_.sourceLines) {
+        sourceLineOK();
+        return;
+    }
     if (tsl->value() == 0 || (kind_.negativeQuantityRefused && tsl->value() < 0)) {
         msg().notice(text(kind_.zeroQuantityText));
         return;
@@ -666,6 +762,105 @@ void LineDialog::write(const EntryLine& line)
         foundation::restageLine(db_, s_, id_, line);
         break;
     }
+}
+
+// ---- a line against a source line --------------------------------------------------------
+
+bool LineDialog::editSourceLine(LineMode mode, qint64 link, qint64 id, const LineTarget& target)
+{
+    mode_ = mode;
+    link_ = link;
+    id_ = id;
+    target_ = target;
+    wrote_ = false;
+    s_.formGoodsNo = QString::number(link);
+
+    const foundation::SourceMove& m = kind_.sourceLines();
+    const foundation::SourceLine line = foundation::sourceLine(db_, m, link);
+    if (!line.found) return false;
+    const foundation::Record goods =
+        foundation::readRecord(db_,
+                               QStringLiteral("SELECT g_name, gg_name, color_name, g_bz, g_sccs FROM qvd_goods "
+                                              "WHERE g_sn=? AND g_jy=0 AND g_sn<>'00000000' LIMIT 1"),
+                               {line.goods});
+    if (goods.isEmpty()) return false;
+    goods_ = line.goods;
+    lsn->setText(line.goods);
+    lname->setText(goods.text(QStringLiteral("g_name")));
+    lgg->setText(goods.text(QStringLiteral("gg_name")));
+    ldw->setText(line.unit);
+    lcolor->setText(goods.text(QStringLiteral("color_name")));
+    lbz->setText(goods.text(QStringLiteral("g_bz")));
+    lsccs->setText(goods.text(QStringLiteral("g_sccs")));
+    lkc->setText(foundation::getStockQty(db_, target.warehouse, line.goods));
+    setQtyEditFormat(*tsl, s_);
+    tjhsl->setText(QString::number(line.purchased));
+    trksl->setText(QString::number(line.received));
+    tjsn->setText(line.receipt);
+
+    const QDate today = s_.clock.date();
+    double quantity = line.purchased - line.received;
+    QDate date = today;
+    if (mode == LineMode::ModifyStaged) {
+        const foundation::Record r = foundation::readRecord(
+            db_, QStringLiteral("SELECT ts_sl, t_jhrq FROM qvd_tempspxf2 WHERE id=? AND a_name=?"), {id, s_.operatorName});
+        quantity = r.number(QStringLiteral("ts_sl"));
+        date = dateOrFallback(r.text(QStringLiteral("t_jhrq")), today);
+    } else if (mode == LineMode::ModifyLine || mode == LineMode::ModifyPending) {
+        const foundation::Record r = foundation::readRecord(
+            db_,
+            foundation::sqlWithNames("SELECT {quantity} AS quantity, {delivery} AS delivery FROM {lines} WHERE id=?",
+                                     {{"{quantity}", kind_.kind->line.quantity}, {"{delivery}", m.deliveryDate}, {"{lines}", kind_.kind->lines}}),
+            {id});
+        quantity = r.number(QStringLiteral("quantity"));
+        date = dateOrFallback(r.text(QStringLiteral("delivery")), today);
+    }
+    {
+        Quiet q(quiet_);
+        tsl->setValue(quantity);
+    }
+    dateJhrq->setDate(date);
+    applyVisibility();
+    tsl->setFocus();
+    tsl->selectAll();
+    execModal(*this);
+    return wrote_;
+}
+
+void LineDialog::sourceLineOK()
+{
+    const foundation::SourceMove& m = kind_.sourceLines();
+    const double quantity = tsl->value();
+    if (const QString refusal = foundation::moveQuantityRefusal(db_, m, link_, quantity); !refusal.isEmpty()) {
+        msg().notice(refusal);
+        tsl->setFocus();
+        return;
+    }
+    const QString date = dateJhrq->date().toString(QStringLiteral("yyyy-MM-dd"));
+    switch (mode_) {
+    case LineMode::AddStaged:
+        if (const QString repeated = foundation::stageSourceLine(db_, s_, m, link_, quantity, date, target_.number()); !repeated.isEmpty()) {
+            msg().notice(repeated);
+            return;
+        }
+        break;
+    case LineMode::ModifyStaged:
+        foundation::restageSourceLine(db_, s_, id_, quantity, date);
+        break;
+    case LineMode::ModifyLine:
+        foundation::setMoveLine(db_, s_, m, id_, quantity, date, false);
+        break;
+    case LineMode::ModifyPending:
+        // Whoever corrects a pending line answers for it.
+        foundation::setMoveLine(db_, s_, m, id_, quantity, date, true);
+        break;
+    case LineMode::NewLine:
+        if (!target_.entry) return;
+        foundation::appendMoveLine(db_, s_, m, *target_.entry, link_, quantity, date);
+        break;
+    }
+    wrote_ = true;
+    accept();
 }
 
 void LineDialog::btnCancelClick()

@@ -1,8 +1,10 @@
 #pragma once
 // The line dialog of a purchase document kind: one goods with its master data and stock, the
 // proposed price, quantity, unit, tax, discount, total, remark and (receipts) production date,
-// the last purchases of the goods and the supplier's quotations. OK writes one line through the
-// document entry layer: into the window's document, a pending document, or the picker's staging.
+// the last purchases of the goods and the party's quotations (suppliers' or customers', by the
+// kind's side). OK writes one line through the document entry layer: into the window's document,
+// a pending document, or the picker's staging. A line against a source line (goods-in) takes
+// only a quantity and a delivery date.
 //
 //     TF_Cgjh_Sele dialog(context);
 //     if (dialog.edit(LineMode::ModifyLine, "G1", lineId, target)) window.openGridViewData(...);
@@ -23,6 +25,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+
+namespace tarv::foundation {
+struct SourceMove;
+}
 
 namespace tarv::ui {
 
@@ -76,6 +82,19 @@ struct LineDialogKind {
     int remarkLength = 64;
     int discountLength = 6;               // 0: no limit
     int totalLength = 14;
+
+    // The line books part of a source line (goods-in against a receipt line): the dialog shows
+    // the source line's quantity, what was moved of it and its document, and takes the quantity
+    // and a delivery date, without price, unit, tax, discount, total, remark or the tabs. The
+    // goods argument of edit() is then the source line's link.
+    const foundation::SourceMove& (*sourceLines)() = nullptr;
+    struct SourceCaptions {
+        const char* quantity = nullptr;       // "入库数量："
+        const char* sourceQuantity = nullptr; // "进货数量："
+        const char* moved = nullptr;          // "已入库数："
+        const char* sourceNumber = nullptr;   // "进货单号："
+        const char* deliveryDate = nullptr;   // "交货日期："
+    } sourceCaptions{};
 };
 
 class LineDialog : public QDialog {
@@ -126,6 +145,11 @@ public:
     QWidget* cxTabSheet2 = nullptr; // quotations
     Grid* cxGridLs = nullptr;
     Grid* cxGridBj = nullptr;
+    // A line against a source line; nullptr otherwise.
+    QLineEdit* tjhsl = nullptr;    // the source line's quantity
+    QLineEdit* trksl = nullptr;    // moved so far
+    QLineEdit* tjsn = nullptr;     // the source document
+    QDateEdit* dateJhrq = nullptr; // delivery date
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
 
@@ -155,6 +179,8 @@ private:
     foundation::LineContext lineContext() const;
     foundation::EntryLine gatheredLine() const;
     void write(const foundation::EntryLine& line);
+    bool editSourceLine(LineMode mode, qint64 link, qint64 id, const LineTarget& target);
+    void sourceLineOK();
 
     foundation::Db& db_;
     foundation::Session& s_;
@@ -171,6 +197,11 @@ private:
     QString keptDate_;  // the production date of the line being modified
     bool wrote_ = false;
     bool quiet_ = false; // the dialog is setting fields itself: the typing handlers stay out
+    qint64 link_ = 0;    // the source line of a move line
+    QLabel* ldwFixed_ = nullptr;
+    QLabel* lbzFixed_ = nullptr;
+    QLabel* lslFixed_ = nullptr;
+    QLabel* lnoteFixed_ = nullptr;
 };
 
 } // namespace tarv::ui

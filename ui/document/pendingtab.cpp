@@ -25,6 +25,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace tarv::ui {
@@ -118,7 +119,7 @@ PendingTab::PendingTab(foundation::Db& db, foundation::Session& s, const Pending
     auto* linePanel = new QWidget(this);
     linePanel->setObjectName(QStringLiteral("RzPanel_Sp"));
     auto* lineButtons = new QHBoxLayout;
-    auto* partyLabel = new QLabel(QString::fromUtf8(party.lineLabel), linePanel);
+    auto* partyLabel = new QLabel(QString::fromUtf8(kind.lineCaption ? kind.lineCaption : party.lineLabel), linePanel);
     lineButtons->addWidget(partyLabel);
     lineButtons->addWidget(lblGhs, 1);
     lineButtons->addWidget(btnAdd);
@@ -146,8 +147,18 @@ PendingTab::PendingTab(foundation::Db& db, foundation::Session& s, const Pending
     btn_Prin = actionButton("btn_Prin", "打印", this);
     btn_Exit = actionButton("btn_Exit", "退出", this);
     auto* buttons = new QVBoxLayout;
-    for (QPushButton* b : {btn_ChaKan, btn_Dele, btn_Check, btn_Date, btnCkHt, btn_Lxdy, btn_Export, btn_Prin, btn_Exit})
-        buttons->addWidget(b);
+    std::vector<QPushButton*> panel = {btn_ChaKan, btn_Dele, btn_Check, btn_Date, btnCkHt, btn_Lxdy, btn_Export, btn_Prin, btn_Exit};
+    if (!kind.buttonOrder.empty()) {
+        // The named ones in that order; the others stay out of the panel.
+        std::vector<QPushButton*> ordered;
+        for (const char* name : kind.buttonOrder)
+            for (QPushButton* b : panel)
+                if (b->objectName() == QLatin1String(name)) ordered.push_back(b);
+        for (QPushButton* b : panel)
+            if (std::find(ordered.begin(), ordered.end(), b) == ordered.end()) b->hide();
+        panel = ordered;
+    }
+    for (QPushButton* b : panel) buttons->addWidget(b);
     if (kind.note) {
         auto* note = new QLabel(QStringLiteral("说明：") + QString::fromUtf8(kind.note), this);
         note->setWordWrap(true);
@@ -182,6 +193,10 @@ PendingTab::PendingTab(foundation::Db& db, foundation::Session& s, const Pending
     // A document without a party is found by its own texts alone.
     if (document_.side == foundation::PartySide::None)
         for (QWidget* w : std::initializer_list<QWidget*>{partyCaption, tGhsName, btnSearchGhs, partyLabel, lblGhs}) w->hide();
+    if (!kind.partySearch)
+        for (QWidget* w : std::initializer_list<QWidget*>{partyCaption, tGhsName, btnSearchGhs}) w->hide();
+    if (!kind.dateSort)
+        for (QWidget* w : std::initializer_list<QWidget*>{sortCaption, comSort}) w->hide();
 
     // Right-click menus.
     listMenu_ = new QMenu(this);
@@ -190,6 +205,7 @@ PendingTab::PendingTab(foundation::Db& db, foundation::Session& s, const Pending
     namedAction(listMenu_, "N_Dele", "删除单据(&Y)");
     namedAction(listMenu_, "N_Date", "更改日期(&Z)");
     namedAction(listMenu_, "N_Export", "导出Excel表(&E)");
+    namedAction(listMenu_, "N_Prin", "打印(&Z)")->setVisible(kind.printInMenu);
     lineMenu_ = new QMenu(this);
     namedAction(lineMenu_, "N_LineAdd", "增加商品(&X)");
     namedAction(lineMenu_, "N_LineModi", "修改商品(&Y)");
@@ -218,6 +234,7 @@ PendingTab::PendingTab(foundation::Db& db, foundation::Session& s, const Pending
         {.control = "btn_Export", .enabled = &PendingTab::hasRows, .run = &PendingTab::btn_ExportClick},
         {.control = "N_Export", .enabled = &PendingTab::hasRows, .run = &PendingTab::btn_ExportClick},
         {.control = "btn_Prin", .enabled = &PendingTab::hasRows, .run = &PendingTab::btn_PrinClick},
+        {.control = "N_Prin", .enabled = &PendingTab::hasRows, .run = &PendingTab::btn_PrinClick},
         {.control = "btn_Exit", .run = &PendingTab::btn_ExitClick},
         {.control = "btnAdd", .module = kind.addLinesRight ? module : nullptr, .rights = {kind.addLinesRight}, .enabled = &PendingTab::hasRows,
          .run = &PendingTab::btnAddClick},
@@ -268,11 +285,20 @@ void PendingTab::applySession()
 {
     cxGrid2View->applySession(s_);
     cxGrid3View->applySession(s_);
-    btnCkHt->setVisible(kind_.contractField && foundation::isOn(s_.contractsEnabled));
-    btn_Lxdy->setVisible(kind_.continuousPrint);
-    btn_Prin->setVisible(kind_.listPrint);
+    btnCkHt->setVisible(kind_.contractField && foundation::isOn(s_.contractsEnabled) && shownInPanel(btnCkHt));
+    btn_Lxdy->setVisible(kind_.continuousPrint && shownInPanel(btn_Lxdy));
+    btn_Prin->setVisible(kind_.listPrint && shownInPanel(btn_Prin));
+    // Without a header editor there is nothing to change the date with.
+    btn_Date->setVisible(headerEditor_ != nullptr && shownInPanel(btn_Date));
+    if (auto* date = listMenu_->findChild<QAction*>(QStringLiteral("N_Date"))) date->setVisible(headerEditor_ != nullptr);
     if (document_.side != foundation::PartySide::None) RzPanel_Ghs2->open(s_);
     actions_->refresh();
+}
+
+bool PendingTab::shownInPanel(const QPushButton* b) const
+{
+    if (kind_.buttonOrder.empty()) return true;
+    return std::any_of(kind_.buttonOrder.begin(), kind_.buttonOrder.end(), [b](const char* name) { return b->objectName() == QLatin1String(name); });
 }
 
 void PendingTab::showEvent(QShowEvent* event)
@@ -539,7 +565,8 @@ void PendingTab::printList()
     for (const PendingPrintColumn& c : kind_.printColumns) {
         // Purchase amounts stay off paper for an operator who may not see them on screen.
         if (c.amount && !s_.canSeeCostPrice) continue;
-        list.columns.push_back({c.field, c.caption, c.width, c.amount ? ColumnKind::Amount : ColumnKind::Text, c.summed});
+        const ColumnKind kind = c.amount ? ColumnKind::Amount : c.quantity ? ColumnKind::Quantity : ColumnKind::Text;
+        list.columns.push_back({c.field, c.caption, c.width, kind, c.summed});
     }
     previewListReport(list, listQuery_);
 }

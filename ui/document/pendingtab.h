@@ -47,6 +47,7 @@ struct PendingPrintColumn {
     double width; // mm
     bool amount = false; // a money column: right aligned, amount pattern, needs the cost right
     bool summed = false;
+    bool quantity = false; // right aligned as a quantity
 };
 
 // What is left empty (nullptr, no items) completedPendingKind fills from the document kind.
@@ -93,6 +94,13 @@ struct PendingTabKind {
     bool continuousPrint = true;             // btn_Lxdy
     bool menuOnlyWithRows = false;           // the list's right-click menu
     bool listPrint = true;                   // btn_Prin
+    bool printInMenu = false;                // "打印(&Z)" in the list's menu too (N_Prin)
+    bool partySearch = true;                 // the party box of the search row
+    bool dateSort = true;                    // "日期排列："
+    // The label in front of the name the line panel shows (partyNameField); nullptr: the party's.
+    const char* lineCaption = nullptr;
+    // The button panel by object name, top down; empty: the receipt's order.
+    std::vector<const char*> buttonOrder{};
 };
 
 // The kind with the statements, search fields and list fields its document kind decides.
@@ -168,6 +176,7 @@ private:
     LineTarget target() const;
     QString partyText() const;
     void printList();
+    bool shownInPanel(const QPushButton* b) const;
 
     foundation::Db& db_;
     foundation::Session& s_;

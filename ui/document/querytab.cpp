@@ -19,6 +19,8 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tarv::ui {
 
 struct QueryTab::ViewParts {
@@ -143,9 +145,13 @@ QueryTab::QueryTab(foundation::Db& db, foundation::Session& s, const QueryTabKin
     std::vector<QPushButton*> buttons;
     buttons.push_back(actionButton(kind.viewButton, "查看单据", this));
     buttons.push_back(actionButton(kind.exportButton, "导出", this));
-    for (const auto& [name, caption] : kind.extraButtons) buttons.push_back(actionButton(name, caption, this));
     buttons.push_back(actionButton(kind.cancelButton, "取消审核", this));
     buttons.push_back(actionButton(kind.exitButton, "退出", this));
+    for (const QueryTabKind::ExtraButton& extra : kind.extraButtons) {
+        const QString before = QLatin1String(extra.before ? extra.before : kind.exitButton);
+        auto at = std::find_if(buttons.begin(), buttons.end(), [&](QPushButton* b) { return b->objectName() == before; });
+        buttons.insert(at, actionButton(extra.name, extra.caption, this));
+    }
     auto* buttonColumn = new QVBoxLayout;
     for (QPushButton* b : buttons) buttonColumn->addWidget(b);
     buttonColumn->addStretch(1);
@@ -283,7 +289,8 @@ void QueryTab::search()
     f.sql += QStringLiteral(" AND ") + QLatin1String(kind_.dateColumn) + QStringLiteral(" BETWEEN ? AND ?");
     f.values << bounds.from << bounds.to;
     const QString warehouse = warehouses->currentIndex() < 0 ? QString() : getComboCode(*warehouses, warehouses->currentIndex());
-    if (warehouse != QLatin1String(allItemKey)) {
+    // An empty box (no warehouse to choose) filters nothing, as "all warehouses" does.
+    if (!warehouse.isEmpty() && warehouse != QLatin1String(allItemKey)) {
         f.sql += QStringLiteral(" AND ") + QLatin1String(kind_.warehouseColumn) + QStringLiteral("=?");
         f.values << warehouse;
     }

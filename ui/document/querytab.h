@@ -103,8 +103,14 @@ struct QueryTabKind {
     const char* exportButton = "btn_Export3";
     const char* cancelButton = "btn_UnChk";
     const char* exitButton = "btn_Exit3";
-    // Buttons the window wires itself (a print, a cancel of all), after the export.
-    std::vector<std::pair<const char*, const char*>> extraButtons{}; // name, caption
+    // Buttons the window wires itself (a print, a cancel of all), each in front of the button
+    // named by `before` (the view, export, cancel or exit button's name); nullptr: before the exit.
+    struct ExtraButton {
+        const char* name;
+        const char* caption;
+        const char* before = nullptr;
+    };
+    std::vector<ExtraButton> extraButtons{};
 
     const char* rightsModule = "cggl";
     int cancelRight = 0;          // 0: no right of its own
