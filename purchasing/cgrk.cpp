@@ -215,7 +215,6 @@ const ui::DocumentWindowKind& goodsInWindowKind()
         .invoiceBoxes = false,
         .quantityCaption = "入库数量：",
         .barcodeBox = true,
-        .operatorWarehouses = true,
         // As its save's log row reads it.
         .emptyAuditOnSaveAudits = false,
     };

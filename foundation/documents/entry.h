@@ -121,7 +121,7 @@ struct EntryHeader {
 struct EntrySave {
     enum class Kind { Saved, Refused };
     Kind kind = Kind::Refused;
-    QString message;            // the refusal text ("请选择供货商！" …)
+    QString message{};          // the refusal text ("请选择供货商！" …)
     QString number;             // the number saved under
     bool renumbered = false;
 };

@@ -57,7 +57,7 @@ struct DocumentLine {
 };
 
 struct SavedDocument {
-    QString number;
+    QString number{};
     bool renumbered = false; // the proposed number was taken meanwhile
     QString refusal{};       // not saved, nothing written: the check's text ("请选择仓库！" …)
 };

@@ -37,16 +37,32 @@ TEST(LinePolicy, EveryKindsPolicyAgreesWithItsLineTable)
             EXPECT_TRUE(policyLineTableHas(k, k.line.unitCost));
             EXPECT_TRUE(policyLineTableHas(k, k.line.totalCost));
         }
-        if (p.retailPrice) EXPECT_TRUE(policyLineTableHas(k, k.line.retailPrice));
-        if (p.factor) EXPECT_TRUE(policyLineTableHas(k, k.line.factor));
-        if (p.gift) EXPECT_TRUE(policyLineTableHas(k, k.line.gift));
-        if (p.batchDate) EXPECT_TRUE(policyLineTableHas(k, k.line.productionDate));
-        if (p.price == PriceProposal::CustomerPrice) EXPECT_EQ(k.side, PartySide::Customer);
-        if (p.price == PriceProposal::PurchasePrice) EXPECT_EQ(k.side, PartySide::Supplier);
-        if (p.price == PriceProposal::GoodsColumn) EXPECT_NE(p.priceColumn, nullptr);
+        if (p.retailPrice) {
+            EXPECT_TRUE(policyLineTableHas(k, k.line.retailPrice));
+        }
+        if (p.factor) {
+            EXPECT_TRUE(policyLineTableHas(k, k.line.factor));
+        }
+        if (p.gift) {
+            EXPECT_TRUE(policyLineTableHas(k, k.line.gift));
+        }
+        if (p.batchDate) {
+            EXPECT_TRUE(policyLineTableHas(k, k.line.productionDate));
+        }
+        if (p.price == PriceProposal::CustomerPrice) {
+            EXPECT_EQ(k.side, PartySide::Customer);
+        }
+        if (p.price == PriceProposal::PurchasePrice) {
+            EXPECT_EQ(k.side, PartySide::Supplier);
+        }
+        if (p.price == PriceProposal::GoodsColumn) {
+            EXPECT_NE(p.priceColumn, nullptr);
+        }
         if (p.stock != StockQuestion::None) {
             EXPECT_NE(p.shortStockRefused, nullptr);
-            if (p.stock == StockQuestion::Asked) EXPECT_NE(p.shortStockAsked, nullptr);
+            if (p.stock == StockQuestion::Asked) {
+                EXPECT_NE(p.shortStockAsked, nullptr);
+            }
         }
     }
 }

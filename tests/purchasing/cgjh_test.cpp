@@ -392,6 +392,20 @@ TEST_F(CgjhTest, ACopyRenumberedByAClashAtAuditKeepsItsLines)
     EXPECT_EQ(scalar1("SELECT group_concat(g_sn) FROM qvd_jhsp WHERE j_sn=?", {day + "10002"}), "G1");
 }
 
+// Bound to warehouses, an operator outside the administrators' role is offered only the
+// warehouses that list him; binding partners to warehouses leaves the box whole.
+TEST_P(PurchaseWindowLayoutTest, TheWarehouseBoxFollowsTheOperatorsBinding)
+{
+    execSql(db(), "INSERT INTO qvd_ckxx (ck_sn, ck_name, ck_asn, ck_aname) VALUES ('100009', '别人的仓库', '100009,', '别人,')");
+    const int all = row("SELECT count(*) FROM qvd_ckxx").toInt();
+    s.operatorRoleNo = "100002";
+    for (const auto& [assignment, offered] : {std::pair{"cs_cgyh='1', cs_shtc='0'", all - 1}, std::pair{"cs_cgyh='0', cs_shtc='1'", all}}) {
+        setSetting(QString::fromLatin1(assignment));
+        w->FormActivate();
+        EXPECT_EQ(w->comCk->count(), offered) << assignment;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, PurchaseWindowLayoutTest, ::testing::Values("TF_Cgjh", "TF_Cgth"));
 
 } // namespace

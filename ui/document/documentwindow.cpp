@@ -515,12 +515,10 @@ void DocumentWindow::fillBoxes()
     fillStaffCombo(*comUser, db_, s_, QLatin1String(kind_.staffFlag), {});
     if (comUser->count() > 0) comUser->setCurrentIndex(0);
     fillSettlementCombo(*comJsfs, QLatin1String(kind_.settlementKind));
-    if (kind_.operatorWarehouses && s_.operatorWarehouseBound == QLatin1String("1") && s_.operatorRoleNo != QLatin1String(administratorRole))
+    // Every document window offers a bound operator only the warehouses that list him.
+    if (s_.operatorWarehouseBound == QLatin1String("1") && s_.operatorRoleNo != QLatin1String(administratorRole))
         fillCodeComboWhere(*comCk, db_, QStringLiteral("qvd_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"), QStringLiteral("id"),
                            QStringLiteral("where ") + listHoldsCondition(QStringLiteral("ck_asn")), {}, {s_.operatorNo});
-    else if (!kind_.operatorWarehouses && limitedToOperatorWarehouses(s_))
-        fillCodeComboWhere(*comCk, db_, QStringLiteral("qvd_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"), QStringLiteral("id"),
-                           QStringLiteral("where ") + operatorWarehousesCondition(QStringLiteral("ck_asn")), {}, {s_.operatorNo});
     else
         fillCodeCombo(*comCk, db_, QStringLiteral("qvd_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"), QStringLiteral("id"), {});
     fillCodeCombo(*comYhzh, db_, QStringLiteral("qvd_yhzh"), QStringLiteral("yh_name"), QStringLiteral("yh_sn"), QStringLiteral("id"), {});

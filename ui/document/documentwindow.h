@@ -99,8 +99,6 @@ struct DocumentWindowKind {
     // nullptr: none.
     const char* quantityCaption = nullptr;
     bool barcodeBox = false; // the barcode panel without the receipt's other extras
-    // The warehouse box follows operatorWarehouseBound (as the lists do), not partnersWarehouseBound.
-    bool operatorWarehouses = false;
     bool emptyAuditOnSaveAudits = true; // an empty auditOnSave audits at once (only "0" and "False" do not)
 };
 

@@ -39,7 +39,7 @@ struct QueryGrid {
     const char* name;  // object name, "cxGrid31View"
     const char* query; // "Q_Cgd"
     std::vector<GridColumn> columns;
-    std::vector<GridFooter> footers;
+    std::vector<GridFooter> footers{};
     const char* keyField = "id";
 };
 
@@ -74,8 +74,8 @@ struct QueryView {
     // The statement, ending in a WHERE clause; the conditions come next, then `tail`.
     const char* select = nullptr;
     const char* tail = nullptr;       // " ORDER BY h.id DESC", a GROUP BY …
-    std::vector<const char*> keyFields; // what the key may match
-    std::vector<const char*> goodsFields; // what the goods key may match; empty: it is hidden
+    std::vector<const char*> keyFields{}; // what the key may match
+    std::vector<const char*> goodsFields{}; // what the goods key may match; empty: it is hidden
     std::optional<QueryDetail> detail{};
     bool documents = false; // one row per document: the cancel works here
 };
