@@ -10,7 +10,10 @@
 #include "ui/currencyedit.h"
 #include "ui/grid/grid.h"
 
+#include <QApplication>
 #include <QDateEdit>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -60,11 +63,14 @@ TEST_F(CgrkAddTest, TheLineDialogTakesAQuantityAndADeliveryDateWithoutPrice)
         QString purchased, received, number;
         bool priceShown = true;
         double proposed = 0;
+        int rowGap = 0;
     } seen;
     dialogs.drive([&](QDialog& d) {
         if (auto* line = qobject_cast<TF_Cgrk_Sele*>(&d)) {
             d.show();
-            seen = {line->tjhsl->text(), line->trksl->text(), line->tjsn->text(), line->tdj->isVisibleTo(line), line->tsl->value()};
+            QApplication::processEvents();
+            seen = {line->tjhsl->text(), line->trksl->text(), line->tjsn->text(), line->tdj->isVisibleTo(line), line->tsl->value(),
+                    line->lgg->y() - line->lsn->y()};
             line->tsl->setValue(3);
             line->dateJhrq->setDate(QDate(2026, 12, 24));
             line->btnOKClick();
@@ -90,6 +96,7 @@ TEST_F(CgrkAddTest, TheLineDialogTakesAQuantityAndADeliveryDateWithoutPrice)
     EXPECT_EQ(seen.number, receipt);
     EXPECT_FALSE(seen.priceShown);
     EXPECT_EQ(seen.proposed, 5); // what is still to come
+    EXPECT_LT(seen.rowGap, 3 * QFontMetrics(QApplication::font()).height()) << "the fields keep their rows without the price boxes";
     EXPECT_EQ(row("SELECT printf('%g/%s/%s/%s', rk_sl, j_sn, t_jhrq, gl_djh) FROM qvd_rksp"),
               "3/" + receipt + "/2026-12-24/" + entry->number());
     EXPECT_EQ(row("SELECT count(*) FROM qvd_tempspxf2"), "0");

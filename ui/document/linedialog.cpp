@@ -308,8 +308,10 @@ LineDialog::LineDialog(foundation::Db& db, foundation::Session& s, const LineDia
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addWidget(cxPageControl1, 1);
+    // Without the history tabs the fields keep their rows and the room is left below them.
+    if (moving) layout->addStretch(1);
     layout->addLayout(buttons);
-    resize(620, 520);
+    resize(620, moving ? 320 : 520);
 
     if (moving) {
         setTabOrder(tsl, dateJhrq);
