@@ -430,6 +430,15 @@ qint64 DocumentEntry::appendLine(const EntryLine& line)
     return id;
 }
 
+DocumentEntry::OwnWrite DocumentEntry::writeOwnLines(const std::function<int(const QString& number)>& write)
+{
+    return underOwnNumber([&](bool renumbered) {
+        const OwnWrite r{write(number_), renumbered};
+        noteOwnLines();
+        return r;
+    });
+}
+
 int DocumentEntry::copyStagedLines()
 {
     return underOwnNumber([&](bool) {

@@ -20,6 +20,7 @@
 #include "foundation/documents/protocol.h"
 #include "foundation/services/session.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -166,6 +167,15 @@ public:
     qint64 appendLine(const EntryLine& line);
     // Copies the operator's staging rows under the number, checked in the same step; the count.
     int copyStagedLines();
+    // For line writers outside this class (source moves, order imports): `write` gets the number
+    // and runs in the same one step under the write lock, and every line of the operator under
+    // the number afterwards is the entry's own, so a header moved onto the number later never
+    // takes them. The number and the own lines are as before when it throws.
+    struct OwnWrite {
+        int lines = 0;
+        bool renumbered = false;
+    };
+    OwnWrite writeOwnLines(const std::function<int(const QString& number)>& write);
     // Rewrites a line with all its values (the line dialog's modify); `takeOver` also makes it the
     // operator's (a pending document's line). A line of an audited document stays as it is.
     void rewriteLine(qint64 id, const EntryLine& line, bool takeOver = false);

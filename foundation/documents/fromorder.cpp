@@ -99,21 +99,10 @@ bool copyLine(Db& db, const Session& s, const OrderSource& source, const Documen
 
 // The number check and the writes as one; the entry's number goes back when anything fails.
 template <class Write>
-OrderImport writeInto(Db& db, DocumentEntry& entry, Write write)
+OrderImport writeInto(Db&, DocumentEntry& entry, Write write)
 {
-    const QString number = entry.number();
-    const QString date = entry.date();
-    OrderImport r;
-    Transaction t(db);
-    try {
-        r.renumbered = entry.ensureOwnNumber();
-        r.lines = write();
-        t.commit();
-    } catch (...) {
-        entry.setNumber(number, date);
-        throw;
-    }
-    return r;
+    const DocumentEntry::OwnWrite w = entry.writeOwnLines([&](const QString&) { return write(); });
+    return {.lines = w.lines, .renumbered = w.renumbered};
 }
 
 OrderHeader headerWhere(Db& db, const DocumentKind& k, const char* where, const SqlParams& params)

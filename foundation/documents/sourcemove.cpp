@@ -143,15 +143,11 @@ ScanResult scanSourceLine(Db& db, Session& s, const SourceMove& m, DocumentEntry
         return r;
     }
 
-    Transaction t(db);
-    // A failure rolls the move of the lines back, so the number goes back with it.
-    const QString before = e.number();
-    auto keep = qScopeGuard([&] { e.setNumber(before, e.date()); });
-    r.renumbered = e.ensureOwnNumber();
-    r.lineId = insertMoveLine(db, s, m, line, {e.number(), text, s.clock.today(), 1, getUnitFactor(db, line.goods, line.unit)});
+    r.renumbered = e.writeOwnLines([&](const QString& number) {
+                        r.lineId = insertMoveLine(db, s, m, line, {number, text, s.clock.today(), 1, getUnitFactor(db, line.goods, line.unit)});
+                        return 1;
+                    }).renumbered;
     r.kind = ScanResult::Kind::Added;
-    t.commit();
-    keep.dismiss();
     return r;
 }
 
@@ -169,15 +165,12 @@ qint64 appendMoveLine(Db& db, Session& s, const SourceMove& m, DocumentEntry& e,
 {
     const SourceLine line = sourceLine(db, m, link);
     if (!line.found) return 0;
-    Transaction t(db);
-    const QString before = e.number();
-    auto keep = qScopeGuard([&] { e.setNumber(before, e.date()); });
-    e.ensureOwnNumber();
-    const qint64 id = insertMoveLine(db, s, m, line,
-                                     {e.number(), line.barcode, todayIfEmpty(deliveryDate, s), quantity,
-                                      quantity * getUnitFactor(db, line.goods, line.unit)});
-    t.commit();
-    keep.dismiss();
+    qint64 id = 0;
+    e.writeOwnLines([&](const QString& number) {
+        id = insertMoveLine(db, s, m, line,
+                            {number, line.barcode, todayIfEmpty(deliveryDate, s), quantity, quantity * getUnitFactor(db, line.goods, line.unit)});
+        return 1;
+    });
     return id;
 }
 
@@ -206,23 +199,18 @@ double moveTotal(Db& db, const SourceMove& m, const QString& number)
 
 int moveWholeSource(Db& db, Session& s, const SourceMove& m, DocumentEntry& e, const QString& source)
 {
-    Transaction t(db);
-    const QString before = e.number();
-    auto keep = qScopeGuard([&] { e.setNumber(before, e.date()); });
-    e.ensureOwnNumber();
-    // Only the operator's own lines hold the number now.
-    e.deleteOwnLines();
-    const int n = execSql(db,
-                          moveSql(m, "INSERT INTO {mLines} ({mNo}, {mQty}, {mBase}, g_sn, a_name, {source}, {link}, dw_name, g_sptm, {delivery}, {mBatch}) "
-                                     "SELECT ?, coalesce(l.{sQty},0)-coalesce(l.{sMoved},0), "
-                                     "CASE WHEN coalesce(l.{sQty},0)<>0 THEN (coalesce(l.{sQty},0)-coalesce(l.{sMoved},0))*coalesce(l.{sBase},0)/l.{sQty} ELSE 0 END, "
-                                     "l.g_sn, ?, l.{sNo}, l.{link}, l.dw_name, l.g_sptm, ?, coalesce(l.{sBatch},'') FROM {sLines} l "
-                                     "WHERE l.{sNo}=? AND l.g_sn<>? AND {outstanding} "
-                                     "AND EXISTS (SELECT 1 FROM {sHeader} h WHERE h.{sHeaderNo}=l.{sNo} AND h.{sStatus}=1) ORDER BY l.id"),
-                          {e.number(), s.operatorName, s.clock.today(), source, QString::fromLatin1(pseudoGoodsSn)});
-    t.commit();
-    keep.dismiss();
-    return n;
+    return e.writeOwnLines([&](const QString& number) {
+        // Only the operator's own lines hold the number now.
+        e.deleteOwnLines();
+        return execSql(db,
+                              moveSql(m, "INSERT INTO {mLines} ({mNo}, {mQty}, {mBase}, g_sn, a_name, {source}, {link}, dw_name, g_sptm, {delivery}, {mBatch}) "
+                                         "SELECT ?, coalesce(l.{sQty},0)-coalesce(l.{sMoved},0), "
+                                         "CASE WHEN coalesce(l.{sQty},0)<>0 THEN (coalesce(l.{sQty},0)-coalesce(l.{sMoved},0))*coalesce(l.{sBase},0)/l.{sQty} ELSE 0 END, "
+                                         "l.g_sn, ?, l.{sNo}, l.{link}, l.dw_name, l.g_sptm, ?, coalesce(l.{sBatch},'') FROM {sLines} l "
+                                         "WHERE l.{sNo}=? AND l.g_sn<>? AND {outstanding} "
+                                         "AND EXISTS (SELECT 1 FROM {sHeader} h WHERE h.{sHeaderNo}=l.{sNo} AND h.{sStatus}=1) ORDER BY l.id"),
+                              {number, s.operatorName, s.clock.today(), source, QString::fromLatin1(pseudoGoodsSn)});
+    }).lines;
 }
 
 // ---- staging ------------------------------------------------------------------------------

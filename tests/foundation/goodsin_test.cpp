@@ -294,6 +294,25 @@ TEST_F(GoodsInTest, EachOperatorsLinesStayTheirOwnDocument)
     EXPECT_EQ(receiptState(cj), "3/0 5/0|0");
 }
 
+// The header editor may move a pending goods-in onto the number being entered: the lines
+// being entered go on with the entry, the pending document keeps only its own.
+TEST_F(GoodsInTest, LinesBeingEnteredStayTheEntrysWhenAPendingDocumentIsMovedOntoTheirNumber)
+{
+    const QString cj = receipt({apples(10), {.goods = "G2", .quantity = 5, .price = 5, .barcode = "B2"}});
+    const QString pending = goodsIn({{link(cj, "G2"), 2}});
+    DocumentEntry e(db(), s, goodsInKind());
+    e.start(today);
+    ASSERT_NE(appendGoodsInLine(db(), s, e, link(cj), 3, {}), 0);
+    const QString shown = e.number();
+    for (const char* table : {"qvd_rkd", "qvd_rksp"})
+        execSql(db(), QString("UPDATE %1 SET gl_djh=? WHERE gl_djh=?").arg(table), {shown, pending});
+
+    e.renew();
+    EXPECT_NE(e.number(), shown);
+    EXPECT_EQ(e.ownLineCount(), 1);
+    EXPECT_EQ(row("SELECT group_concat(g_sn) FROM qvd_rksp WHERE gl_djh=?", {shown}), "G2");
+}
+
 TEST_F(GoodsInTest, ScanTakesTheOldestOutstandingLineOnce)
 {
     const QString older = receipt({apples(2)});

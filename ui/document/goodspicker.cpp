@@ -808,17 +808,7 @@ int GoodsPicker::copyStaged()
     }
     // Another operator's lines or header may have taken the number since the window proposed
     // it; the check and the copy as one step.
-    const QString before = target_.entry->number();
-    try {
-        foundation::Transaction t(db_);
-        target_.entry->ensureOwnNumber();
-        const int copied = foundation::copyStagedSourceLines(db_, s_, m, target_.entry->number());
-        t.commit();
-        return copied;
-    } catch (...) {
-        target_.entry->setNumber(before, target_.entry->date());
-        throw;
-    }
+    return target_.entry->writeOwnLines([&](const QString& number) { return foundation::copyStagedSourceLines(db_, s_, m, number); }).lines;
 }
 
 void GoodsPicker::btnCancelClick()
