@@ -158,6 +158,7 @@ const ui::PendingTabKind& goodsInPendingKind()
         .printInMenu = true,
         .partySearch = false,
         .dateSort = false,
+        .keyClearedOnVisit = true,
         .lineCaption = "仓库：",
         .buttonOrder = {"btn_ChaKan", "btn_Dele", "btn_Exit", "btn_Prin", "btn_Check", "btn_Export"},
     });
@@ -238,11 +239,9 @@ TF_Cgrk::TF_Cgrk(const shell::FormContext& c)
     buildReceiptTab(cxTab4);
     // An audit on the pending tab shows up in the query tab.
     connect(pending, &ui::PendingTab::auditsDone, query, &ui::QueryTab::search);
+    // Tab 2 starts on an empty key and is searched by the window itself.
     connect(cxPage, &QTabWidget::currentChanged, this, [this](int index) {
-        if (index == 1) {
-            if (auto* key = pending->findChild<ui::KeyBox*>(QStringLiteral("tchkKey"))) key->clear();
-            pending->search();
-        } else if (index == cxPage->indexOf(cxTab3)) {
+        if (index == cxPage->indexOf(cxTab3)) {
             // Each visit starts on the documents; a change of view searches by itself.
             if (query->view() != 0) query->setView(0);
             else searchAudited();

@@ -3,6 +3,7 @@
 #include "foundation/db/datamodule.h"
 #include "foundation/documents/insert_p.h"
 #include "foundation/documents/linepolicy.h"
+#include "foundation/documents/saveextras_p.h"
 #include "foundation/documents/writer.h"
 #include "foundation/posting/clash.h"
 #include "foundation/posting/settlement.h"
@@ -756,15 +757,8 @@ QString changePendingHeader(Db& db, const Session& s, const DocumentKind& k, con
         values.push_back({k.freightPayer, freightPayer});
     }
     updateLine(db, k.header, values, id);
-    if (number != c.loadedNumber) {
-        execSql(db, linesSql(k, "UPDATE {lines} SET {number}=? WHERE {number}=?"), {number, c.loadedNumber});
-        // The returned receipt keeps pointing at its return.
-        if (isPurchaseReturn(k)) execSql(db, QStringLiteral("UPDATE qvd_jhd SET j_dhdid=? WHERE j_dhdid=?"), {number, c.loadedNumber});
-    }
-    if (QLatin1String(k.header) == QLatin1String("qvd_jhd")) {
-        const QString contract = getScalar(db, QStringLiteral("SELECT ht_sn FROM qvd_jhd WHERE id=?"), {id});
-        if (!contract.isEmpty()) linkContractToDoc(db, contract, c.party, number);
-    }
+    if (number != c.loadedNumber) execSql(db, linesSql(k, "UPDATE {lines} SET {number}=? WHERE {number}=?"), {number, c.loadedNumber});
+    if (k.headerChangeExtras) k.headerChangeExtras({db, id, c.loadedNumber, number, c.party});
     t.commit();
     return number;
 }

@@ -28,6 +28,7 @@ namespace posting {
 struct PostingRule;
 }
 struct SavingDocument; // writer.h
+struct ChangedPendingHeader; // saveextras_p.h
 
 enum class PartySide { None, Supplier, Customer };
 
@@ -183,6 +184,9 @@ struct DocumentKind {
     // the orders its lines came from, a returned receipt, a settlement by the amount paid
     // balanced (saveextras_p.h). nullptr: nothing more.
     void (*saveExtras)(const SavingDocument&) = nullptr;
+    // What changing a pending header writes beyond its row and its lines' number: a contract, a
+    // returned receipt (saveextras_p.h). nullptr: nothing more.
+    void (*headerChangeExtras)(const ChangedPendingHeader&) = nullptr;
 };
 
 // Every kind, in the order of their prefixes' listing.

@@ -1,10 +1,24 @@
 #pragma once
 // What some kinds write at save beyond their described columns (DocumentKind::saveExtras), for
-// their descriptors in kinds.cpp; the writer calls them after the header row.
+// their descriptors in kinds.cpp; the writer calls them after the header row. Likewise what they
+// write when a pending header is changed (DocumentKind::headerChangeExtras).
+
+#include <QString>
 
 namespace tarv::foundation {
 
+class Db;
 struct SavingDocument;
+
+// A pending header as a kind's header-change extras see it, inside the change's transaction with
+// its row and lines under the number it carries now.
+struct ChangedPendingHeader {
+    Db& db;
+    qint64 id;                   // its header row
+    const QString& loadedNumber; // the number it carried before
+    const QString& number;
+    const QString& party;
+};
 
 // Its flags and contract, the orders its lines came from closed, a settlement by the amount paid balanced.
 void receiptSaveExtras(const SavingDocument& d);
@@ -14,5 +28,10 @@ void purchaseReturnSaveExtras(const SavingDocument& d);
 void orderSaveExtras(const SavingDocument& d);
 // A settlement by the amount received balanced.
 void saleSaveExtras(const SavingDocument& d);
+
+// Its contract follows the number and the supplier.
+void receiptHeaderChangeExtras(const ChangedPendingHeader& h);
+// A renumbered return stays the one its returned receipt points at.
+void purchaseReturnHeaderChangeExtras(const ChangedPendingHeader& h);
 
 } // namespace tarv::foundation

@@ -229,6 +229,17 @@ void saleSaveExtras(const SavingDocument& d)
     if (d.header.settlement == 0) applySalesDocDiscount(d.db, d.s, {d.number, d.payable, d.paid});
 }
 
+void receiptHeaderChangeExtras(const ChangedPendingHeader& h)
+{
+    const QString contract = getScalar(h.db, QStringLiteral("SELECT ht_sn FROM qvd_jhd WHERE id=?"), {h.id});
+    if (!contract.isEmpty()) linkContractToDoc(h.db, contract, h.party, h.number);
+}
+
+void purchaseReturnHeaderChangeExtras(const ChangedPendingHeader& h)
+{
+    if (h.number != h.loadedNumber) execSql(h.db, QStringLiteral("UPDATE qvd_jhd SET j_dhdid=? WHERE j_dhdid=?"), {h.number, h.loadedNumber});
+}
+
 // ---- the writer -------------------------------------------------------------------------------
 
 SavedDocument saveDocument(Db& db, const Session& s, const DocumentKind& kind, const DocumentHeader& header,

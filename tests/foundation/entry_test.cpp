@@ -385,6 +385,44 @@ TEST_F(EntryTest, TheHeaderEditorMovesTheDocumentToItsNewNumber)
     EXPECT_EQ(row("SELECT group_concat(DISTINCT j_sn) FROM qvd_jhsp"), "CJ26121110001");
 }
 
+// What points at a pending document follows it to its new number: a receipt's contract, the
+// receipt a return returns; an order has neither.
+struct FollowerCase {
+    const char* prefix;
+    const char* contractAfter; // the contract's supplier/document after the change
+    bool receiptFollows;       // the returned receipt's j_dhdid takes the new number
+};
+
+void PrintTo(const FollowerCase& c, std::ostream* os)
+{
+    *os << c.prefix;
+}
+
+class HeaderChangeFollowersTest : public EntryTest, public ::testing::WithParamInterface<FollowerCase> {};
+
+TEST_P(HeaderChangeFollowersTest, FollowTheNewNumberOnlyForTheirKinds)
+{
+    const FollowerCase& p = GetParam();
+    const DocumentKind& k = *findKind(QLatin1String(p.prefix));
+    const QString loaded = QLatin1String(p.prefix) + QStringLiteral("26121010001");
+    const QString moved = QLatin1String(p.prefix) + QStringLiteral("26121110001");
+    purchaseReceipt("CJ26120910001", {{"G2", 1, 5}}, {.date = "2026-12-09"});
+    save(loaded, {{"G1", 1, 10}});
+    execSql(db(), "INSERT INTO qvd_htgl (ht_sn, ghs_sn, gl_djh) VALUES ('100001', '', '')");
+    execSql(db(), "UPDATE qvd_jhd SET ht_sn='100001' WHERE j_sn=?", {loaded});
+    execSql(db(), "UPDATE qvd_jhd SET j_dhdid=? WHERE j_sn='CJ26120910001'", {loaded});
+    ASSERT_EQ(changePendingHeader(db(), s, k,
+                                  {.loadedNumber = loaded, .loadedDate = "2026-12-10", .number = moved, .date = "2026-12-11",
+                                   .party = "100001", .warehouse = "100001", .staff = "100001"}),
+              moved);
+    EXPECT_EQ(row("SELECT ghs_sn||'/'||gl_djh FROM qvd_htgl"), QString::fromUtf8(p.contractAfter).replace("NEW", moved));
+    EXPECT_EQ(row("SELECT j_dhdid FROM qvd_jhd WHERE j_sn='CJ26120910001'"), p.receiptFollows ? moved : loaded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entry, HeaderChangeFollowersTest,
+                         ::testing::Values(FollowerCase{"CJ", "100001/NEW", false}, FollowerCase{"CT", "/", true},
+                                           FollowerCase{"CD", "/", false}));
+
 TEST_F(EntryTest, TheCorrectedAuditStoresTheDialogsValuesAndBooks)
 {
     setSetting("cs_xsjgts='1'");

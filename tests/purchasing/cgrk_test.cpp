@@ -3,6 +3,7 @@
 #include "foundation/db/dbo.h"
 #include "foundation/documents/goodsin.h"
 #include "foundation/documents/protocol.h"
+#include "foundation/services/rounding.h"
 #include "platform/report/report.h"
 #include "purchasing/cgrk.h"
 #include "purchasing/cgrk_add.h"
@@ -12,6 +13,7 @@
 #include "ui/currencyedit.h"
 #include "ui/grid/grid.h"
 #include "ui/listkit/keybox.h"
+#include "ui/listreport.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -308,6 +310,41 @@ TEST_F(CgrkTest, ThePendingTabShowsTheWarehouseAndKeepsTheQuantityOfItsLines)
     w->cxGrid3View->setCurrentRow(0);
     w->pending->btnDeleClick();
     EXPECT_EQ(row("SELECT printf('%g', rk_zsl) FROM qvd_rkd WHERE gl_djh=?", {number}), "3");
+}
+
+TEST_F(CgrkTest, EachVisitOfThePendingTabSearchesOnceWithAnEmptyKey)
+{
+    auditedReceipt({{"G1", 10, 8}});
+    pendingGoodsIn(3);
+    open();
+    w->cxPage->setCurrentIndex(1);
+    auto* key = w->pending->findChild<ui::KeyBox*>("tchkKey");
+    key->setText("没有这张单");
+    w->pending->search();
+    ASSERT_EQ(w->cxGrid2View->rowCount(), 0);
+    w->cxPage->setCurrentIndex(0);
+
+    // A search closes the list and opens it again: the openings count.
+    auto* list = w->pending->findChild<NamedQuery*>("Q_Shdj");
+    int searches = 0;
+    QObject counting;
+    QObject::connect(list, &QAbstractItemModel::modelReset, &counting, [&] { searches += list->isOpen(); });
+    w->cxPage->setCurrentIndex(1);
+    EXPECT_EQ(searches, 1);
+    EXPECT_TRUE(key->text().isEmpty());
+    EXPECT_EQ(w->cxGrid2View->rowCount(), 1);
+}
+
+TEST_F(CgrkTest, ThePendingListPrintsItsQuantityAsTheSettingsShowIt)
+{
+    s.quantityDecimals = 3;
+    open();
+    w->cxPage->setCurrentIndex(1);
+    QStringList patterns;
+    for (const platform::report::Band& band : ui::listReportTemplate(w->pending->listReport()).bands)
+        for (const platform::report::Object& o : band.objects)
+            if (o.text.contains("rk_zsl")) patterns << o.pattern;
+    EXPECT_EQ(patterns, QStringList(2, quantityDisplayPattern(3))) << "the row and its total";
 }
 
 TEST_F(CgrkTest, TheNewDocumentShowsItsQuantityInPlaceOfMoney)

@@ -71,12 +71,6 @@ QToolButton* toolButton(const QString& caption, const char* name, QWidget* paren
     return b;
 }
 
-// The key of the chosen item; nothing chosen (an emptied box) gives an empty code.
-QString chosenCode(const QComboBox& box)
-{
-    return box.currentIndex() < 0 ? QString() : getCxComboCode(box, box.currentIndex());
-}
-
 struct MoneyCaptions {
     const char* payable;
     const char* paid;
@@ -677,7 +671,7 @@ void DocumentWindow::showLineButtons()
 LineTarget DocumentWindow::newTarget() const
 {
     const DocumentKind& k = documentKind();
-    return {.kind = &k, .entry = entry_.get(), .pendingNumber = {}, .warehouse = chosenCode(*comCk),
+    return {.kind = &k, .entry = entry_.get(), .pendingNumber = {}, .warehouse = chosenComboCode(*comCk),
             .party = k.side == PartySide::None ? QString() : chosenPartyNo(s_, k.side)};
 }
 
@@ -880,8 +874,8 @@ EntryHeader DocumentWindow::headerFromBoxes() const
         h.party = chosenPartyNo(s_, doc_.side);
         h.partyText = tghs->text();
     }
-    h.warehouse = chosenCode(*comCk);
-    h.staff = chosenCode(*comUser);
+    h.warehouse = chosenComboCode(*comCk);
+    h.staff = chosenComboCode(*comUser);
     h.date = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
     h.payable = payableOfDocument();
     h.paid = tsfje->value();

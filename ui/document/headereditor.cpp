@@ -47,12 +47,6 @@ CurrencyEdit* headerAmountBox(const char* name, int maxLength, QWidget* parent)
     return box;
 }
 
-// The key of the chosen item; none chosen (an empty list) gives an empty code.
-QString headerBoxCode(const QComboBox& box)
-{
-    return box.currentIndex() < 0 ? QString() : getComboCode(box, box.currentIndex());
-}
-
 // The item of that key; the first when none has it.
 void chooseHeaderBoxCode(QComboBox& box, const QString& code)
 {
@@ -281,10 +275,10 @@ void HeaderEditor::btnSaveClick()
     foundation::PendingHeaderChange c = *loaded_;
     c.number = gldjh->text();
     c.date = headerDateText(dateCg->date());
-    if (comGhs) c.party = headerBoxCode(*comGhs);
-    if (comCk2) c.warehouse = headerBoxCode(*comCk2);
+    if (comGhs) c.party = chosenComboCode(*comGhs);
+    if (comCk2) c.warehouse = chosenComboCode(*comCk2);
     // An employee the list leaves out (no longer of its kind) stays the document's.
-    if (comUser && comUser->currentIndex() >= 0) c.staff = headerBoxCode(*comUser);
+    if (comUser && comUser->currentIndex() >= 0) c.staff = chosenComboCode(*comUser);
     if (shape_.invoice) {
         c.invoiceNo = tfpno->text();
         c.invoiced = tfpje->value();

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QTableView>
 #include <QToolButton>
@@ -305,7 +306,8 @@ void PendingTab::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     applySession();
-    search();
+    if (!kind_.keyClearedOnVisit) search();
+    else if (!event->spontaneous()) tchkKey->clear();
 }
 
 bool PendingTab::eventFilter(QObject* watched, QEvent* event)
@@ -557,18 +559,25 @@ void PendingTab::btn_ExitClick()
 }
 
 // The built-in list report: one row per listed document, the money columns summed.
-void PendingTab::printList()
+ListReport PendingTab::listReport() const
 {
     ListReport list{.title = QString::fromUtf8(kind_.listTitle),
                     .dataset = QString::fromLatin1(kind_.listQuery),
                     .rightHeader = QStringLiteral("打印时间：[Date] [Time]")};
+    // Quantities print as the settings show them; money keeps the list's own pattern.
+    list.patterns.quantity = listPatterns(s_).quantity;
     for (const PendingPrintColumn& c : kind_.printColumns) {
         // Purchase amounts stay off paper for an operator who may not see them on screen.
         if (c.amount && !s_.canSeeCostPrice) continue;
         const ColumnKind kind = c.amount ? ColumnKind::Amount : c.quantity ? ColumnKind::Quantity : ColumnKind::Text;
         list.columns.push_back({c.field, c.caption, c.width, kind, c.summed});
     }
-    previewListReport(list, listQuery_);
+    return list;
+}
+
+void PendingTab::printList()
+{
+    previewListReport(listReport(), listQuery_);
 }
 
 // ---- party panel ---------------------------------------------------------------------------

@@ -33,6 +33,7 @@ namespace tarv::ui {
 class FormActions;
 class KeyBox;
 class PartnerChooser;
+struct ListReport;
 
 // A line column the operator may edit in the grid, and the field of the line it changes.
 struct PendingEditable {
@@ -97,6 +98,8 @@ struct PendingTabKind {
     bool printInMenu = false;                // "打印(&Z)" in the list's menu too (N_Prin)
     bool partySearch = true;                 // the party box of the search row
     bool dateSort = true;                    // "日期排列："
+    // Each visit starts on an empty key; the window's tab change runs the visit's search.
+    bool keyClearedOnVisit = false;
     // The label in front of the name the line panel shows (partyNameField); nullptr: the party's.
     const char* lineCaption = nullptr;
     // The button panel by object name, top down; empty: the receipt's order.
@@ -133,6 +136,8 @@ public:
     // Reruns the list and shows the selected document's lines.
     void search();
     QString currentNumber() const;
+    // The list as "打印" previews it, over the list query.
+    ListReport listReport() const;
     // On while every listed document is being printed: the window skips its activation and the
     // print-format chooser meanwhile.
     bool isContinuousPrinting() const { return continuousPrinting_; }

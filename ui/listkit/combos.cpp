@@ -308,6 +308,11 @@ QString getCxComboCode(const QComboBox& box, int index)
     return getComboCode(box, index);
 }
 
+QString chosenComboCode(const QComboBox& box)
+{
+    return box.currentIndex() < 0 ? QString() : getComboCode(box, box.currentIndex());
+}
+
 void fillGoodsUnitCombo(QComboBox& box, Db& db, const foundation::Session& s, const QString& goodsNo)
 {
     ComboItems items;

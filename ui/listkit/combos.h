@@ -118,6 +118,8 @@ void fillGoodsUnitCombo(QComboBox& box, foundation::Db& db, const foundation::Se
 // an index past the end, or an item without a key.
 QString getComboCode(const QComboBox& box, int index);
 QString getCxComboCode(const QComboBox& box, int index);
+// The key of the chosen item; nothing chosen (an emptied box) gives an empty code.
+QString chosenComboCode(const QComboBox& box);
 
 // The condition that a list kept in one text (items each followed by a comma, as ck_asn and
 // kh_usn) holds the item as a whole, so 10001 is not found in "100011,". Both are SQL: a column
