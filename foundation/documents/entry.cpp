@@ -1,6 +1,5 @@
 #include "foundation/documents/entry.h"
 
-#include "foundation/db/datamodule.h"
 #include "foundation/documents/insert_p.h"
 #include "foundation/documents/linepolicy.h"
 #include "foundation/documents/saveextras_p.h"
@@ -143,16 +142,6 @@ bool audited(Db& db, const DocumentKind& k, const QString& number)
                 .isEmpty();
 }
 
-bool isPurchaseReturn(const DocumentKind& k)
-{
-    return QLatin1String(k.header) == QLatin1String("qvd_thd");
-}
-
-// A receipt returned as a whole can be returned again once its pending return is gone.
-void clearReturnedMark(Db& db, const DocumentKind& k, const QString& number)
-{
-    if (isPurchaseReturn(k)) execSql(db, QStringLiteral("UPDATE qvd_jhd SET j_th=0, j_dhdid='' WHERE j_dhdid=?"), {number});
-}
 
 } // namespace
 
@@ -709,7 +698,7 @@ bool deletePendingLine(Db& db, const Session& s, const DocumentKind& k, const QS
     const bool last = getScalar(db, linesSql(k, "SELECT id FROM {lines} WHERE {number}=? LIMIT 1"), {number}).isEmpty();
     if (last) {
         execSql(db, headerSql(k, "DELETE FROM {header} WHERE {number}=?"), {number});
-        clearReturnedMark(db, k, number);
+        if (k.deleteExtras) k.deleteExtras(db, number, false);
         writeLog(db, s, QStringLiteral("因删除单据的所有商品而删除") + QString::fromUtf8(k.name) + QStringLiteral("：") + number, s.clock.now());
     } else {
         updatePendingTotals(db, s, k, number);
@@ -723,14 +712,11 @@ void deletePendingDocument(Db& db, const Session& s, const DocumentKind& k, cons
     Transaction t(db);
     // Audited by somebody else meanwhile: booked documents are not deleted here.
     if (audited(db, k, number)) return;
-    const QString contract = QLatin1String(k.header) == QLatin1String("qvd_jhd")
-                                 ? getScalar(db, QStringLiteral("SELECT ht_sn FROM qvd_jhd WHERE j_sn=? ORDER BY id LIMIT 1"), {number})
-                                 : QString();
+    // Before the header goes: a receipt's contract is read from it.
+    if (k.deleteExtras) k.deleteExtras(db, number, true);
     execSql(db, headerSql(k, "DELETE FROM {header} WHERE {number}=?"), {number});
     execSql(db, linesSql(k, "DELETE FROM {lines} WHERE {number}=?"), {number});
-    clearReturnedMark(db, k, number);
     writeLog(db, s, QStringLiteral("删除") + QString::fromUtf8(k.name) + QStringLiteral("：") + number, s.clock.now());
-    if (!contract.isEmpty()) deleteContract(db, contract, hasDataModule() ? F_DataModule().folder().root() : QString());
     t.commit();
 }
 
@@ -789,8 +775,7 @@ void writeAuditCorrection(Db& db, const Session& s, const DocumentKind& k, const
                 {k.payable, sign * (payableIsPaid ? paid : payable)},
                 {k.discount, 0}},
                h.integer(QStringLiteral("id")));
-    if (byPaid && paid != payable && QLatin1String(k.header) == QLatin1String("qvd_jhd"))
-        applyPurchaseDocDiscount(db, s, {number, payable, paid});
+    if (byPaid && paid != payable && k.balanceByPaid) k.balanceByPaid(db, s, {number, payable, paid});
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "foundation/documents/saveextras_p.h"
 #include "foundation/posting/rules_p.h"
+#include "foundation/posting/settlement.h"
 #include "foundation/services/serials.h"
 #include "foundation/services/session.h"
 
@@ -74,7 +75,8 @@ const std::vector<DocumentKind> kinds = {
      .cancelRight = {"cggl", 10, "您没有取消审核采购进货单的权限！"},
      .laterStep = {"qvd_rksp", "j_sn", "已有入库信息，不能取消审核！", "请在商品入库单中删除该单据的所有信息，"},
      .rule = &purchaseReceiptRule, .saveExtras = &receiptSaveExtras,
-     .headerChangeExtras = &receiptHeaderChangeExtras},
+     .headerChangeExtras = &receiptHeaderChangeExtras, .deleteExtras = &receiptDeleteExtras,
+     .balanceByPaid = &applyPurchaseDocDiscount},
     {.prefix = "CT", .name = "采购退货单",
      .header = "qvd_thd", .number = "gl_djh", .date = "th_thrq", .status = "th_status", .checker = "th_checker", .checkDate = "th_chkrq",
      .party = "ghs_sn", .side = PartySide::Supplier,
@@ -86,7 +88,7 @@ const std::vector<DocumentKind> kinds = {
      .stockCheck = {.stock = "kc_zsl", .asked = "”：退货将会出现负库存，是否继续？", .refused = "”：不能退货！", .onAudit = true},
      .cancelRight = {"cggl", 11, "您没有取消审核采购退货单的权限！"},
      .rule = &purchaseReturnRule, .saveExtras = &purchaseReturnSaveExtras,
-     .headerChangeExtras = &purchaseReturnHeaderChangeExtras},
+     .headerChangeExtras = &purchaseReturnHeaderChangeExtras, .deleteExtras = &purchaseReturnDeleteExtras},
     {.prefix = "XS", .name = "商品销售单",
      .header = "qvd_lsxsd", .number = "gl_djh", .date = "ls_xsrq", .status = "ls_status", .checker = "ls_checker", .checkDate = "ls_chkrq",
      .party = "kh_sn", .side = PartySide::Customer, .dateWithTime = &SystemParameters::salesDateWithTime,
@@ -101,7 +103,7 @@ const std::vector<DocumentKind> kinds = {
      .stockCheck = {.stock = "kc_zsl", .asked = "”：销售将会出现负库存，是否继续？", .refused = "”：不能销售！", .onAudit = true},
      .cancelRight = {"xsgl", 11, "您没有取消审核商品销售单的权限！"},
      .laterStep = {"qvd_cksp", "gl_djh2", "已有出库信息，不能取消审核！", "请在商品出库单中删除该单据的所有信息，"},
-     .rule = &salesDocRule, .saveExtras = &saleSaveExtras},
+     .rule = &salesDocRule, .balanceByPaid = &applySalesDocDiscount},
     {.prefix = "XT", .name = "顾客退货单",
      .header = "qvd_xsthd", .number = "gl_djh", .date = "th_xsrq", .status = "th_status", .checker = "th_checker", .checkDate = "th_chkrq",
      .party = "kh_sn", .side = PartySide::Customer,

@@ -27,8 +27,10 @@ namespace tarv::foundation {
 namespace posting {
 struct PostingRule;
 }
+class Db;
 struct SavingDocument; // writer.h
 struct ChangedPendingHeader; // saveextras_p.h
+struct DocDiscount; // posting/settlement.h
 
 enum class PartySide { None, Supplier, Customer };
 
@@ -187,6 +189,12 @@ struct DocumentKind {
     // What changing a pending header writes beyond its row and its lines' number: a contract, a
     // returned receipt (saveextras_p.h). nullptr: nothing more.
     void (*headerChangeExtras)(const ChangedPendingHeader&) = nullptr;
+    // What deleting a pending document, whole or with its last line, undoes beyond its rows: a
+    // returned receipt's mark, its contract (saveextras_p.h). nullptr: nothing more.
+    void (*deleteExtras)(Db& db, const QString& number, bool whole) = nullptr;
+    // How a settlement by the amount paid is balanced in its lines, at save and at the audit
+    // confirmation. nullptr: the kind is not balanced.
+    void (*balanceByPaid)(Db& db, const Session& s, const DocDiscount& d) = nullptr;
 };
 
 // Every kind, in the order of their prefixes' listing.

@@ -20,18 +20,21 @@ struct ChangedPendingHeader {
     const QString& party;
 };
 
-// Its flags and contract, the orders its lines came from closed, a settlement by the amount paid balanced.
+// Its flags and contract, the orders its lines came from closed.
 void receiptSaveExtras(const SavingDocument& d);
 // Its flag, and the receipt it returns as a whole marked.
 void purchaseReturnSaveExtras(const SavingDocument& d);
 // Its flags and rest start at 0.
 void orderSaveExtras(const SavingDocument& d);
-// A settlement by the amount received balanced.
-void saleSaveExtras(const SavingDocument& d);
 
 // Its contract follows the number and the supplier.
 void receiptHeaderChangeExtras(const ChangedPendingHeader& h);
 // A renumbered return stays the one its returned receipt points at.
 void purchaseReturnHeaderChangeExtras(const ChangedPendingHeader& h);
+
+// A deleted receipt takes its contract along.
+void receiptDeleteExtras(Db& db, const QString& number, bool whole);
+// A receipt returned as a whole can be returned again once its pending return is gone.
+void purchaseReturnDeleteExtras(Db& db, const QString& number, bool whole);
 
 } // namespace tarv::foundation

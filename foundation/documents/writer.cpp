@@ -3,6 +3,7 @@
 #include "foundation/documents/insert_p.h"
 #include "foundation/documents/saveextras_p.h"
 
+#include "foundation/db/datamodule.h"
 #include "foundation/db/dbo.h"
 #include "foundation/posting/balances.h"
 #include "foundation/posting/settlement.h"
@@ -208,7 +209,6 @@ void receiptSaveExtras(const SavingDocument& d)
                                    {d.number});
         while (orders.next()) execSql(d.db, QStringLiteral("UPDATE qvd_cgd SET j_qk=1 WHERE gl_djh=?"), {orders.value(0)});
     }
-    if (d.header.settlement == 0) applyPurchaseDocDiscount(d.db, d.s, {d.number, d.payable, d.paid});
 }
 
 void purchaseReturnSaveExtras(const SavingDocument& d)
@@ -224,10 +224,6 @@ void orderSaveExtras(const SavingDocument& d)
     execSql(d.db, QStringLiteral("UPDATE qvd_cgd SET j_th=0, j_qk=0, j_yhje=0 WHERE gl_djh=?"), {d.number});
 }
 
-void saleSaveExtras(const SavingDocument& d)
-{
-    if (d.header.settlement == 0) applySalesDocDiscount(d.db, d.s, {d.number, d.payable, d.paid});
-}
 
 void receiptHeaderChangeExtras(const ChangedPendingHeader& h)
 {
@@ -238,6 +234,18 @@ void receiptHeaderChangeExtras(const ChangedPendingHeader& h)
 void purchaseReturnHeaderChangeExtras(const ChangedPendingHeader& h)
 {
     if (h.number != h.loadedNumber) execSql(h.db, QStringLiteral("UPDATE qvd_jhd SET j_dhdid=? WHERE j_dhdid=?"), {h.number, h.loadedNumber});
+}
+
+void receiptDeleteExtras(Db& db, const QString& number, bool whole)
+{
+    if (!whole) return;
+    const QString contract = getScalar(db, QStringLiteral("SELECT ht_sn FROM qvd_jhd WHERE j_sn=? ORDER BY id LIMIT 1"), {number});
+    if (!contract.isEmpty()) deleteContract(db, contract, hasDataModule() ? F_DataModule().folder().root() : QString());
+}
+
+void purchaseReturnDeleteExtras(Db& db, const QString& number, bool)
+{
+    execSql(db, QStringLiteral("UPDATE qvd_jhd SET j_th=0, j_dhdid='' WHERE j_dhdid=?"), {number});
 }
 
 // ---- the writer -------------------------------------------------------------------------------
@@ -286,6 +294,7 @@ SavedDocument saveDocument(Db& db, const Session& s, const DocumentKind& kind, c
     completeSavedLines(db, s, kind, header, saved.number);
     if (!header.contract.isEmpty()) linkContractToDoc(db, header.contract, header.party, saved.number);
     if (kind.saveExtras) kind.saveExtras(SavingDocument{db, s, kind, header, saved.number, payable, paid});
+    if (header.settlement == 0 && kind.balanceByPaid) kind.balanceByPaid(db, s, {saved.number, payable, paid});
     if (!isNotOff(s.auditOnSave))
         writeLog(db, s,
                  QStringLiteral("增加未审核") + (header.logName.isEmpty() ? QString::fromUtf8(kind.name) : header.logName) + saved.number

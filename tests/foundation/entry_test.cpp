@@ -434,6 +434,18 @@ TEST_F(EntryTest, TheCorrectedAuditStoresTheDialogsValuesAndBooks)
     EXPECT_EQ(row("SELECT jh_zje FROM qvd_jhsp WHERE g_sn='00000000'"), "-5");
 }
 
+// A sale settled by the amount received is balanced in its lines, as a receipt is.
+TEST_F(EntryTest, TheCorrectedAuditBalancesASaleSettledByTheAmountReceived)
+{
+    setSetting("cs_xsjgts='1'");
+    openingStock();
+    salesDoc("XS26121010001", {{"G1", 2, 10}});
+    tarv::test::YesToAll yes;
+    ASSERT_TRUE(auditWithCorrection(db(), s, "XS26121010001", {.settlement = 0, .paid = 15, .account = "现金"}, yes));
+    EXPECT_EQ(row("SELECT ls_status||'/'||ls_sfje||'/'||ls_jsfs FROM qvd_lsxsd"), "1/15.0/0");
+    EXPECT_EQ(row("SELECT ls_zje FROM qvd_lsxssp WHERE g_sn='00000000'"), "-5");
+}
+
 TEST_F(EntryTest, TheCorrectedAuditSortsOutCopiesOfTheNumberFirst)
 {
     // 李四 saved CJ26121010001 a moment before admin saved under the same number.
