@@ -1,5 +1,5 @@
 #pragma once
-// The goods picker of the purchase documents: the operator chooses several goods at once from
+// The goods picker of a document kind: the operator chooses several goods at once from
 // the goods lists, stages them with price and quantity in the staging rows, corrects or drops
 // staged lines, and on OK they are copied into the document's lines. A move against source
 // lines (goods-in) lists the outstanding source lines instead of goods and stages those. One

@@ -1,7 +1,7 @@
 #pragma once
-// The line dialog of a purchase document kind: one goods with its master data and stock, the
-// proposed price, quantity, unit, tax, discount, total, remark and (receipts) production date,
-// the last purchases of the goods and the party's quotations (suppliers' or customers', by the
+// The line dialog of a document kind: one goods with its master data and stock, the proposed
+// price (by the kind's line policy), quantity, unit, tax, discount, total, remark and production
+// date where the kind has one, the goods' last lines of the kind and the party's quotations (suppliers' or customers', by the
 // kind's side). OK writes one line through the document entry layer: into the window's document,
 // a pending document, or the picker's staging. A line against a source line (goods-in) takes
 // only a quantity and a delivery date.
