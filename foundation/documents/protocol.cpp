@@ -64,6 +64,18 @@ void addStockPrompt(Db& db, const Session& s, PostingPlan& p, const Record& head
     p.prompts.push_back({isOn(s.allowNegativeStock) ? Prompt::Type::Question : Prompt::Type::Notice, p.shortage});
 }
 
+// A later step's rows point at the document (goods-in against a receipt): its cancel is refused.
+QString laterStepRefusal(Db& db, const DocumentKind& k, const QString& number)
+{
+    if (!k.laterStep.table
+        || getScalar(db, sqlWithNames("SELECT id FROM {table} WHERE {column}=? LIMIT 1", {{"{table}", k.laterStep.table}, {"{column}", k.laterStep.column}}),
+                     {number})
+               .isEmpty())
+        return {};
+    return QStringLiteral("该单据") + number + QString::fromUtf8(k.laterStep.found) + QStringLiteral("\r\n\r\n")
+           + QString::fromUtf8(k.laterStep.remedy) + QStringLiteral("\r\n\r\n") + QStringLiteral("然后再取消审核！");
+}
+
 PostingResult changed()
 {
     return {Outcome::ChangedMeanwhile, QString::fromUtf8(changedMeanwhileText)};
@@ -120,6 +132,8 @@ PostingResult executeCancel(Db& db, Session& s, const PostingPlan& p, bool verif
     if (!verified) {
         if (header.isEmpty() || header.fingerprint() != p.headerPrint || bookedPrint(db, p.number) != p.contentPrint) return changed();
         if (k.stockCheck.onCancel && !stockStillAsPlanned(db, s, p, header)) return changed();
+        // Goods-in or goods-out entered while the question was open: their goods are in the books.
+        if (const QString later = laterStepRefusal(db, k, p.number); !later.isEmpty()) return {Outcome::Refused, later};
     }
 
     QString reset = kindSql("UPDATE {header} SET {status}=0, {checkdate}='', {checker}=''", k);
@@ -253,12 +267,7 @@ PostingPlan planCancelOnly(Db& db, const Session& s, const QString& number)
     const DocumentKind& k = *p.kind;
     const CancelRight& right = k.cancelRight;
     if (right.module && !hasRight(db, s, QLatin1String(right.module), right.position)) return refused(p, QString::fromUtf8(right.refusal));
-    if (k.laterStep.table
-        && !getScalar(db, sqlWithNames("SELECT id FROM {table} WHERE {column}=? LIMIT 1", {{"{table}", k.laterStep.table}, {"{column}", k.laterStep.column}}),
-                      {number})
-                .isEmpty())
-        return refused(p, QStringLiteral("该单据") + number + QString::fromUtf8(k.laterStep.found) + QStringLiteral("\r\n\r\n")
-                              + QString::fromUtf8(k.laterStep.remedy) + QStringLiteral("\r\n\r\n") + QStringLiteral("然后再取消审核！"));
+    if (const QString later = laterStepRefusal(db, k, number); !later.isEmpty()) return refused(p, later);
 
     const Record header = readRecord(db, kindSql("SELECT * FROM {header} WHERE {number}=? AND coalesce({status},0)<>0 ORDER BY id LIMIT 1", k), {number});
     if (header.isEmpty()) {
@@ -347,7 +356,7 @@ PostingResult run(Db& db, Session& s, const QString& number, Planner planner, Pr
         if (!asked) return asked;
     }
     const PostingResult r = executePlan(db, s, plan, false);
-    if (r.outcome == Outcome::ChangedMeanwhile) ask.notice(r.message);
+    if (r.outcome == Outcome::ChangedMeanwhile || r.outcome == Outcome::Refused) ask.notice(r.message);
     return r;
 }
 

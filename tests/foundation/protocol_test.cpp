@@ -1,6 +1,7 @@
 // The audit and cancel protocol under two connections, and the faults of the engine it mends.
 #include "foundation/db/dbo.h"
 #include "foundation/documents/entry.h"
+#include "foundation/documents/goodsin.h"
 #include "foundation/documents/protocol.h"
 #include "foundation/documents/writer.h"
 #include "foundation/posting/batches.h"
@@ -183,6 +184,35 @@ INSTANTIATE_TEST_SUITE_P(Protocol, AnsweredWhileOtherWritesTest, ::testing::Valu
     AnsweredCase{"the_short_goods_sold", "G2", Outcome::Done, "1/-7.0/退", "G1:5.0,G2:-13.0"},
     AnsweredCase{"another_goods_sold_short", "G1", Outcome::ChangedMeanwhile, "0/-175.0/", "G1:2.0,G2:20.0"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Goods-in entered and audited by the other program while the receipt's cancel question is open:
+// the cancel is refused with the plan's own text, the receipt stays booked with its goods-in.
+TEST_F(TwoProgramsTest, GoodsInEnteredWhileAReceiptsCancelIsAskedRefusesTheCancel)
+{
+    setSetting("cs_sprk=1");
+    otherSession = s;
+    purchaseReceipt("CJ26121010001", {{"G1", 5, 12}});
+    ASSERT_TRUE(auditDocument(db(), s, "CJ26121010001", yes));
+    const qint64 link = scalar("SELECT id2 FROM qvd_jhsp WHERE j_sn='CJ26121010001'").toLongLong();
+    const auto stock = [&] { return row("SELECT printf('%g/%g', kc_sl, kc_zsl) FROM qvd_kcsp WHERE g_sn='G1' AND ck_sn='100001'"); };
+    const QString booked = stock(); // the receipt in the books, not yet on the shelf
+    AnsweredWhileOtherWrites ask([&] {
+        DocumentEntry e(other, otherSession, *findKind("RK"));
+        e.start("2026-12-10");
+        ASSERT_NE(appendGoodsInLine(other, otherSession, e, link, 3, {}), 0);
+        const EntrySave saved = saveGoodsIn(other, otherSession, e, {.party = "100001", .warehouse = "100001", .staff = "100001", .date = "2026-12-10"});
+        ASSERT_EQ(saved.kind, EntrySave::Kind::Saved);
+        ASSERT_TRUE(auditDocument(other, otherSession, saved.number, yes));
+    });
+
+    const PostingResult r = cancelAudit(db(), s, "CJ26121010001", ask);
+    EXPECT_EQ(r.outcome, Outcome::Refused);
+    const QString refusal = "该单据CJ26121010001已有入库信息，不能取消审核！\r\n\r\n请在商品入库单中删除该单据的所有信息，\r\n\r\n然后再取消审核！";
+    EXPECT_EQ(ask.notices, QStringList{refusal});
+    EXPECT_EQ(row("SELECT j_status FROM qvd_jhd"), "1");
+    const QStringList before = booked.split('/');
+    EXPECT_EQ(stock(), QString("%1/%2").arg(before[0].toDouble() + 3).arg(before[1]));
+}
 
 class ReproductionTest : public DocumentFixture {
 protected:
