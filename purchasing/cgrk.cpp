@@ -159,6 +159,7 @@ const ui::PendingTabKind& goodsInPendingKind()
         .partySearch = false,
         .dateSort = false,
         .keyClearedOnVisit = true,
+        .listsWithoutNames = true,
         .lineCaption = "仓库：",
         .buttonOrder = {"btn_ChaKan", "btn_Dele", "btn_Exit", "btn_Prin", "btn_Check", "btn_Export"},
     });

@@ -42,7 +42,7 @@ DateChangeStep dateChangeStep(Db& db, Prompter& ask, const DateChangeInput& in)
     // Both are "yyyy-MM-dd": the texts compare as the dates do.
     if (in.chosenDate > in.today && !ask.confirm(futureDateQuestion(in.chosenDate, in.today)))
         return {.restoreDate = true, .number = in.shownNumber};
-    if (in.kind) return {.number = nextFreeNumber(db, *in.kind, in.chosenDate)};
+    if (in.kind && in.kind->header && in.kind->lines) return {.number = nextFreeNumber(db, *in.kind, in.chosenDate)};
     const QString prefix = in.shownNumber.left(2);
     const auto where = dateChangeNumbering(prefix);
     if (!where) return {.number = in.shownNumber};

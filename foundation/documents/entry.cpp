@@ -694,7 +694,8 @@ bool deletePendingLine(Db& db, const Session& s, const DocumentKind& k, const QS
 {
     Transaction t(db);
     if (audited(db, k, number)) return false;
-    execSql(db, linesSql(k, "DELETE FROM {lines} WHERE id=?"), {lineId});
+    // Only a line of this document: a stale id never reaches another one.
+    if (execSql(db, linesSql(k, "DELETE FROM {lines} WHERE id=? AND {number}=?"), {lineId, number}) == 0) return false;
     const bool last = getScalar(db, linesSql(k, "SELECT id FROM {lines} WHERE {number}=? LIMIT 1"), {number}).isEmpty();
     if (last) {
         execSql(db, headerSql(k, "DELETE FROM {header} WHERE {number}=?"), {number});

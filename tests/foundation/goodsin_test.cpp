@@ -437,6 +437,9 @@ TEST_F(GoodsInTest, PendingDocumentGoesWithItsLastLine)
     const QString cj = receipt({apples(10), {.goods = "G2", .quantity = 5, .price = 5, .barcode = "B2"}});
     const QString number = goodsIn({{link(cj), 4}, {link(cj, "G2"), 2}});
     const qint64 first = scalar("SELECT min(id) FROM qvd_rksp").toLongLong();
+    // A line id of another document, as a stale list may hand over, deletes nothing.
+    EXPECT_FALSE(deletePendingGoodsInLine(db(), s, "RK26121099999", first));
+    EXPECT_EQ(row("SELECT count(*) FROM qvd_rksp"), "2");
     setGoodsInLine(db(), s, first, 3, {}, true);
     EXPECT_FALSE(deletePendingGoodsInLine(db(), s, number, first));
     EXPECT_EQ(row("SELECT printf('%g', rk_zsl) FROM qvd_rkd"), "2");

@@ -288,4 +288,18 @@ TEST_F(CgdTest, TheHeaderEditorsDateChangeRenumbersAndMovesEveryLine)
     EXPECT_EQ(sql("SELECT count(*) FROM qvd_cgsp WHERE gl_djh=?", {number}), "0");
 }
 
+// The query's warehouse box: a bound operator outside the administrators' role gets only the
+// warehouses that list him, without the all item; binding partners leaves every warehouse.
+TEST_F(CgdTest, TheQueryWarehouseBoxFollowsTheOperatorsBinding)
+{
+    execSql(db(), "INSERT INTO qvd_ckxx (ck_sn, ck_name, ck_asn, ck_aname) VALUES ('100009', '别人的仓库', '100009,', '别人,')");
+    const int all = row("SELECT count(*) FROM qvd_ckxx").toInt();
+    s.operatorRoleNo = "100002";
+    for (const auto& [assignment, offered] : {std::pair{"cs_cgyh='1', cs_shtc='0'", all - 1}, std::pair{"cs_cgyh='0', cs_shtc='1'", all + 1}}) {
+        setSetting(QString::fromLatin1(assignment));
+        w->query->reset();
+        EXPECT_EQ(w->query->comCk3->count(), offered) << assignment;
+    }
+}
+
 } // namespace

@@ -281,6 +281,19 @@ TEST_F(CgrkTest, TheQueryTabButtonsKeepTheirOrderAndAnEmptyWarehouseBoxFiltersNo
     EXPECT_EQ(w->cxGrid4View->rowCount(), 1);
 }
 
+// Goods-in may be saved without a supplier; such a document stays on the pending list to be
+// audited or deleted there.
+TEST_F(CgrkTest, APendingDocumentWithoutASupplierStaysListed)
+{
+    auditedReceipt({{"G1", 10, 8}});
+    const QString number = pendingGoodsIn(3);
+    execSql(db(), "UPDATE qvd_rkd SET ghs_sn='' WHERE gl_djh=?", {number});
+    open();
+    w->cxPage->setCurrentIndex(1);
+    ASSERT_EQ(w->cxGrid2View->rowCount(), 1);
+    EXPECT_EQ(w->cxGrid2View->currentValue("gl_djh").toString(), number);
+}
+
 TEST_F(CgrkTest, ThePendingTabShowsTheWarehouseAndKeepsTheQuantityOfItsLines)
 {
     auditedReceipt({{"G1", 10, 8}, {"G2", 4, 5}});

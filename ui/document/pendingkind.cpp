@@ -60,19 +60,18 @@ QString pendingLinesStatement(const DocumentKind& k)
                                       {{"{lines}", k.lines}, {"{number}", k.lineNumber}});
 }
 
-QString pendingListStatement(const DocumentKind& k, const char* extras)
+QString pendingListStatement(const DocumentKind& k, const char* extras, bool withoutNames)
 {
-    // A document whose party, warehouse or employee row is gone drops out of the list.
     const foundation::PartyTable p = foundation::partyTable(k.side);
+    const QString join = withoutNames ? QStringLiteral(" LEFT JOIN ") : QStringLiteral(" INNER JOIN ");
     QString sql = QStringLiteral("SELECT h.*");
     if (p.table) sql += QStringLiteral(", g.") + QLatin1String(p.name);
     sql += QStringLiteral(", c.ck_name, u.u_name");
     if (extras) sql += QStringLiteral(", ") + QString::fromUtf8(extras);
     sql += QStringLiteral(" FROM ") + QLatin1String(k.header) + QStringLiteral(" h");
-    if (p.table)
-        sql += foundation::sqlWithNames(" INNER JOIN {table} g ON g.{key}=h.{party}", {{"{table}", p.table}, {"{key}", p.key}, {"{party}", k.party}});
-    sql += foundation::sqlWithNames(" INNER JOIN qvd_ckxx c ON c.ck_sn=h.{warehouse} INNER JOIN qvd_user u ON u.u_sn=h.{staff} WHERE h.{status}=0",
-                                    {{"{warehouse}", k.warehouse}, {"{staff}", k.staff}, {"{status}", k.status}});
+    if (p.table) sql += join + foundation::sqlWithNames("{table} g ON g.{key}=h.{party}", {{"{table}", p.table}, {"{key}", p.key}, {"{party}", k.party}});
+    sql += join + foundation::sqlWithNames("qvd_ckxx c ON c.ck_sn=h.{warehouse}", {{"{warehouse}", k.warehouse}});
+    sql += join + foundation::sqlWithNames("qvd_user u ON u.u_sn=h.{staff} WHERE h.{status}=0", {{"{staff}", k.staff}, {"{status}", k.status}});
     return sql;
 }
 
@@ -82,7 +81,7 @@ PendingTabKind completedPendingKind(PendingTabKind own)
     const foundation::PartyTable p = foundation::partyTable(k.side);
     if (!own.listQuery) own.listQuery = "Q_Shdj";
     if (!own.lineQuery) own.lineQuery = "Q_Shsp";
-    if (!own.listSelect) own.listSelect = keptText(pendingListStatement(k, own.listExtras));
+    if (!own.listSelect) own.listSelect = keptText(pendingListStatement(k, own.listExtras, own.listsWithoutNames));
     if (!own.lineSelect) own.lineSelect = keptText(pendingLinesStatement(k));
     if (own.partyFields.empty() && p.table) own.partyFields = {qualified("g", p.name), qualified("g", p.shortCode), qualified("g", p.key)};
     if (own.keyFields.empty()) {

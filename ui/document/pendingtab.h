@@ -100,6 +100,9 @@ struct PendingTabKind {
     bool dateSort = true;                    // "日期排列："
     // Each visit starts on an empty key; the window's tab change runs the visit's search.
     bool keyClearedOnVisit = false;
+    // Documents whose party, warehouse or employee row is missing stay listed (goods-in may be
+    // saved without a supplier); else they drop out.
+    bool listsWithoutNames = false;
     // The label in front of the name the line panel shows (partyNameField); nullptr: the party's.
     const char* lineCaption = nullptr;
     // The button panel by object name, top down; empty: the receipt's order.
@@ -109,7 +112,7 @@ struct PendingTabKind {
 // The kind with the statements, search fields and list fields its document kind decides.
 PendingTabKind completedPendingKind(PendingTabKind own);
 // Every column of the header with the party, warehouse and employee names, of pending documents.
-QString pendingListStatement(const foundation::DocumentKind& kind, const char* extras);
+QString pendingListStatement(const foundation::DocumentKind& kind, const char* extras, bool withoutNames = false);
 // Every column of the lines of one number with the goods' names, in id order.
 QString pendingLinesStatement(const foundation::DocumentKind& kind);
 

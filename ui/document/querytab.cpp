@@ -2,6 +2,7 @@
 
 #include "foundation/documents/protocol.h"
 #include "foundation/services/oplog.h"
+#include "foundation/services/rights.h"
 #include "ui/formactions.h"
 #include "ui/formkit.h"
 #include "ui/listkit/combos.h"
@@ -49,9 +50,10 @@ QStringList queryTabFields(const std::vector<const char*>& fields)
 
 void fillQueryTabWarehouses(QComboBox& box, foundation::Db& db, const foundation::Session& s)
 {
-    if (limitedToOperatorWarehouses(s))
+    // A bound operator sees only the warehouses that list him, without the all item.
+    if (s.operatorWarehouseBound == QLatin1String("1") && s.operatorRoleNo != QLatin1String(foundation::administratorRole))
         fillCodeComboWhere(box, db, QStringLiteral("qvd_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"), QStringLiteral("id"),
-                           QStringLiteral("where ") + operatorWarehousesCondition(QStringLiteral("ck_asn")), {}, {s.operatorNo});
+                           QStringLiteral("where ") + listHoldsCondition(QStringLiteral("ck_asn")), {}, {s.operatorNo});
     else
         fillCodeCombo(box, db, QStringLiteral("qvd_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"), QStringLiteral("id"),
                       QString::fromUtf8(allWarehousesCaption));
