@@ -19,6 +19,12 @@ using posting::customerReceiptRule;
 using posting::supplierPaymentRule;
 using posting::purchaseOrderRule;
 using posting::goodsInRule;
+using posting::transferRule;
+using posting::damageRule;
+using posting::overflowRule;
+using posting::splitRule;
+using posting::bundleRule;
+using posting::stocktakeRule;
 
 const LineColumns purchaseLines{.quantity = "jh_sl", .baseQuantity = "jh_zsl", .price = "jh_dj", .taxRate = "jh_tax",
                                 .taxPrice = "jh_taxdj", .discount = "jh_dzl", .amount = "jh_je", .taxAmount = "jh_taxje",
@@ -55,6 +61,21 @@ const LinePolicy salesLinePolicy{.price = PriceProposal::CustomerPrice, .default
 // Returned goods come back into the latest batch.
 const LinePolicy salesReturnLinePolicy{.price = PriceProposal::CustomerPrice, .cost = true, .retailPrice = true, .factor = true,
                                    .batchDate = "0"};
+
+// Lines in the goods' main unit with their cost and amount.
+constexpr LineColumns stockLines(const char* quantity, const char* cost, const char* amount, const char* remark)
+{
+    return {.quantity = quantity, .baseQuantity = quantity, .remark = remark, .unitCost = cost, .totalCost = amount,
+            .productionDate = "t_scrq", .unit = nullptr, .barcode = nullptr};
+}
+
+// A split's results and a bundle's components, each in its own warehouse.
+constexpr LineColumns partLines(const char* quantity, const char* cost, const char* amount)
+{
+    LineColumns l = stockLines(quantity, cost, amount, nullptr);
+    l.warehouse = "ck_sn";
+    return l;
+}
 
 const char* const outShort = "”：出库将会出现负库存，是否继续？";
 const char* const outRefused = "”：不能出库！";
@@ -154,13 +175,66 @@ const std::vector<DocumentKind> kinds = {
      .cancelRight = {"cggl", 12, "您没有取消审核商品入库单的权限！"},
      .cancelQuestion = "您的操作将取消当前已审核的单据，确认吗？",
      .rule = &goodsInRule},
-    // Audited by their own forms; the engine checks their stock.
+    // Stock kinds: no party and no money; goods leave one warehouse or arrive in one, at cost.
+    // Goods go out of ck_out and into ck_in; the cancel takes them back out of ck_in.
     {.prefix = "DB", .name = "库存调拨单",
      .header = "qvd_kcdbd", .number = "gl_djh", .date = "db_dbrq", .status = "db_status", .checker = "db_checker", .checkDate = "db_chkrq",
-     .warehouse = "ck_out", .warehouseIn = "ck_in", .lines = "qvd_dbsp", .lineNumber = "gl_djh", .line = {.quantity = "db_sl", .baseQuantity = "db_zsl"},
+     .warehouse = "ck_out", .warehouseIn = "ck_in", .note = "db_note",
+     .lines = "qvd_dbsp", .lineNumber = "gl_djh",
+     .line = {.quantity = "db_sl", .baseQuantity = "db_zsl", .price = "db_dj", .total = "db_zje", .productionDate = "t_scrq", .salePrice = "db_sj"},
      .linePolicy = {.price = PriceProposal::CostAtDate},
-     .ledgerKind = "db", .stockCheck = {.stock = "kc_zsl", .asked = outShort, .refused = outRefused, .onCancel = true},
-     .cancelRight = {"kcgl", 12, "您没有取消审核库存调拨单的权限！"}},
+     .ledgerKind = "db", .monthlyTotals = true,
+     .resolvesClashes = true, .clashesOnlyWithLines = true,
+     .stockCheck = {.stock = "kc_zsl", .asked = outShort, .refused = outRefused, .onAudit = true, .onCancel = true},
+     .cancelRight = {"kcgl", 12, "您没有取消审核库存调拨单的权限！"},
+     .rule = &transferRule},
+    {.prefix = "BS", .name = "商品报损单",
+     .header = "qvd_bsd", .number = "gl_djh", .date = "bs_bsrq", .status = "bs_status", .checker = "bs_checker", .checkDate = "bs_chkrq",
+     .note = "bs_note",
+     .lines = "qvd_bssp", .lineNumber = "gl_djh", .line = stockLines("bs_sl", "bs_dj", "bs_zje", "bs_note"),
+     .ledgerKind = "bs", .monthlyTotals = true,
+     .resolvesClashes = true, .clashesOnlyWithLines = true,
+     .cancelRight = {"kcgl", 14, "您没有取消审核商品报损单的权限！"},
+     .rule = &damageRule},
+    {.prefix = "BY", .name = "商品报溢单",
+     .header = "qvd_byd", .number = "gl_djh", .date = "by_byrq", .status = "by_status", .checker = "by_checker", .checkDate = "by_chkrq",
+     .note = "by_note",
+     .lines = "qvd_bysp", .lineNumber = "gl_djh", .line = stockLines("by_sl", "by_dj", "by_zje", "by_note"),
+     .ledgerKind = "by", .monthlyTotals = true,
+     .resolvesClashes = true, .clashesOnlyWithLines = true,
+     .cancelRight = {"kcgl", 14, "您没有取消审核商品报溢单的权限！"},
+     .rule = &overflowRule},
+    // The header goods is taken apart into the lines, each into its own warehouse.
+    {.prefix = "CF", .name = "商品拆分单",
+     .header = "qvd_cfd", .number = "gl_djh", .date = "cf_cfrq", .status = "cf_status", .checker = "cf_checker", .checkDate = "cf_chkrq",
+     .headerGoods = "g_sn", .headerQuantity = "cf_sl", .headerCost = "cf_cbj", .note = "cf_note",
+     .lines = "qvd_cfsp", .lineNumber = "gl_djh", .line = partLines("cf_sl", "cf_dj", "cf_zje"),
+     .ledgerKind = "cf", .monthlyTotals = true,
+     .resolvesClashes = true, .clashesOnlyWithLines = true,
+     .stockCheck = {.stock = "kc_zsl", .asked = outShort, .refused = outRefused, .onAudit = true},
+     .cancelRight = {"kcgl", 15, "您没有取消审核商品拆分单的权限！"},
+     .rule = &splitRule},
+    // The lines, each out of its own warehouse, make the header goods.
+    {.prefix = "KB", .name = "商品捆绑单",
+     .header = "qvd_kbd", .number = "gl_djh", .date = "kb_kbrq", .status = "kb_status", .checker = "kb_checker", .checkDate = "kb_chkrq",
+     .headerGoods = "g_sn", .headerQuantity = "kb_sl", .headerCost = "kb_cbj", .note = "kb_note",
+     .lines = "qvd_kbsp", .lineNumber = "gl_djh", .line = partLines("kb_sl", "kb_dj", "kb_zje"),
+     .ledgerKind = "kb", .monthlyTotals = true,
+     .resolvesClashes = true, .clashesOnlyWithLines = true,
+     .cancelRight = {"kcgl", 15, "您没有取消审核商品捆绑单的权限！"},
+     .rule = &bundleRule},
+    // Each line holds the count beside the stock found when the goods was picked.
+    {.prefix = "PD", .name = "库存盘点单",
+     .header = "qvd_kcpd", .number = "gl_djh", .date = "pd_rq", .status = "pd_status", .checker = "pd_checker", .checkDate = "pd_chkrq",
+     .note = "pd_note", .quantityTotal = "pd_sl", .bookTotal = "kc_sl",
+     .lines = "qvd_kcpdsp", .lineNumber = "gl_djh",
+     .line = {.quantity = "pd_sl", .baseQuantity = "pd_sl", .unitCost = "pd_dj", .totalCost = "pd_zje", .productionDate = "t_scrq",
+              .bookQuantity = "kc_sl", .bookStock = "kc_zsl", .unit = nullptr, .barcode = nullptr},
+     .ledgerKind = "pd", .monthlyTotals = true,
+     .resolvesClashes = true, .clashesOnlyWithLines = true,
+     .cancelRight = {"kcgl", 13, "您没有取消审核库存盘点单的权限！"},
+     .cancelQuestion = "您的操作将取消当前的单据，确认吗？",
+     .rule = &stocktakeRule},
     {.prefix = "JH", .name = "客户借货单",
      .header = "qvd_khjh", .number = "gl_djh", .date = "jh_rq", .status = "jh_status", .checker = "jh_checker", .checkDate = "jh_chkrq",
      .party = "kh_sn", .side = PartySide::Customer, .note = "jh_note",

@@ -55,6 +55,13 @@ struct LineColumns {
     const char* factor = nullptr;       // units of the main unit per line unit
     const char* gift = nullptr;         // "(赠品)" on gift lines
     const char* productionDate = nullptr; // t_scrq, where the line table has one
+    const char* warehouse = nullptr;    // a split's result or a bundle's component: its own warehouse
+    const char* salePrice = nullptr;    // a transfer's preset sale price, beside its cost price
+    const char* bookQuantity = nullptr; // a stocktake: the physical stock when the goods was counted
+    const char* bookStock = nullptr;    // and the book stock
+    // The line's unit and its barcode; nullptr on line tables that keep the main unit only.
+    const char* unit = "dw_name";
+    const char* barcode = "g_sptm";
 };
 
 struct CancelRight {
@@ -132,6 +139,8 @@ struct DocumentKind {
     QString SystemParameters::*dateWithTime = nullptr;
     // The goods a split or bundle header names; its lines are what it is split into or made of.
     const char* headerGoods = nullptr;
+    const char* headerQuantity = nullptr; // how many of it
+    const char* headerCost = nullptr;     // at what unit cost
 
     // Money columns of the header.
     const char* payable = nullptr;
@@ -142,6 +151,7 @@ struct DocumentKind {
     const char* note = nullptr;
     // The quantity of the lines, kept by a kind without money in place of its amounts: "rk_zsl".
     const char* quantityTotal = nullptr;
+    const char* bookTotal = nullptr;    // a stocktake: the stock its lines found in the books
     const char* settlement = nullptr;   // '0' settled by the amount paid
     const char* discount = nullptr;     // the written-off rest, set at audit
     const char* freight = nullptr;
@@ -229,9 +239,9 @@ inline bool hasMoney(const DocumentKind& k)
 
 // The warehouse whose stock the kind's check reads: goods leave the one warehouse at an audit,
 // and a transfer's cancel takes them back out of the warehouse they arrived in.
-inline const char* checkedWarehouse(const DocumentKind& k)
+inline const char* checkedWarehouse(const DocumentKind& k, bool cancelling)
 {
-    return k.stockCheck.onCancel && k.warehouseIn ? k.warehouseIn : k.warehouse;
+    return cancelling && k.warehouseIn ? k.warehouseIn : k.warehouse;
 }
 
 } // namespace tarv::foundation

@@ -59,7 +59,8 @@ PostingPlan refused(PostingPlan p, const QString& text)
 void addStockPrompt(Db& db, const Session& s, PostingPlan& p, const Record& header)
 {
     const DocumentKind& k = *p.kind;
-    p.shortage = checkStockShortage(db, s, p.number, header.text(QLatin1String(checkedWarehouse(k))), QLatin1String(k.prefix));
+    const bool cancelling = p.action == PostingPlan::Action::Cancel;
+    p.shortage = checkStockShortage(db, s, p.number, header.text(QLatin1String(checkedWarehouse(k, cancelling))), QLatin1String(k.prefix));
     if (p.shortage.isEmpty()) return;
     p.prompts.push_back({isOn(s.allowNegativeStock) ? Prompt::Type::Question : Prompt::Type::Notice, p.shortage});
 }
@@ -84,7 +85,9 @@ PostingResult changed()
 // The stock situation at execution: a shortage nobody was asked about stops it.
 bool stockStillAsPlanned(Db& db, const Session& s, const PostingPlan& p, const Record& header)
 {
-    const QString now = checkStockShortage(db, s, p.number, header.text(QLatin1String(checkedWarehouse(*p.kind))), QLatin1String(p.kind->prefix));
+    const bool cancelling = p.action == PostingPlan::Action::Cancel;
+    const QString now = checkStockShortage(db, s, p.number, header.text(QLatin1String(checkedWarehouse(*p.kind, cancelling))),
+                                           QLatin1String(p.kind->prefix));
     return now.isEmpty() || now == p.shortage;
 }
 
@@ -188,12 +191,15 @@ QString checkStockShortage(Db& db, const SystemParameters& s, const QString& num
 {
     const DocumentKind* k = findKind(kind);
     if (!k || !k->stockCheck.stock) return {};
+    // A split takes its header goods apart: that is what leaves the warehouse.
+    const bool headerGoods = k->headerGoods != nullptr;
     const QString goods = getScalar(
         db,
         sqlWithNames("SELECT g_sn FROM {lines} l WHERE {number}=? AND g_sn<>'00000000' GROUP BY g_sn "
                      "HAVING sum(coalesce({qty},0)) > coalesce((SELECT k.{stock} FROM qvd_kcsp k WHERE k.g_sn=l.g_sn AND k.ck_sn=? LIMIT 1),0) "
                      "ORDER BY g_sn LIMIT 1",
-                     {{"{qty}", k->line.baseQuantity}, {"{lines}", k->lines}, {"{number}", k->lineNumber}, {"{stock}", k->stockCheck.stock}}),
+                     {{"{qty}", headerGoods ? k->headerQuantity : k->line.baseQuantity}, {"{lines}", headerGoods ? k->header : k->lines},
+                      {"{number}", headerGoods ? k->number : k->lineNumber}, {"{stock}", k->stockCheck.stock}}),
         {number, warehouse});
     if (goods.isEmpty()) return {};
     return QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“") + goods
@@ -241,9 +247,14 @@ PostingPlan planAuditOnly(Db& db, const Session& s, const QString& number)
     p.header = header;
 
     // The postings read the document with its employee, party and warehouse.
-    if (k.warehouse && !posting::readHeader(db, k, p.headerId).found)
+    const bool arrivalKnown = !k.warehouseIn || !getScalar(db, QStringLiteral("SELECT 1 FROM qvd_ckxx WHERE ck_sn=?"),
+                                                           {header.text(QLatin1String(k.warehouseIn))}).isEmpty();
+    if (k.warehouse && (!arrivalKnown || !posting::readHeader(db, k, p.headerId).found))
         return refused(p, QStringLiteral("单据") + number + QStringLiteral("不存在，或它的经办人、往来单位、仓库已不存在，不能审核！"));
 
+    // Its ledger history would be summed away already: audited, it could never be cancelled.
+    if (const QString settled = settledPeriodAuditRefusal(db, number, header.text(QLatin1String(k.date))); !settled.isEmpty())
+        return refused(p, settled);
     if (k.rule->refuseAudit)
         if (const QString refusal = k.rule->refuseAudit(db, s, number, header); !refusal.isEmpty()) return refused(p, refusal);
     if (k.stockCheck.onAudit) addStockPrompt(db, s, p, header);

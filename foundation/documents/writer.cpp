@@ -5,7 +5,9 @@
 
 #include "foundation/db/datamodule.h"
 #include "foundation/db/dbo.h"
+#include "foundation/db/record.h"
 #include "foundation/posting/balances.h"
+#include "foundation/posting/periodsettle.h"
 #include "foundation/posting/settlement.h"
 #include "foundation/services/goodscodes.h"
 #include "foundation/services/lookups.h"
@@ -65,16 +67,21 @@ void insertLine(Db& db, const Session& s, const DocumentKind& k, const DocumentH
     const LineValues v = lineValues(s, l);
     const bool separate = k.separateMove && isOn(s.*(k.separateMove));
     const double moved = separate && !h.movedAtOnce ? 0 : v.quantity;
-    const QString unit = !l.unit.isEmpty() ? l.unit
-                                           : getScalar(db, QStringLiteral("SELECT dw_name FROM qvd_goods WHERE g_sn=? LIMIT 1"), {l.goods});
-    // Without a barcode of its own a line carries its unit's, as a line entered in a window does.
-    const QString barcode = !l.barcode.isEmpty() ? l.barcode : getUnitBarcode(db, l.goods, unit, isOn(s.multiUnitEnabled));
+    QString unit, barcode;
+    if (c.unit) {
+        unit = !l.unit.isEmpty() ? l.unit : getScalar(db, QStringLiteral("SELECT dw_name FROM qvd_goods WHERE g_sn=? LIMIT 1"), {l.goods});
+        // Without a barcode of its own a line carries its unit's, as a line entered in a window does.
+        barcode = !l.barcode.isEmpty() ? l.barcode : getUnitBarcode(db, l.goods, unit, isOn(s.multiUnitEnabled));
+    }
+    const QString warehouse = c.warehouse && !l.warehouse.isEmpty() ? l.warehouse : h.warehouse;
     Insert row;
     row.set(k.lineNumber, number)
         .set("g_sn", l.goods)
         .set("a_name", s.operatorName)
-        .set("dw_name", unit)
-        .set("g_sptm", barcode)
+        .set(c.unit, unit)
+        .set(c.barcode, barcode)
+        .set(c.warehouse, warehouse)
+        .set(c.salePrice, l.salePrice)
         .set(c.productionDate, l.batch)
         .set(c.quantity, v.quantity)
         .set(c.baseQuantity, v.baseQuantity)
@@ -84,16 +91,25 @@ void insertLine(Db& db, const Session& s, const DocumentKind& k, const DocumentH
         .set(c.discount, l.discount)
         .set(c.amount, v.amount)
         .set(c.taxAmount, v.taxAmount)
-        .set(c.total, v.total)
+        .set(c.total, c.salePrice && s.transferPriceSource == QLatin1String("1") ? roundTo(l.salePrice * v.quantity, 6) : v.total)
         .set(c.remark, l.remark)
         .set(c.moved, moved)
         .set(c.cancelled, 0)
         .set(c.factor, l.factor)
         .set(c.retailPrice, l.retailPrice)
         .set(c.gift, l.gift ? QStringLiteral("(赠品)") : QString());
-    if (c.unitCost) {
-        const double cost = l.cost >= 0 ? l.cost : getCostPriceAt(db, s, l.goods, h.warehouse, h.date.left(10));
-        const int d = isOn(s.roundTotalsSeparately) ? s.totalDecimals.toInt() : s.amountDecimals;
+    const int d = isOn(s.roundTotalsSeparately) ? s.totalDecimals.toInt() : s.amountDecimals;
+    if (c.bookQuantity) {
+        // A count is valued at the stock's cost against the stock it found.
+        const Record stock = readRecord(db, QStringLiteral("SELECT coalesce(kc_sl,0) AS kc_sl, coalesce(kc_zsl,0) AS kc_zsl, coalesce(kc_cbj,0) AS kc_cbj "
+                                                           "FROM qvd_kcsp WHERE g_sn=? AND ck_sn=? LIMIT 1"),
+                                        {l.goods, warehouse});
+        const double found = stock.number(QStringLiteral("kc_sl"));
+        const double cost = l.cost >= 0 ? l.cost : stock.number(QStringLiteral("kc_cbj"));
+        row.set(c.bookQuantity, found).set(c.bookStock, stock.number(QStringLiteral("kc_zsl"))).set(c.unitCost, cost)
+            .set(c.totalCost, roundTo(cost * (v.quantity - found) + 0.000000001, s.totalDecimals.toInt()));
+    } else if (c.unitCost) {
+        const double cost = l.cost >= 0 ? l.cost : getCostPriceAt(db, s, l.goods, warehouse, h.date.left(10));
         row.set(c.baseCost, cost).set(c.unitCost, cost * l.factor).set(c.totalCost, roundTo(cost * l.factor * v.quantity, d));
     }
     if (!l.orderNo.isEmpty()) row.set("gl_djh2", l.orderNo).set("id3", l.orderLine);
@@ -140,6 +156,12 @@ void insertHeader(Db& db, const Session& s, const DocumentKind& k, const Documen
         .set(k.date, h.date)
         .set(k.party, h.party)
         .set(k.warehouse, h.warehouse)
+        .set(k.warehouseIn, h.warehouseIn)
+        .set(k.headerGoods, h.goods)
+        .set(k.headerQuantity, h.goodsQuantity)
+        .set(k.headerCost, !k.headerCost || h.goodsCost >= 0 ? h.goodsCost
+                                                             : getCostPriceAt(db, s, h.goods, h.warehouse, h.date.left(10)))
+        .set(k.headerGoods ? "t_scrq" : nullptr, h.goodsBatch)
         .set(k.staff, h.staff)
         .set(k.payable, sign * payable)
         .set(k.paid, sign * paid)
@@ -192,6 +214,8 @@ QString saveRefusal(const DocumentKind& k, const DocumentHeader& h, int lineCoun
         return k.side == PartySide::Supplier ? QStringLiteral("请选择供货商！") : QStringLiteral("请选择客户！");
     if (k.staff && h.staff.isEmpty()) return QStringLiteral("请选择经办人！");
     if (k.warehouse && h.warehouse.isEmpty()) return QStringLiteral("请选择仓库！");
+    if (k.warehouseIn && h.warehouseIn.isEmpty()) return QStringLiteral("请选择仓库！");
+    if (k.warehouseIn && h.warehouseIn == h.warehouse) return QStringLiteral("调出仓库与调入仓库不能相同！");
     return {};
 }
 
@@ -266,6 +290,7 @@ SavedDocument saveDocument(Db& db, const Session& s, const DocumentKind& kind, c
                                            + getScalar(db, savedLinesSql(kind, "SELECT count(*) FROM {lines} WHERE {number}=?"), {saved.number}).toInt()
                                      : 0;
     saved.refusal = saveRefusal(kind, header, lineCount);
+    if (saved.refusal.isEmpty()) saved.refusal = settledPeriodSaveRefusal(db, saved.number, day);
     if (!saved.refusal.isEmpty()) return SavedDocument{.refusal = saved.refusal};
 
     if (isAccountDoc(kind)) {
@@ -292,6 +317,14 @@ SavedDocument saveDocument(Db& db, const Session& s, const DocumentKind& kind, c
     const bool byPaid = header.settlement == 0;
     insertHeader(db, s, kind, header, saved.number, byPaid && s.differenceBalanceMode == QLatin1String("0") ? paid : payable, paid);
     completeSavedLines(db, s, kind, header, saved.number);
+    for (const char* total : {kind.quantityTotal, kind.bookTotal}) {
+        if (!total) continue;
+        const char* column = total == kind.quantityTotal ? kind.line.baseQuantity : kind.line.bookQuantity;
+        execSql(db, sqlWithNames("UPDATE {header} SET {total}=(SELECT coalesce(sum({column}),0) FROM {lines} WHERE {linenumber}=?) WHERE {number}=?",
+                                 {{"{header}", kind.header}, {"{total}", total}, {"{column}", column}, {"{lines}", kind.lines},
+                                  {"{linenumber}", kind.lineNumber}, {"{number}", kind.number}}),
+                {saved.number, saved.number});
+    }
     if (!header.contract.isEmpty()) linkContractToDoc(db, header.contract, header.party, saved.number);
     if (kind.saveExtras) kind.saveExtras(SavingDocument{db, s, kind, header, saved.number, payable, paid});
     if (header.settlement == 0 && kind.balanceByPaid) kind.balanceByPaid(db, s, {saved.number, payable, paid});

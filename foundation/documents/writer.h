@@ -38,6 +38,13 @@ struct DocumentHeader {
     QString contract{};    // the pending contract the document is linked to
     QString returnedDoc{}; // a purchase return: the receipt it returns as a whole
     QString logName{};     // in the log row instead of the kind's name
+    // Stock kinds: a transfer's arrival warehouse; a split's or bundle's header goods, how many
+    // and at what unit cost (below 0: its cost in the warehouse at the date), and its batch.
+    QString warehouseIn{};
+    QString goods{};
+    double goodsQuantity = 0;
+    double goodsCost = -1;
+    QString goodsBatch{};
 };
 
 struct DocumentLine {
@@ -49,7 +56,9 @@ struct DocumentLine {
     double discount = 1; // factor
     QString unit{};      // empty: the goods' own
     QString barcode{}, remark{}, batch{};
-    double cost = -1;    // sales lines, per main unit; below 0: the warehouse's cost at the date
+    double cost = -1;    // sales and stock lines, per main unit; below 0: the warehouse's cost at the date
+    double salePrice = 0; // a transfer's preset sale price
+    QString warehouse{};  // a split's result or a bundle's component; empty: the document's
     double retailPrice = 0;
     bool gift = false;
     QString orderNo{};   // the order the line was taken from, and its line's id2
@@ -79,7 +88,9 @@ struct SavingDocument {
 
 // `proposed` is the number the form showed; when it is empty or taken, the next free number of
 // the date is used. Lines already under the number by the saving operator (a window's) are the
-// document's too. Kinds CJ, CT, CD, XS, XT, SK and FK. Throws DbError; nothing is written then.
+// document's too. Kinds CJ, CT, CD, XS, XT, SK, FK and the stock kinds DB, BS, BY, CF, KB and PD
+// (a stocktake line's book figures and cost are the stock's at the save). Throws DbError;
+// nothing is written then.
 SavedDocument saveDocument(Db& db, const Session& s, const DocumentKind& kind, const DocumentHeader& header,
                            const std::vector<DocumentLine>& lines, const QString& proposed = {});
 

@@ -223,12 +223,31 @@ QString lastSettlementDate(Db& db)
     return last;
 }
 
-QString settledPeriodRefusal(Db& db, const QString& number, const QString& documentDate)
+namespace {
+
+QString settledRefusal(Db& db, const QString& number, const QString& documentDate, const QString& ending)
 {
     const QString last = lastSettlementDate(db);
     if (last.isEmpty() || documentDate.isEmpty() || documentDate > settlementCutoff(last)) return {};
     return QStringLiteral("单据：") + number + QStringLiteral("的日期在已结算的期间内（结算日期：") + last + QStringLiteral("），")
-        + QStringLiteral("\r\n\r\n") + QStringLiteral("不能取消审核！");
+        + QStringLiteral("\r\n\r\n") + ending;
+}
+
+} // namespace
+
+QString settledPeriodRefusal(Db& db, const QString& number, const QString& documentDate)
+{
+    return settledRefusal(db, number, documentDate, QStringLiteral("不能取消审核！"));
+}
+
+QString settledPeriodAuditRefusal(Db& db, const QString& number, const QString& documentDate)
+{
+    return settledRefusal(db, number, documentDate, QStringLiteral("不能审核！"));
+}
+
+QString settledPeriodSaveRefusal(Db& db, const QString& number, const QString& documentDate)
+{
+    return settledRefusal(db, number, documentDate, QStringLiteral("不能保存！"));
 }
 
 QString settlementBackupName(const QString& productTitle, const QDateTime& at)

@@ -34,6 +34,9 @@ QString lastSettlementDate(Db& db);
 // Empty when a document dated `documentDate` may still have its audit cancelled, else the text
 // to refuse with: its ledger history up to the settlement is gone.
 QString settledPeriodRefusal(Db& db, const QString& number, const QString& documentDate);
+// The same for its audit and its save: audited, it could never be cancelled.
+QString settledPeriodAuditRefusal(Db& db, const QString& number, const QString& documentDate);
+QString settledPeriodSaveRefusal(Db& db, const QString& number, const QString& documentDate);
 
 // The settlement's own backup file name (in the program folder).
 QString settlementBackupName(const QString& productTitle, const QDateTime& at);

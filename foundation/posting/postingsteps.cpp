@@ -21,18 +21,25 @@ QString column(const char* name)
 Header readHeader(Db& db, const DocumentKind& k, qint64 id)
 {
     const PartyTable p = partyTable(k.side);
+    // A stock document has no party; its warehouse is the one goods leave (a transfer's ck_out).
+    const QString party = k.party ? QStringLiteral("c.") + plainName(QLatin1String(k.party)) + QStringLiteral(" AS party, p.")
+                                        + plainName(QLatin1String(p.name)) + QStringLiteral(" AS party_name, ")
+                                  : QStringLiteral("'' AS party, '' AS party_name, ");
+    const QString partyJoin = k.party ? QStringLiteral(" JOIN ") + plainName(QLatin1String(p.table)) + QStringLiteral(" p ON p.")
+                                            + plainName(QLatin1String(p.key)) + QStringLiteral("=c.") + plainName(QLatin1String(k.party))
+                                      : QString();
+    const QString warehouse = plainName(QLatin1String(k.warehouse));
     const QString sql = QStringLiteral("SELECT c.id, c.") + plainName(QLatin1String(k.number)) + QStringLiteral(" AS number, c.")
-                        + plainName(QLatin1String(k.date)) + QStringLiteral(" AS date, c.") + plainName(QLatin1String(k.party))
-                        + QStringLiteral(" AS party, p.") + plainName(QLatin1String(p.name)) + QStringLiteral(" AS party_name, c.ck_sn, w.ck_name, c.u_sn, u.u_name, ")
+                        + plainName(QLatin1String(k.date)) + QStringLiteral(" AS date, ") + party + QStringLiteral("c.") + warehouse
+                        + QStringLiteral(" AS ck_sn, w.ck_name, c.u_sn, u.u_name, ")
                         + column(k.payable) + QStringLiteral(" AS payable, ") + column(k.paid) + QStringLiteral(" AS paid, ")
                         + column(k.invoiced) + QStringLiteral(" AS invoiced, ") + column(k.invoiceNo) + QStringLiteral(" AS invoice_no, ")
                         + column(k.account) + QStringLiteral(" AS account, ") + column(k.note) + QStringLiteral(" AS note, ")
                         + column(k.settlement) + QStringLiteral(" AS settlement, ") + column(k.freight) + QStringLiteral(" AS freight, ")
                         + column(k.packing) + QStringLiteral(" AS packing, ") + column(k.freightPayer) + QStringLiteral(" AS freight_payer, ")
-                        + column(k.sourceNo) + QStringLiteral(" AS linked FROM ") + plainName(QLatin1String(k.header))
-                        + QStringLiteral(" c JOIN ") + plainName(QLatin1String(p.table)) + QStringLiteral(" p ON p.")
-                        + plainName(QLatin1String(p.key)) + QStringLiteral("=c.") + plainName(QLatin1String(k.party))
-                        + QStringLiteral(" JOIN qvd_ckxx w ON w.ck_sn=c.ck_sn JOIN qvd_user u ON u.u_sn=c.u_sn WHERE c.id=?");
+                        + column(k.sourceNo) + QStringLiteral(" AS linked FROM ") + plainName(QLatin1String(k.header)) + QStringLiteral(" c")
+                        + partyJoin + QStringLiteral(" JOIN qvd_ckxx w ON w.ck_sn=c.") + warehouse
+                        + QStringLiteral(" JOIN qvd_user u ON u.u_sn=c.u_sn WHERE c.id=?");
     RowSet rs = openSelect(db, sql, {id});
     Header h;
     if (!rs.next()) return h;

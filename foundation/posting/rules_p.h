@@ -80,6 +80,33 @@ extern const PostingRule customerReceiptRule;
 extern const PostingRule supplierPaymentRule;
 extern const PostingRule purchaseOrderRule;
 extern const PostingRule goodsInRule;
+extern const PostingRule transferRule;
+extern const PostingRule damageRule;
+extern const PostingRule overflowRule;
+extern const PostingRule splitRule;
+extern const PostingRule bundleRule;
+extern const PostingRule stocktakeRule;
+
+// One set of ledger rows a document books, one per line or one for its header goods: the
+// expressions that differ by kind, over the line (or the header goods' header row) as b, the
+// header as c and the goods as d. The rest of the 40 columns is the same for every kind.
+struct LedgerRows {
+    bool headerGoods = false;       // b is the header row itself
+    QString warehouse;              // where the row moves stock: "c.ck_in", "b.ck_sn"
+    QString price;                  // gl_dj
+    QString quantity;               // gl_sl, signed: what the row moves, physical and book
+    QString amount;                 // gl_zje and gl_je, signed
+    QString shown;                  // gl_sysl
+    QString partyText;              // ghs_name, bound as text: "调拨入库"
+    QString taxPrice{};             // gl_taxdj; empty: the price
+    QString remark = QStringLiteral("''");     // gl_bz
+    QString cost = QStringLiteral("d.g_pjjj"); // gl_pjjj before the recompute
+    QString link = QStringLiteral("0");        // id2
+    QString join{};                 // further joins
+    QString where{};                // further conditions on b
+};
+// Inserts the rows in line order and returns how many.
+int insertLedgerRows(AuditContext& c, const LedgerRows& r);
 
 // Stock ledger rows record what they did to stock: gl_phys_delta moved the physical stock (kc_sl,
 // g_kc and the batch of the row's production date), gl_book_delta the book stock (kc_zsl),

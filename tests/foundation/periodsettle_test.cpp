@@ -1,5 +1,6 @@
 #include "foundation/db/dbo.h"
 #include "foundation/documents/protocol.h"
+#include "foundation/documents/writer.h"
 #include "foundation/posting/balances.h"
 #include "foundation/posting/batches.h"
 #include "foundation/posting/ledger.h"
@@ -217,17 +218,30 @@ TEST_F(PeriodSettleTest, SecondRunOfADateIsNoticedAndAddsItsOwnSummary)
     EXPECT_EQ(scalar("SELECT count(*) FROM qvd_nj"), "3");
 }
 
-TEST_F(PeriodSettleTest, AuditOfADocumentInTheSettledPeriodCannotBeCancelled)
+// Its ledger history is summed away: audited, it could never be cancelled again.
+TEST_F(PeriodSettleTest, ADocumentInTheSettledPeriodIsRefusedAtSaveAuditAndCancel)
 {
     generateShop();
     settlePeriod(db(), s, settleDate);
-    purchaseReceipt("CJ26112810001", {{"G1", 1, 10}}, on("2026-11-28"));
-    ASSERT_TRUE(audit("CJ26112810001"));
+    // Written before the rule, say.
+    purchaseReceipt("CJ26121010009", {{"G1", 1, 10}}, on("2026-12-10"));
+    execSql(db(), "UPDATE qvd_jhd SET j_sn='CJ26112810001', j_jhrq='2026-11-28' WHERE j_sn='CJ26121010009'");
+    execSql(db(), "UPDATE qvd_jhsp SET j_sn='CJ26112810001' WHERE j_sn='CJ26121010009'");
+    DocumentHeader h{.date = "2026-11-30", .party = "100001", .warehouse = "100001", .staff = "100001"};
+    const SavedDocument saved = saveDocument(db(), s, *findKind("BS"), h, {{.goods = "G1", .quantity = 1, .cost = 5}});
+    EXPECT_TRUE(saved.refusal.contains("2026-11-30") && saved.refusal.contains("不能保存")) << saved.refusal.toStdString();
+    EXPECT_EQ(scalar("SELECT count(*) FROM qvd_bsd"), "0");
+
     const QString before = snapshot();
+    const PostingResult audited = auditDocument(db(), s, "CJ26112810001", ask);
+    EXPECT_EQ(audited.outcome, Outcome::Refused);
+    EXPECT_TRUE(audited.message.contains("不能审核")) << audited.message.toStdString();
+    EXPECT_EQ(snapshot(), before);
+
+    execSql(db(), "UPDATE qvd_jhd SET j_status=1 WHERE j_sn='CJ26112810001'");
     const PostingResult r = cancel("CJ26112810001");
     EXPECT_EQ(r.outcome, Outcome::Refused);
     EXPECT_TRUE(r.message.contains("2026-11-30")) << r.message.toStdString();
-    EXPECT_EQ(snapshot(), before);
     // A document after the date is cancelled as ever.
     EXPECT_TRUE(cancel("CJ26120310001"));
 }
