@@ -1,7 +1,9 @@
 #include "finance/cashjournal.h"
 
 #include "foundation/db/record.h"
+#include "foundation/documents/protocol.h"
 #include "foundation/posting/accounts.h"
+#include "foundation/posting/periodsettle.h"
 #include "foundation/services/capitals.h"
 #include "foundation/services/oplog.h"
 #include "foundation/services/rounding.h"
@@ -63,6 +65,22 @@ QString listConditions(const JournalFilter& f, SqlParams& params)
     return where;
 }
 
+// The audit or its cancel through the engine's protocol. The lists ask their own question, and
+// the movements keep no auditor, audit date or log row: nothing of the operator's session is read.
+JournalOutcome journalPosting(Db& db, const QString& number, bool audit)
+{
+    class Unasked : public Prompter {
+    public:
+        void notice(const QString&) override {}
+        bool confirm(const QString&) override { return true; }
+    } unasked;
+    Session s;
+    const PostingResult r = audit ? auditDocument(db, s, number, unasked) : foundation::cancelAudit(db, s, number, unasked);
+    // Already audited, or not audited (any more): nothing to do, as the lists have always had it.
+    if (r.outcome == Outcome::Refused || r.outcome == Outcome::ChangedMeanwhile) return {r.message, {}};
+    return {{}, number};
+}
+
 constexpr auto listColumns = "id, xj_rq, gl_djh, xj_dlx, xj_je, xj_ljje, xj_kmmc, ghs_name, ghs_sn, u_name, a_name, xj_note, ck_name, xj_chk";
 
 } // namespace
@@ -74,6 +92,7 @@ JournalOutcome addMovement(Db& db, const Session& s, MoneyDirection direction, c
     Transaction t(db);
     const QString number = takeNextDocNo(db, QString::fromLatin1(journal), QStringLiteral("gl_djh"),
                                          moneyIn ? QStringLiteral("XJ") : QStringLiteral("XC"), in.date);
+    if (QString settled = settledPeriodSaveRefusal(db, number, in.date); !settled.isEmpty()) return {settled, {}};
     execSql(db, QString::fromLatin1(insertSql),
             {number, in.date, QString::fromUtf8(moneyIn ? cashInKind : cashOutKind), in.employee,
              roundTo(signedAmount(direction, in.amount), 6), in.account, storedNote(in.note), s.operatorName});
@@ -84,6 +103,8 @@ JournalOutcome addMovement(Db& db, const Session& s, MoneyDirection direction, c
 JournalOutcome modifyMovement(Db& db, MoneyDirection direction, qint64 id, const MovementInput& in)
 {
     if (QString refusal = movementRefusal(in); !refusal.isEmpty()) return {refusal, {}};
+    const QString number = getScalar(db, QStringLiteral("SELECT gl_djh FROM qvd_xjyh WHERE id=?"), {id});
+    if (QString settled = settledPeriodSaveRefusal(db, number, in.date); !settled.isEmpty()) return {settled, {}};
     // Only while still pending: an audited row counts in the balances and must stay as booked.
     const int changed = execSql(db,
             QStringLiteral("UPDATE qvd_xjyh SET xj_rq=?, u_name=?, xj_je=?, xj_kmmc=?, xj_note=? WHERE id=? AND xj_chk='0'"
@@ -106,6 +127,7 @@ JournalOutcome addTransfer(Db& db, const Session& s, const TransferInput& in)
     if (amount > roundTo(getCashAccountBalance(db, in.source).toDouble(), 6))
         return {QStringLiteral("转出的金额不能大于出款账户中的金额！"), {}};
     const QString number = takeNextDocNo(db, QString::fromLatin1(journal), QStringLiteral("gl_djh"), QStringLiteral("XZ"), in.date);
+    if (QString settled = settledPeriodSaveRefusal(db, number, in.date); !settled.isEmpty()) return {settled, {}};
     const QString note = storedNote(in.note);
     const QString kind = QString::fromUtf8(transferKind);
     execSql(db, QString::fromLatin1(insertSql), {number, in.date, kind, in.employee, -amount, in.source, note, s.operatorName});
@@ -136,16 +158,9 @@ void deleteMovement(Db& db, const QString& number)
     t.commit();
 }
 
-void checkDj(Db& db, const QString& number)
+JournalOutcome checkDj(Db& db, const QString& number)
 {
-    Transaction t(db);
-    RowSet rows = openSelect(db, QStringLiteral("SELECT id, xj_kmmc, xj_rq FROM qvd_xjyh WHERE gl_djh=? AND xj_chk='0' ORDER BY id"), {number});
-    while (rows.next()) {
-        const qint64 id = rows.integer(QStringLiteral("id"));
-        execSql(db, QStringLiteral("UPDATE qvd_xjyh SET xj_chk='1' WHERE id=?"), {id});
-        recomputeCashBalances(db, rows.text(QStringLiteral("xj_kmmc")), rows.text(QStringLiteral("xj_rq")), id);
-    }
-    t.commit();
+    return journalPosting(db, number, true);
 }
 
 QString cancelAuditRefusal(const QString& number)
@@ -156,14 +171,7 @@ QString cancelAuditRefusal(const QString& number)
 JournalOutcome cancelAudit(Db& db, const QString& number)
 {
     if (QString refusal = cancelAuditRefusal(number); !refusal.isEmpty()) return {refusal, {}};
-    Transaction t(db);
-    RowSet rows = openSelect(db,
-                             QStringLiteral("SELECT xj_kmmc, min(xj_rq) AS rq FROM qvd_xjyh WHERE gl_djh=? AND xj_chk='1' GROUP BY xj_kmmc"),
-                             {number});
-    execSql(db, QStringLiteral("UPDATE qvd_xjyh SET xj_chk='0' WHERE gl_djh=? AND xj_chk='1'"), {number});
-    while (rows.next()) recomputeCashBalances(db, rows.text(QStringLiteral("xj_kmmc")), rows.text(QStringLiteral("rq")));
-    t.commit();
-    return {{}, number};
+    return journalPosting(db, number, false);
 }
 
 void recomputeAccounts(Db& db, const QString& account, const QString& fromDate)

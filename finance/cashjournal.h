@@ -69,12 +69,14 @@ double enteredAmount(MoneyDirection direction, double storedAmount);
 
 // Removes the pending rows of the number (both rows of a transfer); audited rows stay.
 void deleteMovement(Db& db, const QString& number);
-// Audits every pending row of the number and brings it into its account's running balance.
-void checkDj(Db& db, const QString& number);
+// Audits every pending row of the number and brings it into its account's running balance, once
+// however many programs audit it; a movement dated in a settled period is refused.
+JournalOutcome checkDj(Db& db, const QString& number);
 // "只能取消审核出款、入款和转账信息！" for a number that is not an XJ, XC or XZ one, else empty.
 QString cancelAuditRefusal(const QString& number);
 // Returns the audited rows of an XJ, XC or XZ number to pending and recomputes every account
-// they touch; documents of other kinds are cancelled in their own forms.
+// they touch; documents of other kinds are cancelled in their own forms, and a movement dated in
+// a settled period is refused.
 JournalOutcome cancelAudit(Db& db, const QString& number);
 // Every account of qvd_yhzh, or the one named (anything but "全部账户"), from the date on.
 void recomputeAccounts(Db& db, const QString& account, const QString& fromDate);

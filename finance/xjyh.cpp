@@ -412,7 +412,8 @@ void TF_Xjyh::openEntry(const QString& formClass, const QString& mode, qint64 ro
     const QString number = s_.formMode;
     s_.formMode.clear();
     // Saving audits at once when the shop wants it; the audit right is not asked on this path.
-    if (mode == QLatin1String("add") && number != mode && !number.isEmpty() && foundation::isOn(s_.auditOnSave)) checkDj(db_, number);
+    if (mode == QLatin1String("add") && number != mode && !number.isEmpty() && foundation::isOn(s_.auditOnSave))
+        if (const JournalOutcome r = checkDj(db_, number); !r.ok()) ui::msg().notice(r.refusal);
     btnSearch1Click();
 }
 
@@ -459,7 +460,7 @@ void TF_Xjyh::btn_CheckClick()
     if (cxGrid2View->rowCount() == 0) return;
     const QString number = cxGrid2View->current().text(QStringLiteral("gl_djh"));
     if (!ui::msg().confirm(QStringLiteral("您确定要审核当前信息吗！"))) return;
-    checkDj(db_, number);
+    if (const JournalOutcome r = checkDj(db_, number); !r.ok()) ui::msg().notice(r.refusal);
     btnSearch1Click();
 }
 
@@ -506,7 +507,7 @@ void TF_Xjyh::btn_UnChkClick()
         return;
     }
     if (!ui::msg().confirm(QStringLiteral("您确定要取消审核当前信息吗！"))) return;
-    cancelAudit(db_, number);
+    if (const JournalOutcome r = cancelAudit(db_, number); !r.ok()) ui::msg().notice(r.refusal);
     btnSearch2Click();
 }
 

@@ -5,28 +5,13 @@
 
 namespace tarv::foundation {
 
-namespace {
-
-struct Numbering {
-    const char* prefix;
-    DocNumbering where;
-};
-
-// Purchase receipts alone number their lines in j_sn.
-const Numbering numberings[] = {
-    {"CJ", {"qvd_jhsp", "j_sn"}},      {"CT", {"qvd_thsp", "gl_djh"}},  {"XS", {"qvd_lsxssp", "gl_djh"}},
-    {"XT", {"qvd_xsthsp", "gl_djh"}},  {"CF", {"qvd_cfsp", "gl_djh"}},  {"KB", {"qvd_kbsp", "gl_djh"}},
-    {"BS", {"qvd_bssp", "gl_djh"}},    {"BY", {"qvd_bysp", "gl_djh"}},  {"DB", {"qvd_dbsp", "gl_djh"}},
-    {"PD", {"qvd_kcpdsp", "gl_djh"}},  {"JH", {"qvd_khjhsp", "gl_djh"}},
-};
-
-} // namespace
-
 std::optional<DocNumbering> dateChangeNumbering(const QString& prefix)
 {
-    for (const Numbering& n : numberings)
-        if (prefix == QLatin1String(n.prefix)) return n.where;
-    return std::nullopt;
+    const DocumentKind* k = findKind(prefix);
+    if (!k) return std::nullopt;
+    // Over the lines, where lines entered but not saved hold their number too.
+    if (k->lines) return DocNumbering{k->lines, k->lineNumber};
+    return DocNumbering{k->header, k->number};
 }
 
 QString futureDateQuestion(const QString& date, const QString& today)
@@ -42,13 +27,11 @@ DateChangeStep dateChangeStep(Db& db, Prompter& ask, const DateChangeInput& in)
     // Both are "yyyy-MM-dd": the texts compare as the dates do.
     if (in.chosenDate > in.today && !ask.confirm(futureDateQuestion(in.chosenDate, in.today)))
         return {.restoreDate = true, .number = in.shownNumber};
-    if (in.kind && in.kind->header && in.kind->lines) return {.number = nextFreeNumber(db, *in.kind, in.chosenDate)};
-    const QString prefix = in.shownNumber.left(2);
-    const auto where = dateChangeNumbering(prefix);
-    if (!where) return {.number = in.shownNumber};
-    // Over the lines as well, so that numbers held by lines not yet saved are passed over too.
-    if (const DocumentKind* k = findKind(prefix); k && k->header && k->lines) return {.number = nextFreeNumber(db, *k, in.chosenDate)};
-    return {.number = getNextDocNo(db, QLatin1String(where->table), QLatin1String(where->column), prefix, in.chosenDate)};
+    const DocumentKind* k = in.kind ? in.kind : kindOfNumber(in.shownNumber);
+    if (!k) return {.number = in.shownNumber};
+    // Over the header and the lines, so that numbers held by lines not yet saved are passed over too.
+    if (k->lines) return {.number = nextFreeNumber(db, *k, in.chosenDate)};
+    return {.number = getNextDocNo(db, QLatin1String(k->header), QLatin1String(k->number), QLatin1String(k->prefix), in.chosenDate)};
 }
 
 QString numberStillFree(Db& db, const Session& s, const QString& number, const QString& date,

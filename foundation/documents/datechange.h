@@ -13,8 +13,8 @@
 
 namespace tarv::foundation {
 
-// The lines table and number column searched for the next number of a prefix; nullopt for a
-// prefix whose numbers a date change leaves alone.
+// The lines table (the header of a kind without lines) and number column searched for the next
+// number of a prefix; nullopt for a prefix of no document kind, whose numbers a date change leaves alone.
 struct DocNumbering {
     const char* table;
     const char* column;

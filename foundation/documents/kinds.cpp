@@ -17,6 +17,7 @@ using posting::salesReturnRule;
 using posting::salesExchangeRule;
 using posting::customerReceiptRule;
 using posting::supplierPaymentRule;
+using posting::cashMovementRule;
 using posting::purchaseOrderRule;
 using posting::goodsInRule;
 using posting::transferRule;
@@ -80,6 +81,16 @@ constexpr LineColumns partLines(const char* quantity, const char* cost, const ch
 const char* const outShort = "”：出库将会出现负库存，是否继续？";
 const char* const outRefused = "”：不能出库！";
 
+// The cash journal's own movements: each row is its own header, a transfer's two rows share a
+// number. No auditor, audit date, warehouse or handler number is kept; the lists gate the cancel.
+DocumentKind cashMovementKind(const char* prefix, const char* name)
+{
+    return {.prefix = prefix, .name = name,
+            .header = "qvd_xjyh", .number = "gl_djh", .date = "xj_rq", .status = "xj_chk", .checker = nullptr, .checkDate = nullptr,
+            .statusAsText = true, .warehouse = nullptr, .staff = nullptr, .account = "xj_kmmc", .note = "xj_note",
+            .rule = &cashMovementRule};
+}
+
 const std::vector<DocumentKind> kinds = {
     {.prefix = "CJ", .name = "采购进货单",
      .header = "qvd_jhd", .number = "j_sn", .date = "j_jhrq", .status = "j_status", .checker = "j_checker", .checkDate = "j_chkrq",
@@ -88,9 +99,10 @@ const std::vector<DocumentKind> kinds = {
      .settlement = "j_jsfs", .discount = "j_yhje", .freight = "j_yf", .packing = "j_bzf", .freightPayer = "j_yffs",
      .sourceNo = "j_sn2", .settledLater = "j_hkje", .allMoved = "j_crk", .separateMove = &SystemParameters::stockInEnabled,
      .paidDefault = &SystemParameters::purchasePaidDefault, .printOnSave = &SystemParameters::printPurchaseDocOnSave,
-     .ordersEnabled = &SystemParameters::purchaseOrdersEnabled,
+     .ordersEnabled = &SystemParameters::purchaseOrdersEnabled, .orders = {"qvd_cgsp", "jh_qxsl"},
      .lines = "qvd_jhsp", .lineNumber = "j_sn", .line = purchaseLines, .linePolicy = purchaseLinePolicy,
-     .ledgerKind = "cj", .goodsCounter = "g_cgpl", .counterStep = 1, .movesGoodsCost = true, .monthlyTotals = true,
+     .ledgerKind = "cj", .ledger = {LedgerCount::Added, CostMove::Always},
+     .goodsCounter = "g_cgpl", .counterStep = 1, .movesGoodsCost = true, .monthlyTotals = true,
      .resolvesClashes = true, .clashesOnlyWithLines = true,
      .stockCheck = {.stock = "kc_zsl", .asked = outShort, .refused = outRefused, .onCancel = true},
      .cancelRight = {"cggl", 10, "您没有取消审核采购进货单的权限！"},
@@ -103,8 +115,10 @@ const std::vector<DocumentKind> kinds = {
      .party = "ghs_sn", .side = PartySide::Supplier,
      .payable = "th_yfje", .paid = "th_sfje", .invoiced = "th_fpje", .invoiceNo = "th_fpno", .account = "th_kmmc", .note = "th_note",
      .settlement = "th_jsfs", .settledLater = "th_hkje", .paidDefault = &SystemParameters::purchasePaidDefault, .negated = true,
+     .returnOf = "CJ",
      .lines = "qvd_thsp", .lineNumber = "gl_djh", .line = purchaseReturnLines, .linePolicy = purchaseReturnLinePolicy,
-     .ledgerKind = "ct", .goodsCounter = "g_cgpl", .counterStep = -1, .movesGoodsCost = true, .monthlyTotals = true,
+     .ledgerKind = "ct", .ledger = {LedgerCount::Added, CostMove::Always},
+     .goodsCounter = "g_cgpl", .counterStep = -1, .movesGoodsCost = true, .monthlyTotals = true,
      .resolvesClashes = true, .clashesOnlyWithLines = true,
      .stockCheck = {.stock = "kc_zsl", .asked = "”：退货将会出现负库存，是否继续？", .refused = "”：不能退货！", .onAudit = true},
      .cancelRight = {"cggl", 11, "您没有取消审核采购退货单的权限！"},
@@ -118,8 +132,10 @@ const std::vector<DocumentKind> kinds = {
      .sourceNo = "gl_djh2", .settledLater = "ls_hkje", .clearedOnCancel = "ls_dhbz", .allMoved = "ls_crk",
      .separateMove = &SystemParameters::stockOutEnabled, .paidDefault = &SystemParameters::salesReceivedDefault,
      .printOnSave = &SystemParameters::printSalesDocOnSave, .ordersEnabled = &SystemParameters::salesOrdersEnabled,
-     .lines = "qvd_lsxssp", .lineNumber = "gl_djh", .line = salesLines, .linePolicy = salesLinePolicy,
-     .ledgerKind = "xs", .goodsCounter = "g_xspl", .counterStep = 1, .monthlyTotals = true,
+     .orders = {"qvd_xssp", "ls_dhbz"},
+     .lines = "qvd_lsxssp", .lineNumber = "gl_djh", .tillTables = {"qvd_posxssp", "qvd_lsxssptemp"},
+     .line = salesLines, .linePolicy = salesLinePolicy,
+     .ledgerKind = "xs", .ledger = {LedgerCount::Taken}, .goodsCounter = "g_xspl", .counterStep = 1, .monthlyTotals = true,
      .resolvesClashes = true, .warnsPrepayment = true,
      .stockCheck = {.stock = "kc_zsl", .asked = "”：销售将会出现负库存，是否继续？", .refused = "”：不能销售！", .onAudit = true},
      .cancelRight = {"xsgl", 11, "您没有取消审核商品销售单的权限！"},
@@ -129,9 +145,10 @@ const std::vector<DocumentKind> kinds = {
      .header = "qvd_xsthd", .number = "gl_djh", .date = "th_xsrq", .status = "th_status", .checker = "th_checker", .checkDate = "th_chkrq",
      .party = "kh_sn", .side = PartySide::Customer,
      .payable = "th_yfje", .paid = "th_sfje", .invoiced = "th_fpje", .invoiceNo = "th_fpno", .account = "th_kmmc", .note = "th_note",
-     .settlement = "th_jsfs", .settledLater = "th_hkje", .clearedOnCancel = "th_qk", .negated = true,
-     .lines = "qvd_xsthsp", .lineNumber = "gl_djh", .line = salesReturnLines, .linePolicy = salesReturnLinePolicy,
-     .ledgerKind = "xt", .goodsCounter = "g_xspl", .counterStep = 1, .monthlyTotals = true,
+     .settlement = "th_jsfs", .settledLater = "th_hkje", .clearedOnCancel = "th_qk", .negated = true, .returnOf = "XS",
+     .lines = "qvd_xsthsp", .lineNumber = "gl_djh", .tillTables = {"qvd_posthsp"},
+     .line = salesReturnLines, .linePolicy = salesReturnLinePolicy,
+     .ledgerKind = "xt", .ledger = {LedgerCount::Taken}, .goodsCounter = "g_xspl", .counterStep = 1, .monthlyTotals = true,
      .resolvesClashes = true,
      .stockCheck = {.stock = "kc_zsl", .asked = outShort, .refused = outRefused, .onCancel = true},
      .cancelRight = {"xsgl", 12, "您没有取消审核顾客退货单的权限！"},
@@ -141,7 +158,7 @@ const std::vector<DocumentKind> kinds = {
      .header = "qvd_xshhd", .number = "gl_djh", .date = "ls_xsrq", .status = "ls_status", .checker = "ls_checker", .checkDate = "ls_chkrq",
      .party = "kh_sn", .side = PartySide::Customer,
      .payable = "ls_yfje", .paid = "ls_sfje", .account = "ls_kmmc", .note = "ls_note", .settlement = "ls_jsfs",
-     .lines = "qvd_xshhsp", .lineNumber = "gl_djh",
+     .lines = "qvd_xshhsp", .lineNumber = "gl_djh", .line = {.unit = nullptr, .barcode = nullptr},
      .goodsCounter = "g_xspl", .counterStep = 1,
      .cancelRight = {"xsgl", 16, "您没有取消审核商品换货单的权限！"},
      .rule = &salesExchangeRule},
@@ -155,6 +172,9 @@ const std::vector<DocumentKind> kinds = {
      .warehouse = nullptr, .party = "k_ghskh", .side = PartySide::Supplier,
      .paid = "k_sfje", .account = "k_fkfs", .note = "k_note", .sourceNo = "gl_djh2",
      .rule = &supplierPaymentRule},
+    cashMovementKind("XJ", "现金银行收款"),
+    cashMovementKind("XC", "现金银行付款"),
+    cashMovementKind("XZ", "现金银行转账"),
     // An order books nothing: its audit readies the lines for the receipts made from it.
     {.prefix = "CD", .name = "采购订单",
      .header = "qvd_cgd", .number = "gl_djh", .date = "j_jhrq", .status = "j_status", .checker = "j_checker", .checkDate = "j_chkrq",
@@ -183,7 +203,7 @@ const std::vector<DocumentKind> kinds = {
      .lines = "qvd_dbsp", .lineNumber = "gl_djh",
      .line = {.quantity = "db_sl", .baseQuantity = "db_zsl", .price = "db_dj", .total = "db_zje", .productionDate = "t_scrq", .salePrice = "db_sj"},
      .linePolicy = {.price = PriceProposal::CostAtDate},
-     .ledgerKind = "db", .monthlyTotals = true,
+     .ledgerKind = "db", .ledger = {LedgerCount::Added, CostMove::Incoming}, .monthlyTotals = true,
      .resolvesClashes = true, .clashesOnlyWithLines = true,
      .stockCheck = {.stock = "kc_zsl", .asked = outShort, .refused = outRefused, .onAudit = true, .onCancel = true},
      .cancelRight = {"kcgl", 12, "您没有取消审核库存调拨单的权限！"},
@@ -192,7 +212,7 @@ const std::vector<DocumentKind> kinds = {
      .header = "qvd_bsd", .number = "gl_djh", .date = "bs_bsrq", .status = "bs_status", .checker = "bs_checker", .checkDate = "bs_chkrq",
      .note = "bs_note",
      .lines = "qvd_bssp", .lineNumber = "gl_djh", .line = stockLines("bs_sl", "bs_dj", "bs_zje", "bs_note"),
-     .ledgerKind = "bs", .monthlyTotals = true,
+     .ledgerKind = "bs", .ledger = {LedgerCount::Added}, .monthlyTotals = true,
      .resolvesClashes = true, .clashesOnlyWithLines = true,
      .cancelRight = {"kcgl", 14, "您没有取消审核商品报损单的权限！"},
      .rule = &damageRule},
@@ -200,7 +220,7 @@ const std::vector<DocumentKind> kinds = {
      .header = "qvd_byd", .number = "gl_djh", .date = "by_byrq", .status = "by_status", .checker = "by_checker", .checkDate = "by_chkrq",
      .note = "by_note",
      .lines = "qvd_bysp", .lineNumber = "gl_djh", .line = stockLines("by_sl", "by_dj", "by_zje", "by_note"),
-     .ledgerKind = "by", .monthlyTotals = true,
+     .ledgerKind = "by", .ledger = {LedgerCount::Added}, .monthlyTotals = true,
      .resolvesClashes = true, .clashesOnlyWithLines = true,
      .cancelRight = {"kcgl", 14, "您没有取消审核商品报溢单的权限！"},
      .rule = &overflowRule},
@@ -209,7 +229,7 @@ const std::vector<DocumentKind> kinds = {
      .header = "qvd_cfd", .number = "gl_djh", .date = "cf_cfrq", .status = "cf_status", .checker = "cf_checker", .checkDate = "cf_chkrq",
      .headerGoods = "g_sn", .headerQuantity = "cf_sl", .headerCost = "cf_cbj", .note = "cf_note",
      .lines = "qvd_cfsp", .lineNumber = "gl_djh", .line = partLines("cf_sl", "cf_dj", "cf_zje"),
-     .ledgerKind = "cf", .monthlyTotals = true,
+     .ledgerKind = "cf", .ledger = {LedgerCount::Added, CostMove::Incoming}, .monthlyTotals = true,
      .resolvesClashes = true, .clashesOnlyWithLines = true,
      .stockCheck = {.stock = "kc_zsl", .asked = outShort, .refused = outRefused, .onAudit = true},
      .cancelRight = {"kcgl", 15, "您没有取消审核商品拆分单的权限！"},
@@ -219,7 +239,7 @@ const std::vector<DocumentKind> kinds = {
      .header = "qvd_kbd", .number = "gl_djh", .date = "kb_kbrq", .status = "kb_status", .checker = "kb_checker", .checkDate = "kb_chkrq",
      .headerGoods = "g_sn", .headerQuantity = "kb_sl", .headerCost = "kb_cbj", .note = "kb_note",
      .lines = "qvd_kbsp", .lineNumber = "gl_djh", .line = partLines("kb_sl", "kb_dj", "kb_zje"),
-     .ledgerKind = "kb", .monthlyTotals = true,
+     .ledgerKind = "kb", .ledger = {LedgerCount::Added, CostMove::Always}, .monthlyTotals = true,
      .resolvesClashes = true, .clashesOnlyWithLines = true,
      .cancelRight = {"kcgl", 15, "您没有取消审核商品捆绑单的权限！"},
      .rule = &bundleRule},
@@ -230,7 +250,7 @@ const std::vector<DocumentKind> kinds = {
      .lines = "qvd_kcpdsp", .lineNumber = "gl_djh",
      .line = {.quantity = "pd_sl", .baseQuantity = "pd_sl", .unitCost = "pd_dj", .totalCost = "pd_zje", .productionDate = "t_scrq",
               .bookQuantity = "kc_sl", .bookStock = "kc_zsl", .unit = nullptr, .barcode = nullptr},
-     .ledgerKind = "pd", .monthlyTotals = true,
+     .ledgerKind = "pd", .ledger = {LedgerCount::Added, CostMove::Always}, .monthlyTotals = true,
      .resolvesClashes = true, .clashesOnlyWithLines = true,
      .cancelRight = {"kcgl", 13, "您没有取消审核库存盘点单的权限！"},
      .cancelQuestion = "您的操作将取消当前的单据，确认吗？",
@@ -238,8 +258,9 @@ const std::vector<DocumentKind> kinds = {
     {.prefix = "JH", .name = "客户借货单",
      .header = "qvd_khjh", .number = "gl_djh", .date = "jh_rq", .status = "jh_status", .checker = "jh_checker", .checkDate = "jh_chkrq",
      .party = "kh_sn", .side = PartySide::Customer, .note = "jh_note",
-     .lines = "qvd_khjhsp", .lineNumber = "gl_djh", .line = {.quantity = "jh_sl", .baseQuantity = "jh_sl"},
-     .ledgerKind = "jh", .stockCheck = {.stock = "kc_sl", .asked = "”：借货将会出现负库存，是否继续？", .refused = "”：不能借货！", .onAudit = true},
+     .lines = "qvd_khjhsp", .lineNumber = "gl_djh", .line = {.quantity = "jh_sl", .baseQuantity = "jh_sl", .unit = nullptr, .barcode = nullptr},
+     .ledgerKind = "jh", .ledger = {LedgerCount::Taken},
+     .stockCheck = {.stock = "kc_sl", .asked = "”：借货将会出现负库存，是否继续？", .refused = "”：不能借货！", .onAudit = true},
      .cancelRight = {"rcgl", 4, "您没有取消审核客户借货单的权限！"}},
 };
 

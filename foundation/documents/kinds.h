@@ -120,6 +120,24 @@ struct LinePolicy {
     const char* shortStockRefused = nullptr;
 };
 
+// How the stock ledger's running columns take a row of a ledger kind (gl_flag): its gl_sl added to
+// the running stock or taken from it, and whether it moves the average cost (a transfer's and a
+// split's rows only where goods come in). A kind that moves the cost sets the stock's kc_cbj too.
+enum class LedgerCount { None, Added, Taken };
+enum class CostMove { None, Always, Incoming };
+struct LedgerRole {
+    LedgerCount count = LedgerCount::None;
+    CostMove cost = CostMove::None;
+};
+
+// The order lines a document's lines are taken from (order line id2 = document line id3). They
+// carry the ordered and delivered quantities under the names of the document's quantity and moved
+// columns.
+struct OrderLink {
+    const char* lines = nullptr;
+    const char* completed = nullptr; // 1 once delivered in full
+};
+
 struct DocumentKind {
     const char* prefix;
     const char* name; // in log rows and questions: "采购进货单"
@@ -128,8 +146,9 @@ struct DocumentKind {
     const char* number;
     const char* date;
     const char* status;
-    const char* checker;
+    const char* checker;   // nullptr with checkDate: rows that keep no auditor (the cash journal's)
     const char* checkDate;
+    bool statusAsText = false; // the status holds '0' / '1' as text
     const char* warehouse = "ck_sn";   // the one warehouse, or the one goods leave
     const char* warehouseIn = nullptr; // where a transfer's goods arrive; nullptr: one warehouse
     const char* staff = "u_sn";
@@ -167,14 +186,19 @@ struct DocumentKind {
     QString SystemParameters::*paidDefault = nullptr;
     QString SystemParameters::*printOnSave = nullptr; // print the saved document at once
     QString SystemParameters::*ordersEnabled = nullptr; // its lines may come from orders
+    OrderLink orders{};
     bool negated = false;               // a return stores its header amounts negated
+    const char* returnOf = nullptr;     // a return: the kind it gives back, whose rest it may close
 
     const char* lines = nullptr;
     const char* lineNumber = nullptr;
+    // The till's own tables that hold numbers of the kind too (gl_djh), beside the lines.
+    const char* tillTables[2] = {};
     LineColumns line{};
     LinePolicy linePolicy{};
 
     const char* ledgerKind = nullptr;   // gl_flag of its stock ledger rows
+    LedgerRole ledger{};
     const char* goodsCounter = nullptr; // g_cgpl / g_xspl, moved once per goods line
     int counterStep = 0;                // what the audit adds to it
     bool movesGoodsCost = false;        // g_pjjj follows the stock rows after each line

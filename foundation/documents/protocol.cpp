@@ -19,8 +19,14 @@ AuditHook cancelHook;
 
 QString kindSql(const char* pattern, const DocumentKind& k)
 {
-    return sqlWithNames(pattern, {{"{header}", k.header}, {"{number}", k.number}, {"{status}", k.status}, {"{date}", k.date},
-                                  {"{checker}", k.checker}, {"{checkdate}", k.checkDate}});
+    QString sql = sqlWithNames(pattern, {{"{header}", k.header}, {"{number}", k.number}, {"{status}", k.status}, {"{date}", k.date},
+                                         {"{checker}", k.checker}, {"{checkdate}", k.checkDate}});
+    // To SQLite the text '0' is not 0: a status kept as text is compared as the number it holds.
+    if (k.statusAsText) {
+        const QString status = plainName(QLatin1String(k.status));
+        sql.replace(QStringLiteral("coalesce(%1,0)").arg(status), QStringLiteral("coalesce(CAST(%1 AS INTEGER),0)").arg(status));
+    }
+    return sql;
 }
 
 QString linesPrint(Db& db, const DocumentKind& k, const QString& number)
@@ -114,9 +120,14 @@ PostingResult executeAudit(Db& db, Session& s, const PostingPlan& p, bool verifi
                              {{"{header}", k.header}, {"{discount}", k.discount}, {"{payable}", k.payable}, {"{paid}", k.paid},
                               {"{settlement}", k.settlement}}),
                 {p.headerId});
-    // Exactly this pending header becomes audited, or nothing happens.
-    if (execSql(db, kindSql("UPDATE {header} SET {status}=1, {checker}=?, {checkdate}=? WHERE id=? AND coalesce({status},0)=0", k),
-                {s.operatorName, s.clock.today(), p.headerId})
+    // Exactly this pending header becomes audited, or nothing happens. Rows that keep no auditor
+    // take the status alone.
+    const bool stamped = k.checker != nullptr;
+    if (execSql(db,
+                kindSql(stamped ? "UPDATE {header} SET {status}=1, {checker}=?, {checkdate}=? WHERE id=? AND coalesce({status},0)=0"
+                                : "UPDATE {header} SET {status}=1 WHERE id=? AND coalesce({status},0)=0",
+                        k),
+                stamped ? SqlParams{s.operatorName, s.clock.today(), p.headerId} : SqlParams{p.headerId})
         != 1)
         return changed();
     if (k.resolvesClashes) execSql(db, kindSql("DELETE FROM {header} WHERE {number}=? AND coalesce({status},0)=0", k), {p.number});
@@ -139,7 +150,7 @@ PostingResult executeCancel(Db& db, Session& s, const PostingPlan& p, bool verif
         if (const QString later = laterStepRefusal(db, k, p.number); !later.isEmpty()) return {Outcome::Refused, later};
     }
 
-    QString reset = kindSql("UPDATE {header} SET {status}=0, {checkdate}='', {checker}=''", k);
+    QString reset = kindSql(k.checker ? "UPDATE {header} SET {status}=0, {checkdate}='', {checker}=''" : "UPDATE {header} SET {status}=0", k);
     if (k.settledLater) reset += QStringLiteral(", ") + plainName(QLatin1String(k.settledLater)) + QStringLiteral("=0");
     if (k.clearedOnCancel) reset += QStringLiteral(", ") + plainName(QLatin1String(k.clearedOnCancel)) + QStringLiteral("=0");
     if (execSql(db, reset + kindSql(" WHERE id=? AND coalesce({status},0)<>0", k), {p.headerId}) != 1) return changed();

@@ -303,8 +303,9 @@ SavedDocument saveDocument(Db& db, const Session& s, const DocumentKind& kind, c
     double payable = 0;
     if (header.payable) {
         payable = *header.payable;
-    } else {
-        // The payable is what the lines add up to, the balancing goods left out.
+    } else if (kind.line.total) {
+        // The payable is what the lines add up to, the balancing goods left out. Stock lines
+        // valued at cost only have no total.
         payable = getScalar(db, savedLinesSql(kind, "SELECT coalesce(sum({total}),0) FROM {lines} WHERE {number}=? AND g_sn<>'00000000'"),
                             {saved.number})
                       .toDouble();

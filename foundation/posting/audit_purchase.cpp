@@ -56,7 +56,7 @@ void bookReceipt(AuditContext& c)
     updateMonthlyStockTotals(db, h.warehouse, h.date.left(7));
     bumpStaffPurchaseCount(db, h.staff);
 
-    if (isOn(s.purchaseOrdersEnabled)) advanceOrderLines(db, purchaseOrderLink, c.number);
+    if (isOn(s.purchaseOrdersEnabled)) advanceOrderLines(db, c.kind, c.number);
 }
 
 // The return that cancelled the receipt's rest took off the payable and the book stock what the
@@ -75,7 +75,7 @@ void unbookReceipt(CancelContext& c)
 {
     reverseLedgerRows(c);
     removeMoneyRows(c);
-    if (isOn(c.s.purchaseOrdersEnabled)) retreatOrderLines(c.db, purchaseOrderLink, c.number);
+    if (isOn(c.s.purchaseOrdersEnabled)) retreatOrderLines(c.db, c.kind, c.number);
 }
 
 void bookPurchaseReturn(AuditContext& c)
@@ -120,9 +120,9 @@ void bookPurchaseReturn(AuditContext& c)
 
 void unbookPurchaseReturn(CancelContext& c)
 {
-    const qint64 link = releaseRestLines(c, receiptRest);
+    const qint64 link = releaseRestLines(c);
     reverseLedgerRows(c);
-    if (link != 0) reopenRestSource(c.db, receiptRest, c.number, link);
+    if (link != 0) reopenRestSource(c.db, c.kind, c.number, link);
     removeMoneyRows(c);
 }
 

@@ -58,7 +58,7 @@ void bookSale(AuditContext& c)
     ensureMonthlyStockRows(db, h.date.left(7));
     updateMonthlyStockTotals(db, h.warehouse, h.date.left(7));
 
-    if (isOn(s.salesOrdersEnabled)) advanceOrderLines(db, salesOrderLink, c.number);
+    if (isOn(s.salesOrdersEnabled)) advanceOrderLines(db, c.kind, c.number);
 }
 
 // A till document also leaves the member's account and the till receipt.
@@ -76,7 +76,7 @@ void unbookSale(CancelContext& c)
     if (c.header.text(QStringLiteral("ls_dhbz")) == QLatin1String("1")) leaveTill(c, MemberPostingMode::unXS);
     // Expenses of the sale's freight carry its number.
     removeMoneyRows(c);
-    if (isOn(c.s.salesOrdersEnabled)) retreatOrderLines(c.db, salesOrderLink, c.number);
+    if (isOn(c.s.salesOrdersEnabled)) retreatOrderLines(c.db, c.kind, c.number);
 }
 
 void bookSalesReturn(AuditContext& c)
@@ -114,9 +114,9 @@ void bookSalesReturn(AuditContext& c)
 
 void unbookSalesReturn(CancelContext& c)
 {
-    const qint64 link = releaseRestLines(c, salesRest);
+    const qint64 link = releaseRestLines(c);
     reverseLedgerRows(c);
-    if (link != 0) reopenRestSource(c.db, salesRest, c.number, link);
+    if (link != 0) reopenRestSource(c.db, c.kind, c.number, link);
     const QString tillMark = c.header.text(QStringLiteral("th_qk"));
     if (!tillMark.isEmpty() && tillMark != QLatin1String("0")) leaveTill(c, MemberPostingMode::unXT);
     removeMoneyRows(c);

@@ -1,8 +1,11 @@
 #include "foundation/posting/ledger.h"
 
 #include "foundation/db/dbo.h"
+#include "foundation/documents/kinds.h"
 #include "foundation/posting/walk.h"
 #include "foundation/services/rounding.h"
+
+#include <QHash>
 
 #include <cmath>
 
@@ -10,35 +13,53 @@ namespace tarv::foundation {
 
 namespace {
 
-bool oneOf(const QString& kind, std::initializer_list<const char*> kinds)
+// Ledger rows that belong to no document kind: the opening stock (and a settlement's carried-forward
+// rows), a lending's return, a gift exchange.
+struct OtherLedgerFlag {
+    const char* flag;
+    LedgerRole role;
+};
+const OtherLedgerFlag otherLedgerFlags[] = {
+    {"qc", {LedgerCount::Added, CostMove::Always}},
+    {"hh", {LedgerCount::Added}},
+    {"dh", {LedgerCount::Taken}},
+};
+
+// Read for every row a recompute walks: looked up, not searched.
+LedgerRole ledgerRoleOf(const QString& flag)
 {
-    for (const char* k : kinds)
-        if (kind == QLatin1String(k)) return true;
-    return false;
+    static const QHash<QString, LedgerRole> roles = [] {
+        QHash<QString, LedgerRole> r;
+        for (const DocumentKind& k : documentKinds())
+            if (k.ledgerKind) r.insert(QLatin1String(k.ledgerKind), k.ledger);
+        for (const OtherLedgerFlag& o : otherLedgerFlags) r.insert(QLatin1String(o.flag), o.role);
+        return r;
+    }();
+    return roles.value(flag);
 }
 
 // Kinds whose entry row sets the warehouse's average cost; transfers and splits whatever their sign.
 bool setsStockCost(const QString& kind)
 {
-    return oneOf(kind, {"cj", "ct", "qc", "db", "cf", "kb", "pd"});
+    return ledgerRoleOf(kind).cost != CostMove::None;
 }
 
 } // namespace
 
 bool isStockKind(const QString& kind)
 {
-    return oneOf(kind, {"qc", "cj", "ct", "db", "cf", "kb", "bs", "by", "pd", "hh"});
+    return ledgerRoleOf(kind).count == LedgerCount::Added;
 }
 
 bool isIssueKind(const QString& kind)
 {
-    return oneOf(kind, {"xs", "xt", "dh", "jh"});
+    return ledgerRoleOf(kind).count == LedgerCount::Taken;
 }
 
 bool movesAverageCost(const QString& kind, double quantity)
 {
-    if (oneOf(kind, {"cj", "ct", "qc", "kb", "pd"})) return true;
-    return oneOf(kind, {"db", "cf"}) && quantity > 0;
+    const CostMove cost = ledgerRoleOf(kind).cost;
+    return cost == CostMove::Always || (cost == CostMove::Incoming && quantity > 0);
 }
 
 void recomputeGoodsLedger(Db& db, const SystemParameters& s, qint64 entryId, const QString& mode)

@@ -2,6 +2,7 @@
 
 #include "foundation/db/dbo.h"
 #include "foundation/db/record.h"
+#include "foundation/documents/kinds.h"
 #include "foundation/posting/batches.h"
 #include "foundation/services/rounding.h"
 
@@ -9,16 +10,36 @@ namespace tarv::foundation {
 
 namespace {
 
-// One summary item: the documents counted (audited ones unless `status` is null) and where its
-// quantity and amount come from. A null `countFrom` takes the count of the item before it.
-struct SummaryItem {
-    const char* name;
+// Where a summary item's or a deletion's documents are; a document kind's are its descriptor's.
+struct SettledTables {
     const char* header;
     const char* number;
     const char* date;
-    const char* status;
+    const char* status = nullptr;
+    const char* lines = nullptr; // null: the header has none
+    const char* lineNumber = "gl_djh";
+};
+
+// The documents of a kind (`kind`, its prefix) or of tables no kind describes (`tables`).
+struct SettledDocuments {
+    const char* kind = nullptr;
+    SettledTables tables{};
+};
+
+SettledTables settledTablesOf(const SettledDocuments& d)
+{
+    if (!d.kind) return d.tables;
+    const DocumentKind& k = *findKind(QLatin1String(d.kind));
+    return {k.header, k.number, k.date, k.status, k.lines, k.lineNumber};
+}
+
+// One summary item: the documents counted (audited ones unless `anyStatus`) and where its
+// quantity and amount come from. A false `ownCount` takes the count of the item before it.
+struct SummaryItem {
+    const char* name;
+    SettledDocuments documents;
+    bool anyStatus;
     const char* filter;   // further condition on the header, or null
-    const char* lines;    // lines table of the quantity/amount taken from lines, or null
     const char* quantity; // expression over h (header) or l (lines); null: 0
     bool quantityFromLines;
     const char* amount;   // expression; null: 0
@@ -27,59 +48,52 @@ struct SummaryItem {
 };
 
 const SummaryItem summaryItems[] = {
-    {"采购进货单", "qvd_jhd", "j_sn", "j_jhrq", "j_status", nullptr, "qvd_jhsp", "l.jh_sl", true, "h.j_yfje", false},
-    {"采购退货单", "qvd_thd", "gl_djh", "th_thrq", "th_status", nullptr, "qvd_thsp", "l.th_sl", true, "-h.th_yfje", false},
-    {"商品销售单", "qvd_lsxsd", "gl_djh", "ls_xsrq", "ls_status", nullptr, "qvd_lsxssp", "l.ls_sl", true, "h.ls_yfje", false},
-    {"顾客退货单", "qvd_xsthd", "gl_djh", "th_xsrq", "th_status", nullptr, "qvd_xsthsp", "l.th_sl", true, "-h.th_yfje", false},
-    {"商品入库单", "qvd_rkd", "gl_djh", "rk_rq", "rk_status", nullptr, "qvd_rksp", "l.rk_sl", true, nullptr, false},
-    {"商品出库单", "qvd_ckd", "gl_djh", "ck_rq", "ck_status", nullptr, "qvd_cksp", "l.ck_sl", true, nullptr, false},
-    {"库存调拨单", "qvd_kcdbd", "gl_djh", "db_dbrq", "db_status", nullptr, "qvd_dbsp", "l.db_sl", true, nullptr, false},
-    {"商品报损单", "qvd_bsd", "gl_djh", "bs_bsrq", "bs_status", nullptr, "qvd_bssp", "l.bs_sl", true, "l.bs_zje", true},
-    {"商品报溢单", "qvd_byd", "gl_djh", "by_byrq", "by_status", nullptr, "qvd_bysp", "l.by_sl", true, "l.by_zje", true},
-    {"被拆分商品", "qvd_cfd", "gl_djh", "cf_cfrq", "cf_status", nullptr, nullptr, "h.cf_sl", false, "h.cf_sl*h.cf_cbj", false},
-    {"拆分成的商品", "qvd_cfd", "gl_djh", "cf_cfrq", "cf_status", nullptr, "qvd_cfsp", "l.cf_sl", true, "l.cf_zje", true, false},
-    {"捆绑成的商品", "qvd_kbd", "gl_djh", "kb_kbrq", "kb_status", nullptr, nullptr, "h.kb_sl", false, "h.kb_sl*h.kb_cbj", false},
-    {"被捆绑的商品", "qvd_kbd", "gl_djh", "kb_kbrq", "kb_status", nullptr, "qvd_kbsp", "l.kb_sl", true, "l.kb_zje", true, false},
-    {"库存盘点单", "qvd_kcpd", "gl_djh", "pd_rq", "pd_status", nullptr, nullptr, "h.pd_sl", false, "h.kc_sl", false},
-    {"客户借货单", "qvd_khjh", "gl_djh", "jh_rq", nullptr, nullptr, "qvd_khjhsp", "l.jh_sl", true, "l.jh_zje", true},
-    {"费用及收入--费用", "qvd_yyfy", "gl_djh", "fy_rq", nullptr, "h.fy_flag='1'", nullptr, nullptr, false, "h.fy_je", false},
-    {"费用及收入--收入", "qvd_yyfy", "gl_djh", "fy_rq", nullptr, "h.fy_flag='2'", nullptr, nullptr, false, "h.fy_je", false},
-    {"赠品兑换单", "qvd_dhd", "gl_djh", "dh_dhrq", nullptr, nullptr, nullptr, "h.dh_sl", false, nullptr, false},
-    {"采购订单", "qvd_cgd", "gl_djh", "j_jhrq", "j_status", nullptr, "qvd_cgsp", "l.jh_sl", true, "h.j_yfje", false},
-    {"销售订单", "qvd_xsd", "gl_djh", "ls_xsrq", "ls_status", nullptr, "qvd_xssp", "l.ls_sl", true, "h.ls_yfje", false},
+    {"采购进货单", {"CJ"}, false, nullptr, "l.jh_sl", true, "h.j_yfje", false},
+    {"采购退货单", {"CT"}, false, nullptr, "l.th_sl", true, "-h.th_yfje", false},
+    {"商品销售单", {"XS"}, false, nullptr, "l.ls_sl", true, "h.ls_yfje", false},
+    {"顾客退货单", {"XT"}, false, nullptr, "l.th_sl", true, "-h.th_yfje", false},
+    {"商品入库单", {"RK"}, false, nullptr, "l.rk_sl", true, nullptr, false},
+    {"商品出库单", {.tables = {"qvd_ckd", "gl_djh", "ck_rq", "ck_status", "qvd_cksp"}}, false, nullptr, "l.ck_sl", true, nullptr, false},
+    {"库存调拨单", {"DB"}, false, nullptr, "l.db_sl", true, nullptr, false},
+    {"商品报损单", {"BS"}, false, nullptr, "l.bs_sl", true, "l.bs_zje", true},
+    {"商品报溢单", {"BY"}, false, nullptr, "l.by_sl", true, "l.by_zje", true},
+    {"被拆分商品", {"CF"}, false, nullptr, "h.cf_sl", false, "h.cf_sl*h.cf_cbj", false},
+    {"拆分成的商品", {"CF"}, false, nullptr, "l.cf_sl", true, "l.cf_zje", true, false},
+    {"捆绑成的商品", {"KB"}, false, nullptr, "h.kb_sl", false, "h.kb_sl*h.kb_cbj", false},
+    {"被捆绑的商品", {"KB"}, false, nullptr, "l.kb_sl", true, "l.kb_zje", true, false},
+    {"库存盘点单", {"PD"}, false, nullptr, "h.pd_sl", false, "h.kc_sl", false},
+    {"客户借货单", {"JH"}, true, nullptr, "l.jh_sl", true, "l.jh_zje", true},
+    {"费用及收入--费用", {.tables = {"qvd_yyfy", "gl_djh", "fy_rq"}}, true, "h.fy_flag='1'", nullptr, false, "h.fy_je", false},
+    {"费用及收入--收入", {.tables = {"qvd_yyfy", "gl_djh", "fy_rq"}}, true, "h.fy_flag='2'", nullptr, false, "h.fy_je", false},
+    {"赠品兑换单", {.tables = {"qvd_dhd", "gl_djh", "dh_dhrq"}}, true, nullptr, "h.dh_sl", false, nullptr, false},
+    {"采购订单", {"CD"}, false, nullptr, "l.jh_sl", true, "h.j_yfje", false},
+    {"销售订单", {.tables = {"qvd_xsd", "gl_djh", "ls_xsrq", "ls_status", "qvd_xssp"}}, false, nullptr, "l.ls_sl", true, "h.ls_yfje", false},
 };
 
 // Documents deleted, lines before their headers.
-struct DocumentTables {
-    const char* lines; // null: the header has none
-    const char* header;
-    const char* date;
-    const char* number = "gl_djh";
-};
-
-const DocumentTables documentTables[] = {
-    {"qvd_jhsp", "qvd_jhd", "j_jhrq", "j_sn"},
-    {"qvd_thsp", "qvd_thd", "th_thrq"},
-    {"qvd_lsxssp", "qvd_lsxsd", "ls_xsrq"},
-    {"qvd_xsthsp", "qvd_xsthd", "th_xsrq"},
-    {"qvd_rksp", "qvd_rkd", "rk_rq"},
-    {"qvd_cksp", "qvd_ckd", "ck_rq"},
-    {"qvd_dbsp", "qvd_kcdbd", "db_dbrq"},
-    {"qvd_bssp", "qvd_bsd", "bs_bsrq"},
-    {"qvd_bysp", "qvd_byd", "by_byrq"},
-    {"qvd_cfsp", "qvd_cfd", "cf_cfrq"},
-    {"qvd_kbsp", "qvd_kbd", "kb_kbrq"},
-    {nullptr, "qvd_jhgl", "jh_rq"},
-    {"qvd_kcpdsp", "qvd_kcpd", "pd_rq"},
-    {nullptr, "qvd_kcjs", "js_rq"},
-    {"qvd_posxssp", "qvd_posxsd", "pos_xsrq"},
-    {"qvd_cgsp", "qvd_cgd", "j_jhrq"},
-    {"qvd_xssp", "qvd_xsd", "ls_xsrq"},
-    {nullptr, "qvd_tempspbd", "t_rq"},
-    {"qvd_dhzp", "qvd_dhd", "dh_dhrq"},
-    {"qvd_khjhsp", "qvd_khjh", "jh_rq"},
-    {nullptr, "qvd_crk", "crk_rq"},
-    {nullptr, "qvd_kdd", "kd_rq"},
+const SettledDocuments deletedDocuments[] = {
+    {"CJ"},
+    {"CT"},
+    {"XS"},
+    {"XT"},
+    {"RK"},
+    {.tables = {"qvd_ckd", "gl_djh", "ck_rq", nullptr, "qvd_cksp"}},
+    {"DB"},
+    {"BS"},
+    {"BY"},
+    {"CF"},
+    {"KB"},
+    {.tables = {"qvd_jhgl", "gl_djh", "jh_rq"}},
+    {"PD"},
+    {.tables = {"qvd_kcjs", "gl_djh", "js_rq"}},
+    {.tables = {"qvd_posxsd", "gl_djh", "pos_xsrq", nullptr, "qvd_posxssp"}},
+    {"CD"},
+    {.tables = {"qvd_xsd", "gl_djh", "ls_xsrq", nullptr, "qvd_xssp"}},
+    {.tables = {"qvd_tempspbd", "gl_djh", "t_rq"}},
+    {.tables = {"qvd_dhd", "gl_djh", "dh_dhrq", nullptr, "qvd_dhzp"}},
+    {"JH"},
+    {.tables = {"qvd_crk", "gl_djh", "crk_rq"}},
+    {.tables = {"qvd_kdd", "gl_djh", "kd_rq"}},
 };
 
 QString L(const char* s)
@@ -87,10 +101,10 @@ QString L(const char* s)
     return QString::fromLatin1(s);
 }
 
-QString headerCondition(const SummaryItem& it)
+QString headerCondition(const SummaryItem& it, const SettledTables& t)
 {
-    QString c = QStringLiteral("h.%1<=?").arg(L(it.date));
-    if (it.status) c += QStringLiteral(" AND coalesce(h.%1,0)=1").arg(L(it.status));
+    QString c = QStringLiteral("h.%1<=?").arg(L(t.date));
+    if (!it.anyStatus) c += QStringLiteral(" AND coalesce(h.%1,0)=1").arg(L(t.status));
     if (it.filter) c += QStringLiteral(" AND ") + L(it.filter);
     return c;
 }
@@ -98,11 +112,12 @@ QString headerCondition(const SummaryItem& it)
 double sumOf(Db& db, const SummaryItem& it, const char* expr, bool fromLines, const QString& cutoff)
 {
     if (!expr) return 0;
-    const QString where = headerCondition(it);
+    const SettledTables t = settledTablesOf(it.documents);
+    const QString where = headerCondition(it, t);
     const QString sql = fromLines
-        ? QStringLiteral("SELECT coalesce(sum(%1),0) FROM %2 l WHERE l.%3 IN (SELECT h.%3 FROM %4 h WHERE %5)")
-              .arg(L(expr), L(it.lines), L(it.number), L(it.header), where)
-        : QStringLiteral("SELECT coalesce(sum(%1),0) FROM %2 h WHERE %3").arg(L(expr), L(it.header), where);
+        ? QStringLiteral("SELECT coalesce(sum(%1),0) FROM %2 l WHERE l.%3 IN (SELECT h.%4 FROM %5 h WHERE %6)")
+              .arg(L(expr), L(t.lines), L(t.lineNumber), L(t.number), L(t.header), where)
+        : QStringLiteral("SELECT coalesce(sum(%1),0) FROM %2 h WHERE %3").arg(L(expr), L(t.header), where);
     return roundTo(getScalar(db, sql, {cutoff}).toDouble(), 6);
 }
 
@@ -110,8 +125,9 @@ void writeSummaries(Db& db, const Session& s, const QString& date, const QString
 {
     int count = 0;
     for (const SummaryItem& it : summaryItems) {
+        const SettledTables t = settledTablesOf(it.documents);
         if (it.ownCount)
-            count = getScalar(db, QStringLiteral("SELECT count(*) FROM %1 h WHERE %2").arg(L(it.header), headerCondition(it)), {cutoff}).toInt();
+            count = getScalar(db, QStringLiteral("SELECT count(*) FROM %1 h WHERE %2").arg(L(t.header), headerCondition(it, t)), {cutoff}).toInt();
         execSql(db, QStringLiteral("INSERT INTO qvd_nj (nj_jsrq, nj_year, nj_xm, nj_ds, nj_sl, nj_je) VALUES (?,?,?,?,?,?)"),
                 {s.clock.today(), date, QString::fromUtf8(it.name), count, sumOf(db, it, it.quantity, it.quantityFromLines, cutoff),
                  sumOf(db, it, it.amount, it.amountFromLines, cutoff)});
@@ -120,11 +136,13 @@ void writeSummaries(Db& db, const Session& s, const QString& date, const QString
 
 void deleteDocuments(Db& db, const QString& cutoff)
 {
-    for (const DocumentTables& d : documentTables) {
-        if (d.lines)
-            execSql(db, QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT %2 FROM %3 WHERE %4<=?)").arg(L(d.lines), L(d.number), L(d.header), L(d.date)),
+    for (const SettledDocuments& d : deletedDocuments) {
+        const SettledTables t = settledTablesOf(d);
+        if (t.lines)
+            execSql(db, QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT %3 FROM %4 WHERE %5<=?)")
+                            .arg(L(t.lines), L(t.lineNumber), L(t.number), L(t.header), L(t.date)),
                     {cutoff});
-        execSql(db, QStringLiteral("DELETE FROM %1 WHERE %2<=?").arg(L(d.header), L(d.date)), {cutoff});
+        execSql(db, QStringLiteral("DELETE FROM %1 WHERE %2<=?").arg(L(t.header), L(t.date)), {cutoff});
     }
 }
 

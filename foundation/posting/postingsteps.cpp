@@ -198,38 +198,35 @@ void updateGoodsCost(Db& db, const SystemParameters& s, const QString& goods, do
     execSql(db, QStringLiteral("UPDATE qvd_goods SET g_pjjj=? WHERE g_sn=? AND g_pjjj<0"), {price, goods});
 }
 
-const OrderLink purchaseOrderLink{"qvd_cgsp", "qvd_jhsp", "j_sn", "jh_sl", "jh_rksl", "jh_qxsl"};
-const OrderLink salesOrderLink{"qvd_xssp", "qvd_lsxssp", "gl_djh", "ls_sl", "ls_cksl", "ls_dhbz"};
-
 namespace {
 
-QString linkSql(const char* pattern, const OrderLink& l)
+QString linkSql(const char* pattern, const DocumentKind& k)
 {
-    return sqlWithNames(pattern, {{"{orders}", l.orders}, {"{lines}", l.lines}, {"{number}", l.lineNumber}, {"{ordered}", l.ordered},
-                                  {"{delivered}", l.delivered}, {"{completed}", l.completed}});
+    return sqlWithNames(pattern, {{"{orders}", k.orders.lines}, {"{lines}", k.lines}, {"{number}", k.lineNumber},
+                                  {"{ordered}", k.line.quantity}, {"{delivered}", k.line.moved}, {"{completed}", k.orders.completed}});
 }
 
 } // namespace
 
-void advanceOrderLines(Db& db, const OrderLink& link, const QString& number)
+void advanceOrderLines(Db& db, const DocumentKind& k, const QString& number)
 {
     RowSet rows = openSelect(db, linkSql("SELECT o.id2, coalesce(b.{ordered},0) FROM {orders} o JOIN {lines} b ON o.id2=b.id3 AND o.g_sn=b.g_sn "
-                                         "WHERE b.{number}=? ORDER BY o.id", link),
+                                         "WHERE b.{number}=? ORDER BY o.id", k),
                              {number});
     while (rows.next()) {
-        execSql(db, linkSql("UPDATE {orders} SET {delivered}=tarv_round(coalesce({delivered},0)+?,6) WHERE id2=?", link), {rows.value(1), rows.value(0)});
-        execSql(db, linkSql("UPDATE {orders} SET {completed}=1 WHERE id=? AND {delivered}>={ordered}", link), {rows.value(0)});
+        execSql(db, linkSql("UPDATE {orders} SET {delivered}=tarv_round(coalesce({delivered},0)+?,6) WHERE id2=?", k), {rows.value(1), rows.value(0)});
+        execSql(db, linkSql("UPDATE {orders} SET {completed}=1 WHERE id=? AND {delivered}>={ordered}", k), {rows.value(0)});
     }
 }
 
-void retreatOrderLines(Db& db, const OrderLink& link, const QString& number)
+void retreatOrderLines(Db& db, const DocumentKind& k, const QString& number)
 {
     RowSet rows = openSelect(db, linkSql("SELECT o.id, coalesce(b.{ordered},0) FROM {orders} o JOIN {lines} b ON o.id2=b.id3 AND o.g_sn=b.g_sn "
-                                         "WHERE b.{number}=? ORDER BY o.id", link),
+                                         "WHERE b.{number}=? ORDER BY o.id", k),
                              {number});
     while (rows.next()) {
-        execSql(db, linkSql("UPDATE {orders} SET {delivered}=tarv_round(coalesce({delivered},0)-?,6), {completed}=0 WHERE id=?", link), {rows.value(1), rows.value(0)});
-        execSql(db, linkSql("UPDATE {orders} SET {delivered}=0 WHERE id=? AND {delivered}<=0", link), {rows.value(0)});
+        execSql(db, linkSql("UPDATE {orders} SET {delivered}=tarv_round(coalesce({delivered},0)-?,6), {completed}=0 WHERE id=?", k), {rows.value(1), rows.value(0)});
+        execSql(db, linkSql("UPDATE {orders} SET {delivered}=0 WHERE id=? AND {delivered}<=0", k), {rows.value(0)});
     }
 }
 
@@ -245,39 +242,41 @@ void addStock(Db& db, const QString& goods, const QString& warehouse, double phy
                 {goods, warehouse, physical, cost, sold, book});
 }
 
-const RestSource receiptRest{"qvd_thsp", "qvd_thd", "qvd_jhsp", "qvd_jhd", "j_sn", "jh_sl", "jh_rksl", "jh_qxsl", "j_crk"};
-const RestSource salesRest{"qvd_xsthsp", "qvd_xsthd", "qvd_lsxssp", "qvd_lsxsd", "gl_djh", "ls_sl", "ls_cksl", "ls_qxsl", "ls_crk"};
-
 namespace {
 
-QString restSql(const char* pattern, const RestSource& r)
+// The source's header and lines share their number column.
+QString restSql(const char* pattern, const DocumentKind& returnKind)
 {
-    return sqlWithNames(pattern, {{"{returnlines}", r.returnLines}, {"{returnheader}", r.returnHeader}, {"{lines}", r.lines},
-                                  {"{header}", r.header}, {"{number}", r.number}, {"{qty}", r.quantity}, {"{moved}", r.moved},
-                                  {"{cancelled}", r.cancelled}, {"{open}", r.open}});
+    const DocumentKind& from = *findKind(QLatin1String(returnKind.returnOf));
+    return sqlWithNames(pattern, {{"{returnlines}", returnKind.lines}, {"{returnnumber}", returnKind.lineNumber},
+                                  {"{returnheader}", returnKind.header}, {"{returnheadernumber}", returnKind.number},
+                                  {"{returnnote}", returnKind.note}, {"{lines}", from.lines}, {"{header}", from.header},
+                                  {"{number}", from.number}, {"{qty}", from.line.quantity}, {"{moved}", from.line.moved},
+                                  {"{cancelled}", from.line.cancelled}, {"{open}", from.allMoved}});
 }
 
 } // namespace
 
-qint64 releaseRestLines(CancelContext& c, const RestSource& r)
+qint64 releaseRestLines(CancelContext& c)
 {
+    const QString release = restSql("UPDATE {lines} SET {cancelled}=0 WHERE id2=?", c.kind);
     qint64 last = 0;
     RowSet rows = openSelect(c.db, QStringLiteral("SELECT coalesce(id2,0) FROM qvd_goodslist WHERE gl_djh=? AND g_sn<>'00000000' ORDER BY id"),
                              {c.number});
     while (rows.next()) {
         last = rows.value(0).toLongLong();
-        if (last != 0) execSql(c.db, restSql("UPDATE {lines} SET {cancelled}=0 WHERE id2=?", r), {last});
+        if (last != 0) execSql(c.db, release, {last});
     }
     return last;
 }
 
-void reopenRestSource(Db& db, const RestSource& r, const QString& number, qint64 lastLink)
+void reopenRestSource(Db& db, const DocumentKind& returnKind, const QString& number, qint64 lastLink)
 {
-    execSql(db, restSql("UPDATE {returnlines} SET id2=0 WHERE gl_djh=?", r), {number});
-    execSql(db, restSql("UPDATE {returnheader} SET th_note='' WHERE gl_djh=?", r), {number});
+    execSql(db, restSql("UPDATE {returnlines} SET id2=0 WHERE {returnnumber}=?", returnKind), {number});
+    execSql(db, restSql("UPDATE {returnheader} SET {returnnote}='' WHERE {returnheadernumber}=?", returnKind), {number});
     execSql(db, restSql("UPDATE {header} SET {open}=0 WHERE {number}=(SELECT {number} FROM {lines} WHERE id2=? LIMIT 1) AND EXISTS "
                         "(SELECT 1 FROM {lines} l WHERE l.{number}={header}.{number} AND coalesce(l.{qty},0)>coalesce(l.{moved},0)+coalesce(l.{cancelled},0))",
-                        r),
+                        returnKind),
             {lastLink});
 }
 

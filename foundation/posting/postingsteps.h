@@ -39,21 +39,10 @@ void bookFreight(Db& db, const Session& s, const Header& h, const QString& docNa
 // |Σ(kc_cbj·kc_zsl) / Σkc_zsl| over the goods' stock rows, rounded; -1 when the book stock is 0.
 double goodsAverage(Db& db, const SystemParameters& s, const QString& goods);
 
-// The order lines a receipt or sale was taken from (order line id2 = document line id3).
-struct OrderLink {
-    const char* orders;      // qvd_cgsp / qvd_xssp
-    const char* lines;       // qvd_jhsp / qvd_lsxssp
-    const char* lineNumber;  // the lines' number column
-    const char* ordered;     // jh_sl / ls_sl, on both
-    const char* delivered;   // jh_rksl / ls_cksl, on the order line
-    const char* completed;   // jh_qxsl / ls_dhbz, 1 once delivered in full
-};
-extern const OrderLink purchaseOrderLink;
-extern const OrderLink salesOrderLink;
-// The audit adds the document's quantities to its order lines and marks those delivered in full;
-// the cancel takes them back.
-void advanceOrderLines(Db& db, const OrderLink& link, const QString& number);
-void retreatOrderLines(Db& db, const OrderLink& link, const QString& number);
+// The audit adds the document's quantities to its kind's order lines (DocumentKind::orders) and
+// marks those delivered in full; the cancel takes them back.
+void advanceOrderLines(Db& db, const DocumentKind& k, const QString& number);
+void retreatOrderLines(Db& db, const DocumentKind& k, const QString& number);
 
 // g_pjjj after a movement: the goods average, or the row's own price when the book stock came
 // to 0; never below 0.
@@ -62,27 +51,15 @@ void updateGoodsCost(Db& db, const SystemParameters& s, const QString& goods, do
 // Adds to the stock row of the goods and warehouse, or creates it with `cost`.
 void addStock(Db& db, const QString& goods, const QString& warehouse, double physical, double book, double sold, double cost);
 
-// A return made by cancelling the rest of a receipt or sale points, through the id2 of its
-// ledger rows, at the lines it closed; its cancel opens them, and that document, again.
-struct RestSource {
-    const char* returnLines;  // qvd_thsp / qvd_xsthsp
-    const char* returnHeader; // qvd_thd / qvd_xsthd
-    const char* lines;        // qvd_jhsp / qvd_lsxssp
-    const char* header;       // qvd_jhd / qvd_lsxsd
-    const char* number;       // j_sn / gl_djh
-    const char* quantity;     // jh_sl / ls_sl
-    const char* moved;        // jh_rksl / ls_cksl
-    const char* cancelled;    // jh_qxsl / ls_qxsl
-    const char* open;         // j_crk / ls_crk
-};
-extern const RestSource receiptRest;
-extern const RestSource salesRest;
+// A return made by cancelling the rest of a receipt or sale (its kind's returnOf) points,
+// through the id2 of its ledger rows, at the lines it closed; its cancel opens them, and that
+// document, again.
 // Clears the cancelled quantity of every line the return closed; the link of its last ledger
 // row, 0 when the return is an ordinary one. Call before the reversal deletes the rows.
-qint64 releaseRestLines(CancelContext& c, const RestSource& r);
+qint64 releaseRestLines(CancelContext& c);
 // The return's lines lose their link and its note, and the source document is open again when
 // one of its lines is neither fully moved nor cancelled.
-void reopenRestSource(Db& db, const RestSource& r, const QString& number, qint64 lastLink);
+void reopenRestSource(Db& db, const DocumentKind& returnKind, const QString& number, qint64 lastLink);
 
 // The operator log row of a posting, at the session's clock.
 void logPosting(Db& db, const Session& s, const QString& note);

@@ -78,6 +78,7 @@ extern const PostingRule salesReturnRule;
 extern const PostingRule salesExchangeRule;
 extern const PostingRule customerReceiptRule;
 extern const PostingRule supplierPaymentRule;
+extern const PostingRule cashMovementRule;
 extern const PostingRule purchaseOrderRule;
 extern const PostingRule goodsInRule;
 extern const PostingRule transferRule;

@@ -44,7 +44,8 @@ QString sql(const char* pattern, const LineTables& t)
 
 void insertBalancingLine(Db& db, const Session& s, const LineTables& t, const QString& number, double d)
 {
-    if (&t == &purchase()) {
+    // Sales lines record the supplier of their goods: a sales balancing line takes the default one.
+    if (t.kind.side == PartySide::Supplier) {
         execSql(db, QStringLiteral("INSERT INTO qvd_jhsp (j_sn, jh_dj, jh_sl, jh_zje, g_sn, a_name, jh_je, jh_tax, jh_taxdj, jh_taxje, "
                                    "jh_rksl, jh_zsl, jh_dzl, dw_name, g_sptm, g_tmbz) "
                                    "VALUES (?, 0, 0, ?, '00000000', ?, ?, 0, 0, 0, 0, 0, 1, '', '', '')"),

@@ -1,5 +1,6 @@
 #include "foundation/services/printing.h"
 
+#include "foundation/documents/kinds.h"
 #include "foundation/posting/accounts.h"
 #include "foundation/services/capitals.h"
 #include "foundation/services/lookups.h"
@@ -50,9 +51,13 @@ struct PrintKind {
     const char* kind;
     bool clears; // the report's own variables go first
     // The header row by number (one '?'); the inner joins leave out a document whose warehouse,
-    // employee or goods is gone.
-    const char* header;
+    // employee or goods is gone. nullptr: the document kind's header with its warehouse's and
+    // employee's names.
+    const char* header = nullptr;
     std::vector<Var> vars;
+    // The document kind printed: its party, payable, paid, status and settlement columns. A kind
+    // without a descriptor (the sales order) names them below.
+    const char* document = nullptr;
     Partner partner = Partner::None;
     const char* partnerColumn = nullptr;
     const char* payable = nullptr; // yf, and the debt's payable
@@ -100,49 +105,34 @@ const std::vector<PrintKind>& printKinds()
 {
     static const std::vector<PrintKind> kinds = {
         {.kind = "cgjh", .clears = true,
-         .header = "SELECT a.*, c.ck_name, u.u_name FROM qvd_jhd a JOIN qvd_ckxx c ON c.ck_sn=a.ck_sn "
-                   "JOIN qvd_user u ON u.u_sn=a.u_sn WHERE a.j_sn=? ORDER BY a.id",
          .vars = {{"ckName", "ck_name"}, {"jhDate", "j_jhrq"}, {"uName", "u_name"}, {"Kmmc", "j_kmmc"}, {"Note", "j_note"},
                   {"gldjh2", "j_sn2"}, {"yunfei", "j_yf"}, {"baozfei", "j_bzf"}, {"fpno", "j_fpno"}, {"checker", "j_checker"},
                   {"chkrq", "j_chkrq"}, {"xxyh", "j_yhje"}, {"xxyf", "j_yfje"}, {"xxsf", "j_sfje"}, {"aName", "a_name"}},
-         .partner = Partner::Supplier, .partnerColumn = "ghs_sn", .payable = "j_yfje", .paid = "j_sfje"},
+         .document = "CJ", .partner = Partner::Supplier},
         {.kind = "cgth", .clears = true,
-         .header = "SELECT a.*, c.ck_name, u.u_name FROM qvd_thd a JOIN qvd_ckxx c ON c.ck_sn=a.ck_sn "
-                   "JOIN qvd_user u ON u.u_sn=a.u_sn WHERE a.gl_djh=? ORDER BY a.id",
          .vars = {{"ckName", "ck_name"}, {"jhDate", "th_thrq"}, {"uName", "u_name"}, {"Kmmc", "th_kmmc"}, {"Note", "th_note"},
                   {"checker", "th_checker"}, {"chkrq", "th_chkrq"}},
-         .partner = Partner::Supplier, .partnerColumn = "ghs_sn", .payable = "th_yfje", .paid = "th_sfje"},
+         .document = "CT", .partner = Partner::Supplier},
         {.kind = "cgd", .clears = true,
-         .header = "SELECT a.*, c.ck_name, u.u_name FROM qvd_cgd a JOIN qvd_ckxx c ON c.ck_sn=a.ck_sn "
-                   "JOIN qvd_user u ON u.u_sn=a.u_sn WHERE a.gl_djh=? ORDER BY a.id",
          .vars = {{"ckName", "ck_name"}, {"jhDate", "j_jhrq"}, {"uName", "u_name"}, {"Kmmc", "j_kmmc"}, {"Note", "j_note"},
                   {"gldjh2", "gl_djh2"}, {"checker", "j_checker"}, {"chkrq", "j_chkrq"}, {"xxyf", "j_yfje"},
                   {"xxsf", "j_sfje"}, {"aName", "a_name"}},
-         .partner = Partner::Supplier, .partnerColumn = "ghs_sn", .payable = "j_yfje", .paid = "j_sfje"},
+         .document = "CD", .partner = Partner::Supplier},
         {.kind = "spxs", .clears = true,
-         .header = "SELECT a.*, c.ck_name, u.u_name FROM qvd_lsxsd a JOIN qvd_ckxx c ON c.ck_sn=a.ck_sn "
-                   "JOIN qvd_user u ON u.u_sn=a.u_sn WHERE a.gl_djh=? ORDER BY a.id",
          .vars = {{"ckName", "ck_name"}, {"jhDate", "ls_xsrq"}, {"Note", "ls_note"}, {"uName", "u_name"}, {"Kmmc", "ls_kmmc"},
                   {"gldjh2", "gl_djh2"}, {"yunfei", "ls_yf"}, {"baozfei", "ls_bzf"}, {"fpno", "ls_fpno"},
                   {"checker", "ls_checker"}, {"chkrq", "ls_chkrq"}, {"xxyh", "ls_yhje"}, {"xxyf", "ls_yfje"},
                   {"xxsf", "ls_sfje"}, {"aName", "a_name"}},
-         .partner = Partner::CustomerWithNote, .partnerColumn = "kh_sn", .payable = "ls_yfje", .paid = "ls_sfje",
-         .debt = Debt::ByStatus, .status = "ls_status", .settlement = "ls_jsfs"},
+         .document = "XS", .partner = Partner::CustomerWithNote, .debt = Debt::ByStatus},
         {.kind = "xsth", .clears = true,
-         .header = "SELECT a.*, c.ck_name, u.u_name FROM qvd_xsthd a JOIN qvd_ckxx c ON c.ck_sn=a.ck_sn "
-                   "JOIN qvd_user u ON u.u_sn=a.u_sn WHERE a.gl_djh=? ORDER BY a.id",
          .vars = {{"ckName", "ck_name"}, {"jhDate", "th_xsrq"}, {"Note", "th_note"}, {"uName", "u_name"}, {"Kmmc", "th_kmmc"},
                   {"checker", "th_checker"}, {"chkrq", "th_chkrq"}},
-         .partner = Partner::Customer, .partnerColumn = "kh_sn", .payable = "th_yfje", .paid = "th_sfje",
-         .negatedCapitals = true, .debt = Debt::ByStatus, .status = "th_status", .settlement = "th_jsfs"},
+         .document = "XT", .partner = Partner::Customer, .negatedCapitals = true, .debt = Debt::ByStatus},
         {.kind = "xshh", .clears = true,
-         .header = "SELECT a.*, c.ck_name, u.u_name FROM qvd_xshhd a JOIN qvd_ckxx c ON c.ck_sn=a.ck_sn "
-                   "JOIN qvd_user u ON u.u_sn=a.u_sn WHERE a.gl_djh=? ORDER BY a.id",
          .vars = {{"ckName", "ck_name"}, {"jhDate", "ls_xsrq"}, {"Note", "ls_note"}, {"uName", "u_name"},
                   {"gldjh2", "gl_djh2"}, {"checker", "ls_checker"}, {"chkrq", "ls_chkrq"}, {"xxyf", "ls_yfje"},
                   {"xxsf", "ls_sfje"}, {"aName", "a_name"}},
-         .partner = Partner::CustomerWithNote, .partnerColumn = "kh_sn", .payable = "ls_yfje", .paid = "ls_sfje",
-         .debt = Debt::ByStatus, .status = "ls_status", .settlement = "ls_jsfs"},
+         .document = "XH", .partner = Partner::CustomerWithNote, .debt = Debt::ByStatus},
         {.kind = "spdd", .clears = true,
          .header = "SELECT a.*, c.ck_name, u.u_name FROM qvd_xsd a JOIN qvd_ckxx c ON c.ck_sn=a.ck_sn "
                    "JOIN qvd_user u ON u.u_sn=a.u_sn WHERE a.gl_djh=? ORDER BY a.id",
@@ -191,6 +181,13 @@ const std::vector<PrintKind>& printKinds()
          .extra = &lendingName},
     };
     return kinds;
+}
+
+QString printedHeaderSql(const DocumentKind& k)
+{
+    return sqlWithNames("SELECT a.*, c.ck_name, u.u_name FROM {header} a JOIN qvd_ckxx c ON c.ck_sn=a.{warehouse} "
+                        "JOIN qvd_user u ON u.u_sn=a.{staff} WHERE a.{number}=? ORDER BY a.id",
+                        {{"{header}", k.header}, {"{warehouse}", k.warehouse}, {"{staff}", k.staff}, {"{number}", k.number}});
 }
 
 const PrintKind* findPrintKind(const QString& kind)
@@ -251,20 +248,26 @@ PrintHeader setPrintVariables(Db& db, const Session& s, platform::report::Report
     if (k->clears) report.clearVariables();
     setCompany(s, report);
 
-    RowSet rs = openSelect(db, QString::fromLatin1(k->header), {number});
+    const DocumentKind* doc = k->document ? findKind(QLatin1String(k->document)) : nullptr;
+    const QString header = k->header ? QString::fromLatin1(k->header) : printedHeaderSql(*doc);
+    RowSet rs = openSelect(db, header, {number});
     const bool found = rs.next();
     auto field = [&](const char* column) { return found && column ? valueText(rs.value(QString::fromLatin1(column))) : QString(); };
 
+    const auto column = [&](const char* DocumentKind::*named, const char* own) { return doc ? doc->*named : own; };
+    const char* payable = column(&DocumentKind::payable, k->payable);
+    const char* paid = column(&DocumentKind::paid, k->paid);
+
     for (const Var& v : k->vars) report.setVariable(QString::fromLatin1(v.name), field(v.column));
-    if (k->payable) {
-        report.setVariable(QStringLiteral("yf"), capitalsOf(field(k->payable), k->negatedCapitals));
-        report.setVariable(QStringLiteral("sf"), capitalsOf(field(k->paid), k->negatedCapitals));
+    if (payable) {
+        report.setVariable(QStringLiteral("yf"), capitalsOf(field(payable), k->negatedCapitals));
+        report.setVariable(QStringLiteral("sf"), capitalsOf(field(paid), k->negatedCapitals));
     }
-    const QString partner = field(k->partnerColumn);
+    const QString partner = field(column(&DocumentKind::party, k->partnerColumn));
     setPartner(db, report, k->partner, partner);
     if (k->debt != Debt::None)
-        setDebt(db, s, report, *k, partner, field(k->status), field(k->settlement), field(k->payable).toDouble(),
-                field(k->paid).toDouble());
+        setDebt(db, s, report, *k, partner, field(column(&DocumentKind::status, k->status)),
+                field(column(&DocumentKind::settlement, k->settlement)), field(payable).toDouble(), field(paid).toDouble());
     if (k->extra) k->extra(db, report, number);
     return found ? PrintHeader::Found : PrintHeader::Missing;
 }
@@ -278,9 +281,7 @@ struct PrintLines {
     const char* select;
     const char* order = nullptr; // a fixed order; none: the print order setting
     const char* log;
-    // With fixed lines per page: the line table, its number column and the setting.
-    const char* lineTable = nullptr;
-    const char* lineNumber = nullptr;
+    // The setting of fixed lines per page; the scratch rows follow the kind's line table.
     QString SystemParameters::*fixedLines = nullptr;
 };
 
@@ -293,7 +294,7 @@ const std::vector<PrintLines>& printLines()
                    "JOIN qvd_goods d ON d.g_sn=b.g_sn JOIN qvd_goodsclass e ON e.gc_sn=d.gc_sn "
                    "WHERE b.gl_djh=? AND b.ls_dzl>0",
          .log = "打印商品销售单",
-         .lineTable = "qvd_lsxssp", .lineNumber = "gl_djh", .fixedLines = &SystemParameters::salesPrintFixedLines},
+         .fixedLines = &SystemParameters::salesPrintFixedLines},
         {.prefix = "XT",
          .select = "SELECT b.*, d.g_name, d.gg_name, d.color_name, d.g_bz, d.g_sccs, e.gc_name FROM qvd_xsthsp b "
                    "JOIN qvd_goods d ON d.g_sn=b.g_sn JOIN qvd_goodsclass e ON e.gc_sn=d.gc_sn WHERE b.gl_djh=?",
@@ -307,7 +308,7 @@ const std::vector<PrintLines>& printLines()
                    "JOIN qvd_goods d ON d.g_sn=b.g_sn JOIN qvd_goodsclass e ON e.gc_sn=d.gc_sn "
                    "WHERE b.j_sn=? AND b.g_sn<>''",
          .log = "打印采购进货单",
-         .lineTable = "qvd_jhsp", .lineNumber = "j_sn", .fixedLines = &SystemParameters::purchasePrintFixedLines},
+         .fixedLines = &SystemParameters::purchasePrintFixedLines},
         {.prefix = "CT",
          .select = "SELECT b.*, d.g_name, d.gg_name, d.color_name, d.g_bz, d.g_sccs, e.gc_name FROM qvd_thsp b "
                    "JOIN qvd_goods d ON d.g_sn=b.g_sn JOIN qvd_goodsclass e ON e.gc_sn=d.gc_sn WHERE b.gl_djh=?",
@@ -372,11 +373,12 @@ QString withOrder(QString sql, const QString& order)
 // then empty ones up to the next multiple of the page's lines.
 void fillScratchRows(Db& db, const Session& s, const PrintLines& p, const QString& number, int perPage)
 {
+    const DocumentKind& k = *findKind(QLatin1String(p.prefix));
     Transaction t(db);
     clearTempLines(db, s);
     execSql(db,
             sqlWithNames("INSERT INTO qvd_tempspxf (rid, a_name) SELECT id, ? FROM {lines} WHERE {number}=? ORDER BY id",
-                         {{"{lines}", p.lineTable}, {"{number}", p.lineNumber}}),
+                         {{"{lines}", k.lines}, {"{number}", k.lineNumber}}),
             {s.operatorName, number});
     const int rows = getScalar(db, QStringLiteral("SELECT count(*) FROM qvd_tempspxf WHERE a_name=?"), {s.operatorName}).toInt();
     const int fillers = perPage - rows % perPage;

@@ -1,5 +1,7 @@
 #include "foundation/services/serials.h"
 
+#include "foundation/documents/kinds.h"
+
 #include <QDate>
 
 #include <sqlite3.h>
@@ -11,15 +13,23 @@ namespace {
 constexpr int firstCounter = 10001;
 constexpr int lastCounter = 99999;
 
+QStringList tillTablesOf(const QString& prefix)
+{
+    QStringList tables;
+    if (const DocumentKind* k = findKind(prefix))
+        for (const char* t : k->tillTables)
+            if (t) tables << QLatin1String(t);
+    return tables;
+}
+
 // Numbers the till writes into its own tables, and receipts and payments kept in the register
 // before audit, must not be handed out again by the back office.
 QStringList alsoNumberedIn(const QString& prefix)
 {
-    if (prefix == u"XS") return {QStringLiteral("qvd_posxssp"), QStringLiteral("qvd_lsxssptemp")};
-    if (prefix == u"XT") return {QStringLiteral("qvd_posthsp")};
-    if (prefix == u"YS" || prefix == u"YF" || prefix == u"SK" || prefix == u"FK")
-        return {QStringLiteral("qvd_ysyfk_dj")};
-    return {};
+    if (prefix == u"YS" || prefix == u"YF") return {QStringLiteral("qvd_ysyfk_dj")};
+    // A kind without lines numbers its header rows: receipts and payments are in the register.
+    if (const DocumentKind* k = findKind(prefix); k && !k->lines) return {QLatin1String(k->header)};
+    return tillTablesOf(prefix);
 }
 
 bool exists(Db& db, const QString& table, const QString& where, const SqlParams& params)
@@ -116,8 +126,8 @@ bool isDocNoTaken(Db& db, const QString& table, const QString& column, const QSt
         taken = !exists(db, table, column + QStringLiteral("=? AND a_name=?"), {number, operatorName})
              || exists(db, table, column + QStringLiteral("=? AND a_name<>?"), {number, operatorName});
     }
-    if (!taken && (number.startsWith(u"XS") || number.startsWith(u"XT"))) {
-        for (const QString& till : alsoNumberedIn(number.left(2)))
+    if (!taken) {
+        for (const QString& till : tillTablesOf(number.left(2)))
             if (exists(db, till, QStringLiteral("gl_djh=?"), {number})) return true;
     }
     return taken;

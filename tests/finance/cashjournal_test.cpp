@@ -2,6 +2,7 @@
 
 #include "finance/cashjournal.h"
 #include "foundation/db/dbo.h"
+#include "foundation/documents/protocol.h"
 
 #include <gtest/gtest.h>
 
@@ -199,6 +200,64 @@ TEST_F(CashJournalTest, ATransfersIncomingRowPrintsAsAPaymentWithTheSignAboveIts
     EXPECT_EQ(vars["sf"], "负叁佰元整");
     EXPECT_EQ(vars["bai"] + vars["qian"] + vars["wan"], "3-¥");
     EXPECT_EQ(vars["fymc"] + "/" + vars["fkfs"] + "/" + vars["gldjh"], "现金银行转账/工行帐号/" + number);
+}
+
+// A settlement summed the journal up to its day: nothing dated in it is saved, audited or
+// cancelled afterwards, and nothing is written.
+TEST_F(CashJournalTest, NothingDatedInASettledPeriodIsSavedAuditedOrCancelled)
+{
+    journalRow(cash, "2026-12-01", 300);
+    const QString out = move(MoneyDirection::Out, 100).number; // 12-05
+    const QString moved = transfer(50).number;                 // 12-06
+    const QString in = move(MoneyDirection::In, 40).number;
+    ASSERT_TRUE(checkDj(db(), in).ok());
+    foundation::execSql(db(), "INSERT INTO qvd_nj (nj_jsrq, nj_year, nj_xm) VALUES ('2026-12-15', '2026-12-10', '采购进货单')");
+    const QString before = scalar("SELECT group_concat(gl_djh || xj_chk || xj_ljje, ' ') FROM qvd_xjyh");
+    const QString settled = QStringLiteral("的日期在已结算的期间内（结算日期：2026-12-10），\r\n\r\n");
+
+    for (const QString& number : {out, moved}) {
+        EXPECT_EQ(checkDj(db(), number).refusal, "单据：" + number + settled + "不能审核！");
+    }
+    EXPECT_EQ(cancelAudit(db(), in).refusal, "单据：" + in + settled + "不能取消审核！");
+    const qint64 id = scalar("SELECT id FROM qvd_xjyh WHERE gl_djh=?", {out}).toLongLong();
+    EXPECT_EQ(modifyMovement(db(), MoneyDirection::Out, id,
+                             {.account = cash, .amount = 90, .employee = QStringLiteral("默认员工"), .date = QStringLiteral("2026-12-10"), .note = {}})
+                  .refusal,
+              "单据：" + out + settled + "不能保存！");
+    EXPECT_TRUE(move(MoneyDirection::In, 5, "2026-12-10").refusal.endsWith(settled + "不能保存！"));
+    EXPECT_TRUE(transfer(5).refusal.endsWith(settled + "不能保存！"));
+    EXPECT_EQ(scalar("SELECT group_concat(gl_djh || xj_chk || xj_ljje, ' ') FROM qvd_xjyh"), before);
+
+    // The day after is open.
+    EXPECT_TRUE(checkDj(db(), move(MoneyDirection::In, 5, "2026-12-11").number).ok());
+    EXPECT_DOUBLE_EQ(balance(cash), 345);
+}
+
+// Two programs audit the same transfer: its rows and both accounts count it once, and a cancel
+// from either takes it back once.
+TEST_F(CashJournalTest, AMovementAuditedFromTwoProgramsIsBookedOnce)
+{
+    journalRow(cash, "2026-12-01", 300);
+    const QString number = transfer(100).number;
+    foundation::Db other{QStringLiteral("other")};
+    other.connect(db().path());
+    foundation::Session there = s;
+
+    // Both planned while it was pending; the second to execute finds it audited.
+    const foundation::PostingPlan here = foundation::planAudit(db(), s, number);
+    const foundation::PostingPlan late = foundation::planAudit(other, there, number);
+    ASSERT_TRUE(foundation::execute(db(), s, here));
+    EXPECT_EQ(foundation::execute(other, there, late).outcome, foundation::Outcome::ChangedMeanwhile);
+    EXPECT_TRUE(checkDj(other, number).ok()) << "audited already: nothing to do";
+    EXPECT_EQ(chk(number), "11");
+    EXPECT_DOUBLE_EQ(balance(cash), 200);
+    EXPECT_DOUBLE_EQ(balance(bank), 100);
+
+    ASSERT_TRUE(cancelAudit(other, number).ok());
+    ASSERT_TRUE(cancelAudit(db(), number).ok());
+    EXPECT_EQ(chk(number), "00");
+    EXPECT_DOUBLE_EQ(balance(cash), 300);
+    EXPECT_DOUBLE_EQ(balance(bank), 0);
 }
 
 } // namespace

@@ -33,9 +33,10 @@ TEST(DocumentKinds, EveryColumnADescriptorNamesExists)
         EXPECT_FALSE(prefixes.contains(k.prefix));
         prefixes << k.prefix;
         EXPECT_EQ(kindOfNumber(QString::fromLatin1(k.prefix) + "26121510001"), &k);
-        const char* headerColumns[] = {k.number, k.date, k.status, k.checker, k.checkDate, k.warehouse, k.warehouseIn, k.headerGoods, k.staff, k.party,
-                                       k.payable, k.paid, k.invoiced, k.invoiceNo, k.account, k.note, k.settlement, k.discount,
-                                       k.freight, k.packing, k.freightPayer, k.sourceNo, k.settledLater, k.clearedOnCancel, k.allMoved};
+        const char* headerColumns[] = {k.number, k.date, k.status, k.checker, k.checkDate, k.warehouse, k.warehouseIn, k.headerGoods,
+                                       k.headerQuantity, k.headerCost, k.staff, k.party, k.payable, k.paid, k.invoiced, k.invoiceNo,
+                                       k.account, k.note, k.quantityTotal, k.bookTotal, k.settlement, k.discount, k.freight, k.packing,
+                                       k.freightPayer, k.sourceNo, k.settledLater, k.clearedOnCancel, k.allMoved};
         for (const char* c : headerColumns)
             if (c) {
                 EXPECT_TRUE(hasColumn(k.header, c)) << k.header << "." << c;
@@ -45,7 +46,8 @@ TEST(DocumentKinds, EveryColumnADescriptorNamesExists)
             EXPECT_TRUE(hasColumn(k.lines, k.lineNumber)) << k.lines;
             const char* lineColumns[] = {l.quantity, l.baseQuantity, l.price, l.taxRate, l.taxPrice, l.discount, l.amount, l.taxAmount,
                                          l.total, l.remark, l.moved, l.cancelled, l.unitCost, l.baseCost, l.totalCost, l.retailPrice,
-                                         l.factor, l.gift, l.productionDate};
+                                         l.factor, l.gift, l.productionDate, l.warehouse, l.salePrice, l.bookQuantity, l.bookStock,
+                                         l.unit, l.barcode};
             for (const char* c : lineColumns) {
                 if (c) {
                     EXPECT_TRUE(hasColumn(k.lines, c)) << k.lines << "." << c;
@@ -54,6 +56,25 @@ TEST(DocumentKinds, EveryColumnADescriptorNamesExists)
         }
         if (k.laterStep.table) {
             EXPECT_TRUE(hasColumn(k.laterStep.table, k.laterStep.column));
+        }
+        // The order lines carry the kind's quantity and moved columns under their names.
+        if (k.orders.lines) {
+            for (const char* c : {"id2", k.line.quantity, k.line.moved, k.orders.completed}) {
+                EXPECT_TRUE(hasColumn(k.orders.lines, c)) << k.orders.lines << "." << c;
+            }
+        }
+        for (const char* t : k.tillTables) {
+            if (t) {
+                EXPECT_TRUE(hasColumn(t, "gl_djh")) << t;
+            }
+        }
+        if (k.returnOf) {
+            const DocumentKind* from = findKind(QLatin1String(k.returnOf));
+            ASSERT_NE(from, nullptr);
+            EXPECT_TRUE(from->line.moved && from->line.cancelled && from->allMoved);
+        }
+        if (k.ledgerKind) {
+            EXPECT_NE(k.ledger.count, LedgerCount::None);
         }
         if (k.goodsCounter) {
             EXPECT_TRUE(hasColumn("qvd_goods", k.goodsCounter));
@@ -80,6 +101,13 @@ TEST(DocumentKinds, EveryColumnADescriptorNamesExists)
         // Every kind the engine cancels says who may cancel it, or leaves it to its lists.
         if (k.cancelRight.module) {
             EXPECT_TRUE(k.cancelRight.refusal && k.cancelRight.position > 0);
+        }
+        // A kind with a rule is booked and taken back by it; the exchange's booking comes with its window.
+        if (k.rule) {
+            EXPECT_NE(k.rule->unbook, nullptr);
+            if (QLatin1String(k.prefix) != QLatin1String("XH")) {
+                EXPECT_NE(k.rule->book, nullptr);
+            }
         }
     }
 }

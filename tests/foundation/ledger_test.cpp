@@ -155,6 +155,35 @@ TEST_F(LedgerTest, StockCostFollowsEntryKindAndFixedCostSetting)
     EXPECT_DOUBLE_EQ(stockCost(), 77);
 }
 
+struct FlagCase {
+    const char* name; // the gl_flag
+    bool stock, issue, costIn, costOut;
+};
+TARV_PRINTS_AS_NAME(FlagCase)
+
+class LedgerFlagTest : public ::testing::TestWithParam<FlagCase> {};
+
+TEST_P(LedgerFlagTest, CountsTheRowAndMovesTheCostAsItsKindSays)
+{
+    const FlagCase& c = GetParam();
+    const QString flag = QString::fromLatin1(c.name);
+    EXPECT_EQ(isStockKind(flag), c.stock);
+    EXPECT_EQ(isIssueKind(flag), c.issue);
+    EXPECT_EQ(movesAverageCost(flag, 1), c.costIn);
+    EXPECT_EQ(movesAverageCost(flag, -1), c.costOut);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ledger, LedgerFlagTest, ::testing::Values(
+    FlagCase{"cj", true, false, true, true},   FlagCase{"ct", true, false, true, true},
+    FlagCase{"qc", true, false, true, true},   FlagCase{"kb", true, false, true, true},
+    FlagCase{"pd", true, false, true, true},   FlagCase{"db", true, false, true, false},
+    FlagCase{"cf", true, false, true, false},  FlagCase{"bs", true, false, false, false},
+    FlagCase{"by", true, false, false, false}, FlagCase{"hh", true, false, false, false},
+    FlagCase{"xs", false, true, false, false}, FlagCase{"xt", false, true, false, false},
+    FlagCase{"dh", false, true, false, false}, FlagCase{"jh", false, true, false, false},
+    FlagCase{"zz", false, false, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(LedgerTest, DecimalsFollowTheSettings)
 {
     setSetting("cs_xsws=3, cs_cbjs=0, cs_zjews=1, cs_jews=1");

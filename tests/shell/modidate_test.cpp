@@ -109,6 +109,8 @@ INSTANTIATE_TEST_SUITE_P(ModiDate, ModiDateProposalTest, ::testing::Values(
     ProposalCase{"transfer", "DB26031010001", nullptr, "DB21030510001"},
     ProposalCase{"stocktake", "PD26031010001", "INSERT INTO qvd_kcpdsp (gl_djh) VALUES ('PD21030510009')", "PD21030510010"},
     ProposalCase{"lending", "JH26031010001", nullptr, "JH21030510001"},
+    ProposalCase{"purchase_order", "CD26031010001", "INSERT INTO qvd_cgsp (gl_djh) VALUES ('CD21030510002')", "CD21030510003"},
+    ProposalCase{"goods_in", "RK26031010001", "INSERT INTO qvd_rksp (gl_djh) VALUES ('RK21030510001')", "RK21030510002"},
     ProposalCase{"another_kinds_line_does_not_count", "CF26031010003", "INSERT INTO qvd_kbsp (gl_djh) VALUES ('CF21030510004')",
                  "CF21030510001"},
     ProposalCase{"unknown_prefix_stays", "ZZ26031010001", nullptr, "ZZ26031010001"}),
@@ -148,5 +150,15 @@ INSTANTIATE_TEST_SUITE_P(ModiDate, ModiDateOpenerTest, ::testing::Values(
     OpenerCase{"held_by_the_operators_own_lines", "1", "admin", "CF21030510001"},
     OpenerCase{"not_saved", "", "小王", nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ModiDateTest, AGoodsInNumberTakenMeanwhileGivesWayToo)
+{
+    execSql(db(), QStringLiteral("INSERT INTO qvd_rksp (gl_djh, a_name) VALUES ('RK21030510001', '小王')"));
+    s.formCallerKind = QStringLiteral("1");
+    const auto moved = shell::takeModiDateResult(db(), s, QStringLiteral("RK26031010001"), QStringLiteral("RK21030510001"),
+                                                 QStringLiteral("2021-03-05"));
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->number, QStringLiteral("RK21030510002"));
+}
 
 } // namespace
