@@ -744,7 +744,7 @@ const std::vector<TableDef>& tableDefinitions()
              {{"xj_rq", computed("{today}")}, {"xj_dlx", "期初金额"}, {"xj_kmmc", "工行帐号"}, {"xj_note", "工行期初数"}, {"gl_djh", ""}, {"u_name", ""}, {"ghs_sn", ""}, {"ghs_name", ""}, {"ck_name", ""}, {"xj_je", SeedValue(0)}, {"xj_ljje", SeedValue(0)}, {"a_name", "admin"}, {"xj_chk", "1"}},
              {{"xj_rq", computed("{today}")}, {"xj_dlx", "期初金额"}, {"xj_kmmc", "建行帐号"}, {"xj_note", "建行期初数"}, {"gl_djh", ""}, {"u_name", ""}, {"ghs_sn", ""}, {"ghs_name", ""}, {"ck_name", ""}, {"xj_je", SeedValue(0)}, {"xj_ljje", SeedValue(0)}, {"a_name", "admin"}, {"xj_chk", "1"}},
          },
-         {{"xj_kmmc", "xj_rq", "id"}, {"gl_djh"}},
+         {{"xj_kmmc", "xj_rq", "id"}, {"gl_djh"}, {"xj_note", "xj_rq"}},
          false},
         {"qvd_shdj",
          {
@@ -2437,7 +2437,7 @@ const std::vector<TableDef>& tableDefinitions()
              {"k_ghskh", T::Varchar, 8},
          },
          {},
-         {{"k_type", "k_ghskh", "k_rq", "id"}, {"gl_djh"}, {"gl_djh2"}},
+         {{"k_type", "k_ghskh", "k_rq", "id"}, {"gl_djh"}, {"gl_djh2"}, {"k_note", "k_rq"}},
          false},
         {"qvd_qvdhz",
          {
@@ -2615,7 +2615,7 @@ const std::vector<TableDef>& tableDefinitions()
              {"a_name", T::Nvarchar, 32},
          },
          {},
-         {{"fp_type", "fp_ghskh", "fp_rq", "id"}, {"gl_djh"}},
+         {{"fp_type", "fp_ghskh", "fp_rq", "id"}, {"gl_djh"}, {"fp_note", "fp_rq"}},
          false},
         {"qvd_goodstm",
          {

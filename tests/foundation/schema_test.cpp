@@ -197,6 +197,8 @@ TEST_F(SchemaTest, IndexesOfPostingsAndLookupsExist)
         "qvd_jhd(j_sn,a_name)", "qvd_jhsp(j_sn,a_name)", "qvd_jhsp(id2)", "qvd_lsxsd(gl_djh,a_name)",
         "qvd_lsxssp(gl_djh,a_name)", "qvd_lsxssp(id2)", "qvd_posxssp(gl_djh,a_name)", "qvd_tempspxf(a_name)",
         "qvd_qvdhz(a_name)", "qvd_importchk(a_name)", "qvd_importdata(a_name)", "qvd_tempspxf2(a_name)",
+        // The last settlement is found by its carry-forward rows at every audit and cancel.
+        "qvd_ysyfk(k_note,k_rq)", "qvd_xjyh(xj_note,xj_rq)", "qvd_fpdjb(fp_note,fp_rq)",
     };
     QStringList present;
     RowSet ix = openSelect(db(), "SELECT m.name AS t, i.name AS ix FROM sqlite_master m, pragma_index_list(m.name) i WHERE m.type='table'");
