@@ -10,6 +10,8 @@
 #include "foundation/services/rights.h"
 #include "foundation/services/rounding.h"
 
+#include <optional>
+
 namespace tarv::foundation {
 
 namespace {
@@ -97,15 +99,18 @@ bool stockStillAsPlanned(Db& db, const Session& s, const PostingPlan& p, const R
     return now.isEmpty() || now == p.shortage;
 }
 
-// `verified`: planned inside the caller's transaction, so nothing can have changed since.
+// `verified`: planned inside the caller's transaction, so nothing can have changed since; booked
+// in that transaction too, which the caller rolls back unless the booking is done. A savepoint
+// of its own would make every later statement of a long posting pay for the pages written before.
 PostingResult executeAudit(Db& db, Session& s, const PostingPlan& p, bool verified)
 {
     const DocumentKind& k = *p.kind;
-    Transaction t(db);
+    std::optional<Transaction> t;
+    if (!verified) t.emplace(db);
     if (p.removePendingCopies) {
         // Audited by somebody else already: only its pending copies go.
         execSql(db, kindSql("DELETE FROM {header} WHERE {number}=? AND coalesce({status},0)=0", k), {p.number});
-        t.commit();
+        if (t) t->commit();
         return {Outcome::NotApplicable, {}};
     }
     const Record header = verified ? p.header : headerRow(db, k, p.headerId);
@@ -134,14 +139,15 @@ PostingResult executeAudit(Db& db, Session& s, const PostingPlan& p, bool verifi
 
     posting::AuditContext c{db, s, k, p.number, header};
     k.rule->book(c);
-    t.commit();
+    if (t) t->commit();
     return {Outcome::Done, {}};
 }
 
 PostingResult executeCancel(Db& db, Session& s, const PostingPlan& p, bool verified)
 {
     const DocumentKind& k = *p.kind;
-    Transaction t(db);
+    std::optional<Transaction> t;
+    if (!verified) t.emplace(db);
     const Record header = verified ? p.header : headerRow(db, k, p.headerId);
     if (!verified) {
         if (header.isEmpty() || header.fingerprint() != p.headerPrint || bookedPrint(db, p.number) != p.contentPrint) return changed();
@@ -164,7 +170,7 @@ PostingResult executeCancel(Db& db, Session& s, const PostingPlan& p, bool verif
     if (k.monthlyTotals) touched.month(header.text(QLatin1String(k.warehouse)), header.text(QLatin1String(k.date)));
     touched.recompute(db);
     s.cancelAuditResult = QStringLiteral("ok");
-    t.commit();
+    if (t) t->commit();
     return {Outcome::Done, {}};
 }
 
@@ -368,7 +374,7 @@ PostingResult run(Db& db, Session& s, const QString& number, Planner planner, Pr
         plan = planner(db, s, number);
         if (plan.prompts.empty()) {
             const PostingResult r = executePlan(db, s, plan, true);
-            t.commit();
+            if (r.outcome == Outcome::Done || r.outcome == Outcome::NotApplicable) t.commit();
             return r;
         }
         takePrints(db, plan);
