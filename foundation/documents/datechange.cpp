@@ -7,11 +7,11 @@ namespace tarv::foundation {
 
 std::optional<DocNumbering> dateChangeNumbering(const QString& prefix)
 {
+    // Over the lines, where lines entered but not saved hold their number too. A receipt,
+    // payment or cash movement keeps its number whatever its date becomes.
     const DocumentKind* k = findKind(prefix);
-    if (!k) return std::nullopt;
-    // Over the lines, where lines entered but not saved hold their number too.
-    if (k->lines) return DocNumbering{k->lines, k->lineNumber};
-    return DocNumbering{k->header, k->number};
+    if (!k || !k->lines) return std::nullopt;
+    return DocNumbering{k->lines, k->lineNumber};
 }
 
 QString futureDateQuestion(const QString& date, const QString& today)
@@ -28,10 +28,9 @@ DateChangeStep dateChangeStep(Db& db, Prompter& ask, const DateChangeInput& in)
     if (in.chosenDate > in.today && !ask.confirm(futureDateQuestion(in.chosenDate, in.today)))
         return {.restoreDate = true, .number = in.shownNumber};
     const DocumentKind* k = in.kind ? in.kind : kindOfNumber(in.shownNumber);
-    if (!k) return {.number = in.shownNumber};
+    if (!k || !k->lines) return {.number = in.shownNumber};
     // Over the header and the lines, so that numbers held by lines not yet saved are passed over too.
-    if (k->lines) return {.number = nextFreeNumber(db, *k, in.chosenDate)};
-    return {.number = getNextDocNo(db, QLatin1String(k->header), QLatin1String(k->number), QLatin1String(k->prefix), in.chosenDate)};
+    return {.number = nextFreeNumber(db, *k, in.chosenDate)};
 }
 
 QString numberStillFree(Db& db, const Session& s, const QString& number, const QString& date,

@@ -227,7 +227,8 @@ const std::vector<DocumentKind> kinds = {
     // The header goods is taken apart into the lines, each into its own warehouse.
     {.prefix = "CF", .name = "商品拆分单",
      .header = "qvd_cfd", .number = "gl_djh", .date = "cf_cfrq", .status = "cf_status", .checker = "cf_checker", .checkDate = "cf_chkrq",
-     .headerGoods = "g_sn", .headerQuantity = "cf_sl", .headerCost = "cf_cbj", .note = "cf_note",
+     .headerGoods = "g_sn", .headerQuantity = "cf_sl", .headerCost = "cf_cbj",
+     .headerGoodsMissing = "被拆分商品不存在，请选择被拆分商品！", .headerQuantityMissing = "拆分数量必须大于0！", .note = "cf_note",
      .lines = "qvd_cfsp", .lineNumber = "gl_djh", .line = partLines("cf_sl", "cf_dj", "cf_zje"),
      .ledgerKind = "cf", .ledger = {LedgerCount::Added, CostMove::Incoming}, .monthlyTotals = true,
      .resolvesClashes = true, .clashesOnlyWithLines = true,
@@ -237,7 +238,8 @@ const std::vector<DocumentKind> kinds = {
     // The lines, each out of its own warehouse, make the header goods.
     {.prefix = "KB", .name = "商品捆绑单",
      .header = "qvd_kbd", .number = "gl_djh", .date = "kb_kbrq", .status = "kb_status", .checker = "kb_checker", .checkDate = "kb_chkrq",
-     .headerGoods = "g_sn", .headerQuantity = "kb_sl", .headerCost = "kb_cbj", .note = "kb_note",
+     .headerGoods = "g_sn", .headerQuantity = "kb_sl", .headerCost = "kb_cbj",
+     .headerGoodsMissing = "捆绑成的商品不存在，请选择捆绑成的商品！", .headerQuantityMissing = "捆绑数量必须大于0！", .note = "kb_note",
      .lines = "qvd_kbsp", .lineNumber = "gl_djh", .line = partLines("kb_sl", "kb_dj", "kb_zje"),
      .ledgerKind = "kb", .ledger = {LedgerCount::Added, CostMove::Always}, .monthlyTotals = true,
      .resolvesClashes = true, .clashesOnlyWithLines = true,

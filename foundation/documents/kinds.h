@@ -160,6 +160,8 @@ struct DocumentKind {
     const char* headerGoods = nullptr;
     const char* headerQuantity = nullptr; // how many of it
     const char* headerCost = nullptr;     // at what unit cost
+    const char* headerGoodsMissing = nullptr;    // saved without it: "被拆分商品不存在，请选择被拆分商品！"
+    const char* headerQuantityMissing = nullptr; // or with none of it: "拆分数量必须大于0！"
 
     // Money columns of the header.
     const char* payable = nullptr;

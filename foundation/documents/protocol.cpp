@@ -117,6 +117,8 @@ PostingResult executeAudit(Db& db, Session& s, const PostingPlan& p, bool verifi
     if (!verified) {
         if (header.isEmpty() || header.fingerprint() != p.headerPrint || linesPrint(db, k, p.number) != p.contentPrint) return changed();
         if (k.stockCheck.onAudit && !stockStillAsPlanned(db, s, p, header)) return changed();
+        if (k.rule->refuseAudit)
+            if (const QString refusal = k.rule->refuseAudit(db, s, p.number, header); !refusal.isEmpty()) return {Outcome::Refused, refusal};
     }
 
     if (k.discount)
@@ -154,6 +156,9 @@ PostingResult executeCancel(Db& db, Session& s, const PostingPlan& p, bool verif
         if (k.stockCheck.onCancel && !stockStillAsPlanned(db, s, p, header)) return changed();
         // Goods-in or goods-out entered while the question was open: their goods are in the books.
         if (const QString later = laterStepRefusal(db, k, p.number); !later.isEmpty()) return {Outcome::Refused, later};
+        // So is whatever else the kind refuses with: a sale after a stocktake, a return under a rest.
+        if (k.rule->refuseCancel)
+            if (const QString refusal = k.rule->refuseCancel(db, s, p.number, header); !refusal.isEmpty()) return {Outcome::Refused, refusal};
     }
 
     QString reset = kindSql(k.checker ? "UPDATE {header} SET {status}=0, {checkdate}='', {checker}=''" : "UPDATE {header} SET {status}=0", k);

@@ -210,6 +210,8 @@ QString savedLinesSql(const DocumentKind& k, const char* pattern)
 QString saveRefusal(const DocumentKind& k, const DocumentHeader& h, int lineCount)
 {
     if (k.lines && lineCount == 0) return QStringLiteral("单据中没有业务发生，不能保存！");
+    if (k.headerGoodsMissing && h.goods.trimmed().isEmpty()) return QString::fromUtf8(k.headerGoodsMissing);
+    if (k.headerQuantityMissing && !(h.goodsQuantity > 0)) return QString::fromUtf8(k.headerQuantityMissing);
     if (k.side != PartySide::None && h.partyText.value_or(h.party).trimmed().isEmpty())
         return k.side == PartySide::Supplier ? QStringLiteral("请选择供货商！") : QStringLiteral("请选择客户！");
     if (k.staff && h.staff.isEmpty()) return QStringLiteral("请选择经办人！");

@@ -209,18 +209,22 @@ void unbookBundle(CancelContext& c)
 // ---- stocktake ----
 
 // The stock becomes the count: the difference is taken against the stock at the audit, not the
-// stock read when the goods was counted, so a sale booked in between is not counted twice.
+// stock read when the goods was counted, so a sale booked in between is not counted twice. A goods
+// counted on two lines (two shelves) is booked once, on its first line, with both counts.
 void bookStocktake(AuditContext& c)
 {
     execSql(c.db, QStringLiteral("UPDATE qvd_kcpdsp SET id2=id WHERE gl_djh=?"), {c.number});
-    const QString difference = QStringLiteral("(coalesce(b.pd_sl,0)-coalesce(k.kc_sl,0))");
-    const QString decimals = QString::number(isOn(c.s.roundTotalsSeparately) ? c.s.totalDecimals.toInt() : int(c.s.amountDecimals));
+    const QString sameGoods = QStringLiteral(" FROM qvd_kcpdsp x WHERE x.gl_djh=b.gl_djh AND x.g_sn=b.g_sn)");
+    const QString counted = QStringLiteral("(SELECT sum(coalesce(x.pd_sl,0))") + sameGoods;
+    const QString difference = QStringLiteral("(") + counted + QStringLiteral("-coalesce(k.kc_sl,0))");
+    const QString decimals = QString::number(c.s.totalDecimals.toInt());
     LedgerRows rows{.warehouse = QStringLiteral("c.ck_sn"), .price = QStringLiteral("coalesce(b.pd_dj,0)"),
                     .quantity = QStringLiteral("tarv_round(") + difference + QStringLiteral(",6)"),
                     .amount = QStringLiteral("tarv_round(coalesce(b.pd_dj,0)*") + difference + QStringLiteral("+0.000000001,") + decimals + QStringLiteral(")"),
-                    .shown = QStringLiteral("b.pd_sl"), .partyText = QStringLiteral("库存盘点"), .cost = QStringLiteral("coalesce(b.pd_dj,0)"),
+                    .shown = counted, .partyText = QStringLiteral("库存盘点"), .cost = QStringLiteral("coalesce(b.pd_dj,0)"),
                     .link = QStringLiteral("b.id2"), .join = QStringLiteral("LEFT JOIN qvd_kcsp k ON k.g_sn=b.g_sn AND k.ck_sn=c.ck_sn"),
-                    .where = QStringLiteral("tarv_round(") + difference + QStringLiteral(",6)<>0")};
+                    .where = QStringLiteral("b.id=(SELECT min(x.id)") + sameGoods + QStringLiteral(" AND tarv_round(") + difference
+                             + QStringLiteral(",6)<>0")};
     bookStock(c, {rows},
               {.logStart = "库存盘点单通过", .logMiddle = "审核，共", .logEnd = "个商品", .difference = DifferenceAs::BySign,
                .differenceNote = "商品盘点单"});

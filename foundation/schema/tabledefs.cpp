@@ -2475,7 +2475,7 @@ const std::vector<TableDef>& tableDefinitions()
              {"t_scrq", T::Varchar, 16},
          },
          {},
-         {{"gl_djh", "a_name"}, {"id2"}},
+         {{"gl_djh", "a_name"}, {"id2"}, {"gl_djh", "g_sn"}},
          false},
         {"qvd_bqjl",
          {

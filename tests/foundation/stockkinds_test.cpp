@@ -508,4 +508,49 @@ TEST_F(StockKindsTest, StocktakeCancelAfterLaterBusinessNamesIt)
     EXPECT_EQ(logRows(), logs);
 }
 
+// A sale audited while the cancel's question was open is later business too.
+TEST_F(StockKindsTest, StocktakeCancelRechecksLaterBusinessWhenItRuns)
+{
+    const QString n = saveStock("PD26121010001", stockHeader(), {costed("G1", 8, -1)});
+    ASSERT_TRUE(audit(n));
+    const PostingPlan plan = planCancel(db(), s, n);
+    ASSERT_EQ(plan.early, Outcome::Done);
+    DocOptions later;
+    later.date = "2026-12-11";
+    salesDoc("XS26121110001", {{"G1", 1, 15}}, later);
+    ASSERT_TRUE(audit("XS26121110001"));
+    const QString before = snapshot();
+
+    const PostingResult r = execute(db(), s, plan);
+    EXPECT_EQ(r.outcome, Outcome::Refused);
+    EXPECT_TRUE(r.message.contains("XS26121110001")) << r.message.toStdString();
+    EXPECT_EQ(stockSnapshotChanges(before, snapshot()), "");
+}
+
+// Counted on two shelves: the stock becomes both counts together, booked once.
+TEST_F(StockKindsTest, AGoodsCountedOnTwoLinesIsBookedOnceWithBothCounts)
+{
+    stockUp();
+    const QString n = saveStock("PD26121010001", stockHeader(), {costed("G1", 8, -1), costed("G1", 5, -1)});
+    const BooksChecker books(db(), s);
+    ASSERT_TRUE(audit(n));
+    EXPECT_EQ(ledger(n, "gl_sl||'/'||gl_sysl"), "-17.0/13.0");
+    EXPECT_EQ(row("SELECT kc_sl||'/'||kc_zsl FROM qvd_kcsp WHERE g_sn='G1' AND ck_sn='100001'"), "13.0/13.0");
+    EXPECT_EQ(books.check(), QStringList());
+}
+
+TEST_F(StockKindsTest, ASplitOrBundleWithoutItsGoodsIsNotSaved)
+{
+    for (const char* prefix : {"CF", "KB"}) {
+        SCOPED_TRACE(prefix);
+        const DocumentKind& k = *findKind(prefix);
+        DocumentHeader h = stockHeader();
+        EXPECT_EQ(saveDocument(db(), s, k, h, {costed("G2", 1, 5)}).refusal, QString::fromUtf8(k.headerGoodsMissing));
+        h.goods = "G1";
+        h.goodsQuantity = 0;
+        EXPECT_EQ(saveDocument(db(), s, k, h, {costed("G2", 1, 5)}).refusal, QString::fromUtf8(k.headerQuantityMissing));
+    }
+    EXPECT_EQ(scalar("SELECT (SELECT count(*) FROM qvd_cfd)+(SELECT count(*) FROM qvd_kbd)"), "0");
+}
+
 } // namespace
