@@ -15,14 +15,9 @@ using tarv::bench::prepare;
 using tarv::bench::run;
 using tarv::bench::Shop;
 using tarv::bench::today;
+using tarv::bench::Yes;
 
 namespace {
-
-class Yes : public Prompter {
-public:
-    void notice(const QString&) override {}
-    bool confirm(const QString&) override { return true; }
-};
 
 DocumentHeader headerOf(const QString& date)
 {

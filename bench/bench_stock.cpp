@@ -15,14 +15,9 @@ using tarv::bench::prepare;
 using tarv::bench::run;
 using tarv::bench::Shop;
 using tarv::bench::today;
+using tarv::bench::Yes;
 
 namespace {
-
-class AlwaysYes : public Prompter {
-public:
-    void notice(const QString&) override {}
-    bool confirm(const QString&) override { return true; }
-};
 
 // A refused audit would measure nothing.
 bool booked(benchmark::State& state, const PostingResult& r)
@@ -80,7 +75,7 @@ QString writeStocktake(Shop& shop, int lines, int round)
 void BM_AuditTransfer200Lines(benchmark::State& state)
 {
     Shop& shop = busyShop();
-    AlwaysYes yes;
+    Yes yes;
     for (auto _ : state) {
         state.PauseTiming();
         const QString number = writeTransfer(shop, 200);
@@ -92,7 +87,7 @@ void BM_AuditTransfer200Lines(benchmark::State& state)
 void BM_CancelTransfer200Lines(benchmark::State& state)
 {
     Shop& shop = busyShop();
-    AlwaysYes yes;
+    Yes yes;
     shop.s.formContext = QStringLiteral("kcpd");
     for (auto _ : state) {
         state.PauseTiming();
@@ -107,7 +102,7 @@ void BM_CancelTransfer200Lines(benchmark::State& state)
 void BM_AuditDamage200Lines(benchmark::State& state)
 {
     Shop& shop = busyShop();
-    AlwaysYes yes;
+    Yes yes;
     for (auto _ : state) {
         state.PauseTiming();
         const QString number = writeDamage(shop, 200);
@@ -119,7 +114,7 @@ void BM_AuditDamage200Lines(benchmark::State& state)
 void BM_AuditSplit20Lines(benchmark::State& state)
 {
     Shop& shop = busyShop();
-    AlwaysYes yes;
+    Yes yes;
     for (auto _ : state) {
         state.PauseTiming();
         const QString number = writeSplit(shop, 20);
@@ -131,7 +126,7 @@ void BM_AuditSplit20Lines(benchmark::State& state)
 void BM_AuditStocktake5000Lines(benchmark::State& state)
 {
     Shop& shop = busyShop();
-    AlwaysYes yes;
+    Yes yes;
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();

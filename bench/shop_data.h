@@ -3,6 +3,7 @@
 // full schema, and bulk builders for goods, ledger, partner and cash rows.
 
 #include "foundation/db/datamodule.h"
+#include "foundation/documents/prompter.h"
 #include "foundation/services/session.h"
 
 #include <QSqlQuery>
@@ -11,6 +12,13 @@
 #include <memory>
 
 namespace tarv::bench {
+
+// The user of a benchmark: every question answered Yes, nothing shown.
+class Yes : public foundation::Prompter {
+public:
+    void notice(const QString&) override {}
+    bool confirm(const QString&) override { return true; }
+};
 
 class Shop {
 public:
