@@ -3,12 +3,14 @@
 #include "masterdata/masterdata.h"
 #include "purchasing/purchasing.h"
 #include "reports/reports.h"
+#include "sales/sales.h"
 #include "shell/desk.h"
 
 int main(int argc, char** argv)
 {
     tarv::masterdata::registerMasterdataForms();
     tarv::purchasing::registerPurchasingForms();
+    tarv::sales::registerSalesForms();
     tarv::finance::registerFinanceForms();
     tarv::crm::registerCrmForms();
     tarv::reports::registerReportsForms();
