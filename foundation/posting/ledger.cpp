@@ -62,6 +62,41 @@ bool movesAverageCost(const QString& kind, double quantity)
     return cost == CostMove::Always || (cost == CostMove::Incoming && quantity > 0);
 }
 
+LedgerStep::LedgerStep(const SystemParameters& s)
+    : quantityDecimals(s.quantityDecimals), averageDecimals(s.amountDecimals),
+      valueDecimals(isOn(s.roundTotalsSeparately) ? s.totalDecimals.toInt() : s.amountDecimals)
+{
+}
+
+void LedgerStep::apply(const QString& kind, double q, double j, double p)
+{
+    double BQ = 0, BV = 0;
+    if (isStockKind(kind)) {
+        // Into negative stock or out of positive stock the average is taken over both sides.
+        if ((q > 0 && Q < 0) || (q < 0 && Q > 0)) {
+            BQ = std::fabs(Q) + std::fabs(q);
+            BV = std::fabs(V) + std::fabs(j);
+        } else {
+            BQ = Q + q;
+            BV = V + j;
+        }
+        Q += q;
+    } else if (isIssueKind(kind)) {
+        Q -= q;
+    }
+    if (movesAverageCost(kind, q)) {
+        if (Q != 0 && BQ != 0) {
+            Q = roundQuantity(Q, quantityDecimals);
+            if (Q != 0) A = std::fabs(BV / BQ);
+        }
+        // A receipt that brings the stock to exactly zero leaves its own price as the cost.
+        if (kind != QLatin1String("qc") && Q == 0 && BQ != 0) A = p;
+    }
+    A = roundTo(A, averageDecimals);
+    Q = roundQuantity(Q, quantityDecimals);
+    V = Q == 0 ? 0 : roundTo(A * Q, valueDecimals);
+}
+
 void recomputeGoodsLedger(Db& db, const SystemParameters& s, qint64 entryId, const QString& mode)
 {
     const Record entry = readRecord(db, QStringLiteral("SELECT g_sn, ck_sn, gl_kdrq, gl_flag FROM qvd_goodslist WHERE id=?"), {entryId});
@@ -80,62 +115,29 @@ void recomputeGoodsLedger(Db& db, const SystemParameters& s, const LedgerEntry& 
     const QString& date = e.date;
     const QString& entryKind = e.kind;
 
-    const int qd = s.quantityDecimals;
-    const int ad = s.amountDecimals;
-    const int vd = isOn(s.roundTotalsSeparately) ? s.totalDecimals.toInt() : ad;
-
     // The state after the row just before the entry row; rows before it are never rewritten.
     const OrderedLedger ledger{"qvd_goodslist", "gl_kdrq", {QStringLiteral("g_sn=? AND ck_sn=?"), {goods, warehouse}}};
-    double Q = 0, V = 0, A = 0;
+    LedgerStep step(s);
     if (const Record r = rowBeforeWith(db, ledger, QStringLiteral("gl_kc, gl_pjjj, gl_kczje"), date, entryId); !r.isEmpty()) {
-        Q = r.number(QStringLiteral("gl_kc"));
-        A = r.number(QStringLiteral("gl_pjjj"));
-        V = r.number(QStringLiteral("gl_kczje"));
+        step.Q = r.number(QStringLiteral("gl_kc"));
+        step.A = r.number(QStringLiteral("gl_pjjj"));
+        step.V = r.number(QStringLiteral("gl_kczje"));
     } else {
-        A = getScalar(db, QStringLiteral("SELECT g_pjjj FROM qvd_goods WHERE g_sn=?"), {goods}).toDouble();
+        step.A = getScalar(db, QStringLiteral("SELECT g_pjjj FROM qvd_goods WHERE g_sn=?"), {goods}).toDouble();
     }
 
     const QString updateSql = QStringLiteral("UPDATE qvd_goodslist SET gl_sqsl=?, gl_sqje=?, gl_pjjj=?, gl_kc=?, gl_kczje=? WHERE id=?");
 
     const bool includeEntry = !leaveOut;
     forEachRowFrom(db, ledger, QStringLiteral("id, gl_flag, gl_sl, gl_je, gl_dj"), date, entryId, includeEntry, [&](RowSet& rows) {
-        const QString kind = rows.text(QStringLiteral("gl_flag"));
-        const double q = rows.number(QStringLiteral("gl_sl"));
-        const double j = rows.number(QStringLiteral("gl_je"));
-        const double p = rows.number(QStringLiteral("gl_dj"));
-        const double beforeQ = Q, beforeV = V;
-
-        double BQ = 0, BV = 0;
-        if (isStockKind(kind)) {
-            // Into negative stock or out of positive stock the average is taken over both sides.
-            if ((q > 0 && Q < 0) || (q < 0 && Q > 0)) {
-                BQ = std::fabs(Q) + std::fabs(q);
-                BV = std::fabs(V) + std::fabs(j);
-            } else {
-                BQ = Q + q;
-                BV = V + j;
-            }
-            Q += q;
-        } else if (isIssueKind(kind)) {
-            Q -= q;
-        }
-        if (movesAverageCost(kind, q)) {
-            if (Q != 0 && BQ != 0) {
-                Q = roundQuantity(Q, qd);
-                if (Q != 0) A = std::fabs(BV / BQ);
-            }
-            // A receipt that brings the stock to exactly zero leaves its own price as the cost.
-            if (kind != QLatin1String("qc") && Q == 0 && BQ != 0) A = p;
-        }
-        A = roundTo(A, ad);
-        Q = roundQuantity(Q, qd);
-        V = Q == 0 ? 0 : roundTo(A * Q, vd);
-
-        execSql(db, updateSql, {beforeQ, beforeV, A, Q, V, rows.value(0)});
+        const double beforeQ = step.Q, beforeV = step.V;
+        step.apply(rows.text(QStringLiteral("gl_flag")), rows.number(QStringLiteral("gl_sl")), rows.number(QStringLiteral("gl_je")),
+                   rows.number(QStringLiteral("gl_dj")));
+        execSql(db, updateSql, {beforeQ, beforeV, step.A, step.Q, step.V, rows.value(0)});
     });
 
     if (!isOn(s.fixedCostPrice) && setsStockCost(entryKind))
-        execSql(db, QStringLiteral("UPDATE qvd_kcsp SET kc_cbj=? WHERE g_sn=? AND ck_sn=?"), {A, goods, warehouse});
+        execSql(db, QStringLiteral("UPDATE qvd_kcsp SET kc_cbj=? WHERE g_sn=? AND ck_sn=?"), {step.A, goods, warehouse});
 }
 
 } // namespace tarv::foundation

@@ -26,4 +26,15 @@ bool isIssueKind(const QString& kind);
 // Whether a ledger row of this kind and quantity moves the average cost.
 bool movesAverageCost(const QString& kind, double quantity);
 
+// The moving-average step: the running stock Q, stock value V and average cost A after one more
+// ledger row of kind gl_flag, quantity gl_sl, amount gl_je and price gl_dj. A goods' first row
+// starts from no stock at its own cost (g_pjjj).
+struct LedgerStep {
+    explicit LedgerStep(const SystemParameters& s);
+    void apply(const QString& kind, double q, double j, double p);
+
+    double Q = 0, V = 0, A = 0;
+    int quantityDecimals, averageDecimals, valueDecimals;
+};
+
 } // namespace tarv::foundation

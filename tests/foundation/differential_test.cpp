@@ -8,6 +8,8 @@
 #include "tests/support/document_builders.h"
 #include "tests/support/named.h"
 
+#include <algorithm>
+#include <map>
 #include <random>
 
 using namespace tarv::foundation;
@@ -62,7 +64,8 @@ protected:
 
     QString newDocument()
     {
-        const QString prefix = pick({"CJ", "CJ", "CT", "XS", "XS", "XS", "XT", "SK", "FK"});
+        const QString prefix = pick({"CJ", "CJ", "CT", "XS", "XS", "XS", "XT", "SK", "FK", "stock", "stock"});
+        if (prefix == "stock") return newStockDocument(pick({"DB", "BS", "BY", "CF", "KB", "PD"}));
         DocumentHeader h;
         h.date = QDate(2026, 11, 5).addDays(between(0, 50)).toString("yyyy-MM-dd");
         if (prefix == "XS" && between(0, 3) == 0) h.date += " 10:30:00";
@@ -103,8 +106,61 @@ protected:
         return saveDocument(db(), s, *findKind(prefix), h, lines).number;
     }
 
+    // Goods moved at cost: transfers (now and then in cartons of 12), losses, overflows, splits
+    // and bundles over both warehouses, and counts, mostly late in the period.
+    QString newStockDocument(const QString& prefix)
+    {
+        DocumentHeader h;
+        h.date = QDate(2026, 11, 5).addDays(prefix == "PD" ? between(44, 51) : between(0, 50)).toString("yyyy-MM-dd");
+        h.warehouse = pick({"100001", "100002"});
+        h.staff = "100001";
+        const auto someCost = [&] { return between(0, 2) == 0 ? -1.0 : between(60, 120) / 10.0; };
+        QStringList goods{"G1", "G2", "G3", "G4"};
+        std::shuffle(goods.begin(), goods.end(), rng);
+        if (prefix == "DB") h.warehouseIn = h.warehouse == "100001" ? "100002" : "100001";
+        if (prefix == "CF" || prefix == "KB") {
+            h.goods = goods.takeFirst();
+            h.goodsQuantity = between(1, 12) / 2.0;
+            h.goodsCost = someCost();
+            h.goodsBatch = pick({"2026-11-01", "2026-12-01", ""});
+        }
+        std::vector<DocumentLine> lines;
+        const int n = between(1, 3);
+        for (int i = 0; i < n; ++i) {
+            DocumentLine l;
+            // A count and a split's or bundle's parts name each goods once.
+            l.goods = prefix == "PD" || !h.goods.isEmpty() ? goods.at(i) : pick({"G1", "G2", "G3", "G4"});
+            l.quantity = between(prefix == "PD" ? 0 : 1, 40) / 4.0;
+            l.batch = pick({"2026-11-01", "2026-12-01", ""});
+            if (prefix == "DB") {
+                if (between(0, 3) == 0) {
+                    l.factor = 12;
+                    l.unit = "箱";
+                }
+                l.price = between(60, 120) / 10.0 * l.factor;
+            } else {
+                l.cost = someCost();
+            }
+            if (!h.goods.isEmpty()) l.warehouse = pick({"", "100001", "100002"});
+            lines.push_back(l);
+        }
+        const SavedDocument d = saveDocument(db(), s, *findKind(prefix), h, lines);
+        EXPECT_EQ(d.refusal, "");
+        return d.number;
+    }
+
+    // A stocktake is refused when its goods moved in its warehouse after its day, at audit and at
+    // cancel alike. That refusal is not a fault of the books; any other is.
+    bool refusedStocktake(const QString& number, const PostingResult& r)
+    {
+        if (r.outcome != Outcome::Refused || !number.startsWith("PD") || !r.message.contains("该盘点单 " + number)) return false;
+        if (!yes.notices.isEmpty() && yes.notices.last() == r.message) yes.notices.removeLast();
+        return true;
+    }
+
     std::mt19937 rng;
     YesToAll yes;
+    std::map<QString, int> auditsOf; // by prefix
 };
 
 TEST_P(RandomBooksTest, BooksAgreeWithARecomputeAfterEveryRun)
@@ -117,10 +173,13 @@ TEST_P(RandomBooksTest, BooksAgreeWithARecomputeAfterEveryRun)
         const int what = between(0, 9);
         if (what < 5 || audited.isEmpty()) {
             const QString number = newDocument();
-            if (auditDocument(db(), s, number, yes)) {
+            const PostingResult r = auditDocument(db(), s, number, yes);
+            if (r) {
                 audited << number;
                 ++done;
+                ++auditsOf[number.left(2)];
             } else {
+                refusedStocktake(number, r);
                 pending << number;
             }
         } else if (what < 8) {
@@ -128,9 +187,12 @@ TEST_P(RandomBooksTest, BooksAgreeWithARecomputeAfterEveryRun)
             const PostingResult r = cancelAudit(db(), s, number, yes);
             // A receipt that settled a cancelled document went with it.
             if (r) pending << number;
+            else if (refusedStocktake(number, r)) audited << number;
         } else if (!pending.isEmpty()) {
             const QString number = pending.takeAt(between(0, int(pending.size()) - 1));
-            if (auditDocument(db(), s, number, yes)) audited << number;
+            const PostingResult r = auditDocument(db(), s, number, yes);
+            if (r) audited << number;
+            else if (refusedStocktake(number, r)) pending << number;
         }
         if (op % 50 == 49) {
             const QStringList wrong = books.check();
@@ -140,15 +202,24 @@ TEST_P(RandomBooksTest, BooksAgreeWithARecomputeAfterEveryRun)
     const QStringList wrong = books.check();
     EXPECT_TRUE(wrong.isEmpty()) << wrong.mid(0, 20).join('\n').toStdString();
     EXPECT_GT(done, GetParam().operations / 4);
+    for (const char* k : {"DB", "BS", "BY", "CF", "KB", "PD"}) EXPECT_GT(auditsOf[k], 0) << k;
     EXPECT_TRUE(yes.notices.isEmpty()) << yes.notices.join('\n').toStdString();
 
     // Taking every audit back leaves the stock as it opened.
     s.formContext = "kcpd";
-    for (const QString& number : audited) cancelAudit(db(), s, number, yes);
+    QStringList stocktakes;
+    for (const QString& number : audited)
+        if (cancelAudit(db(), s, number, yes).outcome == Outcome::Refused) stocktakes << number;
+    // What is left are stocktakes with a later stocktake of their goods: the later goes first.
+    for (int pass = 0; pass < 5 && !stocktakes.isEmpty(); ++pass)
+        for (int i = int(stocktakes.size()) - 1; i >= 0; --i)
+            if (cancelAudit(db(), s, stocktakes[i], yes)) stocktakes.removeAt(i);
+    EXPECT_TRUE(stocktakes.isEmpty()) << stocktakes.join(' ').toStdString();
     EXPECT_EQ(scalar("SELECT count(*) FROM qvd_goodslist WHERE gl_flag<>'qc'"), "0");
     // The accounts' seeded opening rows stay.
     EXPECT_EQ(scalar("SELECT count(*) FROM qvd_xjyh WHERE coalesce(gl_djh,'')<>''"), "0");
     EXPECT_EQ(scalar("SELECT count(*) FROM qvd_ysyfk WHERE coalesce(gl_djh,'')<>''"), "0");
+    EXPECT_EQ(scalar("SELECT count(*) FROM qvd_yyfy"), "0");
     const QStringList after = books.check();
     EXPECT_TRUE(after.isEmpty()) << after.mid(0, 20).join('\n').toStdString();
 }

@@ -50,6 +50,26 @@ TEST_F(LedgerTest, WorkedExampleOfMovingAverage)
     EXPECT_DOUBLE_EQ(stockCost(), 11);
 }
 
+// The same rows, one step each, as the walk and the books checker take them.
+TEST(LedgerStep, WorkedExampleOfMovingAverage)
+{
+    SystemParameters s;
+    s.quantityDecimals = 2;
+    s.amountDecimals = 2;
+    LedgerStep step(s);
+    step.A = 10;
+    struct {
+        const char* kind;
+        double q, j, p, avg, stock, value;
+    } const rows[] = {{"cj", 10, 100, 10, 10, 10, 100}, {"xs", 4, 40, 10, 10, 6, 60}, {"cj", 6, 72, 12, 11, 12, 132}, {"bs", -2, -22, 11, 11, 10, 110}};
+    for (const auto& r : rows) {
+        step.apply(r.kind, r.q, r.j, r.p);
+        EXPECT_DOUBLE_EQ(step.A, r.avg) << r.kind;
+        EXPECT_DOUBLE_EQ(step.Q, r.stock) << r.kind;
+        EXPECT_DOUBLE_EQ(step.V, r.value) << r.kind;
+    }
+}
+
 TEST_F(LedgerTest, BackDatedRowRewritesEveryLaterRowOnly)
 {
     const qint64 early = post({"cj", 1, 9, 9, "2026-11-20"});

@@ -2,7 +2,6 @@
 
 #include "foundation/db/dbo.h"
 #include "foundation/posting/ledger.h"
-#include "foundation/services/rounding.h"
 
 #include <cmath>
 
@@ -67,53 +66,27 @@ QStringList BooksChecker::check() const
 QStringList BooksChecker::checkGoodsLedger() const
 {
     QStringList out;
-    const int qd = s_.quantityDecimals, ad = s_.amountDecimals;
-    const int vd = isOn(s_.roundTotalsSeparately) ? s_.totalDecimals.toInt() : ad;
     RowSet r = openSelect(db_, "SELECT l.id, l.g_sn, l.ck_sn, l.gl_flag, coalesce(l.gl_sl,0) AS q, coalesce(l.gl_je,0) AS j, "
                                "coalesce(l.gl_dj,0) AS p, l.gl_sqsl, l.gl_sqje, l.gl_pjjj, l.gl_kc, l.gl_kczje, coalesce(g.g_pjjj,0) AS start "
                                "FROM qvd_goodslist l LEFT JOIN qvd_goods g ON g.g_sn=l.g_sn WHERE l.g_sn<>'00000000' "
                                "ORDER BY l.g_sn, l.ck_sn, l.gl_kdrq, l.id");
     QString current;
-    double Q = 0, V = 0, A = 0;
+    LedgerStep step(s_);
     while (r.next()) {
         const QString key = r.text("g_sn") + '|' + r.text("ck_sn");
         if (key != current) {
             current = key;
-            Q = 0;
-            V = 0;
-            A = r.number("start");
+            step.Q = 0;
+            step.V = 0;
+            step.A = r.number("start");
         }
-        const QString kind = r.text("gl_flag");
-        const double q = r.number("q"), j = r.number("j"), p = r.number("p");
         const QString where = "ledger row " + r.text("id") + " (" + key + ")";
-        if (!near(r.number("gl_sqsl"), Q)) out << mismatch(where + " gl_sqsl", r.number("gl_sqsl"), Q);
-        if (!near(r.number("gl_sqje"), V)) out << mismatch(where + " gl_sqje", r.number("gl_sqje"), V);
-        double BQ = 0, BV = 0;
-        if (isStockKind(kind)) {
-            if ((q > 0 && Q < 0) || (q < 0 && Q > 0)) {
-                BQ = std::fabs(Q) + std::fabs(q);
-                BV = std::fabs(V) + std::fabs(j);
-            } else {
-                BQ = Q + q;
-                BV = V + j;
-            }
-            Q += q;
-        } else if (isIssueKind(kind)) {
-            Q -= q;
-        }
-        if (movesAverageCost(kind, q)) {
-            if (Q != 0 && BQ != 0) {
-                Q = roundQuantity(Q, qd);
-                if (Q != 0) A = std::fabs(BV / BQ);
-            }
-            if (kind != "qc" && Q == 0 && BQ != 0) A = p;
-        }
-        A = roundTo(A, ad);
-        Q = roundQuantity(Q, qd);
-        V = Q == 0 ? 0 : roundTo(A * Q, vd);
-        if (!near(r.number("gl_pjjj"), A)) out << mismatch(where + " gl_pjjj", r.number("gl_pjjj"), A);
-        if (!near(r.number("gl_kc"), Q)) out << mismatch(where + " gl_kc", r.number("gl_kc"), Q);
-        if (!near(r.number("gl_kczje"), V)) out << mismatch(where + " gl_kczje", r.number("gl_kczje"), V);
+        if (!near(r.number("gl_sqsl"), step.Q)) out << mismatch(where + " gl_sqsl", r.number("gl_sqsl"), step.Q);
+        if (!near(r.number("gl_sqje"), step.V)) out << mismatch(where + " gl_sqje", r.number("gl_sqje"), step.V);
+        step.apply(r.text("gl_flag"), r.number("q"), r.number("j"), r.number("p"));
+        if (!near(r.number("gl_pjjj"), step.A)) out << mismatch(where + " gl_pjjj", r.number("gl_pjjj"), step.A);
+        if (!near(r.number("gl_kc"), step.Q)) out << mismatch(where + " gl_kc", r.number("gl_kc"), step.Q);
+        if (!near(r.number("gl_kczje"), step.V)) out << mismatch(where + " gl_kczje", r.number("gl_kczje"), step.V);
     }
     return out;
 }

@@ -1,7 +1,8 @@
 #pragma once
-// A checker of the books: every running column the engine keeps, recomputed from scratch in the
-// test's own code, and every stored stock figure compared with what the ledger rows say they did
-// to it since an opening picture. An empty list means the books agree.
+// A checker of the books: every running column the engine keeps, recomputed from scratch in one
+// walk over all rows (each row's step is the engine's LedgerStep; the walk, its order and its
+// starting points are the test's own), and every stored stock figure compared with what the
+// ledger rows say they did to it since an opening picture. An empty list means the books agree.
 
 #include "foundation/db/connection.h"
 #include "foundation/services/session.h"
