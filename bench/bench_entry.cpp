@@ -80,7 +80,12 @@ void BM_SaveReceipt200Lines(benchmark::State& state)
         h.payable = h.paid = e.payable();
         h.settlement = 1;
         state.ResumeTiming();
-        benchmark::DoNotOptimize(e.save(h));
+        const EntrySave saved = e.save(h);
+        // A refused save would measure nothing.
+        if (saved.kind != EntrySave::Kind::Saved) {
+            state.SkipWithError(saved.message.toStdString().c_str());
+            break;
+        }
     }
 }
 

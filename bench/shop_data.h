@@ -37,17 +37,24 @@ public:
 // The date of the n-th day of 2026 (0-based) as yyyy-MM-dd.
 QString dayOfYear(int n);
 
-// The busy shop every posting benchmark runs in, generated once per program: 20,000 goods in two
-// warehouses with about 2,000,000 ledger rows over 2026 (the first `fastGoods` goods hold half of
-// them), 5,000 customers with their receivable rows and a year of till sales paid in cash.
+// The busy shop every posting benchmark runs in, generated once per program: 100,000 goods, the
+// first 20,000 of them in two warehouses with about 2,000,000 ledger rows over 2026 (the first
+// `fastGoods` goods hold half of them), 5,000 customers with their receivable rows, a year of
+// till sales paid in cash, and 50,000 audited sales of ten lines whose ledger rows are among the
+// ledger's (sales of fast goods, numbered XSyyMMdd0001 on), and 20,000 customer quotations of
+// fast goods.
 namespace sizes {
-inline constexpr int goodsCount = 20000;
+inline constexpr int allGoods = 100000;
+inline constexpr int goodsCount = 20000; // those with a history
 inline constexpr int fastGoods = 200;   // 2,500 rows per warehouse each
 inline constexpr int mediumGoods = 20;  // 250 rows per warehouse each: the tenfold smaller history
 inline constexpr int fastRows = 2500;
 inline constexpr int mediumRows = 250;
 inline constexpr int slowRows = 25;
-inline constexpr int customers = 5000;
+inline constexpr int customers = 5000; // 200000 on
+inline constexpr int sales = 50000;
+inline constexpr int saleLines = 10;
+inline constexpr int quotations = 20000;
 inline constexpr int lastDay = 363;     // rows run up to 2026-12-30; "today" is 2026-12-31
 } // namespace sizes
 inline const QString today = QStringLiteral("2026-12-31");

@@ -73,31 +73,6 @@ std::function<bool(const QString& number)> supplierEditor(shell::FormRegistry& f
     return [&forms](const QString& number) { return masterdata::editSupplier(forms, number); };
 }
 
-void addLineHooks(ui::DocumentWindowHooks& hooks, shell::FormRegistry& forms, const PurchaseLineForms& names)
-{
-    const QString lineDialog = QString::fromLatin1(names.lineDialog);
-    const QString pickerName = QString::fromLatin1(names.picker);
-    hooks.lineDialog = [&forms, lineDialog](ui::LineMode mode, const QString& goods, qint64 id, const ui::LineTarget& target) {
-        auto* dialog = forms.form<ui::LineDialog>(lineDialog);
-        return dialog && dialog->edit(mode, goods, id, target);
-    };
-    hooks.picker = [&forms, pickerName, open = hooks.lineDialog, newGoods = names.newGoods](const ui::LineTarget& target) {
-        auto* picker = forms.form<ui::GoodsPicker>(pickerName);
-        if (!picker) return 0;
-        picker->setLineDialog(open);
-        if (newGoods) picker->setNewGoods([&forms] { return masterdata::openNewGoodsForPurchase(forms); });
-        return picker->pick(target);
-    };
-    if (names.excelImport) {
-        const QString importName = QString::fromLatin1(names.excelImport);
-        hooks.excelImport = [&forms, importName](const ui::LineTarget& target) {
-            auto* dialog = forms.form<ui::LineImport>(importName);
-            return dialog ? dialog->importInto(target) : 0;
-        };
-    }
-    if (names.newGoods) hooks.newGoods = [&forms] { return masterdata::openNewGoodsForPurchase(forms); };
-}
-
 TF_Cgjh::TF_Cgjh(const shell::FormContext& c)
     : ui::DocumentWindow(c.db, c.session, receiptWindowKind(), c.parent), forms_(c.forms)
 {

@@ -2,6 +2,7 @@
 // The purchase receipt window: a new receipt entered line by line and the receipts that wait
 // for their audit.
 
+#include "masterdata/documentlines.h"
 #include "shell/shell.h"
 #include "ui/document/documentwindow.h"
 
@@ -13,15 +14,7 @@ const ui::DocumentWindowKind& receiptWindowKind();
 // window's chosen supplier kept.
 std::function<bool(const QString& number)> supplierEditor(shell::FormRegistry& forms);
 
-// The line dialog and goods picker of a purchase window, by their form names, and its Excel
-// import when it has one; the picker offers new goods where `newGoods` is set.
-struct PurchaseLineForms {
-    const char* lineDialog;
-    const char* picker;
-    const char* excelImport = nullptr;
-    bool newGoods = false;
-};
-void addLineHooks(ui::DocumentWindowHooks& hooks, shell::FormRegistry& forms, const PurchaseLineForms& names);
+using masterdata::addLineHooks;
 
 class TF_Cgjh : public ui::DocumentWindow {
     Q_OBJECT

@@ -1,5 +1,10 @@
 #include "sales/sales.h"
 
+#include "sales/modidatexs.h"
+#include "sales/spxs.h"
+#include "sales/spxs_add.h"
+#include "sales/spxs_check.h"
+#include "sales/spxs_sele.h"
 #include "shell/shell.h"
 
 namespace tarv::sales {
@@ -16,6 +21,11 @@ template <class Form>
 
 void registerSalesForms()
 {
+    addSalesForm<TF_Spxs_Check>("TF_Spxs_Check");
+    addSalesForm<TF_ModiDateXs>("TF_ModiDateXs");
+    addSalesForm<TF_Spxs_Add>("TF_Spxs_Add");
+    addSalesForm<TF_Spxs_Sele>("TF_Spxs_Sele");
+    addSalesForm<TF_Spxs>("TF_Spxs");
 }
 
 } // namespace tarv::sales

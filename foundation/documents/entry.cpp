@@ -290,6 +290,11 @@ double DocumentEntry::payable()
     return separateTotals(s_) ? roundTo(sum, totalDecimals(s_)) : sum;
 }
 
+QString DocumentEntry::stockShortage(const QString& warehouse)
+{
+    return checkStockShortage(db_, s_, kind_, ownLines(), warehouse);
+}
+
 bool DocumentEntry::holdsGoods(const QString& goods)
 {
     return !getScalar(db_, linesSql(kind_, "SELECT id FROM {lines} WHERE {number}=? AND g_sn=? LIMIT 1"), {number_, goods}).isEmpty();
@@ -413,6 +418,7 @@ qint64 DocumentEntry::appendLine(const EntryLine& line)
         setLineValues(row, kind_, f, line, line.quantity, movesLater(s_, kind_) ? 0 : line.quantity);
         setPolicyFillValues(row, s_, kind_, line);
         if (kind_.line.cancelled) row.set(kind_.line.cancelled, 0);
+        if (kind_.line.barcodeRemark) row.set(kind_.line.barcodeRemark, line.barcodeRemark);
         row.run(db_, kind_.lines);
         return lastId(db_);
     });
@@ -454,14 +460,55 @@ void DocumentEntry::rewriteLine(qint64 id, const EntryLine& line, bool takeOver)
     updateLine(db_, kind_.lines, values, id);
 }
 
+namespace {
+
+// The goods of the barcode that the warehouse can sell: its own, a unit's or an extra barcode,
+// the lowest goods number first; the unit and remark are those the barcode names for that goods.
+std::optional<BarcodeHit> findStockedByBarcode(Db& db, const Session& s, const QString& barcode, const QString& warehouse,
+                                               QString& remark)
+{
+    const bool multi = isOn(s.multiUnitEnabled);
+    QString sql = QStringLiteral("SELECT k.g_sn FROM qvd_kcsp k WHERE k.ck_sn=? AND k.g_sn IN (SELECT g_sn FROM qvd_goods WHERE g_sptm=?");
+    SqlParams params{warehouse, barcode};
+    if (multi) {
+        sql += QStringLiteral(" UNION SELECT g_sn FROM qvd_goodsdw WHERE g_sptm=? UNION SELECT g_sn FROM qvd_goodstm WHERE g_sptm=?");
+        params << barcode << barcode;
+    }
+    sql += QLatin1Char(')');
+    if (!isNotOff(s.allowNegativeStock)) sql += QStringLiteral(" AND k.kc_sl>0");
+    const QString goods = getScalar(db, sql + QStringLiteral(" ORDER BY k.g_sn LIMIT 1"), params);
+    if (goods.isEmpty()) return std::nullopt;
+    BarcodeHit hit{goods, getScalar(db, QStringLiteral("SELECT dw_name FROM qvd_goods WHERE g_sn=? LIMIT 1"), {goods})};
+    if (!multi) return hit;
+    remark = getScalar(db, QStringLiteral("SELECT g_tmbz FROM qvd_goodstm WHERE g_sn=? AND g_sptm=? ORDER BY id LIMIT 1"), {goods, barcode});
+    if (!remark.isEmpty()) {
+        remark.prepend(QLatin1Char(' '));
+        hit.extra = true;
+        return hit;
+    }
+    const Record unit =
+        readRecord(db, QStringLiteral("SELECT dw_name, g_zhxs FROM qvd_goodsdw WHERE g_sn=? AND g_sptm=? ORDER BY id LIMIT 1"), {goods, barcode});
+    if (!unit.isEmpty()) {
+        hit.unit = unit.text(QStringLiteral("dw_name"));
+        hit.factor = unit.number(QStringLiteral("g_zhxs")) > 0 ? unit.number(QStringLiteral("g_zhxs")) : 1.0;
+        hit.auxUnit = true;
+    }
+    return hit;
+}
+
+} // namespace
+
 ScanResult DocumentEntry::scanBarcode(const QString& code, const ScanOptions& options)
 {
     ScanResult r;
     const QString text = code.trimmed();
     if (text.isEmpty()) return r;
     const bool multi = isOn(s_.multiUnitEnabled);
+    QString remark;
+    const bool fromStock = kind_.linePolicy.scanFromStock && options.context;
     // Without multiple units only a goods' own barcode is known to the documents.
-    const std::optional<BarcodeHit> hit = findGoodsByBarcode(db_, text);
+    const std::optional<BarcodeHit> hit =
+        fromStock ? findStockedByBarcode(db_, s_, text, options.context->warehouse, remark) : findGoodsByBarcode(db_, text);
     if (!hit || (!multi && (hit->auxUnit || hit->extra))) return r;
     const QString goods = hit->goods;
     if (options.refuseRepeated && holdsGoods(goods)) {
@@ -469,7 +516,7 @@ ScanResult DocumentEntry::scanBarcode(const QString& code, const ScanOptions& op
         return r;
     }
 
-    EntryLine line{.goods = goods, .taxRate = proposedTaxRate(s_, kind_), .barcode = text};
+    EntryLine line{.goods = goods, .taxRate = proposedTaxRate(s_, kind_), .barcode = text, .barcodeRemark = remark};
     line.unit = hit->unit;
     QString auxUnit;
     if (hit->auxUnit) {
@@ -546,7 +593,7 @@ namespace {
 DocumentHeader documentHeaderOf(const EntryHeader& h)
 {
     DocumentHeader d;
-    d.date = h.date;
+    d.date = h.time.isEmpty() ? h.date : h.date + QLatin1Char(' ') + h.time;
     d.party = h.party;
     d.partyText = h.partyText;
     d.warehouse = h.warehouse;

@@ -65,6 +65,7 @@ struct EntryLine {
     QString unit{};          // empty: the goods' main unit
     double factor = 1;     // main units per line unit
     QString barcode{};       // empty: the unit's barcode
+    QString barcodeRemark{}; // of the extra barcode scanned, where the kind keeps one
     QString remark{};        // stored as given (the dialog sanitises)
     QString productionDate{};
     std::optional<double> taxPrice{}; // the tax-inclusive price as the dialog holds it
@@ -99,6 +100,7 @@ struct ScanResult {
 };
 
 inline constexpr auto barcodeNotFoundText = "没有找到与该条码匹配的商品，请检查！";
+inline constexpr auto barcodeNotInWarehouseText = "当前仓库中没有找到与该条码匹配的商品，请检查！";
 inline constexpr auto barcodeRepeatedText = "该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！";
 
 // The header of a receipt as the window's boxes hold it.
@@ -107,6 +109,7 @@ struct EntryHeader {
     QString partyText{}; // the supplier box, for the checks
     QString warehouse{}, staff{};
     QString date{};      // yyyy-MM-dd
+    QString time{};      // HH:mm:ss, stored after the date where the kind keeps the time; empty: none
     double payable = 0, paid = 0;
     int settlement = 0; // index of the settlement box: 0 by the amount paid, 1 rest payable
     QString account{};    // text of the account box
@@ -160,6 +163,8 @@ public:
     // The payable box: the sum of the totals of the own lines, the pseudo goods left out,
     // rounded to the total decimals when totals are rounded separately.
     double payable();
+    // The save's stock question over the own lines (checkStockShortage); empty when none lacks stock.
+    QString stockShortage(const QString& warehouse);
     // Whether any operator's line of the number holds the goods.
     bool holdsGoods(const QString& goods);
 

@@ -42,7 +42,7 @@ const LineColumns salesLines{.quantity = "ls_sl", .baseQuantity = "ls_zsl", .pri
                              .taxPrice = "ls_taxdj", .discount = "ls_dzl", .amount = "ls_je", .taxAmount = "ls_taxje",
                              .total = "ls_zje", .remark = "ls_bz", .moved = "ls_cksl", .cancelled = "ls_qxsl",
                              .unitCost = "ls_cbj", .baseCost = "ls_cbj2", .totalCost = "ls_zcb", .retailPrice = "ls_lsj",
-                             .factor = "g_zhxs", .gift = "t_zp", .productionDate = "t_scrq"};
+                             .factor = "g_zhxs", .gift = "t_zp", .productionDate = "t_scrq", .barcodeRemark = "g_tmbz"};
 const LineColumns salesReturnLines{.quantity = "th_sl", .baseQuantity = "th_zsl", .price = "th_dj", .taxRate = "th_tax",
                                    .taxPrice = "th_taxdj", .discount = "th_dzl", .amount = "th_je", .taxAmount = "th_taxje",
                                    .total = "th_zje", .remark = "th_bz", .unitCost = "th_cbj", .totalCost = "th_zcb",
@@ -58,7 +58,7 @@ const LinePolicy salesLinePolicy{.price = PriceProposal::CustomerPrice, .default
                              .factor = true, .gift = true, .batchDate = "1", .minDiscount = &SystemParameters::minSalesDiscount,
                              .stock = StockQuestion::Asked,
                              .shortStockAsked = "库存数量小于销售数量，销售后将产生负库存，继续销售吗?",
-                             .shortStockRefused = "库存数量小于销售数量，不能出库！"};
+                             .shortStockRefused = "库存数量小于销售数量，不能出库！", .scanFromStock = true};
 // Returned goods come back into the latest batch.
 const LinePolicy salesReturnLinePolicy{.price = PriceProposal::CustomerPrice, .cost = true, .retailPrice = true, .factor = true,
                                    .batchDate = "0"};
@@ -140,7 +140,7 @@ const std::vector<DocumentKind> kinds = {
      .stockCheck = {.stock = "kc_zsl", .asked = "”：销售将会出现负库存，是否继续？", .refused = "”：不能销售！", .onAudit = true},
      .cancelRight = {"xsgl", 11, "您没有取消审核商品销售单的权限！"},
      .laterStep = {"qvd_cksp", "gl_djh2", "已有出库信息，不能取消审核！", "请在商品出库单中删除该单据的所有信息，"},
-     .rule = &salesDocRule, .balanceByPaid = &applySalesDocDiscount},
+     .rule = &salesDocRule, .headerChangeExtras = &salesHeaderChangeExtras, .balanceByPaid = &applySalesDocDiscount},
     {.prefix = "XT", .name = "顾客退货单",
      .header = "qvd_xsthd", .number = "gl_djh", .date = "th_xsrq", .status = "th_status", .checker = "th_checker", .checkDate = "th_chkrq",
      .party = "kh_sn", .side = PartySide::Customer,

@@ -62,6 +62,7 @@ struct LineColumns {
     // The line's unit and its barcode; nullptr on line tables that keep the main unit only.
     const char* unit = "dw_name";
     const char* barcode = "g_sptm";
+    const char* barcodeRemark = nullptr; // the remark of the extra barcode scanned
 };
 
 struct CancelRight {
@@ -118,6 +119,9 @@ struct LinePolicy {
     StockQuestion stock = StockQuestion::None;
     const char* shortStockAsked = nullptr;
     const char* shortStockRefused = nullptr;
+    // A scan finds only goods with a stock row of the warehouse (one with stock while negative
+    // stock is not allowed), the lowest goods number first; an extra barcode's remark goes on the line.
+    bool scanFromStock = false;
 };
 
 // How the stock ledger's running columns take a row of a ledger kind (gl_flag): its gl_sl added to

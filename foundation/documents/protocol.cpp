@@ -209,23 +209,51 @@ QString checkDocAuditAllowed(const QString& number)
     return cancelHook ? cancelHook(number, {}) : QStringLiteral("ok");
 }
 
+namespace {
+
+// The first goods of the rows `where` picks whose quantity exceeds the warehouse's stock.
+QString shortageOfRows(Db& db, const SystemParameters& s, const DocumentKind& k, const QString& where, SqlParams values,
+                       const QString& warehouse)
+{
+    // A split takes its header goods apart: that is what leaves the warehouse.
+    const bool headerGoods = k.headerGoods != nullptr;
+    values << warehouse;
+    const QString goods = getScalar(
+        db,
+        sqlWithNames("SELECT g_sn FROM {lines} l WHERE ", {{"{lines}", headerGoods ? k.header : k.lines}}) + where
+            + sqlWithNames(" AND g_sn<>'00000000' GROUP BY g_sn "
+                           "HAVING sum(coalesce({qty},0)) > coalesce((SELECT k.{stock} FROM qvd_kcsp k WHERE k.g_sn=l.g_sn AND k.ck_sn=? LIMIT 1),0) "
+                           "ORDER BY g_sn LIMIT 1",
+                           {{"{qty}", headerGoods ? k.headerQuantity : k.line.baseQuantity}, {"{stock}", k.stockCheck.stock}}),
+        values);
+    if (goods.isEmpty()) return {};
+    return QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“") + goods
+           + QString::fromUtf8(isOn(s.allowNegativeStock) ? k.stockCheck.asked : k.stockCheck.refused);
+}
+
+} // namespace
+
 QString checkStockShortage(Db& db, const SystemParameters& s, const QString& number, const QString& warehouse, const QString& kind)
 {
     const DocumentKind* k = findKind(kind);
     if (!k || !k->stockCheck.stock) return {};
-    // A split takes its header goods apart: that is what leaves the warehouse.
-    const bool headerGoods = k->headerGoods != nullptr;
-    const QString goods = getScalar(
-        db,
-        sqlWithNames("SELECT g_sn FROM {lines} l WHERE {number}=? AND g_sn<>'00000000' GROUP BY g_sn "
-                     "HAVING sum(coalesce({qty},0)) > coalesce((SELECT k.{stock} FROM qvd_kcsp k WHERE k.g_sn=l.g_sn AND k.ck_sn=? LIMIT 1),0) "
-                     "ORDER BY g_sn LIMIT 1",
-                     {{"{qty}", headerGoods ? k->headerQuantity : k->line.baseQuantity}, {"{lines}", headerGoods ? k->header : k->lines},
-                      {"{number}", headerGoods ? k->number : k->lineNumber}, {"{stock}", k->stockCheck.stock}}),
-        {number, warehouse});
-    if (goods.isEmpty()) return {};
-    return QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“") + goods
-           + QString::fromUtf8(isOn(s.allowNegativeStock) ? k->stockCheck.asked : k->stockCheck.refused);
+    const char* numberColumn = k->headerGoods ? k->number : k->lineNumber;
+    return shortageOfRows(db, s, *k, QLatin1String(numberColumn) + QStringLiteral("=?"), {number}, warehouse);
+}
+
+QString checkStockShortage(Db& db, const SystemParameters& s, const DocumentKind& k, const SqlCondition& lines, const QString& warehouse)
+{
+    if (!k.stockCheck.stock || k.headerGoods) return {};
+    return shortageOfRows(db, s, k, QStringLiteral("(") + lines.text + QStringLiteral(")"), lines.values, warehouse);
+}
+
+QString prepaymentShortfall(Db& db, const SystemParameters& s, const QString& customer, double payable, double paid)
+{
+    const double prepaid =
+        -getPartnerBalanceAt(db, customer, QString::fromLatin1(customerParty), QStringLiteral("0"), QStringLiteral("9999-12-31")).toDouble();
+    if (prepaid >= payable - paid) return {};
+    return QStringLiteral("该客户当前的预付款余额为：") + roundedText(prepaid, s.totalDecimals.toInt()) + QStringLiteral("，")
+           + QStringLiteral("\r\n\r\n") + QStringLiteral("不足以支付本单的金额。") + QStringLiteral("\r\n\r\n") + QStringLiteral("继续保存吗？");
 }
 
 namespace {
@@ -281,14 +309,9 @@ PostingPlan planAuditOnly(Db& db, const Session& s, const QString& number)
         if (const QString refusal = k.rule->refuseAudit(db, s, number, header); !refusal.isEmpty()) return refused(p, refusal);
     if (k.stockCheck.onAudit) addStockPrompt(db, s, p, header);
     if (k.warnsPrepayment && header.text(QLatin1String(k.settlement)) == QLatin1String("1") && isOn(s.warnCustomerPrepayment)) {
-        const double prepaid = -getPartnerBalanceAt(db, header.text(QLatin1String(k.party)), QString::fromLatin1(customerParty),
-                                                    QStringLiteral("0"), QStringLiteral("9999-12-31"))
-                                    .toDouble();
-        if (prepaid < header.number(QLatin1String(k.payable)) - header.number(QLatin1String(k.paid)))
-            p.prompts.push_back({Prompt::Type::Question,
-                                 QStringLiteral("该客户当前的预付款余额为：") + roundedText(prepaid, s.totalDecimals.toInt()) + QStringLiteral("，")
-                                     + QStringLiteral("\r\n\r\n") + QStringLiteral("不足以支付本单的金额。") + QStringLiteral("\r\n\r\n")
-                                     + QStringLiteral("继续保存吗？")});
+        const QString shortfall = prepaymentShortfall(db, s, header.text(QLatin1String(k.party)), header.number(QLatin1String(k.payable)),
+                                                      header.number(QLatin1String(k.paid)));
+        if (!shortfall.isEmpty()) p.prompts.push_back({Prompt::Type::Question, shortfall});
     }
     return p;
 }

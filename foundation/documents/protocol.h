@@ -25,6 +25,8 @@
 
 namespace tarv::foundation {
 
+struct SqlCondition;
+
 enum class Outcome {
     Done,             // booked, or the booking taken back
     Refused,          // a check said no; its text was shown
@@ -99,5 +101,11 @@ void setAuditHooks(AuditHook beforeAudit, AuditHook beforeCancel);
 // on hand. Kinds with a stock check: CJ, CT, XS, XT, DB, JH.
 QString checkStockShortage(Db& db, const SystemParameters& s, const QString& number, const QString& warehouse,
                            const QString& kind);
+// The same over the lines `lines` picks (an operator's own lines of a number).
+QString checkStockShortage(Db& db, const SystemParameters& s, const DocumentKind& kind, const SqlCondition& lines,
+                           const QString& warehouse);
+
+// Asked when the customer's advance does not cover what the document leaves owed; empty when it does.
+QString prepaymentShortfall(Db& db, const SystemParameters& s, const QString& customer, double payable, double paid);
 
 } // namespace tarv::foundation

@@ -29,6 +29,8 @@ void orderSaveExtras(const SavingDocument& d);
 
 // Its contract follows the number and the supplier.
 void receiptHeaderChangeExtras(const ChangedPendingHeader& h);
+// Its contract follows the number and the customer.
+void salesHeaderChangeExtras(const ChangedPendingHeader& h);
 // A renumbered return stays the one its returned receipt points at.
 void purchaseReturnHeaderChangeExtras(const ChangedPendingHeader& h);
 

@@ -257,6 +257,12 @@ void receiptHeaderChangeExtras(const ChangedPendingHeader& h)
     if (!contract.isEmpty()) linkContractToDoc(h.db, contract, h.party, h.number);
 }
 
+void salesHeaderChangeExtras(const ChangedPendingHeader& h)
+{
+    const QString contract = getScalar(h.db, QStringLiteral("SELECT ht_sn FROM qvd_lsxsd WHERE id=?"), {h.id});
+    if (!contract.isEmpty()) linkContractToDoc(h.db, contract, h.party, h.number);
+}
+
 void purchaseReturnHeaderChangeExtras(const ChangedPendingHeader& h)
 {
     if (h.number != h.loadedNumber) execSql(h.db, QStringLiteral("UPDATE qvd_jhd SET j_dhdid=? WHERE j_dhdid=?"), {h.number, h.loadedNumber});

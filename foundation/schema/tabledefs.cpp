@@ -932,7 +932,7 @@ const std::vector<TableDef>& tableDefinitions()
              {"t_scrq", T::Varchar, 16},
          },
          {},
-         {{"gl_djh", "a_name"}, {"id2"}},
+         {{"gl_djh", "a_name"}, {"id2"}, {"g_sn"}},
          false},
         {"qvd_lsxsd",
          {
@@ -979,7 +979,7 @@ const std::vector<TableDef>& tableDefinitions()
              {"pos_rjid", T::Varchar, 50},
          },
          {},
-         {{"gl_djh", "a_name"}},
+         {{"gl_djh", "a_name"}, {"kh_sn"}},
          false},
         {"qvd_xsthsp",
          {
@@ -1058,7 +1058,7 @@ const std::vector<TableDef>& tableDefinitions()
              {"kb_note", T::Nvarchar, 200},
          },
          {},
-         {},
+         {{"g_sn", "kh_sn"}},
          false},
         {"qvd_lsxssptemp",
          {

@@ -28,6 +28,22 @@ QString gradeColumn(const QString& grade)
     return QStringLiteral("g_sj") + level;
 }
 
+// The price of the customer's last audited sale of the goods in the goods' own unit. A customer
+// with few sales has them walked, not a fast goods' year of lines; one with many (the walk-in
+// customer) is looked for among the goods' lines, newest first.
+QString lastCustomerSalePrice(Db& db, const QString& customer, const QString& goods)
+{
+    constexpr int fewSales = 200;
+    const bool walkSales =
+        getScalar(db, QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM qvd_lsxsd WHERE kh_sn=? LIMIT %1)").arg(fewSales), {customer}).toInt()
+        < fewSales;
+    return getScalar(db,
+                     QStringLiteral("SELECT b.ls_dj FROM qvd_lsxsd a, qvd_lsxssp b, qvd_goods g WHERE a.gl_djh=b.gl_djh AND a.ls_status=1 AND ")
+                         + (walkSales ? QStringLiteral("+b.g_sn=?") : QStringLiteral("b.g_sn=?"))
+                         + QStringLiteral(" AND a.kh_sn=? AND g.g_sn=b.g_sn AND b.dw_name=g.dw_name ORDER BY b.id DESC LIMIT 1"),
+                     {goods, customer});
+}
+
 } // namespace
 
 QString getCustomerPriceGrade(Db& db, const Session& s, const QString& customer)
@@ -41,10 +57,7 @@ QString getCustomerGoodsPrice(Db& db, const Session& s, const QString& customer,
 {
     QString p = getScalar(db, QStringLiteral("SELECT kb_bj FROM qvd_khbj WHERE g_sn=? AND kh_sn=? ORDER BY id DESC LIMIT 1"), {goods, customer});
     if (p.isEmpty() && s.salesPriceSource == QLatin1String("1")) {
-        p = getScalar(db,
-                      QStringLiteral("SELECT b.ls_dj FROM qvd_lsxsd a, qvd_lsxssp b, qvd_goods g WHERE a.gl_djh=b.gl_djh AND a.ls_status=1 "
-                                     "AND b.g_sn=? AND a.kh_sn=? AND g.g_sn=b.g_sn AND b.dw_name=g.dw_name ORDER BY b.id DESC LIMIT 1"),
-                      {goods, customer});
+        p = lastCustomerSalePrice(db, customer, goods);
         if (p.isEmpty())
             p = getScalar(db, QStringLiteral("SELECT %1 FROM qvd_goods WHERE g_sn=?").arg(gradeColumn(getCustomerPriceGrade(db, s, customer))), {goods});
     }

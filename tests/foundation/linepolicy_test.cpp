@@ -158,7 +158,8 @@ TEST_P(ShortScanTest, AScanBeyondTheStockIsAskedOrRefused)
 {
     const ShortCase& c = GetParam();
     setSetting(QStringLiteral("cs_kc='%1'").arg(QLatin1String(c.negativeStock)));
-    execSql(db(), "UPDATE qvd_kcsp SET kc_sl=0 WHERE g_sn='G1'");
+    // Less than the one piece scanned; a warehouse without any is not searched for the barcode.
+    execSql(db(), "UPDATE qvd_kcsp SET kc_sl=0.5 WHERE g_sn='G1'");
     DocumentEntry e(db(), s, *findKind("XS"));
     e.start("2026-12-10");
     PolicyPrompter ask(c.answer);

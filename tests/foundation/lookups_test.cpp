@@ -47,6 +47,11 @@ TEST_P(PriceProposalTest, ProposedUnitPrice)
 INSTANTIATE_TEST_SUITE_P(Prices, PriceProposalTest, ::testing::Values(
     PriceCase{"quotation_wins", {"INSERT INTO qvd_khbj (g_sn, kh_sn, kb_bj) VALUES ('G1', '100002', 8.5)", "UPDATE qvd_xtcs SET cs_xsdj=1"}, "", "8.5"},
     PriceCase{"last_audited_sale_in_the_base_unit", {"UPDATE qvd_xtcs SET cs_xsdj=1"}, "", "9.99"},
+    // A customer with many sales is looked for among the goods' lines instead of its own sales.
+    PriceCase{"last_audited_sale_of_a_customer_with_many_sales",
+              {"UPDATE qvd_xtcs SET cs_xsdj=1", "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<200) "
+                                                "INSERT INTO qvd_lsxsd (gl_djh, kh_sn, ls_status) SELECT 'XSM'||i, '100002', 1 FROM n"},
+              "", "9.99"},
     PriceCase{"grade_price_grade_off", {"UPDATE qvd_xtcs SET cs_xsdj=0, cs_cs013=0"}, "", "3.15"},
     PriceCase{"grade_price_null_falls_to_sales_price", {"UPDATE qvd_xtcs SET cs_xsdj=0, cs_cs013=1"}, "", "3.15"},
     PriceCase{"grade_price", {"UPDATE qvd_xtcs SET cs_xsdj=0, cs_cs013=1", "UPDATE qvd_khxx SET kt_sn='1001' WHERE kh_sn='100002'"}, "", "2.5"},

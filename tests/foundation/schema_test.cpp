@@ -199,6 +199,8 @@ TEST_F(SchemaTest, IndexesOfPostingsAndLookupsExist)
         "qvd_qvdhz(a_name)", "qvd_importchk(a_name)", "qvd_importdata(a_name)", "qvd_tempspxf2(a_name)",
         // The last settlement is found by its carry-forward rows at every audit and cancel.
         "qvd_ysyfk(k_note,k_rq)", "qvd_xjyh(xj_note,xj_rq)", "qvd_fpdjb(fp_note,fp_rq)",
+        // A customer's prices and history: quotations, the last sale of the goods, the sales of a customer.
+        "qvd_khbj(g_sn,kh_sn)", "qvd_lsxssp(g_sn)", "qvd_lsxsd(kh_sn)",
     };
     QStringList present;
     RowSet ix = openSelect(db(), "SELECT m.name AS t, i.name AS ix FROM sqlite_master m, pragma_index_list(m.name) i WHERE m.type='table'");

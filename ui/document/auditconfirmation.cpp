@@ -83,7 +83,7 @@ AuditConfirmation::AuditConfirmation(foundation::Db& db, foundation::Session& s,
     labSn2 = confirmationValue("labSn2", this);
 
     labSfjeCaption = named(caption(texts.paid, this), "labSfjeCaption");
-    tsfje = named(new CurrencyEdit(this), "tsfje");
+    tsfje = named(new CurrencyEdit(this), texts.paidBox);
     tsfje->setMaxLength(9);
     labYuan = named(caption("元", this), "labYuan");
     comJsfs = named(new QComboBox(this), "comJsfs");
@@ -175,8 +175,10 @@ bool AuditConfirmation::load(const QString& number)
     const bool accounts = foundation::isOn(s_.cashBankEnabled);
     labYhzh->setVisible(accounts);
     comYhzh->setVisible(accounts);
+    // A customer's amounts are sales prices; a supplier's are costs.
+    const bool amounts = kind_.side == foundation::PartySide::Customer ? s_.canSeeSalesPrice : s_.canSeeCostPrice;
     for (QWidget* w : std::initializer_list<QWidget*>{labYfjeCaption, labYfje, labSfjeCaption, tsfje, labYuan})
-        w->setVisible(s_.canSeeCostPrice);
+        w->setVisible(amounts);
     return true;
 }
 

@@ -36,6 +36,7 @@ struct AuditConfirmationTexts {
     // fillSettlementCombo's kind; nullptr: no choice, the rest always stays owing, as `restOwing` says.
     const char* settlementKind = nullptr;
     const char* restOwing = nullptr; // "余款记入应付帐款"
+    const char* paidBox = "tsfje";   // the paid box's object name: a customer's form calls it "tssje"
 };
 
 class AuditConfirmation : public QDialog {

@@ -3,6 +3,7 @@
 #include "foundation/db/dbo.h"
 #include "foundation/documents/linepolicy.h"
 #include "foundation/documents/protocol.h"
+#include "foundation/posting/accounts.h"
 #include "foundation/services/capitals.h"
 #include "foundation/services/defaults.h"
 #include "foundation/services/printing.h"
@@ -533,8 +534,10 @@ void DocumentWindow::applyVisibility()
     const bool money = party && hasMoney(doc_);
     payableCaption_->setVisible(money);
     paidCaption_->setVisible(money);
-    tyfje->setVisible(money && s_.canSeeCostPrice);
-    tsfje->setVisible(money && s_.canSeeCostPrice);
+    // A sale's amounts are its sales prices.
+    const bool seesMoney = doc_.side == PartySide::Customer ? s_.canSeeSalesPrice : s_.canSeeCostPrice;
+    tyfje->setVisible(money && seesMoney);
+    tsfje->setVisible(money && seesMoney);
     quantityCaption_->setVisible(!money && kind_.quantityCaption);
     trksl->setVisible(!money && kind_.quantityCaption);
     const bool waybill = kind_.receiptExtras && kind_.freightBoxes && isOn(s_.waybillPrintEnabled);
@@ -877,6 +880,7 @@ EntryHeader DocumentWindow::headerFromBoxes() const
     h.warehouse = chosenComboCode(*comCk);
     h.staff = chosenComboCode(*comUser);
     h.date = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
+    if (doc_.dateWithTime && isOn(s_.*doc_.dateWithTime)) h.time = s_.clock.now().time().toString(QStringLiteral("HH:mm:ss"));
     h.payable = payableOfDocument();
     h.paid = tsfje->value();
     h.settlement = kind_.receiptExtras ? std::max(comJsfs->currentIndex(), 0) : kind_.fixedSettlement;
@@ -907,7 +911,8 @@ void DocumentWindow::btnOKClick()
         return;
     }
     if (kind_.checksStockOnSave) {
-        const QString shortage = checkStockShortage(db_, s_, entry_->number(), h.warehouse, QLatin1String(kind_.prefix));
+        const QString shortage = kind_.stockOfOwnLines ? entry_->stockShortage(h.warehouse)
+                                                       : checkStockShortage(db_, s_, entry_->number(), h.warehouse, QLatin1String(kind_.prefix));
         if (!shortage.isEmpty()) {
             if (!isOn(s_.allowNegativeStock)) {
                 msg().notice(shortage);
@@ -915,6 +920,11 @@ void DocumentWindow::btnOKClick()
             }
             if (!msg().confirm(shortage)) return;
         }
+    }
+    // A sale left partly owed is asked when the customer's advance does not cover it.
+    if (documentKind().warnsPrepayment && h.settlement == 1 && isOn(s_.warnCustomerPrepayment)) {
+        const QString shortfall = prepaymentShortfall(db_, s_, h.party, h.payable, h.paid);
+        if (!shortfall.isEmpty() && !msg().confirm(shortfall)) return;
     }
     const bool auditAtOnce = kind_.emptyAuditOnSaveAudits ? foundation::isNotOff(s_.auditOnSave) : isOn(s_.auditOnSave);
     const QString question = QString::fromUtf8(auditAtOnce ? kind_.auditSaveQuestion : kind_.pendingSaveQuestion);
@@ -976,6 +986,8 @@ bool DocumentWindow::setPrinPara(platform::report::Report& r, const QString& num
                                       .arg(partyVar, QLatin1String(party.table), QLatin1String(party.key)),
                              {chosenPartyNo(s_, doc_.side)});
     const double payable = payableOfDocument(), paid = tsfje->value();
+    const EntryHeader boxes = headerFromBoxes();
+    const QString printedDate = boxes.time.isEmpty() ? boxes.date : boxes.date + QLatin1Char(' ') + boxes.time;
     const auto money = [](double x) { return QString::number(x, 'f', 2); };
     std::vector<std::pair<QString, QString>> vars = {
         {partyVar + QStringLiteral("Name"), tghs->text().trimmed()},
@@ -989,7 +1001,7 @@ bool DocumentWindow::setPrinPara(platform::report::Report& r, const QString& num
         {"comLxr", s_.companyContact},
         {"comAddress", s_.companyAddress},
         {"ckName", comCk->currentText()},
-        {"jhDate", dateCg->date().toString(QStringLiteral("yyyy-MM-dd"))},
+        {"jhDate", printedDate},
         {"Note", tnote->text()},
         {"aName", s_.operatorName},
         {"gldjh2", tsn2->text().trimmed()},
@@ -1007,6 +1019,15 @@ bool DocumentWindow::setPrinPara(platform::report::Report& r, const QString& num
         {"sf", amountToCapitals(money(paid))},
     };
     for (const auto& [name, value] : common) vars.emplace_back(QLatin1String(name), value);
+    // A sale tells the customer's balance before it and with it.
+    if (doc_.side == PartySide::Customer && !doc_.negated) {
+        const QString customer = chosenPartyNo(s_, doc_.side);
+        const double before = getPartnerBalance(db_, s_, customer, QString::fromLatin1(foundation::customerParty)).toDouble();
+        vars.emplace_back(QStringLiteral("khNote"),
+                          getScalar(db_, QStringLiteral("SELECT kh_note FROM qvd_khxx WHERE kh_sn=? LIMIT 1"), {customer}));
+        vars.emplace_back(QStringLiteral("khqk"), QString::number(before));
+        vars.emplace_back(QStringLiteral("ljqkje"), QString::number(before + payable - paid));
+    }
     for (const auto& [name, value] : vars) r.setVariable(name, value);
     return true;
 }
@@ -1099,6 +1120,12 @@ void DocumentWindow::keyF8()
         && hooks_.partnerEditor({})) {
         RzPanelGhs->open(s_, QStringLiteral("1"));
         RzPanelGhs->filter({});
+        // The customer editor asks for the customer it added, now the list's first, to be taken.
+        if (s_.formContext == QLatin1String("xs9")) {
+            s_.formContext.clear();
+            RzPanelGhs->grid().setCurrentRow(0);
+            RzPanelGhs->choose();
+        }
     }
 }
 

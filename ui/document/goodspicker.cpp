@@ -63,7 +63,11 @@ std::vector<GridColumn> goodsColumns(const GoodsPickerKind& kind)
         {.field = "dw_name", .caption = "单位", .width = 50, .sortField = "g.dw_name"},
         {.field = "gg_name", .caption = QString::fromUtf8(kind.specCaption), .width = 80, .sortField = "g.gg_name"},
         {.field = "color_name", .caption = "颜色", .width = 60, .sortField = "g.color_name"},
-        {.field = "g_jj", .caption = "参考进价", .priceRight = PriceRight::CostPrice, .sortField = "g.g_jj", .kind = ColumnKind::Price},
+        kind.salesLists
+            ? GridColumn{.field = "g_sj", .caption = "预设售价", .priceRight = PriceRight::SalesPrice, .sortField = "g.g_sj",
+                         .kind = ColumnKind::Price}
+            : GridColumn{.field = "g_jj", .caption = "参考进价", .priceRight = PriceRight::CostPrice, .sortField = "g.g_jj",
+                         .kind = ColumnKind::Price},
         {.field = "kc_sl", .caption = "库存数", .kind = ColumnKind::Quantity},
     };
 }
@@ -74,21 +78,24 @@ const QStringList searchFields = {QStringLiteral("g_name"), QStringLiteral("g_jm
 std::vector<GridColumn> stagedColumns(const GoodsPickerKind& kind)
 {
     const bool editable = kind.editableInPlace;
+    const PriceRight right = kind.salesLists ? PriceRight::SalesPrice : PriceRight::CostPrice;
+    const auto taxShown = kind.salesLists ? &salesTaxShown : &costTaxShown;
+    const auto discountShown = kind.salesLists ? &salesDiscountShown : &costDiscountShown;
     std::vector<GridColumn> columns = {
         // The name gives way, so that 总金额 and its total stay in the narrow group.
         {.field = "g_name", .caption = "商品名称", .width = 140, .fills = true},
         {.field = "dw_name", .caption = "单位", .width = 40},
         {.field = "gg_name", .caption = "规格型号", .width = 60},
         {.field = "color_name", .caption = "颜色", .width = 40},
-        {.field = "ts_dj", .caption = "进价", .width = 70, .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Price,
+        {.field = "ts_dj", .caption = kind.salesLists ? "单价" : "进价", .width = 70, .priceRight = right, .kind = ColumnKind::Price,
          .editable = editable},
         {.field = "ts_sl", .caption = "数量", .width = 60, .kind = ColumnKind::Quantity, .editable = editable},
-        {.field = "ts_tax", .caption = "税率", .width = 50, .shown = &costTaxShown, .editable = editable},
-        {.field = "ts_taxdj", .caption = "含税单价", .width = 70, .kind = ColumnKind::Price, .shown = &costTaxShown,
+        {.field = "ts_tax", .caption = "税率", .width = 50, .shown = taxShown, .editable = editable},
+        {.field = "ts_taxdj", .caption = "含税单价", .width = 70, .kind = ColumnKind::Price, .shown = taxShown,
          .editable = editable},
-        {.field = "ts_dzl", .caption = "打折率", .width = 50, .shown = &costDiscountShown, .editable = editable},
-        {.field = "zhj", .caption = "折后价", .width = 70, .kind = ColumnKind::Price, .shown = &costDiscountShown},
-        {.field = "ts_zje", .caption = "总金额", .width = 90, .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Price},
+        {.field = "ts_dzl", .caption = "打折率", .width = 50, .shown = discountShown, .editable = editable},
+        {.field = "zhj", .caption = "折后价", .width = 70, .kind = ColumnKind::Price, .shown = discountShown},
+        {.field = "ts_zje", .caption = "总金额", .width = 90, .priceRight = right, .kind = ColumnKind::Price},
     };
     if (!kind.discountedPrice) std::erase_if(columns, [](const GridColumn& c) { return c.field == u"zhj"; });
     return columns;
@@ -189,23 +196,25 @@ foundation::SqlCondition goodsListStatement(const GoodsPickerKind& kind, const G
             values};
 }
 
-foundation::SqlCondition returnGoodsListStatement(const GoodsPickerKind& kind, const ReturnListFilter& f)
+namespace {
+
+struct PartyGoodsScope {
+    bool partyOnly;
+    bool negativeStock;
+    const QString& warehouse;
+    const QString& party;
+    const std::optional<QString>& goodsClass;
+};
+
+// The goods of a return or sales list over `join` (which binds the warehouse): with `partyOnly`
+// those of the party's audited documents, of this warehouse only without negative stock; by the
+// goods' counter of the side.
+foundation::SqlCondition partyGoodsList(const GoodsPickerKind& kind, const QString& stock, const QString& join, const PartyGoodsScope& f,
+                                        const char* counter)
 {
-    // With negative stock allowed anything may go back, its stock beside; otherwise only what
-    // the warehouse holds.
-    QString stock;
-    QString join;
-    if (f.negativeStock) {
-        stock = QStringLiteral("coalesce(k.kc_sl,0)");
-        join = QStringLiteral(" LEFT JOIN qvd_kcsp k ON k.g_sn=g.g_sn AND k.ck_sn=?");
-    } else {
-        stock = QStringLiteral("k.kc_sl");
-        join = QStringLiteral(" JOIN qvd_kcsp k ON k.g_sn=g.g_sn AND k.ck_sn=? AND k.kc_sl>0");
-    }
     foundation::SqlParams values{f.warehouse};
     QString where = QStringLiteral(" WHERE g.g_jy=0 AND g.g_sn<>'00000000'");
-    if (f.supplierGoodsOnly) {
-        // What came from the supplier; without negative stock, what came into this warehouse.
+    if (f.partyOnly) {
         const AuditedGoods audited = auditedGoodsOf(kind);
         where += QStringLiteral(" AND g.g_sn IN (") + audited.goods;
         values << f.party;
@@ -220,8 +229,39 @@ foundation::SqlCondition returnGoodsListStatement(const GoodsPickerKind& kind, c
         values << *f.goodsClass;
     }
     return {QStringLiteral("SELECT g.*, ") + stock + QStringLiteral(" AS kc_sl FROM qvd_goods g") + join + where +
-                QStringLiteral(" ORDER BY g.g_cgpl DESC"),
+                foundation::sqlWithNames(" ORDER BY g.{counter} DESC", {{"{counter}", counter}}),
             values};
+}
+
+} // namespace
+
+foundation::SqlCondition returnGoodsListStatement(const GoodsPickerKind& kind, const ReturnListFilter& f)
+{
+    // With negative stock allowed anything may go back, its stock beside; otherwise only what
+    // the warehouse holds.
+    QString stock;
+    QString join;
+    if (f.negativeStock) {
+        stock = QStringLiteral("coalesce(k.kc_sl,0)");
+        join = QStringLiteral(" LEFT JOIN qvd_kcsp k ON k.g_sn=g.g_sn AND k.ck_sn=?");
+    } else {
+        stock = QStringLiteral("k.kc_sl");
+        join = QStringLiteral(" JOIN qvd_kcsp k ON k.g_sn=g.g_sn AND k.ck_sn=? AND k.kc_sl>0");
+    }
+    // What came from the supplier; without negative stock, what came into this warehouse.
+    return partyGoodsList(kind, stock, join, {f.supplierGoodsOnly, f.negativeStock, f.warehouse, f.party, f.goodsClass}, "g_cgpl");
+}
+
+foundation::SqlCondition salesGoodsListStatement(const GoodsPickerKind& kind, const SalesListFilter& f)
+{
+    QString stock = QStringLiteral("k.kc_sl");
+    QString join = QStringLiteral(" JOIN qvd_kcsp k ON k.g_sn=g.g_sn AND k.ck_sn=?");
+    if (!f.negativeStock) join += QStringLiteral(" AND k.kc_sl>0");
+    else if (!f.warehouseOnly) {
+        stock = QStringLiteral("coalesce(k.kc_sl,0)");
+        join.prepend(QStringLiteral(" LEFT"));
+    }
+    return partyGoodsList(kind, stock, join, {f.partyOnly, f.negativeStock, f.warehouse, f.party, f.goodsClass}, kind.counter);
 }
 
 GoodsPicker::GoodsPicker(foundation::Db& db, foundation::Session& s, const GoodsPickerKind& kind, QWidget* parent)
@@ -264,7 +304,7 @@ GoodsPicker::GoodsPicker(foundation::Db& db, foundation::Session& s, const Goods
     tsl = new CurrencyEdit(this);
     tsl->setObjectName(QStringLiteral("tsl"));
     tsl->setMaximumWidth(80);
-    chkWarehouse = new QCheckBox(QStringLiteral("只显示所选仓库的商品信息"), this);
+    chkWarehouse = new QCheckBox(QString::fromUtf8(kind.warehouseCaption), this);
     chkWarehouse->setObjectName(QStringLiteral("chkWarehouse"));
     chkSupplier = new QCheckBox(QStringLiteral("只显示当前供货商的商品信息"), this);
     chkSupplier->setObjectName(QStringLiteral("chkSupplier"));
@@ -401,7 +441,7 @@ GoodsPicker::GoodsPicker(foundation::Db& db, foundation::Session& s, const Goods
     chkWarehouse->setVisible(kind.filterBoxes);
     // A document without a party has no goods of its party to show.
     const foundation::PartySide side = documentKind_ ? documentKind_->side : foundation::PartySide::None;
-    chkSupplier->setText(QString::fromUtf8(partyTexts(side).goodsFilter));
+    chkSupplier->setText(QString::fromUtf8(kind.partyCaption ? kind.partyCaption : partyTexts(side).goodsFilter));
     chkSupplier->setVisible(kind.filterBoxes && side != foundation::PartySide::None);
     actions_ = new FormActions(*this, pickerActions);
 }
@@ -454,9 +494,14 @@ void GoodsPicker::activate()
         cxTreeList1->load(db_);
         cxTreeList1->selectFirstLeaf();
     }
-    const bool bound = foundation::isOn(s_.operatorWarehouseBound);
-    chkWarehouse->setChecked(bound);
-    chkWarehouse->setEnabled(!bound);
+    if (kind_.salesLists) {
+        // Without negative stock the lists hold the warehouse's goods whatever the box says.
+        chkWarehouse->setVisible(foundation::isNotOff(s_.allowNegativeStock));
+    } else {
+        const bool bound = foundation::isOn(s_.operatorWarehouseBound);
+        chkWarehouse->setChecked(bound);
+        chkWarehouse->setEnabled(!bound);
+    }
     chkSupplier->setChecked(false);
 
     {
@@ -505,6 +550,18 @@ void GoodsPicker::loadActiveList()
                            .party = target_.party};
         if (activeList() == cxGrid2) f.goodsClass = cxTreeList1->selectedSn();
         const foundation::SqlCondition statement = returnGoodsListStatement(kind_, f);
+        foundation::openQuery(activeQuery(), statement.text, statement.values);
+        applySearch();
+        return;
+    }
+    if (kind_.salesLists) {
+        SalesListFilter f{.negativeStock = foundation::isNotOff(s_.allowNegativeStock),
+                          .warehouseOnly = chkWarehouse->isChecked(),
+                          .partyOnly = chkSupplier->isChecked(),
+                          .warehouse = target_.warehouse,
+                          .party = target_.party};
+        if (activeList() == cxGrid2) f.goodsClass = cxTreeList1->selectedSn();
+        const foundation::SqlCondition statement = salesGoodsListStatement(kind_, f);
         foundation::openQuery(activeQuery(), statement.text, statement.values);
         applySearch();
         return;
@@ -821,7 +878,7 @@ void GoodsPicker::reject()
     if (closing_) return;
     if (hasStaged()) {
         closing_ = true;
-        const Answer a = msg().confirm3(QStringLiteral("当前单据还未保存，是否保存？"));
+        const Answer a = msg().confirm3(QString::fromUtf8(kind_.closingQuestion));
         closing_ = false;
         if (a == Answer::Cancel) return;
         if (a == Answer::Yes) {

@@ -80,6 +80,15 @@ struct GoodsPickerKind {
     const char* sourceQuantityCaption = nullptr; // the source line's quantity: "进货数量"
     const char* movedCaption = nullptr;          // moved so far: "入库数量"
     const char* searchCaption = nullptr;         // fixed; nullptr: by searchOnEnter
+
+    // Where the sales picker differs. Its lists hold what may leave the warehouse
+    // (allowNegativeStock × the warehouse box, shown only with negative stock × the customer box),
+    // its goods show the preset sales price and its staged prices follow the sales-price right.
+    bool salesLists = false;
+    const char* warehouseCaption = "只显示所选仓库的商品信息";
+    const char* partyCaption = nullptr; // nullptr: the side's
+    const char* counter = "g_cgpl";     // the lists' order, highest first
+    const char* closingQuestion = "当前单据还未保存，是否保存？";
 };
 
 // The party filter's statement of the picker's kind: the goods on audited documents of a party
@@ -113,6 +122,19 @@ struct ReturnListFilter {
 };
 // The same columns for a return: the warehouse's stock as kc_sl (0 where it has no row).
 foundation::SqlCondition returnGoodsListStatement(const GoodsPickerKind& kind, const ReturnListFilter& f);
+// Which goods a sales list shows.
+struct SalesListFilter {
+    bool negativeStock = false; // allowNegativeStock
+    bool warehouseOnly = false; // the warehouse box, read only with negative stock
+    bool partyOnly = false;
+    QString warehouse{};
+    QString party{};
+    std::optional<QString> goodsClass{};
+};
+// Without negative stock what the warehouse holds; with it the warehouse's goods or every goods,
+// the warehouse's stock as kc_sl (0 where it has no row). The party filter names the customer's
+// audited sales, of this warehouse only without negative stock.
+foundation::SqlCondition salesGoodsListStatement(const GoodsPickerKind& kind, const SalesListFilter& f);
 // "1" no filter, "2" a warehouse filter applies, "3" the party filter only.
 QString goodsListMode(const GoodsListFilter& f);
 

@@ -80,7 +80,7 @@ HeaderEditor::HeaderEditor(foundation::Db& db, foundation::Session& s, const Hea
         fields->addWidget(comCk2, 1, 3);
     }
     if (shape.party) {
-        comGhs = named(new QComboBox(this), "comGhs");
+        comGhs = named(new QComboBox(this), shape.partyBox);
         fields->addWidget(caption(shape.party, this), 2, 0);
         fields->addWidget(comGhs, 2, 1);
     }
@@ -247,11 +247,13 @@ void HeaderEditor::dateCgChange(const QDate& date)
 bool HeaderEditor::warehouseKeepsTheGoods(const QString& warehouse)
 {
     const foundation::DocumentKind& k = *kind_;
+    // The line that balances a settlement by the amount paid is of no goods any warehouse holds.
     const QString missing = foundation::getScalar(
         db_,
         QStringLiteral("SELECT a.g_sn FROM %1 a WHERE a.%2=? AND NOT EXISTS "
-                       "(SELECT 1 FROM qvd_kcsp b WHERE b.g_sn=a.g_sn AND b.ck_sn=?) ORDER BY a.id LIMIT 1")
-            .arg(foundation::plainName(QLatin1String(k.lines)), foundation::plainName(QLatin1String(k.lineNumber))),
+                       "(SELECT 1 FROM qvd_kcsp b WHERE b.g_sn=a.g_sn AND b.ck_sn=?)%3 ORDER BY a.id LIMIT 1")
+            .arg(foundation::plainName(QLatin1String(k.lines)), foundation::plainName(QLatin1String(k.lineNumber)),
+                 k.balanceByPaid ? QStringLiteral(" AND a.g_sn<>'00000000'") : QString()),
         {loaded_->loadedNumber, warehouse});
     if (!missing.isEmpty()) {
         msg().notice(QStringLiteral("当前仓库中不存在商品：“") + missing + QStringLiteral("”，不能更换仓库！"));

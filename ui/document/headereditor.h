@@ -50,6 +50,7 @@ struct HeaderEditorShape {
     // Saves through changePendingHeader; else the save only hands the date and number back.
     bool writes = false;
     bool enterMovesOn = true;
+    const char* partyBox = "comGhs"; // the party box's object name: a customer's form calls it "comKh"
 };
 
 class HeaderEditor : public FormDialog {

@@ -175,6 +175,8 @@ LineDialog::LineDialog(foundation::Db& db, foundation::Session& s, const LineDia
     ldzlHint = label("ldzlHint", this, "1为不打折,0.8为打8折");
     lzjeCaption = label("lzjeCaption", this, "总计：");
     tzje = amountBox("tzje", this);
+    lcbjCaption = label("lcbjCaption", this, "基本单位成本价：");
+    tcbj = amountBox("tcbj", this);
     tnote = new QLineEdit(this);
     tnote->setObjectName(QStringLiteral("tnote"));
     tnote->setMaxLength(kind_.remarkLength);
@@ -229,6 +231,8 @@ LineDialog::LineDialog(foundation::Db& db, foundation::Session& s, const LineDia
     ++row;
     put(lzjeCaption, tzje, 0);
     put(lnoteFixed_, tnote, 2);
+    ++row;
+    put(lcbjCaption, tcbj, 0);
     ++row;
     fields->addWidget(lscrqCaption, row, 0);
     auto* made = new QHBoxLayout;
@@ -375,6 +379,7 @@ bool LineDialog::edit(LineMode mode, const QString& goods, qint64 id, const Line
         fillGoodsUnitCombo(*comDw, db_, s_, goods_);
         openGoods();
         loadLine();
+        if (kind_.salesLine) loadSalesCost();
     }
     openHistory();
     openQuotations();
@@ -419,7 +424,8 @@ void LineDialog::openHistory()
 {
     const LineHistory& h = kind_.history;
     // An empty setting counts as on: only the document's party's lines are of interest.
-    const bool byParty = h.party && s_.showSupplierHistory != QLatin1String("0") && s_.showSupplierHistory != QLatin1String("False");
+    const QString& partyOnly = kind_.salesLine ? s_.showCustomerHistory : s_.showSupplierHistory;
+    const bool byParty = h.party && partyOnly != QLatin1String("0") && partyOnly != QLatin1String("False");
     QString sql = foundation::sqlWithNames(
         "SELECT l.id, h.{date} AS {date}, l.{number} AS {number}, l.{price} AS {price}, l.{quantity} AS {quantity}, "
         "l.{total} AS {total} FROM {lines} l JOIN {header} h ON h.{number}=l.{number} WHERE l.g_sn=? AND h.{status}=1",
@@ -438,7 +444,7 @@ void LineDialog::openHistory()
     }
     sql += h.newestNumberFirst ? foundation::sqlWithNames(" ORDER BY l.{number} DESC, l.id DESC", {{"{number}", h.number}})
                                : QStringLiteral(" ORDER BY l.id DESC");
-    foundation::openQuery(Q_JhLs, sql + QStringLiteral(" LIMIT 10"), params);
+    foundation::openQuery(Q_JhLs, sql + QStringLiteral(" LIMIT ") + QString::number(kind_.historyRows), params);
 }
 
 void LineDialog::openQuotations()
@@ -517,17 +523,24 @@ void LineDialog::applyVisibility()
     if (kind_.sourceLines) {
         showAll({lscjjCaption, lscjj, ldjCaption, tdj, ldwCaption, comDw, ltaxCaption, ttax, ltaxPercent, ltaxdjCaption, ttaxdj,
                  ldzlCaption, tdzl, ldzlHint, lzjeCaption, tzje, lnoteFixed_, tnote, lscrqCaption, dateScrq, chkKong, lgqrqCaption,
-                 lgqrq, cxPageControl1},
+                 lgqrq, cxPageControl1, lcbjCaption, tcbj},
                 false);
         return;
     }
-    const bool cost = s_.canSeeCostPrice;
+    const bool cost = kind_.salesLine ? s_.canSeeSalesPrice : s_.canSeeCostPrice;
+    const QString scope = kind_.salesLine ? QStringLiteral("xs") : QStringLiteral("cj");
     showAll({lscjjCaption, lscjj}, cost && kind_.showLastPrice);
     showAll({ldjCaption, tdj, cxPageControl1}, cost);
     showAll({lzjeCaption, tzje}, cost && kind_.showTotal);
-    showAll({ltaxCaption, ttax, ltaxPercent, ltaxdjCaption, ttaxdj},
-            foundation::isOnWithPriceRight(s_, s_.taxIncludedEnabled, QStringLiteral("cj")));
-    showAll({ldzlCaption, tdzl, ldzlHint}, foundation::isOnWithPriceRight(s_, s_.lineDiscountEnabled, QStringLiteral("cj")));
+    showAll({ltaxCaption, ttax, ltaxPercent, ltaxdjCaption, ttaxdj}, foundation::isOnWithPriceRight(s_, s_.taxIncludedEnabled, scope));
+    showAll({ldzlCaption, tdzl, ldzlHint}, foundation::isOnWithPriceRight(s_, s_.lineDiscountEnabled, scope));
+    showAll({lcbjCaption, tcbj}, salesCostShown());
+    if (kind_.salesLine) {
+        const bool editable = foundation::isNotOff(s_.allowEditSalesPrice);
+        tdj->setEnabled(editable);
+        ttaxdj->setEnabled(editable);
+        showAll({lzjeCaption, tzje}, cost && editable);
+    }
     showAll({ldwCaption, comDw}, foundation::isOn(s_.multiUnitEnabled));
     showAll({lscrqCaption, dateScrq, chkKong, lgqrqCaption, lgqrq}, kind_.productionDate && shelfLife_ > 0);
     cxGridLs->applySession(s_);
@@ -682,6 +695,8 @@ EntryLine LineDialog::gatheredLine() const
         line.productionDate = keptDate_;
     if (kind_.showTotal) line.total = tzje->value();
     foundation::fillLine(db_, s_, *kind_.kind, lineContext(), line, newLine);
+    // Without the cost right an edited line takes the cost of the document's date.
+    if (salesCostShown()) line.cost = tcbj->value();
     return line;
 }
 
@@ -713,17 +728,64 @@ bool LineDialog::stockRefused()
     return !answer.allows(s_, *kind_.kind, lkc->text().toDouble(), tsl->value() * factor, ask);
 }
 
+bool LineDialog::salesCostShown() const
+{
+    return kind_.salesLine && foundation::isOn(s_.allowEditSalesCost) && s_.canEditSalesCost;
+}
+
+void LineDialog::loadSalesCost()
+{
+    // The cost the kind's policy gives a line of the goods at the document's date.
+    EntryLine probe{.goods = goods_};
+    foundation::fillLine(db_, s_, *kind_.kind, lineContext(), probe, false);
+    tcbj->setValue(probe.cost.value_or(0));
+    if (!salesCostShown() || mode_ == LineMode::NewLine || mode_ == LineMode::AddStaged) return;
+    const QString stored = mode_ == LineMode::ModifyStaged
+                               ? foundation::getScalar(db_, QStringLiteral("SELECT ts_cbj2 FROM qvd_tempspxf2 WHERE id=?"), {id_})
+                               : foundation::getScalar(db_, foundation::sqlWithNames("SELECT {cost} FROM {lines} WHERE id=?",
+                                                                                     {{"{cost}", kind_.kind->line.baseCost},
+                                                                                      {"{lines}", kind_.kind->lines}}),
+                                                       {id_});
+    tcbj->setValue(stored.toDouble());
+}
+
+// The price after discount against the purchase price and the cost of the chosen unit.
+bool LineDialog::salesPriceRefused(double factor)
+{
+    const int d = s_.amountDecimals;
+    const double sold = foundation::roundTo(tdzl->value() * tdj->value(), d);
+    const double bought =
+        foundation::getScalar(db_, QStringLiteral("SELECT g_jj FROM qvd_goods WHERE g_sn=? LIMIT 1"), {goods_}).toDouble();
+    if (sold < foundation::roundTo(bought * factor, d) && !msg().confirm(QStringLiteral("打折后售价小于进价，继续销售吗?"))) return true;
+    return sold < foundation::roundTo(tcbj->value() * factor, d) &&
+           !msg().confirm(QStringLiteral("该商品销售价格低于其成本价格，是否继续销售?"));
+}
+
 void LineDialog::btnOKClick()
 {
     if (kind_.sourceLines) {
         sourceLineOK();
         return;
     }
+    if (kind_.salesLine && tdzl->value() <= 0) {
+        msg().notice(QStringLiteral("打折率错误，重新输入！"));
+        return;
+    }
     if (tsl->value() == 0 || (kind_.negativeQuantityRefused && tsl->value() < 0)) {
         msg().notice(text(kind_.zeroQuantityText));
         return;
     }
+    if (kind_.salesLine) {
+        const QString refused = foundation::discountRefusal(s_, *kind_.kind, tdzl->value());
+        if (!refused.isEmpty()) {
+            msg().notice(refused);
+            return;
+        }
+    }
     if (stockRefused()) return;
+    if (kind_.salesLine &&
+        salesPriceRefused(foundation::isOn(s_.multiUnitEnabled) ? foundation::getUnitFactor(db_, goods_, comDw->currentText()) : 1))
+        return;
     Quiet q(quiet_);
     // Only a total was typed: it is the price of the whole quantity, undiscounted and untaxed.
     if (kind_.showTotal && tzje->value() > 0 && tdj->value() == 0) {

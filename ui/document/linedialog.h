@@ -82,6 +82,12 @@ struct LineDialogKind {
     int remarkLength = 64;
     int discountLength = 6;               // 0: no limit
     int totalLength = 14;
+    // A sales line: a discount of 0 or less and one below the minimum are refused first, a price
+    // after discount below the purchase price or the cost is asked about after the stock; prices
+    // follow the sales-price right, the history showCustomerHistory; the cost per main unit
+    // (tcbj) is offered with allowEditSalesCost and canEditSalesCost and then stored as typed.
+    bool salesLine = false;
+    int historyRows = 10;
 
     // The line books part of a source line (goods-in against a receipt line): the dialog shows
     // the source line's quantity, what was moved of it and its document, and takes the quantity
@@ -134,6 +140,8 @@ public:
     QLabel* ldzlHint = nullptr;
     QLabel* lzjeCaption = nullptr;
     CurrencyEdit* tzje = nullptr;   // total
+    QLabel* lcbjCaption = nullptr;
+    CurrencyEdit* tcbj = nullptr;   // cost per main unit, a sales line's
     QLineEdit* tnote = nullptr;
     QLabel* lscrqCaption = nullptr;
     QDateEdit* dateScrq = nullptr;
@@ -176,6 +184,9 @@ private:
     void quotationChosen(int row);
     void showExpiry();
     bool stockRefused();
+    bool salesCostShown() const;
+    void loadSalesCost();
+    bool salesPriceRefused(double factor);
     foundation::LineContext lineContext() const;
     foundation::EntryLine gatheredLine() const;
     void write(const foundation::EntryLine& line);

@@ -37,4 +37,14 @@ bool costDiscountShown(const foundation::SystemParameters& s)
     return foundation::isOnWithPriceRight(s, s.lineDiscountEnabled, QStringLiteral("cj"));
 }
 
+bool salesTaxShown(const foundation::SystemParameters& s)
+{
+    return foundation::isNotOff(s.taxIncludedEnabled);
+}
+
+bool salesDiscountShown(const foundation::SystemParameters& s)
+{
+    return foundation::isOnWithPriceRight(s, s.lineDiscountEnabled, QStringLiteral("xs"));
+}
+
 } // namespace tarv::ui

@@ -70,5 +70,9 @@ GridColumn totalColumn(const char* field, const char* caption, PriceRight right,
 // discount. An empty setting counts as on.
 bool costTaxShown(const foundation::SystemParameters& s);
 bool costDiscountShown(const foundation::SystemParameters& s);
+// Sales columns: the tax with its setting, the line discount with its setting and the
+// sales-price right.
+bool salesTaxShown(const foundation::SystemParameters& s);
+bool salesDiscountShown(const foundation::SystemParameters& s);
 
 } // namespace tarv::ui

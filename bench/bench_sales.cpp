@@ -1,0 +1,320 @@
+// The sales document in the busy shop with its year of sales: a barcode scan at the customer's
+// price ("cs_xsdj" 1) up to the refreshed line list, the picker's class page of 5,000 goods with
+// and without the customer filter, the line dialog's history and quotations, the save of a
+// 200-line sale settled by the amount received, and the audit and cancel of a 200-line sale.
+// The floors do the same reads and writes by plain prepared statements.
+#include "bench/bench_main.h"
+#include "bench/shop_data.h"
+
+#include "foundation/db/dbo.h"
+#include "foundation/documents/entry.h"
+#include "foundation/documents/linepolicy.h"
+#include "foundation/documents/protocol.h"
+#include "foundation/documents/writer.h"
+#include "ui/document/goodspicker.h"
+#include "ui/grid/grid.h"
+
+#include <QSqlQuery>
+
+using namespace tarv;
+using namespace tarv::foundation;
+using tarv::bench::busyShop;
+using tarv::bench::goodsNo;
+using tarv::bench::prepare;
+using tarv::bench::run;
+using tarv::bench::Shop;
+using tarv::bench::today;
+using tarv::bench::Yes;
+namespace sizes = tarv::bench::sizes;
+
+namespace {
+
+constexpr int classSize = 5000;
+constexpr int scannedGoods = 1000; // the fast goods, sold all year, and some slower ones
+
+const char* const salesLinesStatement =
+    "SELECT l.id, l.g_sn, g.g_name, l.dw_name, g.gg_name, g.color_name, l.ls_dj, l.ls_sl, l.ls_tax, l.ls_taxdj, l.ls_dzl, "
+    "l.ls_dj*l.ls_dzl AS dj, l.ls_je, l.ls_taxje, l.ls_zje, l.ls_cbj, l.ls_bz FROM qvd_lsxssp l LEFT JOIN qvd_goods g ON g.g_sn=l.g_sn "
+    "WHERE l.gl_djh=? AND l.a_name=? ORDER BY l.id";
+
+QString barcodeOfSold(int i)
+{
+    return QStringLiteral("69%1").arg(i, 11, 10, QLatin1Char('0'));
+}
+
+QString customerNo(int i)
+{
+    return QString::number(200000 + i % sizes::customers);
+}
+
+// The busy shop pricing sales by the customer's last sale, its goods with barcodes, a class of
+// 5,000 goods.
+Shop& salesShop()
+{
+    static Shop& shop = []() -> Shop& {
+        Shop& s = busyShop();
+        Db& db = s.db();
+        Transaction t(db);
+        QSqlQuery code(db.sql());
+        prepare(code, db, "UPDATE qvd_goods SET g_sptm=?, g_jy=0 WHERE g_sn=?");
+        for (int i = 0; i < sizes::goodsCount; ++i) run(code, db, {barcodeOfSold(i), goodsNo(i)});
+        execSql(db, QStringLiteral("UPDATE qvd_goods SET gc_sn='1001' WHERE id IN (SELECT id FROM qvd_goods WHERE g_sn<>'00000000' ORDER BY id LIMIT ?)"),
+                {classSize});
+        t.commit();
+        s.s.salesPriceSource = QStringLiteral("1");
+        return s;
+    }();
+    return shop;
+}
+
+// The goods of the i-th scan and its customer, spread so no scan finds a warm page by luck.
+int scannedGoodsOf(int i, int among = scannedGoods) { return i * 7919 % among; }
+
+void scanToRefreshedLines(benchmark::State& state, int among)
+{
+    Shop& shop = salesShop();
+    Yes yes;
+    DocumentEntry e(shop.db(), shop.s, *findKind(QStringLiteral("XS")));
+    e.start(today);
+    NamedQuery Q_Lsxssp(shop.db(), QStringLiteral("Q_Lsxssp"));
+    int i = 0;
+    for (auto _ : state) {
+        if (++i % 50 == 0) {
+            state.PauseTiming();
+            e.deleteOwnLines();
+            state.ResumeTiming();
+        }
+        const LineContext c{.party = customerNo(i * 31), .warehouse = QStringLiteral("100001"), .date = today};
+        const ScanResult r = e.scanBarcode(barcodeOfSold(scannedGoodsOf(i, among)), {.context = &c, .ask = &yes});
+        if (r.kind != ScanResult::Kind::Added && r.kind != ScanResult::Kind::Raised) state.SkipWithError("the scan added no line");
+        openQuery(Q_Lsxssp, QLatin1String(salesLinesStatement), {e.number(), shop.s.operatorName});
+        benchmark::DoNotOptimize(Q_Lsxssp.rowCount());
+    }
+    e.deleteOwnLines();
+}
+
+void BM_SalesScanToRefreshedLines(benchmark::State& state) { scanToRefreshedLines(state, scannedGoods); }
+// Only goods sold every day: the customer's last sale of it is looked for among thousands of lines.
+void BM_SalesScanOfFastGoodsToRefreshedLines(benchmark::State& state) { scanToRefreshedLines(state, sizes::fastGoods); }
+
+// What the scan needs at the least: the goods by barcode, the customer's quotation and last sale
+// of it, the cost at the date, the stock, the line written and the lines read back.
+void BM_FloorSalesScanSelectsAndInsert(benchmark::State& state)
+{
+    Shop& shop = salesShop();
+    Db& db = shop.db();
+    QSqlQuery goods(db.sql()), quote(db.sql()), last(db.sql()), cost(db.sql()), stock(db.sql()), insert(db.sql()), clear(db.sql());
+    prepare(goods, db, "SELECT g_sn, g_name, dw_name, g_zhxs, g_sj FROM qvd_goods WHERE g_sptm=?");
+    prepare(quote, db, "SELECT kb_bj FROM qvd_khbj WHERE g_sn=? AND kh_sn=? ORDER BY id DESC LIMIT 1");
+    // The customer's few sales walked, as the lookup does.
+    prepare(last, db, "SELECT b.ls_dj FROM qvd_lsxsd a, qvd_lsxssp b WHERE a.gl_djh=b.gl_djh AND a.ls_status=1 AND +b.g_sn=? AND a.kh_sn=? "
+                      "ORDER BY b.id DESC LIMIT 1");
+    prepare(cost, db, "SELECT gl_pjjj FROM qvd_goodslist WHERE g_sn=? AND ck_sn='100001' AND gl_kdrq<=? ORDER BY gl_kdrq DESC, id DESC LIMIT 1");
+    prepare(stock, db, "SELECT kc_zsl FROM qvd_kcsp WHERE g_sn=? AND ck_sn='100001'");
+    prepare(insert, db, "INSERT INTO qvd_lsxssp (gl_djh, g_sn, ls_dj, ls_sl, ls_je, ls_cbj, ls_zcb, ls_tax, ls_taxdj, ls_taxje, ls_zje, "
+                        "a_name, ls_dzl, ls_zsl, dw_name, g_zhxs) VALUES ('FLXS', ?, 15, 1, 15, ?, ?, 0, 15, 0, 15, 'admin', 1, 1, '个', 1)");
+    prepare(clear, db, "DELETE FROM qvd_lsxssp WHERE gl_djh='FLXS'");
+    NamedQuery Q_Lsxssp(db, QStringLiteral("Q_Lsxssp"));
+    const auto first = [](QSqlQuery& q) {
+        const QVariant v = q.next() ? q.value(0) : QVariant();
+        q.finish();
+        return v;
+    };
+    int i = 0;
+    for (auto _ : state) {
+        if (++i % 50 == 0) {
+            state.PauseTiming();
+            run(clear, db, {});
+            state.ResumeTiming();
+        }
+        const QString customer = customerNo(i * 31);
+        run(goods, db, {barcodeOfSold(scannedGoodsOf(i))});
+        const QString g = first(goods).toString();
+        run(quote, db, {g, customer});
+        if (first(quote).isNull()) {
+            run(last, db, {g, customer});
+            benchmark::DoNotOptimize(first(last));
+        }
+        run(cost, db, {g, today});
+        const double unitCost = first(cost).toDouble();
+        run(stock, db, {g});
+        benchmark::DoNotOptimize(first(stock));
+        Transaction t(db);
+        run(insert, db, {g, unitCost, unitCost});
+        t.commit();
+        openQuery(Q_Lsxssp, QLatin1String(salesLinesStatement), {QStringLiteral("FLXS"), QStringLiteral("admin")});
+        benchmark::DoNotOptimize(Q_Lsxssp.rowCount());
+    }
+    run(clear, db, {});
+}
+
+// The sales picker's goods list on the class page, read whole into the grid: the goods the
+// warehouse holds, by sales count.
+const ui::GoodsPickerKind salesPickerKind{.formName = "TF_Spxs_Add", .caption = "增加商品(商品销售)", .documentPrefix = "XS",
+                                          .salesLists = true, .counter = "g_xspl"};
+
+void pickerClassOf5000Goods(benchmark::State& state, bool customerOnly)
+{
+    Shop& shop = salesShop();
+    ui::SalesListFilter filter;
+    filter.goodsClass = QStringLiteral("1001");
+    filter.warehouse = QStringLiteral("100001");
+    filter.partyOnly = customerOnly;
+    filter.party = customerNo(17);
+    const SqlCondition statement = ui::salesGoodsListStatement(salesPickerKind, filter);
+    NamedQuery Q_Goods2(shop.db(), QStringLiteral("Q_Goods2"));
+    ui::Grid grid;
+    grid.setColumns({{.field = "g_sn", .caption = "商品编号"}, {.field = "g_name", .caption = "商品名称"}, {.field = "kc_sl", .caption = "库存数"}});
+    grid.setModel(&Q_Goods2);
+    for (auto _ : state) {
+        openQuery(Q_Goods2, statement.text, statement.values);
+        benchmark::DoNotOptimize(grid.rowCount());
+    }
+    state.counters["rows"] = grid.rowCount();
+    if (!customerOnly && grid.rowCount() != classSize) state.SkipWithError("the class does not hold the goods it should");
+    if (customerOnly && grid.rowCount() == 0) state.SkipWithError("the customer bought none of the class");
+}
+
+void BM_SalesPickerClassOf5000Goods(benchmark::State& state) { pickerClassOf5000Goods(state, false); }
+void BM_SalesPickerClassOf5000GoodsOfTheCustomer(benchmark::State& state) { pickerClassOf5000Goods(state, true); }
+
+// The line dialog's history of the goods sold to the customer and the customer's quotations of it,
+// as the sales line dialog opens them.
+void BM_SalesLineDialogHistoryAndQuotations(benchmark::State& state)
+{
+    Shop& shop = salesShop();
+    NamedQuery Q_JhLs(shop.db(), QStringLiteral("Q_JhLs")), Q_Zjbj(shop.db(), QStringLiteral("Q_Zjbj"));
+    const QString history = QStringLiteral(
+        "SELECT l.id, h.ls_xsrq AS ls_xsrq, l.gl_djh AS gl_djh, l.ls_dj AS ls_dj, l.ls_sl AS ls_sl, l.ls_zje AS ls_zje FROM qvd_lsxssp l "
+        "JOIN qvd_lsxsd h ON h.gl_djh=l.gl_djh WHERE l.g_sn=? AND h.ls_status=1 AND h.kh_sn=? ORDER BY l.gl_djh DESC, l.id DESC LIMIT 10");
+    const QString quotations = QStringLiteral(
+        "SELECT b.id, b.kb_bjrq, b.kb_bj, g.g_jj, g.g_sj, u.u_name, b.kb_note FROM qvd_khbj b LEFT JOIN qvd_user u ON u.u_sn=b.u_sn "
+        "LEFT JOIN qvd_goods g ON g.g_sn=b.g_sn WHERE b.g_sn=? AND b.kh_sn=? ORDER BY b.id DESC LIMIT 10");
+    int i = 0;
+    for (auto _ : state) {
+        const QString g = goodsNo(scannedGoodsOf(++i) % sizes::fastGoods), customer = customerNo(i * 31);
+        openQuery(Q_JhLs, history, {g, customer});
+        openQuery(Q_Zjbj, quotations, {g, customer});
+        benchmark::DoNotOptimize(Q_JhLs.rowCount() + Q_Zjbj.rowCount());
+    }
+}
+
+DocumentHeader saleHeader(int customer)
+{
+    DocumentHeader h;
+    h.date = today + QStringLiteral(" 10:00:00");
+    h.party = customerNo(customer);
+    h.warehouse = h.staff = QStringLiteral("100001");
+    return h;
+}
+
+std::vector<DocumentLine> saleLines(int lines)
+{
+    std::vector<DocumentLine> values;
+    for (int i = 0; i < lines; ++i) values.push_back({.goods = goodsNo(i), .quantity = 1, .price = 15.37});
+    return values;
+}
+
+// Received less than the lines add up to; the difference is spread over the lines.
+void BM_SaveSale200LinesSpreadingADifference(benchmark::State& state)
+{
+    Shop& shop = salesShop();
+    const QString mode = shop.s.differenceBalanceMode;
+    shop.s.differenceBalanceMode = QStringLiteral("0");
+    const std::vector<DocumentLine> lines = saleLines(200);
+    DocumentHeader h = saleHeader(3);
+    h.settlement = 0;
+    h.paid = 200 * 15.37 - 7.3;
+    for (auto _ : state) benchmark::DoNotOptimize(saveDocument(shop.db(), shop.s, *findKind(QStringLiteral("XS")), h, lines));
+    shop.s.differenceBalanceMode = mode;
+}
+
+// Saved a while before it is audited: the journal was folded back meanwhile.
+QString writeSale(Shop& shop, int lines)
+{
+    const QString number = saveDocument(shop.db(), shop.s, *findKind(QStringLiteral("XS")), saleHeader(5), saleLines(lines)).number;
+    execSql(shop.db(), QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+    return number;
+}
+
+void BM_AuditSale200Lines(benchmark::State& state)
+{
+    Shop& shop = salesShop();
+    Yes yes;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString number = writeSale(shop, 200);
+        state.ResumeTiming();
+        auditDocument(shop.db(), shop.s, number, yes);
+    }
+}
+
+void BM_CancelSale200Lines(benchmark::State& state)
+{
+    Shop& shop = salesShop();
+    Yes yes;
+    shop.s.formContext = QStringLiteral("kcpd");
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString number = writeSale(shop, 200);
+        auditDocument(shop.db(), shop.s, number, yes);
+        execSql(shop.db(), QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+        state.ResumeTiming();
+        cancelAudit(shop.db(), shop.s, number, yes);
+    }
+    shop.s.formContext.clear();
+}
+
+int floorSerial = 10000;
+
+// The rows an audit of a 200-line sale leaves, written without any reading or computing: the
+// header switch, one cash, one receivable and one log row, and per line a ledger row, a stock
+// update, a goods update and a batch update.
+void BM_FloorSale200Lines(benchmark::State& state)
+{
+    Shop& shop = salesShop();
+    Db& db = shop.db();
+    QSqlQuery ledger(db.sql()), stock(db.sql()), goods(db.sql()), batch(db.sql());
+    prepare(ledger, db, "INSERT INTO qvd_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_je, gl_dj, gl_sqsl, gl_sqje, gl_pjjj, gl_kc, gl_kczje) "
+                        "VALUES ('fl', ?, ?, ?, '100002', 0, 0, 0, 0, 0, 0, 0, 0)");
+    prepare(stock, db, "UPDATE qvd_kcsp SET kc_sl=kc_sl-0 WHERE g_sn=? AND ck_sn='100001'");
+    prepare(goods, db, "UPDATE qvd_goods SET g_kc=g_kc-0, g_xspl=g_xspl WHERE g_sn=?");
+    prepare(batch, db, "UPDATE qvd_tkc SET t_sl=t_sl-0 WHERE g_sn=? AND ck_sn='100001'");
+    for (auto _ : state) {
+        Transaction t(db);
+        const QString number = QStringLiteral("FX261231%1").arg(++floorSerial);
+        execSql(db, "UPDATE qvd_lsxsd SET ls_status=ls_status WHERE gl_djh=?", {number});
+        execSql(db, "INSERT INTO qvd_xjyh (xj_rq, gl_djh, xj_dlx, xj_je, xj_kmmc, xj_chk, xj_ljje) VALUES (?, ?, '商品销售', 1, '现金', '0', 0)", {today, number});
+        execSql(db, "INSERT INTO qvd_ysyfk (k_ghskh, k_type, k_rq, gl_djh, k_yfje, k_sfje, k_ljje) VALUES ('999999', 'kh', ?, ?, 1, 1, 0)", {today, number});
+        execSql(db, "INSERT INTO qvd_log (log_time, a_name, log_note) VALUES (?, 'admin', 'floor')", {today});
+        for (int i = 0; i < 200; ++i) {
+            const QString g = goodsNo(i);
+            run(ledger, db, {number, today, g});
+            run(stock, db, {g});
+            run(goods, db, {g});
+            run(batch, db, {g});
+        }
+        t.commit();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_SalesScanToRefreshedLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SalesScanOfFastGoodsToRefreshedLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorSalesScanSelectsAndInsert)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SalesPickerClassOf5000Goods)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SalesPickerClassOf5000GoodsOfTheCustomer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SalesLineDialogHistoryAndQuotations)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveSale200LinesSpreadingADifference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AuditSale200Lines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CancelSale200Lines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorSale200Lines)->Unit(benchmark::kMillisecond);
+
+static const bool registered = [] {
+    using tarv::bench::compare;
+    compare("RATIO", "sales_doc_scan_vs_indexed_lookups", "BM_SalesScanToRefreshedLines", "BM_FloorSalesScanSelectsAndInsert");
+    compare("RATIO", "sales_doc_audit_200_lines_vs_plain_writes", "BM_AuditSale200Lines", "BM_FloorSale200Lines");
+    compare("RATIO", "sales_doc_cancel_200_lines_vs_plain_writes", "BM_CancelSale200Lines", "BM_FloorSale200Lines");
+    return true;
+}();

@@ -1,0 +1,37 @@
+#include "sales/spxs_sele.h"
+
+#include "foundation/documents/kinds.h"
+#include "ui/currencyedit.h"
+
+#include <QLabel>
+
+namespace tarv::sales {
+
+const ui::LineDialogKind& salesLineKind()
+{
+    static const foundation::DocumentKind& sale = *foundation::findKind(QStringLiteral("XS"));
+    static const ui::LineDialogKind kind{
+        .caption = "商品信息(商品销售)",
+        .kind = &sale,
+        .history = ui::lineHistoryOf(sale, "客户消费该商品记录", "销售日期", "销售单价"),
+        .priceCaption = "单价：",
+        .showLastPrice = false,
+        .refuseMinusInQuantity = false,
+        .zeroQuantityText = "数量不能为0，重新输入！",
+        .salesLine = true,
+        .historyRows = 20,
+    };
+    return kind;
+}
+
+TF_Spxs_Sele::TF_Spxs_Sele(const shell::FormContext& c)
+    : LineDialog(c.db, c.session, salesLineKind(), c.parent)
+{
+    setObjectName(QStringLiteral("TF_Spxs_Sele"));
+    // The price-level picker reads the goods by these names and writes its price into tgsj.
+    lsn->setObjectName(QStringLiteral("gsn"));
+    lname->setObjectName(QStringLiteral("gname"));
+    tdj->setObjectName(QStringLiteral("tgsj"));
+}
+
+} // namespace tarv::sales
