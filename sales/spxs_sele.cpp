@@ -1,6 +1,7 @@
 #include "sales/spxs_sele.h"
 
 #include "foundation/documents/kinds.h"
+#include "masterdata/masterdata.h"
 #include "ui/currencyedit.h"
 
 #include <QLabel>
@@ -32,6 +33,11 @@ TF_Spxs_Sele::TF_Spxs_Sele(const shell::FormContext& c)
     lsn->setObjectName(QStringLiteral("gsn"));
     lname->setObjectName(QStringLiteral("gname"));
     tdj->setObjectName(QStringLiteral("tgsj"));
+    offerPriceLevels([&forms = c.forms, &s = c.session] {
+        s.formContext = QStringLiteral("spxs");
+        masterdata::chooseSalePriceLevel(forms);
+        s.formContext.clear();
+    });
 }
 
 } // namespace tarv::sales

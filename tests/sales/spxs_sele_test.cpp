@@ -2,10 +2,15 @@
 
 #include "foundation/db/dbo.h"
 #include "foundation/documents/entry.h"
+#include "masterdata/masterdata.h"
+#include "masterdata/price.h"
 #include "sales/spxs_sele.h"
 #include "ui/currencyedit.h"
 
 #include <gtest/gtest.h>
+
+#include <QTest>
+#include <QToolButton>
 
 using namespace tarv;
 using foundation::execSql;
@@ -43,6 +48,32 @@ TEST_F(SpxsSeleTest, CarriesTheNamesThePriceLevelPickerReads)
     EXPECT_NE(dialog->findChild<ui::CurrencyEdit*>("tgsj"), nullptr);
     EXPECT_NE(dialog->findChild<QObject*>("gsn"), nullptr);
     EXPECT_NE(dialog->findChild<QObject*>("gname"), nullptr);
+}
+
+// The button beside the price opens the goods' price levels; the one chosen is the price.
+TEST_F(SpxsSeleTest, ThePriceLevelButtonTakesALevelIntoThePrice)
+{
+    masterdata::registerMasterdataForms();
+    execSql(db(), "UPDATE qvd_goods SET g_sj=10, g_sj1=9, g_sj2=8 WHERE g_sn='G1'");
+    auto* line = forms->form<sales::TF_Spxs_Sele>(QStringLiteral("TF_Spxs_Sele"));
+    ASSERT_NE(line, nullptr);
+    double taken = -1;
+    dialogs.drive([&](QDialog& d) {
+        if (auto* price = dynamic_cast<masterdata::TF_Price*>(&d)) {
+            price->show();
+            QTest::mouseClick(price->buttons[2], Qt::LeftButton);
+            return price->result();
+        }
+        auto& e = dynamic_cast<sales::TF_Spxs_Sele&>(d);
+        EXPECT_TRUE(e.btnSpsj->isVisibleTo(&e));
+        QTest::mouseClick(e.btnSpsj, Qt::LeftButton);
+        taken = e.tdj->value();
+        e.reject();
+        return int(QDialog::Rejected);
+    });
+    line->edit(ui::LineMode::NewLine, "G1", 0, target());
+    EXPECT_DOUBLE_EQ(taken, 8);
+    EXPECT_TRUE(s.formContext.isEmpty());
 }
 
 struct CheckCase {

@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QToolButton>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -160,6 +161,10 @@ LineDialog::LineDialog(foundation::Db& db, foundation::Session& s, const LineDia
     lscjj = label("lscjj", this);
     ldjCaption = label("ldjCaption", this, kind_.priceCaption);
     tdj = amountBox("tdj", this);
+    btnSpsj = new QToolButton(this);
+    btnSpsj->setObjectName(QStringLiteral("btnSpsj"));
+    btnSpsj->setText(QStringLiteral("..."));
+    btnSpsj->hide();
     tsl = amountBox("tsl", this);
     tsl->installEventFilter(this);
     ldwCaption = label("ldwCaption", this, "单位：");
@@ -214,7 +219,11 @@ LineDialog::LineDialog(foundation::Db& db, foundation::Session& s, const LineDia
     ++row;
     put(lscjjCaption, lscjj, 0);
     ++row;
-    put(ldjCaption, tdj, 0);
+    fields->addWidget(ldjCaption, row, 0);
+    auto* price = new QHBoxLayout;
+    price->addWidget(tdj, 1);
+    price->addWidget(btnSpsj);
+    fields->addLayout(price, row, 1);
     put(lslFixed_, tsl, 2);
     ++row;
     put(ldwCaption, comDw, 0);
@@ -930,6 +939,15 @@ void LineDialog::sourceLineOK()
 void LineDialog::btnCancelClick()
 {
     reject();
+}
+
+void LineDialog::offerPriceLevels(std::function<void()> open)
+{
+    btnSpsj->show();
+    connect(btnSpsj, &QToolButton::clicked, this, [this, open = std::move(open)] {
+        tdj->setFocus();
+        open();
+    });
 }
 
 } // namespace tarv::ui

@@ -25,6 +25,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class QToolButton;
 
 namespace tarv::foundation {
 struct SourceMove;
@@ -114,6 +115,8 @@ public:
 
     void btnOKClick();
     void btnCancelClick();
+    // The button beside the price: the price levels of the goods, which write into the price.
+    void offerPriceLevels(std::function<void()> open);
 
     QLabel* lsn = nullptr;          // goods number
     QLabel* lname = nullptr;
@@ -127,6 +130,7 @@ public:
     QLabel* lscjj = nullptr;        // "上次进价："
     QLabel* ldjCaption = nullptr;
     CurrencyEdit* tdj = nullptr;    // price without tax
+    QToolButton* btnSpsj = nullptr; // shown once price levels are offered
     CurrencyEdit* tsl = nullptr;    // quantity
     QLabel* ldwCaption = nullptr;
     QComboBox* comDw = nullptr;
