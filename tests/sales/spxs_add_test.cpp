@@ -182,4 +182,25 @@ TEST_F(SpxsAddTest, WithoutNegativeStockAShortGoodsIsRefusedOnce)
     });
 }
 
+// Without the right to change sales prices a staged line keeps its proposed price; its quantity
+// may still be typed.
+TEST_F(SpxsAddTest, AStagedPriceIsTypedOnlyWhereTheSettingsAllowIt)
+{
+    for (const char* allowed : {"0", "1"}) {
+        SCOPED_TRACE(allowed);
+        setSetting(QStringLiteral("cs_xgdj='%1'").arg(QLatin1String(allowed)));
+        pick([&](sales::TF_Spxs_Add& p) {
+            p.cxGrid1->view()->setFocus();
+            p.cxGrid1->selectAll();
+            p.btnAdd->click();
+            const QVariant g1 = scalar("SELECT id FROM qvd_tempspxf2 WHERE g_sn='G1'");
+            const QString proposed = scalar("SELECT ts_dj FROM qvd_tempspxf2 WHERE g_sn='G1'");
+            emit p.cxGrid3->cellEdited(g1, "ts_dj", "99");
+            emit p.cxGrid3->cellEdited(g1, "ts_sl", "2");
+            EXPECT_EQ(scalar("SELECT ts_dj FROM qvd_tempspxf2 WHERE g_sn='G1'"), QString(allowed) == "1" ? QString("99") : proposed);
+            EXPECT_EQ(scalar("SELECT ts_sl FROM qvd_tempspxf2 WHERE g_sn='G1'"), "2");
+        });
+    }
+}
+
 } // namespace

@@ -827,6 +827,11 @@ void GoodsPicker::stagedCellEdited(const QVariant& key, const QString& field, co
     if (!kind_.editableInPlace) return;
     const std::optional<LineField> f = editedField(field);
     if (!f || !key.isValid()) return;
+    // A sales price stays as proposed unless the settings let it be changed.
+    if (kind_.salesLists && (*f == LineField::Price || *f == LineField::TaxPrice) && !foundation::isNotOff(s_.allowEditSalesPrice)) {
+        openStaged(key);
+        return;
+    }
     // The edit rules are those of the kind the goods are staged for.
     QString told;
     if (documentKind_) told = foundation::editStagedField(db_, s_, *documentKind_, key.toLongLong(), *f, text);
