@@ -34,8 +34,9 @@ void salesHeaderChangeExtras(const ChangedPendingHeader& h);
 // A renumbered return stays the one its returned receipt points at.
 void purchaseReturnHeaderChangeExtras(const ChangedPendingHeader& h);
 
-// A deleted receipt takes its contract along.
+// A deleted receipt or sale takes its contract along.
 void receiptDeleteExtras(Db& db, const QString& number, bool whole);
+void salesDeleteExtras(Db& db, const QString& number, bool whole);
 // A receipt returned as a whole can be returned again once its pending return is gone.
 void purchaseReturnDeleteExtras(Db& db, const QString& number, bool whole);
 

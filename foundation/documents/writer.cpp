@@ -251,16 +251,35 @@ void orderSaveExtras(const SavingDocument& d)
 }
 
 
+namespace {
+
+// The contract a receipt or sale was entered with follows its number and party.
+void relinkContract(const ChangedPendingHeader& h, const char* header)
+{
+    const QString contract = getScalar(h.db, sqlWithNames("SELECT ht_sn FROM {header} WHERE id=?", {{"{header}", header}}), {h.id});
+    if (!contract.isEmpty()) linkContractToDoc(h.db, contract, h.party, h.number);
+}
+
+// A receipt or sale deleted as a whole takes its contract along.
+void deleteContractOf(Db& db, const char* header, const char* numberColumn, const QString& number, bool whole)
+{
+    if (!whole) return;
+    const QString contract = getScalar(
+        db, sqlWithNames("SELECT ht_sn FROM {header} WHERE {number}=? ORDER BY id LIMIT 1", {{"{header}", header}, {"{number}", numberColumn}}),
+        {number});
+    if (!contract.isEmpty()) deleteContract(db, contract, hasDataModule() ? F_DataModule().folder().root() : QString());
+}
+
+} // namespace
+
 void receiptHeaderChangeExtras(const ChangedPendingHeader& h)
 {
-    const QString contract = getScalar(h.db, QStringLiteral("SELECT ht_sn FROM qvd_jhd WHERE id=?"), {h.id});
-    if (!contract.isEmpty()) linkContractToDoc(h.db, contract, h.party, h.number);
+    relinkContract(h, "qvd_jhd");
 }
 
 void salesHeaderChangeExtras(const ChangedPendingHeader& h)
 {
-    const QString contract = getScalar(h.db, QStringLiteral("SELECT ht_sn FROM qvd_lsxsd WHERE id=?"), {h.id});
-    if (!contract.isEmpty()) linkContractToDoc(h.db, contract, h.party, h.number);
+    relinkContract(h, "qvd_lsxsd");
 }
 
 void purchaseReturnHeaderChangeExtras(const ChangedPendingHeader& h)
@@ -270,9 +289,12 @@ void purchaseReturnHeaderChangeExtras(const ChangedPendingHeader& h)
 
 void receiptDeleteExtras(Db& db, const QString& number, bool whole)
 {
-    if (!whole) return;
-    const QString contract = getScalar(db, QStringLiteral("SELECT ht_sn FROM qvd_jhd WHERE j_sn=? ORDER BY id LIMIT 1"), {number});
-    if (!contract.isEmpty()) deleteContract(db, contract, hasDataModule() ? F_DataModule().folder().root() : QString());
+    deleteContractOf(db, "qvd_jhd", "j_sn", number, whole);
+}
+
+void salesDeleteExtras(Db& db, const QString& number, bool whole)
+{
+    deleteContractOf(db, "qvd_lsxsd", "gl_djh", number, whole);
 }
 
 void purchaseReturnDeleteExtras(Db& db, const QString& number, bool)

@@ -183,12 +183,16 @@ TEST_F(SpxsTest, TheDeleteOfAPendingSaleIsLoggedByTheSalesTexts)
     const QString number = w->jsn->text();
     messages.yes();
     w->btnOKClick();
+    // Its contract goes with it.
+    execSql(db(), "INSERT INTO qvd_htgl (ht_sn, ghs_sn, gl_djh) VALUES ('100001', '100001', ?)", {number});
+    execSql(db(), "UPDATE qvd_lsxsd SET ht_sn='100001' WHERE gl_djh=?", {number});
     w->cxPage->setCurrentIndex(1);
     ASSERT_EQ(w->pending->currentNumber(), number);
     messages.yes();
     w->pending->btn_DeleClick();
     EXPECT_EQ(row("SELECT count(*) FROM qvd_lsxsd"), "0");
     EXPECT_EQ(row("SELECT count(*) FROM qvd_log WHERE log_note LIKE ?", {"删除商品销售单：" + number + "%"}), "1");
+    EXPECT_EQ(row("SELECT count(*) FROM qvd_htgl"), "0");
 }
 
 TEST_F(SpxsTest, ASaleIsPrintedFromTheBoxesAndStoredToPdf)
