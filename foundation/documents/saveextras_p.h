@@ -24,6 +24,8 @@ struct ChangedPendingHeader {
 void receiptSaveExtras(const SavingDocument& d);
 // Its flag, and the receipt it returns as a whole marked.
 void purchaseReturnSaveExtras(const SavingDocument& d);
+// Not returned, and marked when its goods were issued at once.
+void salesSaveExtras(const SavingDocument& d);
 // Its flags and rest start at 0.
 void orderSaveExtras(const SavingDocument& d);
 

@@ -245,6 +245,12 @@ void purchaseReturnSaveExtras(const SavingDocument& d)
         execSql(d.db, QStringLiteral("UPDATE qvd_jhd SET j_th=1, j_dhdid=? WHERE j_sn=?"), {d.number, d.header.returnedDoc});
 }
 
+void salesSaveExtras(const SavingDocument& d)
+{
+    // Not returned, and marked when its goods were issued at once.
+    execSql(d.db, QStringLiteral("UPDATE qvd_lsxsd SET ls_th=0, ls_qk=? WHERE gl_djh=?"), {d.header.movedAtOnce ? 1 : 0, d.number});
+}
+
 void orderSaveExtras(const SavingDocument& d)
 {
     execSql(d.db, QStringLiteral("UPDATE qvd_cgd SET j_th=0, j_qk=0, j_yhje=0 WHERE gl_djh=?"), {d.number});

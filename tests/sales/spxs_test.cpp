@@ -79,6 +79,22 @@ TEST_F(SpxsTest, TheWindowIsTheSalesSideOfTheDocument)
     EXPECT_TRUE(w->chkZj->isVisible());
 }
 
+// With goods-out a step of its own, a sale waits for it unless its goods were issued at once.
+TEST_F(SpxsTest, GoodsIssuedAtOnceAreMarkedOnTheSavedSale)
+{
+    setSetting("cs_spck='1'");
+    for (const bool atOnce : {false, true}) {
+        SCOPED_TRACE(atOnce);
+        w->FormActivate();
+        addLine("G1", 2, 20);
+        const QString number = w->jsn->text();
+        w->chkZj->setChecked(atOnce);
+        messages.yes();
+        w->btnOKClick();
+        EXPECT_EQ(row("SELECT ls_crk||'/'||ls_qk||'/'||ls_th FROM qvd_lsxsd WHERE gl_djh=?", {number}), atOnce ? "1/1/0" : "0/0/0");
+    }
+}
+
 // Each refusal of the save tells its text and writes nothing.
 TEST_F(SpxsTest, ARefusedSaveTellsWhyAndWritesNothing)
 {
