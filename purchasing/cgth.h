@@ -4,6 +4,7 @@
 
 #include "shell/shell.h"
 #include "ui/document/documentwindow.h"
+#include "ui/document/wholereturn.h"
 
 namespace tarv::purchasing {
 
@@ -29,11 +30,7 @@ private:
     shell::FormRegistry& forms_;
 };
 
-enum class WholeReturn {
-    Refused,          // a notice was shown, nothing changed
-    Shown,            // the return window was shown with the receipt's lines and has closed again
-    CloseQueryCentre, // the return window waits behind the query centre, which closes now
-};
+using ui::WholeReturn;
 
 // The query centre's "整单退货" of the receipt `number` (refusals, copy, the return window).
 WholeReturn startWholeReturn(shell::FormRegistry& forms, const QString& number);

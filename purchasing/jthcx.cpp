@@ -224,50 +224,6 @@ QWidget* masterDetailPage(QWidget* parent, QWidget* master, QLabel* label, QWidg
 
 } // namespace
 
-// ---- work -----------------------------------------------------------------------------------
-
-bool needsPayment(const QString& number, double payable, double paid, double discount, double paidLater)
-{
-    const double rest = roundTo(payable - paid - discount - paidLater, 6);
-    return number.startsWith(QLatin1String("CT")) ? rest < 0 : rest > 0;
-}
-
-QString wholeReturnRefusal(Db& db, const QString& number)
-{
-    if (number.startsWith(QLatin1String("CT")))
-        return QStringLiteral("单据") + number + QStringLiteral("不能退货，只有“CJ”开头的单据才能退货！");
-    if (getScalar(db, QStringLiteral("SELECT j_th FROM qvd_jhd WHERE j_sn=? AND j_status=1 ORDER BY id LIMIT 1"), {number})
-        == QLatin1String("1"))
-        return QStringLiteral("该单据已经进行过整单退货，不能重复退货！");
-    return {};
-}
-
-bool cancelDocumentAudit(Db& db, Session& s, const QString& number, Prompter& ask)
-{
-    s.cancelAuditResult.clear();
-    if (number.startsWith(QLatin1String("CJ"))) unauditPurchaseReceipt(db, s, number, ask);
-    else if (number.startsWith(QLatin1String("CT"))) unauditPurchaseReturn(db, s, number, ask);
-    return s.cancelAuditResult == QLatin1String("ok");
-}
-
-CancelAllOutcome cancelAllAudits(Db& db, Session& s, const QStringList& numbers, Prompter& ask)
-{
-    CancelAllOutcome o;
-    o.total = int(numbers.size());
-    s.formContext = QStringLiteral("kcpd");
-    for (const QString& n : numbers)
-        if (cancelDocumentAudit(db, s, n, ask)) ++o.cancelled;
-    s.formContext.clear();
-    return o;
-}
-
-QString cancelAllReport(const CancelAllOutcome& o)
-{
-    return QStringLiteral("取消审核完成，共 ") + QString::number(o.total) + QStringLiteral(" 个单据，") + QStringLiteral("\r\n\r\n")
-           + QStringLiteral("取消审核 ") + QString::number(o.cancelled) + QStringLiteral(" 个单据，") + QStringLiteral("\r\n\r\n")
-           + QStringLiteral("如果有未取消审核的单据，") + QStringLiteral("\r\n\r\n") + QStringLiteral("请单独取消审核！");
-}
-
 // ---- window ---------------------------------------------------------------------------------
 
 TF_Jthcx::TF_Jthcx(const shell::FormContext& c)
@@ -636,7 +592,7 @@ void TF_Jthcx::btn_ZdthClick()
 {
     const QString number = currentNumber();
     if (number.isEmpty()) return;
-    const QString refusal = wholeReturnRefusal(db_, number);
+    const QString refusal = wholeReturnRefusal(db_, *findKind(QStringLiteral("CT")), number);
     if (!refusal.isEmpty()) {
         ui::msg().notice(refusal);
         return;
@@ -689,7 +645,7 @@ void TF_Jthcx::btn_ChaZhaoClick()
         s_.formContext.clear();
         const AdvancedFilters f = search->filters();
         period->setRange({f.from, f.to});
-        tchkKey->setText(f.supplierText);
+        tchkKey->setText(f.partyText);
         searchWarehouseNo_ = f.warehouseNo;
         searchOperatorName_ = f.operatorName;
         searchClassCode_ = s_.formGoodsNo;

@@ -4,6 +4,7 @@
 // receipt and the payment against one document.
 
 #include "foundation/db/dbo.h"
+#include "foundation/documents/centre.h"
 #include "foundation/documents/protocol.h"
 #include "purchasing/purchasequery.h"
 #include "shell/shell.h"
@@ -26,25 +27,6 @@ class PeriodBox;
 } // namespace tarv::ui
 
 namespace tarv::purchasing {
-
-// Whether a document still has something to pay (a receipt) or to be refunded (a return), by the
-// amounts of its row in the document list.
-bool needsPayment(const QString& number, double payable, double paid, double discount, double paidLater);
-
-// The refusal of a whole return of `number`, empty when it may go ahead.
-QString wholeReturnRefusal(foundation::Db& db, const QString& number);
-
-// Cancels the audit of one listed document by its kind; true when it was cancelled.
-bool cancelDocumentAudit(foundation::Db& db, foundation::Session& s, const QString& number, foundation::Prompter& ask);
-
-struct CancelAllOutcome {
-    int total = 0;
-    int cancelled = 0;
-};
-// Every number's audit cancelled without the routines' own question; refusals are shown and
-// the rest go on.
-CancelAllOutcome cancelAllAudits(foundation::Db& db, foundation::Session& s, const QStringList& numbers, foundation::Prompter& ask);
-QString cancelAllReport(const CancelAllOutcome& o);
 
 class TF_Jthcx : public QDialog {
     Q_OBJECT

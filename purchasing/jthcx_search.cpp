@@ -155,7 +155,7 @@ AdvancedFilters TF_Cgth_Zdth_Search::filters() const
     AdvancedFilters f;
     f.from = tdate1->date();
     f.to = tdate2->date();
-    f.supplierText = tghs->text().trimmed();
+    f.partyText = tghs->text().trimmed();
     f.classCode = classCode_;
     if (comCk->currentIndex() >= 0) {
         const QString code = ui::getComboCode(*comCk, comCk->currentIndex());

@@ -5,6 +5,7 @@
 
 #include "foundation/db/dbo.h"
 #include "shell/shell.h"
+#include "ui/document/queryfilter.h"
 
 #include <QDate>
 #include <QDialog>
@@ -23,15 +24,7 @@ class PartnerChooser;
 
 namespace tarv::purchasing {
 
-// What a confirmed search hands the query centre; "所有仓库" and "所有操作员" filter nothing.
-struct AdvancedFilters {
-    QDate from = {};
-    QDate to = {};
-    QString supplierText = {};
-    QString warehouseNo = {};
-    QString operatorName = {};
-    QString classCode = {};
-};
+using AdvancedFilters = ui::AdvancedFilters;
 
 class TF_Cgth_Zdth_Search : public QDialog {
     Q_OBJECT

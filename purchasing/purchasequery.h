@@ -7,33 +7,13 @@
 //     const BoundSql q = documentList(f);
 //     openQuery(Q_Jhd, q.sql, q.values);
 
-#include "foundation/db/dbo.h"
 #include "foundation/services/session.h"
-
-#include <QDate>
-#include <QString>
+#include "ui/document/queryfilter.h"
 
 namespace tarv::purchasing {
 
-struct PurchaseQueryFilter {
-    QDate from = {};
-    QDate to = {};
-    bool byAuditDate = false; // "审核日期" instead of "开单日期"
-    QString key = {};         // as typed; trimmed and made safe here
-    QString docType = {};     // "", "cj", "ct", or "qk" (documents still owed)
-    // The operator whose warehouses alone are listed; empty for every warehouse.
-    QString boundOperatorNo = {};
-    // The advanced search's filters; empty when not set.
-    QString warehouseNo = {};
-    QString operatorName = {};
-    QString classCode = {}; // goods of the class and its subclasses (goods views only)
-    bool descending = true; // "倒序"
-};
-
-struct BoundSql {
-    QString sql = {};
-    foundation::SqlParams values = {};
-};
+using PurchaseQueryFilter = ui::DocumentQueryFilter;
+using BoundSql = ui::BoundSql;
 
 // The operator number the lists are limited by: set for an operator bound to his warehouses
 // outside the administrator role.

@@ -142,6 +142,13 @@ struct OrderLink {
     const char* completed = nullptr; // 1 once delivered in full
 };
 
+// The mark a whole return leaves on the document it gives back (the returnOf kind's header), so
+// that no second whole return of it is saved.
+struct WholeReturnMark {
+    const char* flag = nullptr;     // 1 once returned as a whole: "j_th"
+    const char* returnNo = nullptr; // the return that did it: "j_dhdid"
+};
+
 struct DocumentKind {
     const char* prefix;
     const char* name; // in log rows and questions: "采购进货单"
@@ -195,6 +202,7 @@ struct DocumentKind {
     OrderLink orders{};
     bool negated = false;               // a return stores its header amounts negated
     const char* returnOf = nullptr;     // a return: the kind it gives back, whose rest it may close
+    WholeReturnMark wholeReturn{};      // a return that may give back one document as a whole
 
     const char* lines = nullptr;
     const char* lineNumber = nullptr;

@@ -142,7 +142,7 @@ TEST(JthcxPayment, ADocumentNeedsPaymentOnlyWhileSomethingIsOwedEitherWay)
         {"CT1", -10, -4, 0, 0, true},    {"CT1", -10, -4, 0, -6, false},
     };
     for (const PaymentCase& c : cases)
-        EXPECT_EQ(purchasing::needsPayment(c.number, c.payable, c.paid, c.discount, c.later), c.needed)
+        EXPECT_EQ(foundation::needsPayment(c.number, c.payable, c.paid, c.discount, c.later), c.needed)
             << c.number << " " << c.payable << "/" << c.paid << "/" << c.discount << "/" << c.later;
 }
 
