@@ -10,6 +10,8 @@ PACKAGES := cmake ninja-build ccache g++ lld pkg-config qt6-base-dev qt6-charts-
   qt6-multimedia-dev qt6-svg-dev qt6-tools-dev libqt6sql6-sqlite libgl-dev libsqlite3-dev sqlite3 \
   libxlsxwriter-dev libfreexl-dev libzip-dev libzint-dev libcurl4-openssl-dev libsodium-dev \
   libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk xvfb xauth poppler-utils
+# Qt Charts' CMake package needs Qt OpenGL's, which qt6-charts-dev does not bring along.
+PACKAGES += libqt6opengl6-dev
 # Qt's own Chinese texts: standard buttons, edit menus, file dialogs.
 PACKAGES += qt6-translations-l10n
 

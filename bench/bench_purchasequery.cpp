@@ -7,12 +7,12 @@
 #include "foundation/db/dbo.h"
 #include "purchasing/purchasequery.h"
 
-#include <QElapsedTimer>
-#include <QSqlError>
 #include <QSqlQuery>
 
 using namespace tarv::foundation;
 using tarv::bench::dayOfYear;
+using tarv::bench::firstRows;
+using tarv::bench::firstRowsRatio;
 using tarv::bench::prepare;
 using tarv::bench::run;
 using tarv::bench::Shop;
@@ -23,7 +23,6 @@ constexpr int documents = 50000;
 constexpr int linesPerDocument = 10;
 constexpr int suppliers = 300;
 constexpr int goods = 2000;
-constexpr int firstPage = 50;
 
 QString supplierNo(int i) { return QStringLiteral("2%1").arg(i, 5, 10, QLatin1Char('0')); }
 
@@ -79,39 +78,6 @@ Shop& purchasingShop()
     return shop;
 }
 
-// Steps through the first page of rows.
-void firstRows(Db& db, const QString& sql, const SqlParams& values)
-{
-    QSqlQuery q(db.sql());
-    q.setForwardOnly(true);
-    prepare(q, db, sql);
-    for (const QVariant& v : values) q.addBindValue(v);
-    if (!q.exec()) db.raise(q.lastError(), sql);
-    int n = 0;
-    while (n < firstPage && q.next()) {
-        benchmark::DoNotOptimize(q.value(0));
-        ++n;
-    }
-    if (n == 0) throw std::runtime_error("no rows");
-}
-
-// Our time over the plain select's, each the best of a few runs, for the counter.
-double ratio(Db& db, const tarv::purchasing::BoundSql& ours, const QString& plain, const SqlParams& plainValues)
-{
-    auto best = [&](const QString& sql, const SqlParams& values) {
-        qint64 fastest = -1;
-        for (int i = 0; i < 15; ++i) {
-            QElapsedTimer t;
-            t.start();
-            firstRows(db, sql, values);
-            const qint64 ns = t.nsecsElapsed();
-            if (fastest < 0 || ns < fastest) fastest = ns;
-        }
-        return double(fastest);
-    };
-    return best(ours.sql, ours.values) / best(plain, plainValues);
-}
-
 const char* const monthPlain =
     "SELECT j_sn AS djh, j_jhrq AS rq, '1' AS dsort, j_yfje FROM qvd_jhd WHERE j_status=1 AND j_jhrq BETWEEN ? AND ? "
     "UNION ALL SELECT gl_djh, th_thrq, '2', th_yfje FROM qvd_thd WHERE th_status=1 AND th_thrq BETWEEN ? AND ? "
@@ -132,7 +98,7 @@ void BM_MonthDocumentsCentre(benchmark::State& state)
     Shop& shop = purchasingShop();
     const tarv::purchasing::BoundSql q = tarv::purchasing::documentList(december());
     for (auto _ : state) firstRows(shop.db(), q.sql, q.values);
-    state.counters["RATIO"] = ratio(shop.db(), q, QLatin1String(monthPlain), monthPlainValues);
+    state.counters["RATIO"] = firstRowsRatio(shop.db(), q.sql, q.values, QLatin1String(monthPlain), monthPlainValues);
 }
 
 void BM_MonthDocumentsPlain(benchmark::State& state)
@@ -147,7 +113,7 @@ void BM_OwedDocumentsCentre(benchmark::State& state)
     tarv::purchasing::PurchaseQueryFilter f{.from = QDate(2000, 1, 1), .to = QDate(9999, 12, 31), .docType = QStringLiteral("qk")};
     const tarv::purchasing::BoundSql q = tarv::purchasing::documentList(f);
     for (auto _ : state) firstRows(shop.db(), q.sql, q.values);
-    state.counters["RATIO"] = ratio(shop.db(), q, QLatin1String(owedPlain), {});
+    state.counters["RATIO"] = firstRowsRatio(shop.db(), q.sql, q.values, QLatin1String(owedPlain), {});
 }
 
 void BM_OwedDocumentsPlain(benchmark::State& state)

@@ -1,7 +1,8 @@
 // The sales document in the busy shop with its year of sales: a barcode scan at the customer's
 // price ("cs_xsdj" 1) up to the refreshed line list, the picker's class page of 5,000 goods with
 // and without the customer filter, the line dialog's history and quotations, the save of a
-// 200-line sale settled by the amount received, and the audit and cancel of a 200-line sale.
+// 200-line sale settled by the amount received, the audit and cancel of a 200-line sale, and the
+// audit of a 100-line customer return.
 // The floors do the same reads and writes by plain prepared statements.
 #include "bench/bench_main.h"
 #include "bench/shop_data.h"
@@ -267,35 +268,80 @@ void BM_CancelSale200Lines(benchmark::State& state)
 
 int floorSerial = 10000;
 
-// The rows an audit of a 200-line sale leaves, written without any reading or computing: the
-// header switch, one cash, one receivable and one log row, and per line a ledger row, a stock
-// update, a goods update and a batch update.
-void BM_FloorSale200Lines(benchmark::State& state)
-{
-    Shop& shop = salesShop();
-    Db& db = shop.db();
-    QSqlQuery ledger(db.sql()), stock(db.sql()), goods(db.sql()), batch(db.sql());
-    prepare(ledger, db, "INSERT INTO qvd_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_je, gl_dj, gl_sqsl, gl_sqje, gl_pjjj, gl_kc, gl_kczje) "
-                        "VALUES ('fl', ?, ?, ?, '100002', 0, 0, 0, 0, 0, 0, 0, 0)");
-    prepare(stock, db, "UPDATE qvd_kcsp SET kc_sl=kc_sl-0 WHERE g_sn=? AND ck_sn='100001'");
-    prepare(goods, db, "UPDATE qvd_goods SET g_kc=g_kc-0, g_xspl=g_xspl WHERE g_sn=?");
-    prepare(batch, db, "UPDATE qvd_tkc SET t_sl=t_sl-0 WHERE g_sn=? AND ck_sn='100001'");
-    for (auto _ : state) {
-        Transaction t(db);
+// The rows an audit of a sale or a customer return leaves, written without any reading or
+// computing: the header switch, one cash, one receivable and one log row, and per line a ledger
+// row, a stock update, a goods update and a batch update.
+class PlainAuditWrites {
+public:
+    explicit PlainAuditWrites(Db& db)
+        : db_(db), ledger_(db.sql()), stock_(db.sql()), goods_(db.sql()), batch_(db.sql())
+    {
+        prepare(ledger_, db, "INSERT INTO qvd_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_je, gl_dj, gl_sqsl, gl_sqje, gl_pjjj, gl_kc, gl_kczje) "
+                             "VALUES ('fl', ?, ?, ?, '100002', 0, 0, 0, 0, 0, 0, 0, 0)");
+        prepare(stock_, db, "UPDATE qvd_kcsp SET kc_sl=kc_sl-0 WHERE g_sn=? AND ck_sn='100001'");
+        prepare(goods_, db, "UPDATE qvd_goods SET g_kc=g_kc-0, g_xspl=g_xspl WHERE g_sn=?");
+        prepare(batch_, db, "UPDATE qvd_tkc SET t_sl=t_sl-0 WHERE g_sn=? AND ck_sn='100001'");
+    }
+
+    // `header`'s switch is "UPDATE <header> SET <status>=<status> WHERE gl_djh=?".
+    void write(const char* header, const char* status, const char* cashKind, int lines)
+    {
+        Transaction t(db_);
         const QString number = QStringLiteral("FX261231%1").arg(++floorSerial);
-        execSql(db, "UPDATE qvd_lsxsd SET ls_status=ls_status WHERE gl_djh=?", {number});
-        execSql(db, "INSERT INTO qvd_xjyh (xj_rq, gl_djh, xj_dlx, xj_je, xj_kmmc, xj_chk, xj_ljje) VALUES (?, ?, '商品销售', 1, '现金', '0', 0)", {today, number});
-        execSql(db, "INSERT INTO qvd_ysyfk (k_ghskh, k_type, k_rq, gl_djh, k_yfje, k_sfje, k_ljje) VALUES ('999999', 'kh', ?, ?, 1, 1, 0)", {today, number});
-        execSql(db, "INSERT INTO qvd_log (log_time, a_name, log_note) VALUES (?, 'admin', 'floor')", {today});
-        for (int i = 0; i < 200; ++i) {
+        execSql(db_, QStringLiteral("UPDATE %1 SET %2=%2 WHERE gl_djh=?").arg(QLatin1String(header), QLatin1String(status)), {number});
+        execSql(db_, "INSERT INTO qvd_xjyh (xj_rq, gl_djh, xj_dlx, xj_je, xj_kmmc, xj_chk, xj_ljje) VALUES (?, ?, ?, 1, '现金', '0', 0)",
+                {today, number, QString::fromUtf8(cashKind)});
+        execSql(db_, "INSERT INTO qvd_ysyfk (k_ghskh, k_type, k_rq, gl_djh, k_yfje, k_sfje, k_ljje) VALUES ('999999', 'kh', ?, ?, 1, 1, 0)", {today, number});
+        execSql(db_, "INSERT INTO qvd_log (log_time, a_name, log_note) VALUES (?, 'admin', 'floor')", {today});
+        for (int i = 0; i < lines; ++i) {
             const QString g = goodsNo(i);
-            run(ledger, db, {number, today, g});
-            run(stock, db, {g});
-            run(goods, db, {g});
-            run(batch, db, {g});
+            run(ledger_, db_, {number, today, g});
+            run(stock_, db_, {g});
+            run(goods_, db_, {g});
+            run(batch_, db_, {g});
         }
         t.commit();
     }
+
+private:
+    Db& db_;
+    QSqlQuery ledger_, stock_, goods_, batch_;
+};
+
+void BM_FloorSale200Lines(benchmark::State& state)
+{
+    PlainAuditWrites floor(salesShop().db());
+    for (auto _ : state) floor.write("qvd_lsxsd", "ls_status", "商品销售", 200);
+}
+
+// A customer brings back 100 goods of a sale: the return saved pending a while before its audit.
+QString writeSalesReturn(Shop& shop, int lines)
+{
+    const QString number =
+        saveDocument(shop.db(), shop.s, *findKind(QStringLiteral("XT")), saleHeader(7), saleLines(lines)).number;
+    execSql(shop.db(), QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+    return number;
+}
+
+void BM_AuditSalesReturn100Lines(benchmark::State& state)
+{
+    Shop& shop = salesShop();
+    Yes yes;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString number = writeSalesReturn(shop, 100);
+        state.ResumeTiming();
+        if (!auditDocument(shop.db(), shop.s, number, yes)) {
+            state.SkipWithError("not booked");
+            break;
+        }
+    }
+}
+
+void BM_FloorSalesReturn100Lines(benchmark::State& state)
+{
+    PlainAuditWrites floor(salesShop().db());
+    for (auto _ : state) floor.write("qvd_xsthd", "th_status", "顾客退货", 100);
 }
 
 } // namespace
@@ -310,11 +356,14 @@ BENCHMARK(BM_SaveSale200LinesSpreadingADifference)->Unit(benchmark::kMillisecond
 BENCHMARK(BM_AuditSale200Lines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CancelSale200Lines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorSale200Lines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AuditSalesReturn100Lines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorSalesReturn100Lines)->Unit(benchmark::kMillisecond);
 
 static const bool registered = [] {
     using tarv::bench::compare;
     compare("RATIO", "sales_doc_scan_vs_indexed_lookups", "BM_SalesScanToRefreshedLines", "BM_FloorSalesScanSelectsAndInsert");
     compare("RATIO", "sales_doc_audit_200_lines_vs_plain_writes", "BM_AuditSale200Lines", "BM_FloorSale200Lines");
     compare("RATIO", "sales_doc_cancel_200_lines_vs_plain_writes", "BM_CancelSale200Lines", "BM_FloorSale200Lines");
+    compare("RATIO", "sales_return_audit_100_lines_vs_plain_writes", "BM_AuditSalesReturn100Lines", "BM_FloorSalesReturn100Lines");
     return true;
 }();

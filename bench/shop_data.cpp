@@ -5,7 +5,9 @@
 #include "foundation/db/dbo.h"
 
 #include <QSqlError>
+#include <benchmark/benchmark.h>
 #include <cstdio>
+#include <stdexcept>
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -49,53 +51,112 @@ void run(QSqlQuery& q, foundation::Db& db, const QVariantList& values)
     if (!q.exec()) db.raise(q.lastError(), q.lastQuery());
 }
 
+void firstRows(foundation::Db& db, const QString& sql, const QVariantList& values, int page)
+{
+    QSqlQuery q(db.sql());
+    q.setForwardOnly(true);
+    prepare(q, db, sql);
+    for (const QVariant& v : values) q.addBindValue(v);
+    if (!q.exec()) db.raise(q.lastError(), sql);
+    int n = 0;
+    while (n < page && q.next()) {
+        benchmark::DoNotOptimize(q.value(0));
+        ++n;
+    }
+    if (n == 0) throw std::runtime_error("no rows");
+}
+
+double firstRowsRatio(foundation::Db& db, const QString& ours, const QVariantList& ourValues, const QString& plain,
+                      const QVariantList& plainValues, int runs)
+{
+    auto best = [&](const QString& sql, const QVariantList& values) {
+        qint64 fastest = -1;
+        for (int i = 0; i < runs; ++i) {
+            QElapsedTimer t;
+            t.start();
+            firstRows(db, sql, values);
+            const qint64 ns = t.nsecsElapsed();
+            if (fastest < 0 || ns < fastest) fastest = ns;
+        }
+        return double(fastest);
+    };
+    return best(ours, ourValues) / best(plain, plainValues);
+}
+
 namespace {
 
 using namespace sizes;
 using namespace foundation;
 
-// The year's sales: sale n is on day n * saleDays / sales, from warehouse n % 2, to customer
-// n / 2 % customers. Their lines are the ledger's sales rows of that day and warehouse, dealt
-// out in turn to the day's sales until each holds ten.
+// The year's documents of one kind: document n of `count` is on day n * saleDays / count, from
+// warehouse n % 2, to customer n / 2 % customers. Their lines are ledger rows of that day and
+// warehouse, dealt out in turn to the day's documents until each holds its lines.
 constexpr int saleDays = 363; // the days the ledger's rows fall on
 struct SaleLine {
     int sale, goods;
     double quantity;
 };
 
+int firstOfDay(int day, int count)
+{
+    return (day * count + saleDays - 1) / saleDays;
+}
+
+QString documentNo(const char* prefix, int n, int count)
+{
+    const int day = n * saleDays / count;
+    return QLatin1String(prefix) + QDate(2026, 1, 1).addDays(day).toString(QStringLiteral("yyMMdd"))
+           + QStringLiteral("%1").arg(n - firstOfDay(day, count) + 1, 4, 10, QLatin1Char('0'));
+}
+
 QString saleNo(int n)
 {
-    const int day = n * saleDays / sales;
-    const int first = (day * sales + saleDays - 1) / saleDays;
-    return QStringLiteral("XS%1%2").arg(QDate(2026, 1, 1).addDays(day).toString(QStringLiteral("yyMMdd"))).arg(n - first + 1, 4, 10, QLatin1Char('0'));
+    return documentNo("XS", n, sales);
 }
 
 class SalesDeal {
 public:
-    SalesDeal()
+    explicit SalesDeal(int count = sales, int linesEach = saleLines)
+        : count_(count), linesEach_(linesEach)
     {
-        for (int d = 0; d < saleDays; ++d) firstOfDay_[d] = (d * sales + saleDays - 1) / saleDays;
-        firstOfDay_[saleDays] = sales;
-        lines_.reserve(std::size_t(sales) * saleLines);
+        for (int d = 0; d < saleDays; ++d) firstOfDay_[d] = firstOfDay(d, count);
+        firstOfDay_[saleDays] = count;
+        lines_.reserve(std::size_t(count) * linesEach);
     }
-    // The sale a sales row of the day and warehouse (0 or 1) belongs to; -1: a sale of its own.
+    // The document a row of the day and warehouse (0 or 1) belongs to; -1: none of these.
     int take(int day, int warehouse, int goods, double quantity)
     {
         const int a = firstOfDay_[day], b = firstOfDay_[day + 1];
         const int first = a + (a % 2 == warehouse ? 0 : 1);
         const int count = first < b ? (b - first + 1) / 2 : 0;
         int& used = used_[warehouse][day];
-        if (used >= count * saleLines) return -1;
+        if (used >= count * linesEach_) return -1;
         const int sale = first + 2 * (used++ % count);
         lines_.push_back({sale, goods, quantity});
         return sale;
     }
-    std::vector<SaleLine>& lines() { return lines_; }
+    int count() const { return count_; }
+    int linesEach() const { return linesEach_; }
+    // By document, in the order the rows were dealt.
+    std::vector<SaleLine>& lines()
+    {
+        std::stable_sort(lines_.begin(), lines_.end(), [](const SaleLine& a, const SaleLine& b) { return a.sale < b.sale; });
+        return lines_;
+    }
 
 private:
+    int count_, linesEach_;
     int firstOfDay_[saleDays + 1] = {};
     int used_[2][saleDays] = {};
     std::vector<SaleLine> lines_;
+};
+
+// The customer returns take receipt rows (a return brings goods in), the exchanges sales rows
+// left over by the sales.
+struct Deals {
+    SalesDeal sales;
+    SalesDeal returns{sizes::returns, returnLines};
+    SalesDeal exchanges{sizes::exchanges, returnLines};
 };
 
 QString customerOfSale(int n)
@@ -103,7 +164,7 @@ QString customerOfSale(int n)
     return QString::number(200000 + n / 2 % customers);
 }
 
-void generateLedger(Shop& shop, SalesDeal& deal)
+void generateLedger(Shop& shop, Deals& deals)
 {
     Db& db = shop.db();
     Transaction t(db);
@@ -111,8 +172,8 @@ void generateLedger(Shop& shop, SalesDeal& deal)
     QSqlQuery goods(db.sql()), stock(db.sql()), row(db.sql());
     prepare(goods, db, "INSERT INTO qvd_goods (g_sn, g_name, dw_name, g_pjjj, g_kc, g_sj) VALUES (?, ?, '个', 10, 0, 18)");
     prepare(stock, db, "INSERT INTO qvd_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_xssl, kc_cbj) VALUES (?, ?, ?, ?, 0, 10)");
-    prepare(row, db, "INSERT INTO qvd_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_je, gl_dj, gl_sqsl, gl_sqje, "
-                     "gl_pjjj, gl_kc, gl_kczje, ghs_sn) VALUES (?, ?, ?, ?, ?, ?, ?, 10, ?, ?, 10, ?, ?, ?)");
+    prepare(row, db, "INSERT INTO qvd_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_je, gl_zje, gl_dj, gl_sqsl, gl_sqje, "
+                     "gl_pjjj, gl_kc, gl_kczje, ghs_sn) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 10, ?, ?, 10, ?, ?, ?)");
     qint64 rowsWritten = 0;
     for (int g = 0; g < goodsCount; ++g) {
         const QString sn = goodsNo(g);
@@ -130,12 +191,23 @@ void generateLedger(Shop& shop, SalesDeal& deal)
                 // Documents of about ten lines each, as a shop's are.
                 QString number = QStringLiteral("H%1").arg(++rowsWritten / 10);
                 QVariant customer;
-                if (!receipt)
-                    if (const int sale = deal.take(day, w, g, q); sale >= 0) {
-                        number = saleNo(sale);
-                        customer = customerOfSale(sale);
+                const char* kind = receipt ? "cj" : "xs";
+                double rowQty = q;
+                if (receipt) {
+                    if (const int r = deals.returns.take(day, w, g, q); r >= 0) {
+                        number = documentNo("XT", r, sizes::returns);
+                        customer = customerOfSale(r);
+                        kind = "xt";
+                        rowQty = -q;
                     }
-                run(row, db, {receipt ? "cj" : "xs", number, dayOfYear(day), sn, warehouse, q, q * 10, before, before * 10, qty, qty * 10, customer});
+                } else if (const int sale = deals.sales.take(day, w, g, q); sale >= 0) {
+                    number = saleNo(sale);
+                    customer = customerOfSale(sale);
+                } else if (const int x = deals.exchanges.take(day, w, g, q); x >= 0) {
+                    number = documentNo("XH", x, sizes::exchanges);
+                    customer = customerOfSale(x);
+                }
+                run(row, db, {kind, number, dayOfYear(day), sn, warehouse, rowQty, rowQty * 10, rowQty * 10, before, before * 10, qty, qty * 10, customer});
             }
             // The stock row holds what its ledger says is on hand.
             run(stock, db, {sn, warehouse, qty, qty});
@@ -146,41 +218,67 @@ void generateLedger(Shop& shop, SalesDeal& deal)
     t.commit();
 }
 
-// The audited headers and lines of the dealt sales, at a price of 15 over a cost of 10, paid in
-// cash, and the customers' quotations.
-void generateSales(Shop& shop, SalesDeal& deal)
+// The audited headers and lines of the dealt documents at a price of 15 over a cost of 10: the
+// sales paid in cash, every other exchange half on credit, the returns refunded in cash (one in
+// five only 60 %); and the customers' quotations.
+void generateSales(Shop& shop, Deals& deals)
 {
     Db& db = shop.db();
     Transaction t(db);
-    std::vector<SaleLine>& lines = deal.lines();
-    std::stable_sort(lines.begin(), lines.end(), [](const SaleLine& a, const SaleLine& b) { return a.sale < b.sale; });
-    QSqlQuery header(db.sql()), line(db.sql()), quote(db.sql());
+    QSqlQuery header(db.sql()), line(db.sql()), returnHeader(db.sql()), returnLine(db.sql()), quote(db.sql());
     prepare(header, db, "INSERT INTO qvd_lsxsd (gl_djh, kh_sn, ck_sn, ls_xsrq, ls_yfje, ls_sfje, u_sn, a_name, ls_yhje, ls_hkje, ls_th, "
                         "ls_crk, ls_qk, ls_status, ls_checker, ls_chkrq, ls_jsfs, ls_kmmc, ls_dhbz, ls_lr) "
                         "VALUES (?, ?, ?, ?, ?, ?, '100001', 'admin', 0, 0, 0, 1, 0, 1, 'admin', ?, 1, '现金', 0, ?)");
     prepare(line, db, "INSERT INTO qvd_lsxssp (gl_djh, g_sn, ls_dj, ls_sl, ls_je, ls_cbj, ls_zcb, ls_cbj2, ls_tax, ls_taxdj, ls_taxje, "
                       "ls_lsj, ls_zje, ls_cksl, ls_qxsl, a_name, ls_dzl, ls_zsl, dw_name, g_zhxs, id2) "
                       "VALUES (?, ?, 15, ?, ?, 10, ?, 10, 0, 15, 0, 18, ?, ?, 0, 'admin', 1, ?, '个', 1, ?)");
-    std::size_t next = 0;
+    prepare(returnHeader, db, "INSERT INTO qvd_xsthd (gl_djh, kh_sn, ck_sn, th_xsrq, th_yfje, th_sfje, th_hkje, u_sn, a_name, th_note, "
+                              "th_status, th_checker, th_chkrq, th_jsfs, th_kmmc, th_lr) "
+                              "VALUES (?, ?, ?, ?, ?, ?, 0, '100001', 'admin', '', 1, 'admin', ?, 1, '现金', ?)");
+    prepare(returnLine, db, "INSERT INTO qvd_xsthsp (gl_djh, g_sn, th_dj, th_cbj, th_zcb, th_sl, id2, th_je, th_tax, th_taxdj, th_taxje, "
+                            "th_zje, th_lsj, th_zsl, dw_name, g_zhxs, a_name, th_dzl) "
+                            "VALUES (?, ?, 15, 10, ?, ?, ?, ?, 0, 15, 0, ?, 18, ?, '个', 1, 'admin', 1)");
     int lineNo = 0, uneven = 0;
-    for (int n = 0; n < sales; ++n) {
-        const QString number = saleNo(n);
-        double sold = 0;
-        int count = 0;
-        for (; next < lines.size() && lines[next].sale == n; ++next, ++count) {
-            const SaleLine& l = lines[next];
-            run(line, db, {number, goodsNo(l.goods), l.quantity, l.quantity * 15, l.quantity * 10, l.quantity * 15, l.quantity, l.quantity, ++lineNo});
-            sold += l.quantity;
+    // Each document's lines, then its header with what they sold.
+    auto write = [&](SalesDeal& deal, const char* prefix, auto&& writeLine, auto&& writeHeader) {
+        std::vector<SaleLine>& lines = deal.lines();
+        std::size_t next = 0;
+        for (int n = 0; n < deal.count(); ++n) {
+            const QString number = documentNo(prefix, n, deal.count());
+            double sold = 0;
+            int count = 0;
+            for (; next < lines.size() && lines[next].sale == n; ++next, ++count) {
+                writeLine(number, lines[next]);
+                sold += lines[next].quantity;
+            }
+            if (count != deal.linesEach()) ++uneven;
+            writeHeader(n, number, dayOfYear(n * saleDays / deal.count()), sold);
         }
-        if (count != saleLines) ++uneven;
-        const QString date = dayOfYear(n * saleDays / sales);
-        run(header, db, {number, customerOfSale(n), n % 2 == 0 ? "100001" : "100002", date, sold * 15, sold * 15, date, sold * 5});
-    }
+    };
+    auto saleLine = [&](const QString& number, const SaleLine& l) {
+        run(line, db, {number, goodsNo(l.goods), l.quantity, l.quantity * 15, l.quantity * 10, l.quantity * 15, l.quantity, l.quantity, ++lineNo});
+    };
+    auto warehouseOf = [](int n) { return n % 2 == 0 ? QStringLiteral("100001") : QStringLiteral("100002"); };
+    write(deals.sales, "XS", saleLine, [&](int n, const QString& number, const QString& date, double sold) {
+        run(header, db, {number, customerOfSale(n), warehouseOf(n), date, sold * 15, sold * 15, date, sold * 5});
+    });
+    write(deals.exchanges, "XH", saleLine, [&](int n, const QString& number, const QString& date, double sold) {
+        run(header, db, {number, customerOfSale(n), warehouseOf(n), date, sold * 15, n % 2 ? sold * 15 : sold * 15 / 2, date, sold * 5});
+    });
+    write(
+        deals.returns, "XT",
+        [&](const QString& number, const SaleLine& l) {
+            run(returnLine, db, {number, goodsNo(l.goods), l.quantity * 10, l.quantity, ++lineNo, l.quantity * 15, l.quantity * 15, l.quantity});
+        },
+        [&](int n, const QString& number, const QString& date, double sold) {
+            const double refunded = n % 5 == 4 ? 0.6 : 1;
+            run(returnHeader, db, {number, customerOfSale(n), warehouseOf(n), date, -sold * 15, -sold * 15 * refunded, date, -sold * 5});
+        });
     prepare(quote, db, "INSERT INTO qvd_khbj (g_sn, kb_bj, kh_sn, kb_bjrq, u_sn, a_name, kb_note) VALUES (?, 16, ?, ?, '100001', 'admin', '')");
     for (int i = 0; i < quotations; ++i)
         run(quote, db, {goodsNo((i * 7 + i / customers) % fastGoods), QString::number(200000 + i % customers), dayOfYear(i % saleDays)});
     t.commit();
-    if (uneven > 0) std::fprintf(stderr, "%d sales without %d lines\n", uneven, saleLines);
+    if (uneven > 0) std::fprintf(stderr, "%d documents without their lines\n", uneven);
 }
 
 void generateBalances(Shop& shop)
@@ -214,9 +312,9 @@ Shop& busyShop()
         std::fprintf(stderr, "generating the shop ...\n");
         QElapsedTimer took;
         took.start();
-        SalesDeal deal;
-        generateLedger(*s, deal);
-        generateSales(*s, deal);
+        Deals deals;
+        generateLedger(*s, deals);
+        generateSales(*s, deals);
         generateBalances(*s);
         std::fprintf(stderr, "... generated in %.1f s\n", double(took.elapsed()) / 1000);
         return s;

@@ -41,8 +41,10 @@ QString dayOfYear(int n);
 // first 20,000 of them in two warehouses with about 2,000,000 ledger rows over 2026 (the first
 // `fastGoods` goods hold half of them), 5,000 customers with their receivable rows, a year of
 // till sales paid in cash, and 50,000 audited sales of ten lines whose ledger rows are among the
-// ledger's (sales of fast goods, numbered XSyyMMdd0001 on), and 20,000 customer quotations of
-// fast goods.
+// ledger's (sales of fast goods, numbered XSyyMMdd0001 on), 5,000 audited customer returns (XT,
+// their rows taken from the receipts) and 2,000 audited exchanges (XH, stored among the sales,
+// every other one half owed) of two lines each, their rows among the ledger's too, and 20,000
+// customer quotations of fast goods.
 namespace sizes {
 inline constexpr int allGoods = 100000;
 inline constexpr int goodsCount = 20000; // those with a history
@@ -54,6 +56,9 @@ inline constexpr int slowRows = 25;
 inline constexpr int customers = 5000; // 200000 on
 inline constexpr int sales = 50000;
 inline constexpr int saleLines = 10;
+inline constexpr int returns = 5000;
+inline constexpr int exchanges = 2000;
+inline constexpr int returnLines = 2;
 inline constexpr int quotations = 20000;
 inline constexpr int lastDay = 363;     // rows run up to 2026-12-30; "today" is 2026-12-31
 } // namespace sizes
@@ -65,5 +70,11 @@ QString goodsNo(int i);
 // Prepared statements for bulk writing.
 void prepare(QSqlQuery& q, foundation::Db& db, const QString& sql);
 void run(QSqlQuery& q, foundation::Db& db, const QVariantList& values);
+
+// Steps through the first `page` rows of a select, as a list shows its first page; no row throws.
+void firstRows(foundation::Db& db, const QString& sql, const QVariantList& values, int page = 50);
+// Our first page's time over the plain select's, each the best of `runs`, for a RATIO counter.
+double firstRowsRatio(foundation::Db& db, const QString& ours, const QVariantList& ourValues, const QString& plain,
+                      const QVariantList& plainValues, int runs = 15);
 
 } // namespace tarv::bench

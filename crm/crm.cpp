@@ -1,6 +1,7 @@
 #include "crm/crm.h"
 
 #include "crm/khzhgl.h"
+#include "crm/yskgl_sk.h"
 #include "shell/shell.h"
 
 namespace tarv::crm {
@@ -18,6 +19,7 @@ void addForm(const char* formClass)
 void registerCrmForms()
 {
     addForm<TF_Khzhgl>("TF_Khzhgl");
+    addForm<TF_Yskgl_Sk>("TF_Yskgl_Sk");
 }
 
 } // namespace tarv::crm

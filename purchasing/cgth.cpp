@@ -1,9 +1,7 @@
 #include "purchasing/cgth.h"
 
 #include "foundation/db/dbo.h"
-#include "foundation/db/record.h"
 #include "foundation/documents/copylines.h"
-#include "foundation/services/serials.h"
 #include "purchasing/cgjh.h"
 #include "purchasing/cgjh_check.h"
 #include "purchasing/cgth_pending.h"
@@ -49,11 +47,6 @@ std::vector<GridColumn> returnLineColumns()
         {.field = "id", .caption = "id", .visible = false},
         {.field = "g_sptm", .caption = "条码", .visible = false},
     };
-}
-
-QString todayText(const Session& s)
-{
-    return s.clock.today();
 }
 
 } // namespace
@@ -145,44 +138,6 @@ void TF_Cgth::btnZdthClick()
     showLineButtons();
 }
 
-bool TF_Cgth::takeReceipt(const QString& receipt, bool fromMenu)
-{
-    Db& db = forms_.dataModule().ADOConn;
-    Session& s = forms_.session();
-    const Record h = readRecord(db,
-                                QStringLiteral("SELECT j.j_yfje, j.j_sfje, j.j_note, j.ghs_sn, j.j_fpno, j.j_fpje, g.ghs_name, c.ck_name, u.u_name "
-                                               "FROM qvd_jhd j LEFT JOIN qvd_ghsxx g ON g.ghs_sn=j.ghs_sn LEFT JOIN qvd_ckxx c ON c.ck_sn=j.ck_sn "
-                                               "LEFT JOIN qvd_user u ON u.u_sn=j.u_sn WHERE j.j_sn=? AND j.j_status=1 ORDER BY j.id LIMIT 1"),
-                                {receipt});
-    if (h.isEmpty()) return false;
-    const QString today = todayText(s);
-    if (fromMenu) {
-        fillBoxes();
-        entry().setNumber(getNextDocNoToday(db, QStringLiteral("qvd_thsp"), QStringLiteral("gl_djh"), QStringLiteral("CT")), today);
-    } else {
-        entry().changeDate(today);
-    }
-    setDocumentDate(today);
-    setPayableBox(h.number(QStringLiteral("j_yfje")));
-    tsfje->setValue(h.number(QStringLiteral("j_sfje")));
-    tnote->setText(h.text(QStringLiteral("j_note")));
-    tghs->setText(h.text(QStringLiteral("ghs_name")));
-    s.formSupplierNo = h.text(QStringLiteral("ghs_sn"));
-    tfpno->setText(h.text(QStringLiteral("j_fpno")));
-    tfpje->setValue(h.number(QStringLiteral("j_fpje")));
-    const int warehouse = comCk->findText(h.text(QStringLiteral("ck_name")));
-    if (warehouse >= 0) comCk->setCurrentIndex(warehouse);
-    const int staff = comUser->findText(h.text(QStringLiteral("u_name")));
-    if (staff >= 0) comUser->setCurrentIndex(staff);
-    if (comYhzh->count() > 0) comYhzh->setCurrentIndex(0);
-
-    copyReceiptLinesToReturn(db, s, receipt, entry().number());
-    s.formReturnedDocNo = receipt;
-    openGridViewData();
-    showLineButtons();
-    return true;
-}
-
 int copyReceiptLinesToReturn(Db& db, const Session& s, const QString& receipt, const QString& number)
 {
     return copyDocumentLines(db, s, *findKind(QStringLiteral("CJ")), receipt, *findKind(QStringLiteral("CT")), number);
@@ -190,24 +145,10 @@ int copyReceiptLinesToReturn(Db& db, const Session& s, const QString& receipt, c
 
 WholeReturn startWholeReturn(shell::FormRegistry& forms, const QString& number)
 {
-    Db& db = forms.dataModule().ADOConn;
-    Session& s = forms.session();
-    if (number.isEmpty()) return WholeReturn::Refused;
-    if (!number.startsWith(QLatin1String("CJ"))) {
-        ui::msg().notice(QStringLiteral("单据") + number + QStringLiteral("不能退货，只有“CJ”开头的单据才能退货！"));
-        return WholeReturn::Refused;
-    }
-    if (getScalar(db, QStringLiteral("SELECT j_th FROM qvd_jhd WHERE j_sn=? ORDER BY id LIMIT 1"), {number}) == QLatin1String("1")) {
-        ui::msg().notice(QStringLiteral("该单据已经进行过整单退货，不能重复退货！"));
-        return WholeReturn::Refused;
-    }
     auto* window = forms.form<TF_Cgth>(QStringLiteral("TF_Cgth"));
     if (!window) return WholeReturn::Refused;
-    const bool fromMenu = s.formMode != QLatin1String("cgth");
-    if (!window->takeReceipt(number, fromMenu)) return WholeReturn::Refused;
-    if (!fromMenu) return WholeReturn::CloseQueryCentre;
-    forms.exec(QStringLiteral("TF_Cgth"));
-    return WholeReturn::Shown;
+    const bool fromMenu = forms.session().formMode != QLatin1String("cgth");
+    return window->startWholeReturn(number, fromMenu, [&forms] { forms.exec(QStringLiteral("TF_Cgth")); });
 }
 
 } // namespace tarv::purchasing

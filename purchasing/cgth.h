@@ -17,9 +17,6 @@ public:
 
     // "整单退货" of the window: the query centre in return mode.
     void btnZdthClick();
-    // Copies the receipt's header values and lines under the window's number (steps of the
-    // query centre's whole return); false when the receipt is not found.
-    bool takeReceipt(const QString& receipt, bool fromMenu);
 
     QPushButton* btnZdth = nullptr;
 

@@ -7,10 +7,7 @@
 
 namespace tarv::purchasing {
 
-struct DocumentView {
-    bool direct = false;       // print without a dialog (continuous print) instead of previewing
-    bool chooseFormat = true;  // a receipt may ask for its template first
-};
+using DocumentView = shell::DocumentView;
 
 // False when the number's header, warehouse, staff or supplier is gone (a notice was shown).
 bool showPurchaseDocument(shell::FormRegistry& forms, const QString& number, const DocumentView& how = {});

@@ -16,6 +16,8 @@ const ui::HeaderEditorShape salesHeaderShape{
     .charges = true,
     .writes = true,
     .partyBox = "comKh",
+    // A return's goods come back into the warehouse: they must be kept there.
+    .stockRowsOfEveryKind = true,
 };
 
 } // namespace
@@ -27,8 +29,8 @@ TF_ModiDateXs::TF_ModiDateXs(const shell::FormContext& c)
 
 QString TF_ModiDateXs::editHeader(const QString& kindCode, const QString& number)
 {
-    if (kindCode != QLatin1String("spxs")) return {};
-    const foundation::DocumentKind* kind = foundation::findKind(QStringLiteral("XS"));
+    const char* prefix = kindCode == QLatin1String("spxs") ? "XS" : kindCode == QLatin1String("xsth") ? "XT" : nullptr;
+    const foundation::DocumentKind* kind = prefix ? foundation::findKind(QLatin1String(prefix)) : nullptr;
     return kind ? edit(*kind, number) : QString();
 }
 

@@ -5,6 +5,12 @@
 #include "sales/spxs_add.h"
 #include "sales/spxs_check.h"
 #include "sales/spxs_sele.h"
+#include "sales/xsdjcx.h"
+#include "sales/xsth.h"
+#include "sales/xsth_add.h"
+#include "sales/xsth_check.h"
+#include "sales/xsth_sele.h"
+#include "sales/xsth_search.h"
 #include "shell/shell.h"
 
 namespace tarv::sales {
@@ -26,6 +32,13 @@ void registerSalesForms()
     addSalesForm<TF_Spxs_Add>("TF_Spxs_Add");
     addSalesForm<TF_Spxs_Sele>("TF_Spxs_Sele");
     addSalesForm<TF_Spxs>("TF_Spxs");
+    addSalesForm<TF_Xsth_Check>("TF_Xsth_Check");
+    addSalesForm<TF_Xsth_Add>("TF_Xsth_Add");
+    addSalesForm<TF_Xsth_Sele>("TF_Xsth_Sele");
+    addSalesForm<TF_Xsth>("TF_Xsth");
+    addSalesForm<TF_Xsth_Search>("TF_Xsth_Search");
+    addSalesForm<TF_Xsth_Search_KhSele>("TF_Xsth_Search_KhSele");
+    addSalesForm<TF_Xsdjcx>("TF_Xsdjcx");
 }
 
 } // namespace tarv::sales

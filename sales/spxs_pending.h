@@ -7,5 +7,8 @@
 namespace tarv::sales {
 
 const ui::PendingTabKind& salesPendingKind();
+// The pending customer returns of the return window: qvd_xsthd headers with status 0 and their
+// qvd_xsthsp lines, amounts as stored (negative).
+const ui::PendingTabKind& salesReturnPendingKind();
 
 } // namespace tarv::sales

@@ -25,19 +25,23 @@ const ui::LineDialogKind& salesLineKind()
     return kind;
 }
 
+void offerSalePriceLevels(ui::LineDialog& dialog, const shell::FormContext& c, const char* formContext)
+{
+    dialog.lsn->setObjectName(QStringLiteral("gsn"));
+    dialog.lname->setObjectName(QStringLiteral("gname"));
+    dialog.tdj->setObjectName(QStringLiteral("tgsj"));
+    dialog.offerPriceLevels([&forms = c.forms, &s = c.session, formContext] {
+        s.formContext = QString::fromLatin1(formContext);
+        masterdata::chooseSalePriceLevel(forms);
+        s.formContext.clear();
+    });
+}
+
 TF_Spxs_Sele::TF_Spxs_Sele(const shell::FormContext& c)
     : LineDialog(c.db, c.session, salesLineKind(), c.parent)
 {
     setObjectName(QStringLiteral("TF_Spxs_Sele"));
-    // The price-level picker reads the goods by these names and writes its price into tgsj.
-    lsn->setObjectName(QStringLiteral("gsn"));
-    lname->setObjectName(QStringLiteral("gname"));
-    tdj->setObjectName(QStringLiteral("tgsj"));
-    offerPriceLevels([&forms = c.forms, &s = c.session] {
-        s.formContext = QStringLiteral("spxs");
-        masterdata::chooseSalePriceLevel(forms);
-        s.formContext.clear();
-    });
+    offerSalePriceLevels(*this, c, "spxs");
 }
 
 } // namespace tarv::sales

@@ -10,6 +10,10 @@ namespace tarv::sales {
 // What sets the sales line dialog apart from the purchase kinds'.
 const ui::LineDialogKind& salesLineKind();
 
+// The price-level button of a sales kind's line dialog: the picker reads the goods by the names
+// gsn and gname and writes the level chosen into tgsj; `formContext` names the dialog ("spxs").
+void offerSalePriceLevels(ui::LineDialog& dialog, const shell::FormContext& c, const char* formContext);
+
 class TF_Spxs_Sele : public ui::LineDialog {
     Q_OBJECT
 public:

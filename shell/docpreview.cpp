@@ -27,25 +27,49 @@ bool showStoredDocument(FormRegistry& forms, const StoredDocument& doc, bool dir
     return true;
 }
 
-bool showSalesDocument(FormRegistry& forms, const QString& number)
+namespace {
+
+struct PrefixPrint {
+    const char* prefix;
+    QString foundation::SystemParameters::*templateSetting; // none: the fixed template
+    const char* fixedTemplate;
+    const char* printKind;
+    const char* chooserKind; // none: no choice of template
+    const char* party;       // named in the notice of a header gone
+};
+
+const PrefixPrint prefixPrints[] = {
+    {"CJ", &SystemParameters::purchaseReportTemplate, nullptr, "cgjh", "cgjh", "供货商"},
+    {"CT", &SystemParameters::purchaseReturnReportTemplate, nullptr, "cgth", nullptr, "供货商"},
+    {"XS", &SystemParameters::salesReportTemplate, nullptr, "spxs", "spxs", "客户"},
+    {"XT", &SystemParameters::salesReturnReportTemplate, nullptr, "xsth", nullptr, "客户"},
+    {"XH", nullptr, "xshh.fr3", "xshh", nullptr, "客户"},
+};
+
+} // namespace
+
+bool showDocumentByNumber(FormRegistry& forms, const QString& number, const DocumentView& how)
 {
     Session& s = forms.session();
-    StoredDocument doc{.number = number, .templateName = {}, .printKind = {}, .linesPrefix = number.left(2)};
-    if (doc.linesPrefix == QLatin1String("XS")) {
-        doc.templateName = choosePrintFormat(forms, QStringLiteral("spxs"));
-        doc.printKind = QStringLiteral("spxs");
-    } else if (doc.linesPrefix == QLatin1String("XT")) {
-        doc.templateName = s.salesReturnReportTemplate;
-        doc.printKind = QStringLiteral("xsth");
-    } else if (doc.linesPrefix == QLatin1String("XH")) {
-        doc.templateName = QStringLiteral("xshh.fr3");
-        doc.printKind = QStringLiteral("xshh");
-    } else {
+    const QString prefix = number.left(2);
+    for (const PrefixPrint& p : prefixPrints) {
+        if (prefix != QLatin1String(p.prefix)) continue;
+        StoredDocument doc{.number = number,
+                           .templateName = p.templateSetting ? s.*p.templateSetting : QString::fromLatin1(p.fixedTemplate),
+                           .printKind = QLatin1String(p.printKind),
+                           .linesPrefix = prefix};
+        if (p.chooserKind && how.chooseFormat) doc.templateName = choosePrintFormat(forms, QLatin1String(p.chooserKind));
+        if (showStoredDocument(forms, doc, how.direct)) return true;
+        ui::msg().notice(QStringLiteral("没有找到单据“") + number + QStringLiteral("”的仓库、经办人或") + QString::fromUtf8(p.party)
+                         + QStringLiteral("信息，不能打印！"));
         return false;
     }
-    if (showStoredDocument(forms, doc)) return true;
-    ui::msg().notice(QStringLiteral("没有找到单据“") + number + QStringLiteral("”的仓库、经办人或客户信息，不能打印！"));
     return false;
+}
+
+bool showSalesDocument(FormRegistry& forms, const QString& number)
+{
+    return showDocumentByNumber(forms, number);
 }
 
 } // namespace tarv::shell

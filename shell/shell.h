@@ -62,9 +62,18 @@ struct StoredDocument {
 // tells the user. `direct` prints without a dialog instead of previewing.
 bool showStoredDocument(FormRegistry& forms, const StoredDocument& doc, bool direct = false);
 
-// A stored sales document, return or exchange (XS, XT, XH); the sales template through the
-// template chooser when the settings ask for it. False for another prefix or a header gone
-// (a notice was shown for the latter).
+// How a list shows one of its documents.
+struct DocumentView {
+    bool direct = false;      // printed without a dialog (continuous printing) instead of previewed
+    bool chooseFormat = true; // a sale or a receipt may ask for its template first
+};
+
+// A stored purchase or sales document by its prefix (CJ, CT, XS, XT, XH) on its template; a sale
+// or a receipt through the template chooser when the settings ask for it. False for another
+// prefix or a header gone (a notice was shown for the latter).
+bool showDocumentByNumber(FormRegistry& forms, const QString& number, const DocumentView& how = {});
+
+// A stored sales document, return or exchange (XS, XT, XH), previewed.
 bool showSalesDocument(FormRegistry& forms, const QString& number);
 
 // ---- the report designer (TF_Bbsj) ---------------------------------------------------------

@@ -746,6 +746,7 @@ bool deletePendingLine(Db& db, const Session& s, const DocumentKind& k, const QS
     const bool last = getScalar(db, linesSql(k, "SELECT id FROM {lines} WHERE {number}=? LIMIT 1"), {number}).isEmpty();
     if (last) {
         execSql(db, headerSql(k, "DELETE FROM {header} WHERE {number}=?"), {number});
+        clearWholeReturn(db, k, number);
         if (k.deleteExtras) k.deleteExtras(db, number, false);
         writeLog(db, s, QStringLiteral("因删除单据的所有商品而删除") + QString::fromUtf8(k.name) + QStringLiteral("：") + number, s.clock.now());
     } else {
@@ -762,6 +763,7 @@ void deletePendingDocument(Db& db, const Session& s, const DocumentKind& k, cons
     if (audited(db, k, number)) return;
     // Before the header goes: a receipt's contract is read from it.
     if (k.deleteExtras) k.deleteExtras(db, number, true);
+    clearWholeReturn(db, k, number);
     execSql(db, headerSql(k, "DELETE FROM {header} WHERE {number}=?"), {number});
     execSql(db, linesSql(k, "DELETE FROM {lines} WHERE {number}=?"), {number});
     writeLog(db, s, QStringLiteral("删除") + QString::fromUtf8(k.name) + QStringLiteral("：") + number, s.clock.now());
@@ -792,6 +794,7 @@ QString changePendingHeader(Db& db, const Session& s, const DocumentKind& k, con
     }
     updateLine(db, k.header, values, id);
     if (number != c.loadedNumber) execSql(db, linesSql(k, "UPDATE {lines} SET {number}=? WHERE {number}=?"), {number, c.loadedNumber});
+    moveWholeReturn(db, k, c.loadedNumber, number);
     if (k.headerChangeExtras) k.headerChangeExtras({db, id, c.loadedNumber, number, c.party});
     t.commit();
     return number;

@@ -119,7 +119,7 @@ struct EntryHeader {
     bool movedAtOnce = false;   // "本单商品直接入库" shown and ticked
     QString contract{};           // the pending contract, linked at save
     QString logName{};            // "增加未审核" + this + number …; empty: the kind's name
-    QString returnedDoc{};        // a return: the receipt it returns as a whole (formReturnedDocNo)
+    QString returnedDoc{};        // a return: the document it returns as a whole (formReturnedDocNo)
 };
 
 struct EntrySave {

@@ -143,7 +143,8 @@ struct OrderLink {
 };
 
 // The mark a whole return leaves on the document it gives back (the returnOf kind's header), so
-// that no second whole return of it is saved.
+// that no second whole return of it is saved: set by the save, moved when the pending return is
+// renumbered, cleared when it is deleted or loses its last line.
 struct WholeReturnMark {
     const char* flag = nullptr;     // 1 once returned as a whole: "j_th"
     const char* returnNo = nullptr; // the return that did it: "j_dhdid"
@@ -231,14 +232,14 @@ struct DocumentKind {
 
     const posting::PostingRule* rule = nullptr; // nullptr: the engine does not book this kind
     // What its save writes beyond the columns above, after the header row: flags of its own,
-    // the orders its lines came from, a returned receipt, a settlement by the amount paid
-    // balanced (saveextras_p.h). nullptr: nothing more.
+    // the orders its lines came from, a settlement by the amount paid balanced (saveextras_p.h).
+    // nullptr: nothing more.
     void (*saveExtras)(const SavingDocument&) = nullptr;
-    // What changing a pending header writes beyond its row and its lines' number: a contract, a
-    // returned receipt (saveextras_p.h). nullptr: nothing more.
+    // What changing a pending header writes beyond its row, its lines' number and the whole-return
+    // mark: a contract (saveextras_p.h). nullptr: nothing more.
     void (*headerChangeExtras)(const ChangedPendingHeader&) = nullptr;
-    // What deleting a pending document, whole or with its last line, undoes beyond its rows: a
-    // returned receipt's mark, its contract (saveextras_p.h). nullptr: nothing more.
+    // What deleting a pending document, whole or with its last line, undoes beyond its rows and
+    // the whole-return mark: its contract (saveextras_p.h). nullptr: nothing more.
     void (*deleteExtras)(Db& db, const QString& number, bool whole) = nullptr;
     // How a settlement by the amount paid is balanced in its lines, at save and at the audit
     // confirmation. nullptr: the kind is not balanced.

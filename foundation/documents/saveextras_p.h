@@ -8,6 +8,7 @@
 namespace tarv::foundation {
 
 class Db;
+struct DocumentKind;
 struct SavingDocument;
 
 // A pending header as a kind's header-change extras see it, inside the change's transaction with
@@ -22,7 +23,7 @@ struct ChangedPendingHeader {
 
 // Its flags and contract, the orders its lines came from closed.
 void receiptSaveExtras(const SavingDocument& d);
-// Its flag, and the receipt it returns as a whole marked.
+// Its flag.
 void purchaseReturnSaveExtras(const SavingDocument& d);
 // Not returned, and marked when its goods were issued at once.
 void salesSaveExtras(const SavingDocument& d);
@@ -33,13 +34,18 @@ void orderSaveExtras(const SavingDocument& d);
 void receiptHeaderChangeExtras(const ChangedPendingHeader& h);
 // Its contract follows the number and the customer.
 void salesHeaderChangeExtras(const ChangedPendingHeader& h);
-// A renumbered return stays the one its returned receipt points at.
-void purchaseReturnHeaderChangeExtras(const ChangedPendingHeader& h);
 
 // A deleted receipt or sale takes its contract along.
 void receiptDeleteExtras(Db& db, const QString& number, bool whole);
 void salesDeleteExtras(Db& db, const QString& number, bool whole);
-// A receipt returned as a whole can be returned again once its pending return is gone.
-void purchaseReturnDeleteExtras(Db& db, const QString& number, bool whole);
+
+// The mark a return of a kind with DocumentKind::wholeReturn leaves on the document it gives back
+// as a whole. Marks `returned` as given back by the return `number`; false when it carries the
+// mark already, and nothing is changed then.
+bool markWholeReturn(Db& db, const DocumentKind& k, const QString& returned, const QString& number);
+// Once the pending return `number` is gone, the document it gave back may be returned again.
+void clearWholeReturn(Db& db, const DocumentKind& k, const QString& number);
+// A renumbered return stays the one its returned document points at.
+void moveWholeReturn(Db& db, const DocumentKind& k, const QString& from, const QString& to);
 
 } // namespace tarv::foundation

@@ -240,9 +240,6 @@ void receiptSaveExtras(const SavingDocument& d)
 void purchaseReturnSaveExtras(const SavingDocument& d)
 {
     execSql(d.db, QStringLiteral("UPDATE qvd_thd SET th_qk=0 WHERE gl_djh=?"), {d.number});
-    // A receipt returned as a whole is marked, so that it is not returned twice.
-    if (!d.header.returnedDoc.isEmpty())
-        execSql(d.db, QStringLiteral("UPDATE qvd_jhd SET j_th=1, j_dhdid=? WHERE j_sn=?"), {d.number, d.header.returnedDoc});
 }
 
 void salesSaveExtras(const SavingDocument& d)
@@ -288,11 +285,6 @@ void salesHeaderChangeExtras(const ChangedPendingHeader& h)
     relinkContract(h, "qvd_lsxsd");
 }
 
-void purchaseReturnHeaderChangeExtras(const ChangedPendingHeader& h)
-{
-    if (h.number != h.loadedNumber) execSql(h.db, QStringLiteral("UPDATE qvd_jhd SET j_dhdid=? WHERE j_dhdid=?"), {h.number, h.loadedNumber});
-}
-
 void receiptDeleteExtras(Db& db, const QString& number, bool whole)
 {
     deleteContractOf(db, "qvd_jhd", "j_sn", number, whole);
@@ -303,9 +295,38 @@ void salesDeleteExtras(Db& db, const QString& number, bool whole)
     deleteContractOf(db, "qvd_lsxsd", "gl_djh", number, whole);
 }
 
-void purchaseReturnDeleteExtras(Db& db, const QString& number, bool)
+// ---- the whole-return mark --------------------------------------------------------------------
+
+namespace {
+
+QString wholeReturnSql(const DocumentKind& k, const char* pattern)
 {
-    execSql(db, QStringLiteral("UPDATE qvd_jhd SET j_th=0, j_dhdid='' WHERE j_dhdid=?"), {number});
+    const DocumentKind& given = *findKind(QString::fromLatin1(k.returnOf));
+    return sqlWithNames(pattern, {{"{header}", given.header}, {"{number}", given.number}, {"{flag}", k.wholeReturn.flag},
+                                  {"{returnNo}", k.wholeReturn.returnNo}});
+}
+
+} // namespace
+
+bool markWholeReturn(Db& db, const DocumentKind& k, const QString& returned, const QString& number)
+{
+    // Only where it is not marked yet: of two operators returning one document at once, the
+    // second finds the first one's mark under the write lock.
+    return execSql(db, wholeReturnSql(k, "UPDATE {header} SET {flag}=1, {returnNo}=? WHERE {number}=? AND coalesce({flag},0)=0"),
+                   {number, returned})
+           == 1;
+}
+
+void clearWholeReturn(Db& db, const DocumentKind& k, const QString& number)
+{
+    if (!k.wholeReturn.flag) return;
+    execSql(db, wholeReturnSql(k, "UPDATE {header} SET {flag}=0, {returnNo}='' WHERE {returnNo}=?"), {number});
+}
+
+void moveWholeReturn(Db& db, const DocumentKind& k, const QString& from, const QString& to)
+{
+    if (!k.wholeReturn.flag || from == to) return;
+    execSql(db, wholeReturnSql(k, "UPDATE {header} SET {returnNo}=? WHERE {returnNo}=?"), {to, from});
 }
 
 // ---- the writer -------------------------------------------------------------------------------
@@ -327,6 +348,9 @@ SavedDocument saveDocument(Db& db, const Session& s, const DocumentKind& kind, c
                                      : 0;
     saved.refusal = saveRefusal(kind, header, lineCount);
     if (saved.refusal.isEmpty()) saved.refusal = settledPeriodSaveRefusal(db, saved.number, day);
+    if (saved.refusal.isEmpty() && kind.wholeReturn.flag && !header.returnedDoc.isEmpty()
+        && !markWholeReturn(db, kind, header.returnedDoc, saved.number))
+        saved.refusal = QStringLiteral("该单据已经进行过整单退货，不能重复退货！");
     if (!saved.refusal.isEmpty()) return SavedDocument{.refusal = saved.refusal};
 
     if (isAccountDoc(kind)) {

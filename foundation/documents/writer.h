@@ -4,8 +4,9 @@
 // received and issued quantities follow the goods-in and goods-out settings; line amounts, and
 // the cost of sales lines (getCostPriceAt at the document's date), are worked out here; the
 // header's totals are read from the lines; the texts are cut to their columns; the kind's save
-// extras (its own flags, orders, a returned receipt, the balancing of a settlement by the amount
-// paid) follow the header; the log row closes it. The number is taken inside the transaction,
+// extras (its own flags, orders, the balancing of a settlement by the amount paid) follow the
+// header; the log row closes it. A whole return marks the document it gives back first, and is
+// refused when that one is marked already. The number is taken inside the transaction,
 // so two programs never save under one number. Forms (through DocumentEntry::save, whose lines
 // are in the line table already), imports, tests and benchmarks all save through it.
 //
@@ -36,7 +37,7 @@ struct DocumentHeader {
     std::optional<double> payable{};    // empty: what the lines add up to
     std::optional<QString> partyText{}; // a window's party box, checked instead of the party's code
     QString contract{};    // the pending contract the document is linked to
-    QString returnedDoc{}; // a purchase return: the receipt it returns as a whole
+    QString returnedDoc{}; // a return: the document it returns as a whole
     QString logName{};     // in the log row instead of the kind's name
     // Stock kinds: a transfer's arrival warehouse; a split's or bundle's header goods, how many
     // and at what unit cost (below 0: its cost in the warehouse at the date), and its batch.

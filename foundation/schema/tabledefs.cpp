@@ -558,7 +558,7 @@ const std::vector<TableDef>& tableDefinitions()
              {"gl_sold_delta", T::Numeric, 0},
          },
          {},
-         {{"g_sn", "ck_sn", "gl_kdrq", "id"}, {"gl_djh"}, {"gl_flag", "gl_kdrq"}, {"gl_djh2"}},
+         {{"g_sn", "ck_sn", "gl_kdrq", "id"}, {"gl_djh"}, {"gl_flag", "gl_kdrq"}, {"gl_flag", "gl_chkrq"}, {"gl_djh2"}},
          false},
         {"qvd_djbz",
          {
@@ -979,7 +979,7 @@ const std::vector<TableDef>& tableDefinitions()
              {"pos_rjid", T::Varchar, 50},
          },
          {},
-         {{"gl_djh", "a_name"}, {"kh_sn"}},
+         {{"gl_djh", "a_name"}, {"kh_sn"}, {"ls_xsrq"}, {"ls_chkrq"}},
          false},
         {"qvd_xsthsp",
          {
@@ -1044,7 +1044,7 @@ const std::vector<TableDef>& tableDefinitions()
              {"pos_rjid", T::Varchar, 50},
          },
          {},
-         {{"gl_djh", "a_name"}},
+         {{"gl_djh", "a_name"}, {"th_xsrq"}, {"th_chkrq"}},
          false},
         {"qvd_khbj",
          {

@@ -1,9 +1,9 @@
 #include "tests/purchasing/purchasing_fixture.h"
 
 #include "foundation/db/dbo.h"
+#include "foundation/documents/docpayment.h"
 #include "foundation/documents/protocol.h"
 #include "foundation/posting/accounts.h"
-#include "purchasing/docpayment.h"
 #include "purchasing/ghszhgl.h"
 #include "purchasing/jthcx.h"
 #include "purchasing/wlzwghs.h"
@@ -79,16 +79,16 @@ struct ProposedCase {
 TEST_F(PaymentTest, TheProposedAmountIsWhatIsStillOwedWithAReturnsRefundNegative)
 {
     for (const ProposedCase c : {ProposedCase{receiptNo, 300}, ProposedCase{returnNo, -100}}) {
-        const auto doc = purchasing::loadPaidDocument(db(), c.number);
+        const auto doc = foundation::loadPaidDocument(db(), c.number);
         ASSERT_TRUE(doc) << c.number;
-        EXPECT_DOUBLE_EQ(purchasing::proposedAmount(*doc), c.proposed) << c.number;
+        EXPECT_DOUBLE_EQ(foundation::proposedAmount(*doc), c.proposed) << c.number;
         EXPECT_DOUBLE_EQ(open(c.number).tfkje->value(), c.proposed) << c.number;
         EXPECT_EQ(w->labDjh->text(), c.number);
         w->reject();
     }
     // A document paid up still proposes its rest (0); whether it needs paying is the opener's question.
     execSql(db(), "UPDATE qvd_jhd SET j_hkje=300 WHERE j_sn=?", {receiptNo});
-    EXPECT_DOUBLE_EQ(purchasing::proposedAmount(*purchasing::loadPaidDocument(db(), receiptNo)), 0);
+    EXPECT_DOUBLE_EQ(foundation::proposedAmount(*foundation::loadPaidDocument(db(), receiptNo)), 0);
 }
 
 struct SaveCase {
@@ -170,10 +170,10 @@ TEST_F(PaymentTest, TheDocumentsRemarkIsCutAt200Characters)
 {
     const QString kept(190, QChar(u'备'));
     execSql(db(), "UPDATE qvd_jhd SET j_note=? WHERE j_sn=?", {kept, receiptNo});
-    purchasing::PaymentRequest r{.number = receiptNo, .amount = 300, .staff = "100001", .account = "现金", .date = "2026-12-12",
+    foundation::PaymentRequest r{.number = receiptNo, .amount = 300, .staff = "100001", .account = "现金", .date = "2026-12-12",
                                  .remark = "很长的备注"};
     test::YesToAll yes;
-    ASSERT_TRUE(purchasing::payDocument(db(), s, r, yes).ok());
+    ASSERT_TRUE(foundation::payDocument(db(), s, r, yes).ok());
     const QString note = scalar("SELECT j_note FROM qvd_jhd WHERE j_sn=?", {receiptNo});
     EXPECT_EQ(note.size(), 200);
     EXPECT_EQ(note, (kept + "  付款:FK26121210001金额:300，付款日期：2026-12-12 很长的备注").left(200));
@@ -191,17 +191,17 @@ TEST_F(PaymentTest, APaymentAuditedOnSaveLowersTheSuppliersPayableUntilItsAuditI
     EXPECT_EQ(balance(), "200");
 
     setSetting("cs_shdj='1'");
-    purchasing::PaymentRequest r{.number = credit, .amount = 200, .staff = "100001", .account = "现金", .date = s.clock.today()};
-    const purchasing::PaymentOutcome paidOut = purchasing::payDocument(db(), s, r, yes);
+    foundation::PaymentRequest r{.number = credit, .amount = 200, .staff = "100001", .account = "现金", .date = s.clock.today()};
+    const foundation::PaymentOutcome paidOut = foundation::payDocument(db(), s, r, yes);
     ASSERT_TRUE(paidOut.ok());
     EXPECT_TRUE(paidOut.audit) << paidOut.audit.message.toStdString();
-    EXPECT_EQ(scalar("SELECT k_check FROM qvd_ysyfk_dj WHERE gl_djh=?", {paidOut.fkNumber}), "1");
+    EXPECT_EQ(scalar("SELECT k_check FROM qvd_ysyfk_dj WHERE gl_djh=?", {paidOut.accountDocNo}), "1");
     EXPECT_EQ(balance(), "0");
     EXPECT_DOUBLE_EQ(scalar("SELECT j_hkje FROM qvd_jhd WHERE j_sn=?", {credit}).toDouble(), 200);
 
-    ASSERT_TRUE(foundation::unauditAccountDoc(db(), s, paidOut.fkNumber));
+    ASSERT_TRUE(foundation::unauditAccountDoc(db(), s, paidOut.accountDocNo));
     EXPECT_EQ(balance(), "200");
-    EXPECT_EQ(scalar("SELECT k_check FROM qvd_ysyfk_dj WHERE gl_djh=?", {paidOut.fkNumber}), "0");
+    EXPECT_EQ(scalar("SELECT k_check FROM qvd_ysyfk_dj WHERE gl_djh=?", {paidOut.accountDocNo}), "0");
 }
 
 struct PendingCase {

@@ -1,6 +1,9 @@
 #include "ui/document/documentwindow.h"
 
 #include "foundation/db/dbo.h"
+#include "foundation/db/record.h"
+#include "foundation/documents/centre.h"
+#include "foundation/documents/copylines.h"
 #include "foundation/documents/linepolicy.h"
 #include "foundation/documents/protocol.h"
 #include "foundation/posting/accounts.h"
@@ -136,7 +139,7 @@ DocumentWindow::DocumentWindow(Db& db, Session& s, const DocumentWindowKind& kin
     cxPage = named(new QTabWidget(this), "cxPage");
     root->addWidget(cxPage);
     cxTab1 = named(new QWidget(cxPage), "cxTab1");
-    cxPage->addTab(cxTab1, QString::fromUtf8(kind.caption));
+    cxPage->addTab(cxTab1, QString::fromUtf8(kind.tabCaption ? kind.tabCaption : kind.caption));
     buildNewTab();
 
     cxTab2 = named(new QWidget(cxPage), "cxTab2");
@@ -693,6 +696,10 @@ void DocumentWindow::openLineDialog(LineMode mode, const QString& goods, qint64 
 void DocumentWindow::btnAddOldClick()
 {
     if (!canAddGoods() || !hooks_.picker) return;
+    if (kind_.noWarehouseText && comCk->count() == 0) {
+        msg().notice(QString::fromUtf8(kind_.noWarehouseText));
+        return;
+    }
     if (kind_.addNeedsParty && doc_.side != PartySide::None && tghs->text().trimmed().isEmpty()) {
         msg().notice(QString::fromUtf8(partyTable(doc_.side).missing));
         return;
@@ -818,7 +825,7 @@ void DocumentWindow::showPartnerPanel(bool clearFilter)
     RzPanel_Yhzh->hide();
     const bool editor = hasRight(db_, s_, QStringLiteral("qtcz"), partyTexts(doc_.side).editorRight) && hooks_.partnerEditor != nullptr;
     RzPanelGhs->setModifyAllowed(editor);
-    RzPanelGhs->setAddAllowed(editor);
+    RzPanelGhs->setAddAllowed(editor && kind_.partyAdd);
     // Over the lines only: the header boxes and the button row stay in view.
     const QRect lines = cxGridView->geometry();
     const int left = tghs->mapTo(cxTab1, QPoint(0, 0)).x();
@@ -967,6 +974,68 @@ void DocumentWindow::btnOKClick()
     if (canAddGoods()) tSptm->setFocus();
 }
 
+// ---- whole return -------------------------------------------------------------------------
+
+bool DocumentWindow::takeWholeReturn(const QString& returned, bool fresh)
+{
+    const DocumentKind* given = doc_.returnOf ? findKind(QString::fromLatin1(doc_.returnOf)) : nullptr;
+    if (!given) return false;
+    const PartyTable p = partyTable(given->side);
+    const Record h = readRecord(
+        db_,
+        sqlWithNames("SELECT h.{payable} AS yfje, h.{paid} AS sfje, h.{note} AS note, h.{party} AS party, h.{invoiceNo} AS fpno, "
+                     "h.{invoiced} AS fpje, p.{partyName} AS party_name, c.ck_name, u.u_name FROM {header} h "
+                     "LEFT JOIN {partyTable} p ON p.{partyKey}=h.{party} LEFT JOIN qvd_ckxx c ON c.ck_sn=h.{warehouse} "
+                     "LEFT JOIN qvd_user u ON u.u_sn=h.{staff} WHERE h.{number}=? AND h.{status}=1 ORDER BY h.id LIMIT 1",
+                     {{"{payable}", given->payable}, {"{paid}", given->paid}, {"{note}", given->note}, {"{party}", given->party},
+                      {"{invoiceNo}", given->invoiceNo}, {"{invoiced}", given->invoiced}, {"{partyName}", p.name},
+                      {"{header}", given->header}, {"{partyTable}", p.table}, {"{partyKey}", p.key},
+                      {"{warehouse}", given->warehouse}, {"{staff}", given->staff}, {"{number}", given->number},
+                      {"{status}", given->status}}),
+        {returned});
+    if (h.isEmpty()) return false;
+    const QString date = today(s_);
+    if (fresh) {
+        fillBoxes();
+        entry_->setNumber(getNextDocNoToday(db_, QLatin1String(doc_.lines), QLatin1String(doc_.lineNumber), QLatin1String(doc_.prefix)), date);
+    } else {
+        entry_->changeDate(date);
+    }
+    setDocumentDate(date);
+    // The return gives back what the document asked and was paid, not what its lines sum to.
+    setPayableBox(h.number(QStringLiteral("yfje")));
+    tsfje->setValue(h.number(QStringLiteral("sfje")));
+    tnote->setText(h.text(QStringLiteral("note")));
+    tghs->setText(h.text(QStringLiteral("party_name")));
+    chosenPartyNo(s_, doc_.side) = h.text(QStringLiteral("party"));
+    tfpno->setText(h.text(QStringLiteral("fpno")));
+    tfpje->setValue(h.number(QStringLiteral("fpje")));
+    const int warehouse = comCk->findText(h.text(QStringLiteral("ck_name")));
+    if (warehouse >= 0) comCk->setCurrentIndex(warehouse);
+    const int staff = comUser->findText(h.text(QStringLiteral("u_name")));
+    if (staff >= 0) comUser->setCurrentIndex(staff);
+    if (comYhzh->count() > 0) comYhzh->setCurrentIndex(0);
+
+    copyDocumentLines(db_, s_, *given, returned, doc_, entry_->number());
+    s_.formReturnedDocNo = returned;
+    openGridViewData();
+    showLineButtons();
+    return true;
+}
+
+WholeReturn DocumentWindow::startWholeReturn(const QString& number, bool fresh, const std::function<void()>& show)
+{
+    if (number.isEmpty()) return WholeReturn::Refused;
+    if (const QString refusal = wholeReturnRefusal(db_, doc_, number); !refusal.isEmpty()) {
+        msg().notice(refusal);
+        return WholeReturn::Refused;
+    }
+    if (!takeWholeReturn(number, fresh)) return WholeReturn::Refused;
+    if (!fresh) return WholeReturn::CloseQueryCentre;
+    show();
+    return WholeReturn::Shown;
+}
+
 // ---- print --------------------------------------------------------------------------------
 
 bool DocumentWindow::setPrinPara(platform::report::Report& r, const QString& number, int mode)
@@ -1019,14 +1088,16 @@ bool DocumentWindow::setPrinPara(platform::report::Report& r, const QString& num
         {"sf", amountToCapitals(money(paid))},
     };
     for (const auto& [name, value] : common) vars.emplace_back(QLatin1String(name), value);
-    // A sale tells the customer's balance before it and with it.
-    if (doc_.side == PartySide::Customer && !doc_.negated) {
+    // A sale tells the customer's balance before it and with it; a return takes its rest off.
+    if (doc_.side == PartySide::Customer) {
         const QString customer = chosenPartyNo(s_, doc_.side);
         const double before = getPartnerBalance(db_, s_, customer, QString::fromLatin1(foundation::customerParty)).toDouble();
-        vars.emplace_back(QStringLiteral("khNote"),
-                          getScalar(db_, QStringLiteral("SELECT kh_note FROM qvd_khxx WHERE kh_sn=? LIMIT 1"), {customer}));
+        if (!doc_.negated)
+            vars.emplace_back(QStringLiteral("khNote"),
+                              getScalar(db_, QStringLiteral("SELECT kh_note FROM qvd_khxx WHERE kh_sn=? LIMIT 1"), {customer}));
+        const double rest = doc_.negated ? paid - payable : payable - paid;
         vars.emplace_back(QStringLiteral("khqk"), QString::number(before));
-        vars.emplace_back(QStringLiteral("ljqkje"), QString::number(before + payable - paid));
+        vars.emplace_back(QStringLiteral("ljqkje"), QString::number(before + rest));
     }
     for (const auto& [name, value] : vars) r.setVariable(name, value);
     return true;
@@ -1116,7 +1187,7 @@ void DocumentWindow::keyF5()
 
 void DocumentWindow::keyF8()
 {
-    if (RzPanelGhs->isVisible() && hooks_.partnerEditor && hasRight(db_, s_, QStringLiteral("qtcz"), partyTexts(doc_.side).editorRight)
+    if (RzPanelGhs->isVisible() && kind_.partyAdd && hooks_.partnerEditor && hasRight(db_, s_, QStringLiteral("qtcz"), partyTexts(doc_.side).editorRight)
         && hooks_.partnerEditor({})) {
         RzPanelGhs->open(s_, QStringLiteral("1"));
         RzPanelGhs->filter({});

@@ -11,6 +11,7 @@
 
 #include "foundation/documents/entry.h"
 #include "ui/document/target.h"
+#include "ui/document/wholereturn.h"
 #include "ui/formkit.h"
 #include "ui/grid/grid.h"
 
@@ -101,6 +102,10 @@ struct DocumentWindowKind {
     const char* quantityCaption = nullptr;
     bool barcodeBox = false; // the barcode panel without the receipt's other extras
     bool emptyAuditOnSaveAudits = true; // an empty auditOnSave audits at once (only "0" and "False" do not)
+    // Where the customer return differs.
+    const char* tabCaption = nullptr;       // the first tab when it is not the title
+    const char* noWarehouseText = nullptr;  // told before the picker while no warehouse is offered
+    bool partyAdd = true;                   // the party panel adds partners as well as modifying them
 };
 
 // What the window opens; what is not given is not offered.
@@ -182,6 +187,15 @@ public:
     const foundation::DocumentKind& documentKind() const { return entry_->kind(); }
     // Enters the pair's other kind under a number of its own; false while there are lines.
     bool switchPair();
+
+    // A whole return: the audited document `returned` of the kind the window's kind gives back,
+    // its header values into the boxes and all its lines under the window's number, dated today.
+    // `fresh` (the query centre was opened from the main window) fills the boxes afresh and takes
+    // a new number first. False when the document is not found.
+    bool takeWholeReturn(const QString& returned, bool fresh);
+    // The query centre's "整单退货" of `number`: refused by the return kind's rules, else taken;
+    // `fresh` as above, and then `show` brings the window up.
+    WholeReturn startWholeReturn(const QString& number, bool fresh, const std::function<void()>& show);
 
     // Prepares the report of the number: mode 1 from the boxes, 2 from the stored document.
     bool setPrinPara(platform::report::Report& r, const QString& number, int mode);

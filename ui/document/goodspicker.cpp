@@ -53,6 +53,12 @@ const std::vector<FormAction<GoodsPicker>> pickerActions = {
     {.control = "btnCancel", .keys = {Qt::Key_Escape}, .run = &GoodsPicker::btnCancelClick},
 };
 
+// The pickers that show sales prices.
+bool pickerOfSales(const GoodsPickerKind& kind)
+{
+    return kind.salesLists || kind.soldGoodsLists;
+}
+
 // The goods columns sort as columns of the goods table, so that the join with the stock rows
 // cannot make a name ambiguous; the stock figure sorts by what the list shows in it.
 std::vector<GridColumn> goodsColumns(const GoodsPickerKind& kind)
@@ -63,7 +69,7 @@ std::vector<GridColumn> goodsColumns(const GoodsPickerKind& kind)
         {.field = "dw_name", .caption = "单位", .width = 50, .sortField = "g.dw_name"},
         {.field = "gg_name", .caption = QString::fromUtf8(kind.specCaption), .width = 80, .sortField = "g.gg_name"},
         {.field = "color_name", .caption = "颜色", .width = 60, .sortField = "g.color_name"},
-        kind.salesLists
+        pickerOfSales(kind)
             ? GridColumn{.field = "g_sj", .caption = "预设售价", .priceRight = PriceRight::SalesPrice, .sortField = "g.g_sj",
                          .kind = ColumnKind::Price}
             : GridColumn{.field = "g_jj", .caption = "参考进价", .priceRight = PriceRight::CostPrice, .sortField = "g.g_jj",
@@ -78,16 +84,17 @@ const QStringList searchFields = {QStringLiteral("g_name"), QStringLiteral("g_jm
 std::vector<GridColumn> stagedColumns(const GoodsPickerKind& kind)
 {
     const bool editable = kind.editableInPlace;
-    const PriceRight right = kind.salesLists ? PriceRight::SalesPrice : PriceRight::CostPrice;
-    const auto taxShown = kind.salesLists ? &salesTaxShown : &costTaxShown;
-    const auto discountShown = kind.salesLists ? &salesDiscountShown : &costDiscountShown;
+    const bool sales = pickerOfSales(kind);
+    const PriceRight right = sales ? PriceRight::SalesPrice : PriceRight::CostPrice;
+    const auto taxShown = sales ? &salesTaxShown : &costTaxShown;
+    const auto discountShown = sales ? &salesDiscountShown : &costDiscountShown;
     std::vector<GridColumn> columns = {
         // The name gives way, so that 总金额 and its total stay in the narrow group.
         {.field = "g_name", .caption = "商品名称", .width = 140, .fills = true},
         {.field = "dw_name", .caption = "单位", .width = 40},
         {.field = "gg_name", .caption = "规格型号", .width = 60},
         {.field = "color_name", .caption = "颜色", .width = 40},
-        {.field = "ts_dj", .caption = kind.salesLists ? "单价" : "进价", .width = 70, .priceRight = right, .kind = ColumnKind::Price,
+        {.field = "ts_dj", .caption = sales ? "单价" : "进价", .width = 70, .priceRight = right, .kind = ColumnKind::Price,
          .editable = editable},
         {.field = "ts_sl", .caption = "数量", .width = 60, .kind = ColumnKind::Quantity, .editable = editable},
         {.field = "ts_tax", .caption = "税率", .width = 50, .shown = taxShown, .editable = editable},
@@ -262,6 +269,22 @@ foundation::SqlCondition salesGoodsListStatement(const GoodsPickerKind& kind, co
         join.prepend(QStringLiteral(" LEFT"));
     }
     return partyGoodsList(kind, stock, join, {f.partyOnly, f.negativeStock, f.warehouse, f.party, f.goodsClass}, kind.counter);
+}
+
+foundation::SqlCondition soldGoodsListStatement(const GoodsPickerKind& kind, const SoldGoodsFilter& f)
+{
+    if (f.soldOnly)
+        return partyGoodsList(kind, QStringLiteral("k.kc_sl"), QStringLiteral(" JOIN qvd_kcsp k ON k.g_sn=g.g_sn AND k.ck_sn=?"),
+                              {true, false, f.warehouse, f.party, f.goodsClass}, kind.counter);
+    QString where = QStringLiteral(" WHERE g.g_jy=0 AND g.g_sn<>'00000000'");
+    foundation::SqlParams values;
+    if (f.goodsClass) {
+        where += QStringLiteral(" AND g.gc_sn=?");
+        values << *f.goodsClass;
+    }
+    return {QStringLiteral("SELECT g.*, g.g_kc AS kc_sl FROM qvd_goods g") + where +
+                foundation::sqlWithNames(" ORDER BY g.{counter} DESC", {{"{counter}", kind.counter}}),
+            values};
 }
 
 GoodsPicker::GoodsPicker(foundation::Db& db, foundation::Session& s, const GoodsPickerKind& kind, QWidget* parent)
@@ -480,7 +503,8 @@ void GoodsPicker::activate()
     duplicate_ = Standing::None;
     shortStock_ = Standing::None;
     // The return's line dialog and the windows it refreshes read the pending document's party.
-    if (kind_.returnLists && target_.isPending() && documentKind_) chosenPartyNo(s_, documentKind_->side) = target_.party;
+    if ((kind_.returnLists || kind_.soldGoodsLists) && target_.isPending() && documentKind_)
+        chosenPartyNo(s_, documentKind_->side) = target_.party;
     for (Grid* g : {cxGrid1, cxGrid2, cxGrid3}) g->applySession(s_);
     setQtyEditFormat(*tsl, s_);
     tsl->setValue(1);
@@ -550,6 +574,14 @@ void GoodsPicker::loadActiveList()
                            .party = target_.party};
         if (activeList() == cxGrid2) f.goodsClass = cxTreeList1->selectedSn();
         const foundation::SqlCondition statement = returnGoodsListStatement(kind_, f);
+        foundation::openQuery(activeQuery(), statement.text, statement.values);
+        applySearch();
+        return;
+    }
+    if (kind_.soldGoodsLists) {
+        SoldGoodsFilter f{.soldOnly = foundation::isNotOff(s_.returnOnlySoldGoods), .warehouse = target_.warehouse, .party = target_.party};
+        if (activeList() == cxGrid2) f.goodsClass = cxTreeList1->selectedSn();
+        const foundation::SqlCondition statement = soldGoodsListStatement(kind_, f);
         foundation::openQuery(activeQuery(), statement.text, statement.values);
         applySearch();
         return;

@@ -89,6 +89,11 @@ struct GoodsPickerKind {
     const char* partyCaption = nullptr; // nullptr: the side's
     const char* counter = "g_cgpl";     // the lists' order, highest first
     const char* closingQuestion = "当前单据还未保存，是否保存？";
+
+    // Where the customer return's picker differs: its lists hold, by returnOnlySoldGoods, what the
+    // customer was sold from the return's warehouse or every goods; sales prices as the sales
+    // picker's; a quick add stages by the kind's line policy.
+    bool soldGoodsLists = false;
 };
 
 // The party filter's statement of the picker's kind: the goods on audited documents of a party
@@ -135,6 +140,17 @@ struct SalesListFilter {
 // the warehouse's stock as kc_sl (0 where it has no row). The party filter names the customer's
 // audited sales, of this warehouse only without negative stock.
 foundation::SqlCondition salesGoodsListStatement(const GoodsPickerKind& kind, const SalesListFilter& f);
+// Which goods a customer return's list shows.
+struct SoldGoodsFilter {
+    bool soldOnly = true; // returnOnlySoldGoods
+    QString warehouse{};
+    QString party{};
+    std::optional<QString> goodsClass{};
+};
+// The goods of the customer's audited sales from the warehouse with its stock there as kc_sl
+// (goods without a stock row of it left out); without soldOnly every goods with its stock over
+// all warehouses.
+foundation::SqlCondition soldGoodsListStatement(const GoodsPickerKind& kind, const SoldGoodsFilter& f);
 // "1" no filter, "2" a warehouse filter applies, "3" the party filter only.
 QString goodsListMode(const GoodsListFilter& f);
 

@@ -259,6 +259,7 @@ bool HeaderEditor::warehouseKeepsTheGoods(const QString& warehouse)
         msg().notice(QStringLiteral("当前仓库中不存在商品：“") + missing + QStringLiteral("”，不能更换仓库！"));
         return false;
     }
+    if (!k.stockCheck.onAudit) return true;
     const QString shortage = foundation::checkStockShortage(db_, s_, loaded_->loadedNumber, warehouse, QLatin1String(k.prefix));
     if (shortage.isEmpty()) return true;
     if (foundation::isOn(s_.allowNegativeStock)) return msg().confirm(shortage);
@@ -290,7 +291,7 @@ void HeaderEditor::btnSaveClick()
         c.packing = tbzf->value();
         c.freightPaidByUs = chkYf->isChecked();
     }
-    if (comCk2 && k.stockCheck.stock && k.stockCheck.onAudit && !warehouseKeepsTheGoods(c.warehouse)) {
+    if (comCk2 && k.stockCheck.stock && (k.stockCheck.onAudit || shape_.stockRowsOfEveryKind) && !warehouseKeepsTheGoods(c.warehouse)) {
         reject();
         return;
     }

@@ -51,6 +51,9 @@ struct HeaderEditorShape {
     bool writes = false;
     bool enterMovesOn = true;
     const char* partyBox = "comGhs"; // the party box's object name: a customer's form calls it "comKh"
+    // Every goods of a stock-checked kind must have a stock row in the chosen warehouse, even
+    // where the kind's audit does not check the stock (a customer return).
+    bool stockRowsOfEveryKind = false;
 };
 
 class HeaderEditor : public FormDialog {
@@ -95,7 +98,8 @@ protected:
 private:
     // False when no header carries the number.
     bool load(const QString& number);
-    // Goods that leave the warehouse at the audit must be there; true when the change may be saved.
+    // The goods must have a stock row in the warehouse, and those that leave it at the audit must
+    // be there; true when the change may be saved.
     bool warehouseKeepsTheGoods(const QString& warehouse);
 
     foundation::Db& db_;

@@ -548,7 +548,7 @@ void LineDialog::applyVisibility()
         const bool editable = foundation::isNotOff(s_.allowEditSalesPrice);
         tdj->setEnabled(editable);
         ttaxdj->setEnabled(editable);
-        showAll({lzjeCaption, tzje}, cost && editable);
+        showAll({lzjeCaption, tzje}, cost && editable && kind_.showTotal);
     }
     showAll({ldwCaption, comDw}, foundation::isOn(s_.multiUnitEnabled));
     showAll({lscrqCaption, dateScrq, chkKong, lgqrqCaption, lgqrq}, kind_.productionDate && shelfLife_ > 0);
@@ -739,7 +739,7 @@ bool LineDialog::stockRefused()
 
 bool LineDialog::salesCostShown() const
 {
-    return kind_.salesLine && foundation::isOn(s_.allowEditSalesCost) && s_.canEditSalesCost;
+    return kind_.salesLine && kind_.saleChecks && foundation::isOn(s_.allowEditSalesCost) && s_.canEditSalesCost;
 }
 
 void LineDialog::loadSalesCost()
@@ -776,7 +776,8 @@ void LineDialog::btnOKClick()
         sourceLineOK();
         return;
     }
-    if (kind_.salesLine && tdzl->value() <= 0) {
+    const bool saleChecks = kind_.salesLine && kind_.saleChecks;
+    if (saleChecks && tdzl->value() <= 0) {
         msg().notice(QStringLiteral("打折率错误，重新输入！"));
         return;
     }
@@ -784,7 +785,7 @@ void LineDialog::btnOKClick()
         msg().notice(text(kind_.zeroQuantityText));
         return;
     }
-    if (kind_.salesLine) {
+    if (saleChecks) {
         const QString refused = foundation::discountRefusal(s_, *kind_.kind, tdzl->value());
         if (!refused.isEmpty()) {
             msg().notice(refused);
@@ -792,7 +793,7 @@ void LineDialog::btnOKClick()
         }
     }
     if (stockRefused()) return;
-    if (kind_.salesLine &&
+    if (saleChecks &&
         salesPriceRefused(foundation::isOn(s_.multiUnitEnabled) ? foundation::getUnitFactor(db_, goods_, comDw->currentText()) : 1))
         return;
     Quiet q(quiet_);

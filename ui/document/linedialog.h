@@ -88,6 +88,7 @@ struct LineDialogKind {
     // follow the sales-price right, the history showCustomerHistory; the cost per main unit
     // (tcbj) is offered with allowEditSalesCost and canEditSalesCost and then stored as typed.
     bool salesLine = false;
+    bool saleChecks = true; // a sales line's discount, price and cost checks and its cost box; a return has none
     int historyRows = 10;
 
     // The line books part of a source line (goods-in against a receipt line): the dialog shows

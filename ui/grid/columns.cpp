@@ -47,4 +47,34 @@ bool salesDiscountShown(const foundation::SystemParameters& s)
     return foundation::isOnWithPriceRight(s, s.lineDiscountEnabled, QStringLiteral("xs"));
 }
 
+bool salesPricedTaxShown(const foundation::SystemParameters& s)
+{
+    return foundation::isOnWithPriceRight(s, s.taxIncludedEnabled, QStringLiteral("xs"));
+}
+
+bool freightColumnsShown(const foundation::SystemParameters& s)
+{
+    return foundation::isOn(s.waybillPrintEnabled);
+}
+
+bool contractColumnShown(const foundation::SystemParameters& s)
+{
+    return foundation::isOn(s.contractsEnabled);
+}
+
+bool originalNoColumnShown(const foundation::SystemParameters& s)
+{
+    return foundation::isOn(s.useOriginalDocNo);
+}
+
+bool retailColumnShown(const foundation::SystemParameters& s)
+{
+    return foundation::isOn(s.retailPriceEnabled);
+}
+
+bool collectionColumnShown(const foundation::SystemParameters& s)
+{
+    return foundation::isOn(s.docCollectionEnabled);
+}
+
 } // namespace tarv::ui

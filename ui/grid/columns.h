@@ -74,5 +74,14 @@ bool costDiscountShown(const foundation::SystemParameters& s);
 // sales-price right.
 bool salesTaxShown(const foundation::SystemParameters& s);
 bool salesDiscountShown(const foundation::SystemParameters& s);
+// The tax columns of a sales kind that also follow the sales-price right (a customer return's).
+bool salesPricedTaxShown(const foundation::SystemParameters& s);
+// Columns that follow one setting: freight, packing and payer (waybills), the contract, the
+// original number, the retail price, the money taken later against a sale.
+bool freightColumnsShown(const foundation::SystemParameters& s);
+bool contractColumnShown(const foundation::SystemParameters& s);
+bool originalNoColumnShown(const foundation::SystemParameters& s);
+bool retailColumnShown(const foundation::SystemParameters& s);
+bool collectionColumnShown(const foundation::SystemParameters& s);
 
 } // namespace tarv::ui
