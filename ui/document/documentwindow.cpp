@@ -81,12 +81,14 @@ struct MoneyCaptions {
     const char* account;
 };
 
-// A purchase pays and its return receives; a sale receives and its return pays.
+// A purchase pays and its return receives; a sale receives and its return pays. Only the
+// purchase names its amounts by paying: a customer's return keeps the sale's words.
 MoneyCaptions windowMoneyCaptions(const DocumentKind& k)
 {
     const bool pays = (k.side == PartySide::Supplier) != k.negated;
-    if (pays) return {"应付金额：", "实付金额：", "同时选择付款账户："};
-    return {"应收金额：", "实收金额：", "同时选择收款账户："};
+    const char* account = pays ? "同时选择付款账户：" : "同时选择收款账户：";
+    if (pays && !k.negated) return {"应付金额：", "实付金额：", account};
+    return {"应收金额：", "实收金额：", account};
 }
 
 const char* handOverKind(const DocumentWindowKind& k)
@@ -298,6 +300,10 @@ void DocumentWindow::buildNewTab()
     btnUser = toolButton(QStringLiteral("…"), "btnUser", cxTab1);
     btnUser->setToolTip(QStringLiteral("选择经办人"));
     btnUser->setFocusPolicy(Qt::TabFocus);
+    // Its place stays taken while it is hidden, so that the boxes beside it do not move.
+    QSizePolicy keepPlace = btnUser->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    btnUser->setSizePolicy(keepPlace);
     btnUser->hide();
     tsn2 = named(new KeyBox(cxTab1), "tsn2");
     tsn2->setMaxLength(16);
