@@ -117,6 +117,8 @@ std::vector<ui::FormAction<QueryCentre>> centreActions(const QueryCentreKind& k)
         {.control = k.payment.menuControl, .run = &C::btn_FukuanClick},
         {.control = "btnRHt", .run = &C::btnRHtClick},
         {.control = "btn_Lxdy", .run = &C::btn_LxdyClick},
+        {.keys = {Qt::Key_F5}, .enabled = &C::extraPanelShown, .run = &C::extraPanelPick},
+        {.keys = {Qt::Key_Escape}, .enabled = &C::extraPanelShown, .run = &C::extraPanelClose},
         {.control = "btn_Exit", .keys = {Qt::Key_Escape}, .run = &C::btn_ExitClick},
     };
     if (k.lineReturnCaption)
@@ -463,6 +465,21 @@ bool QueryCentre::canCancelAll() const
 bool QueryCentre::canPrint() const
 {
     return kind_.printAllowed(s_);
+}
+
+bool QueryCentre::extraPanelShown() const
+{
+    return view() == View::Extra && kind_.extraView->panelShown && kind_.extraView->panelShown(extraPage);
+}
+
+void QueryCentre::extraPanelPick()
+{
+    kind_.extraView->panelPick(extraPage);
+}
+
+void QueryCentre::extraPanelClose()
+{
+    kind_.extraView->panelClose(extraPage);
 }
 
 ui::Grid* QueryCentre::activeGrid() const

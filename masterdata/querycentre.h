@@ -81,6 +81,10 @@ struct QueryCentreExtraView {
     void (*search)(QWidget* page, const ui::DocumentQueryFilter& f);
     void (*reset)(QWidget* page); // the view's own state at activation
     const char* wholeReturnRefusal;
+    // A list panel the view opens over itself takes F5 (pick) and Esc (close) while it shows.
+    bool (*panelShown)(const QWidget* page) = nullptr;
+    void (*panelPick)(QWidget* page) = nullptr;
+    void (*panelClose)(QWidget* page) = nullptr;
 };
 
 struct QueryCentreKind {
@@ -176,6 +180,9 @@ public:
     bool hasDocumentLines() const;
     bool canCancelAll() const;
     bool canPrint() const;
+    bool extraPanelShown() const;
+    void extraPanelPick();
+    void extraPanelClose();
 
     ui::PeriodBox* period = nullptr;
     QRadioButton* rHzb = nullptr;

@@ -166,6 +166,21 @@ void resetChart(QWidget* page)
     static_cast<SalesChartPage*>(page)->resetControls();
 }
 
+bool chartGoodsShown(const QWidget* page)
+{
+    return static_cast<const SalesChartPage*>(page)->goodsPanelShown();
+}
+
+void pickChartGoods(QWidget* page)
+{
+    static_cast<SalesChartPage*>(page)->btnKhOKClick();
+}
+
+void closeChartGoods(QWidget* page)
+{
+    static_cast<SalesChartPage*>(page)->btnKhExitClick();
+}
+
 } // namespace
 
 const masterdata::QueryCentreKind& salesCentreKind()
@@ -227,7 +242,10 @@ const masterdata::QueryCentreKind& salesCentreKind()
                                                       .make = makeChartPage,
                                                       .search = searchChart,
                                                       .reset = resetChart,
-                                                      .wholeReturnRefusal = "整单退货不能在统计图界面完成！"},
+                                                      .wholeReturnRefusal = "整单退货不能在统计图界面完成！",
+                                                      .panelShown = chartGoodsShown,
+                                                      .panelPick = pickChartGoods,
+                                                      .panelClose = closeChartGoods},
     };
     return kind;
 }

@@ -135,6 +135,9 @@ void ensureIndexes(Db& db)
             if (std::all_of(ix.begin(), ix.end(), [&](const char* c) { return columns.contains(QLatin1String(c)); }))
                 execSql(db, indexStatement(name, ix, true));
     }
+    // Indexes a wider one has replaced: every write would still pay for them.
+    for (const char* retired : {"ix_qvd_goodslist_gl_flag_gl_kdrq"})
+        execSql(db, QStringLiteral("DROP INDEX IF EXISTS ") + QLatin1String(retired));
 }
 
 } // namespace

@@ -188,7 +188,7 @@ TEST_F(ClearingTest, FailureHalfWayLeavesEveryRowInPlace)
 TEST_F(SchemaTest, IndexesOfPostingsAndLookupsExist)
 {
     const char* const wanted[] = {
-        "qvd_goodslist(g_sn,ck_sn,gl_kdrq,id)", "qvd_goodslist(gl_djh)", "qvd_goodslist(gl_flag,gl_kdrq)",
+        "qvd_goodslist(g_sn,ck_sn,gl_kdrq,id)", "qvd_goodslist(gl_djh)", "qvd_goodslist(gl_flag,gl_kdrq,gl_sl,gl_zje,gl_lr,g_sn)",
         "qvd_kcsp(g_sn,ck_sn)", "qvd_tkc(g_sn,ck_sn,t_scrq)", "qvd_kcjs(js_rq,ck_sn)",
         "qvd_ysyfk(k_type,k_ghskh,k_rq,id)", "qvd_ysyfk(gl_djh)", "qvd_xjyh(xj_kmmc,xj_rq,id)", "qvd_xjyh(gl_djh)",
         "qvd_fpdjb(fp_type,fp_ghskh,fp_rq,id)", "qvd_yyfy(gl_djh)", "qvd_goods(g_sptm)", "qvd_goods(g_sn)",
@@ -201,6 +201,9 @@ TEST_F(SchemaTest, IndexesOfPostingsAndLookupsExist)
         "qvd_ysyfk(k_note,k_rq)", "qvd_xjyh(xj_note,xj_rq)", "qvd_fpdjb(fp_note,fp_rq)",
         // A customer's prices and history: quotations, the last sale of the goods, the sales of a customer.
         "qvd_khbj(g_sn,kh_sn)", "qvd_lsxssp(g_sn)", "qvd_lsxsd(kh_sn)",
+        // The sales query centre's periods by document and audit date; the daily chart reads the
+        // ledger's index alone.
+        "qvd_lsxsd(ls_xsrq)", "qvd_lsxsd(ls_chkrq)", "qvd_xsthd(th_xsrq)", "qvd_xsthd(th_chkrq)", "qvd_goodslist(gl_flag,gl_chkrq)",
     };
     QStringList present;
     RowSet ix = openSelect(db(), "SELECT m.name AS t, i.name AS ix FROM sqlite_master m, pragma_index_list(m.name) i WHERE m.type='table'");

@@ -1,12 +1,15 @@
 #include "foundation/documents/protocol.h"
 #include "sales/xsdjcx.h"
+#include "sales/xsdjcx_chart.h"
 #include "shell/formregistry.h"
 #include "tests/sales/sales_fixture.h"
+#include "ui/chart.h"
 #include "ui/grid/grid.h"
 
 #include <QAbstractItemModel>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -264,3 +267,26 @@ TEST_F(XsdjcxTest, TheReceiptPassesOverExchangesRefusesWhatIsSettledAndOpensForW
 }
 
 } // namespace
+
+TEST_F(XsdjcxTest, TheChartsGoodsPanelTakesF5AndEscWhileItShows)
+{
+    auditedSales(1);
+    TF_Xsdjcx& c = shown();
+    c.setView(TF_Xsdjcx::Chart);
+    QTest::keyClicks(c.chartPage->tTjtKey, "g2");
+    ASSERT_TRUE(c.chartPage->goodsPanelShown());
+
+    QTest::keyClick(&c, Qt::Key_Escape);
+    EXPECT_FALSE(c.chartPage->goodsPanelShown());
+    EXPECT_TRUE(c.isVisible()) << "Esc closed the panel, not the centre";
+
+    c.chartPage->tTjtKey->clear();
+    QTest::keyClicks(c.chartPage->tTjtKey, "g2");
+    ASSERT_TRUE(c.chartPage->goodsPanelShown());
+    QTest::keyClick(&c, Qt::Key_F5);
+    EXPECT_FALSE(c.chartPage->goodsPanelShown());
+    EXPECT_FALSE(c.chartPage->chart->isEmpty()) << "F5 charted the goods";
+
+    QTest::keyClick(&c, Qt::Key_Escape);
+    EXPECT_FALSE(c.isVisible());
+}
