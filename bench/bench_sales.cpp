@@ -1,8 +1,8 @@
 // The sales document in the busy shop with its year of sales: a barcode scan at the customer's
 // price ("cs_xsdj" 1) up to the refreshed line list, the picker's class page of 5,000 goods with
 // and without the customer filter, the line dialog's history and quotations, the save of a
-// 200-line sale settled by the amount received, the audit and cancel of a 200-line sale, and the
-// audit of a 100-line customer return.
+// 200-line sale settled by the amount received, the audit and cancel of a 200-line sale, the
+// audit of a 100-line customer return and the audit and cancel of a 50-line exchange.
 // The floors do the same reads and writes by plain prepared statements.
 #include "bench/bench_main.h"
 #include "bench/shop_data.h"
@@ -274,17 +274,19 @@ int floorSerial = 10000;
 class PlainAuditWrites {
 public:
     explicit PlainAuditWrites(Db& db)
-        : db_(db), ledger_(db.sql()), stock_(db.sql()), goods_(db.sql()), batch_(db.sql())
+        : db_(db), ledger_(db.sql()), stock_(db.sql()), goods_(db.sql()), batch_(db.sql()), copy_(db.sql())
     {
         prepare(ledger_, db, "INSERT INTO qvd_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_je, gl_dj, gl_sqsl, gl_sqje, gl_pjjj, gl_kc, gl_kczje) "
                              "VALUES ('fl', ?, ?, ?, '100002', 0, 0, 0, 0, 0, 0, 0, 0)");
         prepare(stock_, db, "UPDATE qvd_kcsp SET kc_sl=kc_sl-0 WHERE g_sn=? AND ck_sn='100001'");
         prepare(goods_, db, "UPDATE qvd_goods SET g_kc=g_kc-0, g_xspl=g_xspl WHERE g_sn=?");
         prepare(batch_, db, "UPDATE qvd_tkc SET t_sl=t_sl-0 WHERE g_sn=? AND ck_sn='100001'");
+        prepare(copy_, db, "INSERT INTO qvd_lsxssp (gl_djh, g_sn, ls_dj, ls_sl, ls_zje, a_name) VALUES (?, ?, 0, 0, 0, 'admin')");
     }
 
-    // `header`'s switch is "UPDATE <header> SET <status>=<status> WHERE gl_djh=?".
-    void write(const char* header, const char* status, const char* cashKind, int lines)
+    // `header`'s switch is "UPDATE <header> SET <status>=<status> WHERE gl_djh=?". An exchange
+    // also copies itself into the sales tables, `copies` lines, and keeps no batches.
+    void write(const char* header, const char* status, const char* cashKind, int lines, int copies = 0, bool batches = true)
     {
         Transaction t(db_);
         const QString number = QStringLiteral("FX261231%1").arg(++floorSerial);
@@ -293,19 +295,22 @@ public:
                 {today, number, QString::fromUtf8(cashKind)});
         execSql(db_, "INSERT INTO qvd_ysyfk (k_ghskh, k_type, k_rq, gl_djh, k_yfje, k_sfje, k_ljje) VALUES ('999999', 'kh', ?, ?, 1, 1, 0)", {today, number});
         execSql(db_, "INSERT INTO qvd_log (log_time, a_name, log_note) VALUES (?, 'admin', 'floor')", {today});
+        if (copies > 0)
+            execSql(db_, "INSERT INTO qvd_lsxsd (gl_djh, kh_sn, ck_sn, ls_xsrq, ls_status) VALUES (?, '999999', '100002', ?, 1)", {number, today});
+        for (int i = 0; i < copies; ++i) run(copy_, db_, {number, goodsNo(i)});
         for (int i = 0; i < lines; ++i) {
-            const QString g = goodsNo(i);
+            const QString g = goodsNo(i % sizes::goodsCount);
             run(ledger_, db_, {number, today, g});
             run(stock_, db_, {g});
             run(goods_, db_, {g});
-            run(batch_, db_, {g});
+            if (batches) run(batch_, db_, {g});
         }
         t.commit();
     }
 
 private:
     Db& db_;
-    QSqlQuery ledger_, stock_, goods_, batch_;
+    QSqlQuery ledger_, stock_, goods_, batch_, copy_;
 };
 
 void BM_FloorSale200Lines(benchmark::State& state)
@@ -344,6 +349,76 @@ void BM_FloorSalesReturn100Lines(benchmark::State& state)
     for (auto _ : state) floor.write("qvd_xsthd", "th_status", "顾客退货", 100);
 }
 
+// A customer swaps goods: 50 lines given out, every fifth also taking one back, saved pending a
+// while before the audit. The lines and header as the exchange window writes them.
+constexpr int exchangeLines = 50;
+constexpr int exchangeRows = exchangeLines + exchangeLines / 5;
+
+QString writeExchange(Shop& shop)
+{
+    Db& db = shop.db();
+    const QString number = nextFreeNumber(db, *findKind(QStringLiteral("XH")), today);
+    Transaction t(db);
+    QSqlQuery line(db.sql());
+    prepare(line, db, "INSERT INTO qvd_xshhsp (gl_djh, g_sn, ls_dj, ls_sl, ls_dj2, ls_sl2, ls_zje, ls_je, ls_zhje, ls_cbj, ls_zcb, ls_dzl, "
+                      "ls_tax, ls_taxje, ls_taxdj, ls_bz, a_name) VALUES (?, ?, 15.37, 1, 14, ?, ?, ?, ?, 10, ?, 1, 0, 0, 15.37, '', 'admin')");
+    double receivable = 0;
+    for (int i = 0; i < exchangeLines; ++i) {
+        const int back = i % 5 == 0 ? 1 : 0;
+        const double net = 15.37 - back * 14;
+        receivable += net;
+        run(line, db, {number, goodsNo(i), back, net, net, net, (1 - back) * 10});
+    }
+    execSql(db,
+            QStringLiteral("INSERT INTO qvd_xshhd (gl_djh, kh_sn, ck_sn, ls_xsrq, ls_yfje, ls_sfje, u_sn, ls_note, a_name, gl_djh2, ls_yhje, "
+                           "ls_status, ls_checker, ls_chkrq, ls_jsfs, ls_kmmc, ls_dhbz, ls_yffs) "
+                           "VALUES (?, ?, '100001', ?, ?, ?, '100001', '', 'admin', '', 0, 0, '', '', 1, '现金', 0, '')"),
+            {number, customerNo(9), today, receivable, receivable / 2});
+    t.commit();
+    execSql(db, QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+    return number;
+}
+
+void BM_AuditExchange50Lines(benchmark::State& state)
+{
+    Shop& shop = salesShop();
+    Yes yes;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString number = writeExchange(shop);
+        state.ResumeTiming();
+        if (!auditDocument(shop.db(), shop.s, number, yes)) {
+            state.SkipWithError("not booked");
+            break;
+        }
+    }
+}
+
+void BM_CancelExchange50Lines(benchmark::State& state)
+{
+    Shop& shop = salesShop();
+    Yes yes;
+    shop.s.formContext = QStringLiteral("kcpd");
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString number = writeExchange(shop);
+        auditDocument(shop.db(), shop.s, number, yes);
+        execSql(shop.db(), QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+        state.ResumeTiming();
+        if (!cancelAudit(shop.db(), shop.s, number, yes)) {
+            state.SkipWithError("not cancelled");
+            break;
+        }
+    }
+    shop.s.formContext.clear();
+}
+
+void BM_FloorExchange50Lines(benchmark::State& state)
+{
+    PlainAuditWrites floor(salesShop().db());
+    for (auto _ : state) floor.write("qvd_xshhd", "ls_status", "商品换货", exchangeRows, exchangeRows, false);
+}
+
 } // namespace
 
 BENCHMARK(BM_SalesScanToRefreshedLines)->Unit(benchmark::kMillisecond);
@@ -358,6 +433,9 @@ BENCHMARK(BM_CancelSale200Lines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorSale200Lines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AuditSalesReturn100Lines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorSalesReturn100Lines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AuditExchange50Lines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CancelExchange50Lines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorExchange50Lines)->Unit(benchmark::kMillisecond);
 
 static const bool registered = [] {
     using tarv::bench::compare;
@@ -365,5 +443,7 @@ static const bool registered = [] {
     compare("RATIO", "sales_doc_audit_200_lines_vs_plain_writes", "BM_AuditSale200Lines", "BM_FloorSale200Lines");
     compare("RATIO", "sales_doc_cancel_200_lines_vs_plain_writes", "BM_CancelSale200Lines", "BM_FloorSale200Lines");
     compare("RATIO", "sales_return_audit_100_lines_vs_plain_writes", "BM_AuditSalesReturn100Lines", "BM_FloorSalesReturn100Lines");
+    compare("RATIO", "exchange_audit_50_lines_vs_plain_writes", "BM_AuditExchange50Lines", "BM_FloorExchange50Lines");
+    compare("RATIO", "exchange_cancel_50_lines_vs_plain_writes", "BM_CancelExchange50Lines", "BM_FloorExchange50Lines");
     return true;
 }();

@@ -13,7 +13,7 @@ void addLineHooks(ui::DocumentWindowHooks& hooks, shell::FormRegistry& forms, co
     const QString lineDialog = QString::fromLatin1(names.lineDialog);
     const QString pickerName = QString::fromLatin1(names.picker);
     hooks.lineDialog = [&forms, lineDialog](ui::LineMode mode, const QString& goods, qint64 id, const ui::LineTarget& target) {
-        auto* dialog = forms.form<ui::LineDialog>(lineDialog);
+        auto* dialog = forms.form<ui::LineEditor>(lineDialog);
         return dialog && dialog->edit(mode, goods, id, target);
     };
     hooks.picker = [&forms, pickerName, open = hooks.lineDialog, newGoods = names.newGoods](const ui::LineTarget& target) {

@@ -29,7 +29,10 @@ TF_ModiDateXs::TF_ModiDateXs(const shell::FormContext& c)
 
 QString TF_ModiDateXs::editHeader(const QString& kindCode, const QString& number)
 {
-    const char* prefix = kindCode == QLatin1String("spxs") ? "XS" : kindCode == QLatin1String("xsth") ? "XT" : nullptr;
+    const char* prefix = kindCode == QLatin1String("spxs")   ? "XS"
+                         : kindCode == QLatin1String("xsth") ? "XT"
+                         : kindCode == QLatin1String("xshh") ? "XH"
+                                                             : nullptr;
     const foundation::DocumentKind* kind = prefix ? foundation::findKind(QLatin1String(prefix)) : nullptr;
     return kind ? edit(*kind, number) : QString();
 }

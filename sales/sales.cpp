@@ -6,11 +6,14 @@
 #include "sales/spxs_check.h"
 #include "sales/spxs_sele.h"
 #include "sales/xsdjcx.h"
+#include "sales/xshh_add.h"
+#include "sales/xshh_sele.h"
 #include "sales/xsth.h"
 #include "sales/xsth_add.h"
 #include "sales/xsth_check.h"
 #include "sales/xsth_sele.h"
 #include "sales/xsth_search.h"
+#include "sales/xshh.h"
 #include "shell/shell.h"
 
 namespace tarv::sales {
@@ -37,8 +40,11 @@ void registerSalesForms()
     addSalesForm<TF_Xsth_Sele>("TF_Xsth_Sele");
     addSalesForm<TF_Xsth>("TF_Xsth");
     addSalesForm<TF_Xsth_Search>("TF_Xsth_Search");
+    addSalesForm<TF_Xshh_Add>("TF_Xshh_Add");
+    addSalesForm<TF_Xshh_Sele>("TF_Xshh_Sele");
     addSalesForm<TF_Xsth_Search_KhSele>("TF_Xsth_Search_KhSele");
     addSalesForm<TF_Xsdjcx>("TF_Xsdjcx");
+    addSalesForm<TF_Xshh>("TF_Xshh");
 }
 
 } // namespace tarv::sales

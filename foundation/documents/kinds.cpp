@@ -47,6 +47,12 @@ const LineColumns salesReturnLines{.quantity = "th_sl", .baseQuantity = "th_zsl"
                                    .taxPrice = "th_taxdj", .discount = "th_dzl", .amount = "th_je", .taxAmount = "th_taxje",
                                    .total = "th_zje", .remark = "th_bz", .unitCost = "th_cbj", .totalCost = "th_zcb",
                                    .retailPrice = "th_lsj", .factor = "g_zhxs", .productionDate = "t_scrq"};
+// In the goods' main unit, given and taken back on one line; the amount and cost are net.
+const LineColumns exchangeLines{.quantity = "ls_sl", .baseQuantity = "ls_sl", .price = "ls_dj", .taxRate = "ls_tax",
+                                .taxPrice = "ls_taxdj", .discount = "ls_dzl", .amount = "ls_je", .taxAmount = "ls_taxje",
+                                .total = "ls_zje", .remark = "ls_bz", .unitCost = "ls_cbj", .baseCost = "ls_cbj2",
+                                .totalCost = "ls_zcb", .retailPrice = "ls_lsj", .takenBackQuantity = "ls_sl2",
+                                .takenBackPrice = "ls_dj2", .unit = nullptr, .barcode = nullptr};
 
 // Goods coming in from a supplier are never asked about; a return takes from stock.
 const LinePolicy purchaseLinePolicy{.price = PriceProposal::PurchasePrice};
@@ -78,6 +84,8 @@ constexpr LineColumns partLines(const char* quantity, const char* cost, const ch
     return l;
 }
 
+const char* const salesShort = "”：销售将会出现负库存，是否继续？";
+const char* const salesRefused = "”：不能销售！";
 const char* const outShort = "”：出库将会出现负库存，是否继续？";
 const char* const outRefused = "”：不能出库！";
 
@@ -136,7 +144,7 @@ const std::vector<DocumentKind> kinds = {
      .line = salesLines, .linePolicy = salesLinePolicy,
      .ledgerKind = "xs", .ledger = {LedgerCount::Taken}, .goodsCounter = "g_xspl", .counterStep = 1, .monthlyTotals = true,
      .resolvesClashes = true, .warnsPrepayment = true,
-     .stockCheck = {.stock = "kc_zsl", .asked = "”：销售将会出现负库存，是否继续？", .refused = "”：不能销售！", .onAudit = true},
+     .stockCheck = {.stock = "kc_zsl", .asked = salesShort, .refused = salesRefused, .onAudit = true},
      .cancelRight = {"xsgl", 11, "您没有取消审核商品销售单的权限！"},
      .laterStep = {"qvd_cksp", "gl_djh2", "已有出库信息，不能取消审核！", "请在商品出库单中删除该单据的所有信息，"},
      .rule = &salesDocRule, .saveExtras = &salesSaveExtras, .headerChangeExtras = &salesHeaderChangeExtras,
@@ -156,13 +164,17 @@ const std::vector<DocumentKind> kinds = {
      .stockCheck = {.stock = "kc_zsl", .asked = outShort, .refused = outRefused, .onCancel = true},
      .cancelRight = {"xsgl", 12, "您没有取消审核顾客退货单的权限！"},
      .rule = &salesReturnRule},
-    // The exchange form books its own audit; the engine cancels it.
+    // Booked as a sale: its given goods leave the warehouse, its taken-back goods come back.
     {.prefix = "XH", .name = "商品换货单",
      .header = "qvd_xshhd", .number = "gl_djh", .date = "ls_xsrq", .status = "ls_status", .checker = "ls_checker", .checkDate = "ls_chkrq",
      .party = "kh_sn", .side = PartySide::Customer,
-     .payable = "ls_yfje", .paid = "ls_sfje", .account = "ls_kmmc", .note = "ls_note", .settlement = "ls_jsfs",
-     .lines = "qvd_xshhsp", .lineNumber = "gl_djh", .line = {.unit = nullptr, .barcode = nullptr},
-     .goodsCounter = "g_xspl", .counterStep = 1,
+     .payable = "ls_yfje", .paid = "ls_sfje", .account = "ls_kmmc", .note = "ls_note", .settlement = "ls_jsfs", .discount = "ls_yhje",
+     .sourceNo = "gl_djh2", .paidDefault = &SystemParameters::salesReceivedDefault,
+     .printOnSave = &SystemParameters::printSalesDocOnSave,
+     .lines = "qvd_xshhsp", .lineNumber = "gl_djh", .line = exchangeLines,
+     .ledgerKind = "xs", .ledger = {LedgerCount::Taken}, .goodsCounter = "g_xspl", .counterStep = 1, .monthlyTotals = true,
+     .resolvesClashes = true,
+     .stockCheck = {.stock = "kc_zsl", .asked = salesShort, .refused = salesRefused, .onAudit = true},
      .cancelRight = {"xsgl", 16, "您没有取消审核商品换货单的权限！"},
      .rule = &salesExchangeRule},
     {.prefix = "SK", .name = "收款单",

@@ -59,6 +59,10 @@ struct LineColumns {
     const char* salePrice = nullptr;    // a transfer's preset sale price, beside its cost price
     const char* bookQuantity = nullptr; // a stocktake: the physical stock when the goods was counted
     const char* bookStock = nullptr;    // and the book stock
+    // An exchange's line also takes goods back: how many and at what price. Its stock check
+    // weighs what leaves net of what comes back.
+    const char* takenBackQuantity = nullptr;
+    const char* takenBackPrice = nullptr;
     // The line's unit and its barcode; nullptr on line tables that keep the main unit only.
     const char* unit = "dw_name";
     const char* barcode = "g_sptm";

@@ -217,14 +217,19 @@ QString shortageOfRows(Db& db, const SystemParameters& s, const DocumentKind& k,
 {
     // A split takes its header goods apart: that is what leaves the warehouse.
     const bool headerGoods = k.headerGoods != nullptr;
+    // An exchange weighs, per goods, what it gives net of what it takes back.
+    const QString takenBack = k.line.takenBackQuantity && !headerGoods
+                                  ? QStringLiteral("-coalesce(") + plainName(QLatin1String(k.line.takenBackQuantity)) + QStringLiteral(",0)")
+                                  : QString();
     values << warehouse;
     const QString goods = getScalar(
         db,
         sqlWithNames("SELECT g_sn FROM {lines} l WHERE ", {{"{lines}", headerGoods ? k.header : k.lines}}) + where
             + sqlWithNames(" AND g_sn<>'00000000' GROUP BY g_sn "
-                           "HAVING sum(coalesce({qty},0)) > coalesce((SELECT k.{stock} FROM qvd_kcsp k WHERE k.g_sn=l.g_sn AND k.ck_sn=? LIMIT 1),0) "
+                           "HAVING sum(coalesce({qty},0){back}) > coalesce((SELECT k.{stock} FROM qvd_kcsp k WHERE k.g_sn=l.g_sn AND k.ck_sn=? LIMIT 1),0) "
                            "ORDER BY g_sn LIMIT 1",
-                           {{"{qty}", headerGoods ? k.headerQuantity : k.line.baseQuantity}, {"{stock}", k.stockCheck.stock}}),
+                           {{"{qty}", headerGoods ? k.headerQuantity : k.line.baseQuantity}, {"{stock}", k.stockCheck.stock}})
+                .replace(QLatin1String("{back}"), takenBack),
         values);
     if (goods.isEmpty()) return {};
     return QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“") + goods

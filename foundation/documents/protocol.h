@@ -98,7 +98,8 @@ void setAuditHooks(AuditHook beforeAudit, AuditHook beforeCancel);
 
 // Empty when no goods of the document lacks stock in the warehouse, else the text to ask
 // (negative stock allowed) or to refuse with. A goods the warehouse never held counts as none
-// on hand. Kinds with a stock check: CJ, CT, XS, XT, DB, JH.
+// on hand. Kinds with a stock check: CJ, CT, XS, XT, XH, DB, JH; an exchange weighs each goods'
+// quantity given net of the quantity taken back.
 QString checkStockShortage(Db& db, const SystemParameters& s, const QString& number, const QString& warehouse,
                            const QString& kind);
 // The same over the lines `lines` picks (an operator's own lines of a number).

@@ -32,6 +32,10 @@ void recomputeCashBalances(Db& db, const QString& account, const QString& fromDa
 QString getInvoiceBalanceAt(Db& db, const QString& party, const QString& kind, const QString& idLimit, const QString& date);
 void recomputeInvoiceBalances(Db& db, const QString& party, const QString& kind, const QString& fromDate, qint64 fromId = 0);
 
+// The unit cost an exchange line is entered with: the fixed cost g_jj, else the warehouse's
+// average, else the goods' average.
+double getExchangeCostPrice(Db& db, const SystemParameters& s, const QString& goods, const QString& warehouse);
+
 } // namespace tarv::foundation
 
 namespace tarv::foundation::posting {

@@ -1,5 +1,5 @@
-// Booking a sales document (XS) or customer return (XT), and what their cancels and the
-// exchange's (XH) add to the common reversal.
+// Booking a sales document (XS), a customer return (XT) or an exchange (XH), and what their
+// cancels add to the common reversal.
 #include "foundation/posting/rules_p.h"
 
 #include "foundation/db/dbo.h"
@@ -122,6 +122,88 @@ void unbookSalesReturn(CancelContext& c)
     removeMoneyRows(c);
 }
 
+// The two sides of an exchange's line as a sale: what it gives out and what it takes back
+// (negative), each a line of its own.
+struct ExchangeSide {
+    const char* price;
+    const char* quantity; // signed
+    const char* profit;
+    const char* which;    // the lines that have this side
+};
+const ExchangeSide exchangeSides[] = {
+    {"b.ls_dj", "(coalesce(b.ls_sl,0))", "(coalesce(b.ls_dj,0)-coalesce(b.ls_cbj,0))*coalesce(b.ls_sl,0)", "b.ls_sl>0"},
+    {"b.ls_dj2", "(-coalesce(b.ls_sl2,0))", "(coalesce(b.ls_cbj,0)-coalesce(b.ls_dj2,0))*coalesce(b.ls_sl2,0)", "b.ls_sl2>0"},
+};
+
+QString exchangeSql(const char* pattern, const ExchangeSide& side)
+{
+    QString sql = QString::fromLatin1(pattern);
+    sql.replace(QLatin1String("{price}"), QLatin1String(side.price));
+    sql.replace(QLatin1String("{qty}"), QLatin1String(side.quantity));
+    sql.replace(QLatin1String("{profit}"), QLatin1String(side.profit));
+    sql.replace(QLatin1String("{which}"), QLatin1String(side.which));
+    return sql;
+}
+
+// Booked as a sale of its own number: the sales tables get a copy of it, so that the sales
+// lists and the query centre find it, and the ledger books what it gives and takes back. No
+// invoice, staff counter, freight, batch or order is touched.
+void bookExchange(AuditContext& c)
+{
+    Db& db = c.db;
+    const Session& s = c.s;
+    const Header h = bookedHeader(c);
+
+    // The cash row is written even at 0; the receivable is the document's in every settlement.
+    bookMoneySide(db, s, h, {"商品换货", "XS", "商品换货单", customerParty, 1, h.payable, h.date, false});
+
+    execSql(db,
+            QStringLiteral("INSERT INTO qvd_lsxsd (gl_djh, kh_sn, ck_sn, ls_xsrq, ls_yfje, ls_sfje, u_sn, ls_note, a_name, ls_jsfs, ls_kmmc, "
+                           "ls_status, ls_checker, ls_chkrq, ls_yhje, ls_th, ls_qk, hy_sn, ls_dhbz, ls_hkje, ls_fpno, ls_fpje, ls_yf, ls_bzf) "
+                           "SELECT gl_djh, kh_sn, ck_sn, ls_xsrq, ls_yfje, ls_sfje, u_sn, ls_note, a_name, ls_jsfs, ls_kmmc, ls_status, "
+                           "ls_checker, ls_chkrq, 0, 0, 0, '', 0, 0, '', 0, 0, 0 FROM qvd_xshhd WHERE id=?"),
+            {h.id});
+    for (const ExchangeSide& side : exchangeSides)
+        execSql(db,
+                exchangeSql("INSERT INTO qvd_lsxssp (gl_djh, g_sn, ls_dj, ls_sl, ls_cksl, ls_zsl, ls_zje, ls_je, ls_taxdj, ls_cbj, ls_zcb, "
+                            "a_name, ls_dzl, dw_name, g_sptm, ls_zhje, ls_tax, ls_taxje, ls_lsj, ls_qxsl, t_zp, g_zhxs) "
+                            "SELECT b.gl_djh, b.g_sn, {price}, {qty}, {qty}, {qty}, tarv_round({price}*{qty},6), "
+                            "tarv_round({price}*{qty},6), {price}, b.ls_cbj, tarv_round(coalesce(b.ls_cbj,0)*{qty},6), b.a_name, b.ls_dzl, "
+                            "d.dw_name, d.g_sptm, 0, 0, 0, 0, 0, '', 1 "
+                            "FROM qvd_xshhsp b LEFT JOIN qvd_goods d ON d.g_sn=b.g_sn WHERE b.gl_djh=? AND {which} ORDER BY b.id",
+                            side),
+                {c.number});
+    execSql(db, QStringLiteral("UPDATE qvd_lsxssp SET id2=id WHERE gl_djh=?"), {c.number});
+    execSql(db, QStringLiteral("UPDATE qvd_xshhsp SET id2=id WHERE gl_djh=?"), {c.number});
+
+    // Given goods leave the physical and the book stock and count as sold; taken-back goods return.
+    int rows = 0;
+    for (const ExchangeSide& side : exchangeSides)
+        rows += execSql(
+            db,
+            exchangeSql(
+                "INSERT INTO qvd_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, dw_name, gg_name, color_name, gl_dj, gl_sl, "
+                "gl_zje, gl_lr, gl_dzl, u_name, a_name, ck_sn, ck_name, ghs_sn, ghs_name, gl_sysl, gl_fdmc, gl_dqkc, gl_kc, gl_kczje, "
+                "gl_sqsl, gl_sqje, gl_pjjj, gl_checker, gl_chkrq, gl_bz, gl_note, gl_tax, gl_taxdj, gl_taxje, gl_je, gl_lsj, gl_cbj, "
+                "gl_zcb, id2, gl_djh2, gl_qxsl, gl_phys_delta, gl_book_delta, gl_sold_delta) "
+                "SELECT 'xs', b.gl_djh, c.ls_xsrq, b.g_sn, d.g_name, d.g_jm, d.dw_name, d.gg_name, d.color_name, {price}, {qty}, "
+                "tarv_round({price}*{qty},6), tarv_round({profit},6), b.ls_dzl, u.u_name, b.a_name, c.ck_sn, w.ck_name, c.kh_sn, "
+                "k.kh_name, {qty}, '', 0, 0, 0, 0, 0, d.g_pjjj, ?, ?, b.ls_bz, c.ls_note, 0, {price}, 0, tarv_round({price}*{qty},6), "
+                "0, b.ls_cbj, tarv_round(coalesce(b.ls_cbj,0)*{qty},6), b.id, c.gl_djh2, 0, "
+                "CASE WHEN b.g_sn='00000000' THEN 0 ELSE -{qty} END, CASE WHEN b.g_sn='00000000' THEN 0 ELSE -{qty} END, "
+                "CASE WHEN b.g_sn='00000000' THEN 0 ELSE {qty} END "
+                "FROM qvd_xshhsp b JOIN qvd_xshhd c ON c.id=? JOIN qvd_goods d ON d.g_sn=b.g_sn JOIN qvd_user u ON u.u_sn=c.u_sn "
+                "JOIN qvd_ckxx w ON w.ck_sn=c.ck_sn JOIN qvd_khxx k ON k.kh_sn=c.kh_sn WHERE b.gl_djh=? AND {which} ORDER BY b.id",
+                side),
+            {s.operatorName, s.clock.today(), h.id, c.number});
+    // A goods the warehouse never held gets its stock row at the line's cost.
+    for (const Movement& m : movementsOf(db, c.number, "gl_cbj")) applyMovement(db, s, c.kind, m);
+
+    logPosting(db, s, QStringLiteral("审核换货单") + c.number + QStringLiteral("，共") + QString::number(rows) + QStringLiteral("种商品"));
+    ensureMonthlyStockRows(db, h.date.left(7));
+    updateMonthlyStockTotals(db, h.warehouse, h.date.left(7));
+}
+
 // The exchange's audit also wrote a sales document of its own number; both go.
 void unbookExchange(CancelContext& c)
 {
@@ -136,7 +218,6 @@ void unbookExchange(CancelContext& c)
 
 const PostingRule salesDocRule{bookSale, unbookSale};
 const PostingRule salesReturnRule{bookSalesReturn, unbookSalesReturn};
-// The exchange window books its own audit.
-const PostingRule salesExchangeRule{nullptr, unbookExchange};
+const PostingRule salesExchangeRule{bookExchange, unbookExchange};
 
 } // namespace tarv::foundation::posting

@@ -8,7 +8,6 @@
 
 namespace tarv::foundation {
 
-double getExchangeCostPrice(Db& db, const SystemParameters& s, const QString& goods, const QString& warehouse);
 double getCostPriceAt(Db& db, const SystemParameters& s, const QString& goods, const QString& warehouse, const QString& date);
 double getLedgerAverageCost(Db& db, const SystemParameters& s, const QString& goods, const QString& warehouse,
                             const QString& date, const QString& idLimit);

@@ -6,8 +6,8 @@
 namespace tarv::foundation {
 
 // Leaves one operator's document under the number and moves every other operator's pending
-// document (header and lines) to a fresh number of its own date. Kinds CJ, CT, XS and XT; any
-// other kind is left alone.
+// document (header and lines) to a fresh number of its own date. Kinds that resolve clashes
+// (DocumentKind::resolvesClashes); any other kind is left alone.
 void resolveDocNoClash(Db& db, const QString& number, const QString& kind);
 
 } // namespace tarv::foundation

@@ -102,7 +102,7 @@ void bookMoneySide(Db& db, const Session& s, const Header& h, const MoneySide& m
     p.number = h.number;
     bookPartnerRow(db, p);
 
-    if (!isOn(s.invoiceEnabled)) return;
+    if (!m.invoiceRow || !isOn(s.invoiceEnabled)) return;
     InvoiceRow i;
     i.party = h.party;
     i.partyKind = p.partyKind;

@@ -30,6 +30,7 @@ struct MoneySide {
     double cashSign;  // purchases pay out, sales take in
     double owed;
     QString invoiceCheckDate;
+    bool invoiceRow = true; // an exchange keeps no invoice register row, whatever the setting
 };
 void bookMoneySide(Db& db, const Session& s, const Header& h, const MoneySide& m);
 

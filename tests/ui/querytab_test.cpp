@@ -5,6 +5,7 @@
 #include "ui/document/querytab.h"
 #include "ui/listkit/keybox.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -134,6 +135,24 @@ TEST_F(QueryTabTest, CancelsOnlyOnTheDocumentsViewThroughTheCancelProtocol)
     EXPECT_EQ(tab->listGrid(0)->rowCount(), 1);
     ASSERT_EQ(cancelled.count(), 1);
     EXPECT_EQ(cancelled.at(0).at(0).toString(), second);
+}
+
+// A kind whose documents are found by party and date only: the box is gone and filters nothing.
+TEST_F(QueryTabTest, AKindWithoutTheWarehouseFilterHidesTheBoxAndListsEveryWarehouse)
+{
+    EXPECT_TRUE(tab->warehouses->isVisibleTo(tab.get()));
+    static const ui::QueryTabKind everyWarehouse = [] {
+        ui::QueryTabKind k = receiptQueryKind();
+        k.warehouseFilter = false;
+        return k;
+    }();
+    execSql(db(), "UPDATE qvd_jhd SET ck_sn='999999' WHERE j_sn=?", {second});
+    ui::QueryTab other(db(), s, everyWarehouse);
+    other.reset();
+    other.search();
+    EXPECT_FALSE(other.warehouses->isVisibleTo(&other));
+    EXPECT_EQ(other.warehouses->count(), 0);
+    EXPECT_EQ(other.listGrid(0)->rowCount(), 2);
 }
 
 } // namespace

@@ -268,7 +268,8 @@ foundation::SqlCondition salesGoodsListStatement(const GoodsPickerKind& kind, co
         stock = QStringLiteral("coalesce(k.kc_sl,0)");
         join.prepend(QStringLiteral(" LEFT"));
     }
-    return partyGoodsList(kind, stock, join, {f.partyOnly, f.negativeStock, f.warehouse, f.party, f.goodsClass}, kind.counter);
+    const char* counter = f.negativeStock && kind.negativeStockCounter ? kind.negativeStockCounter : kind.counter;
+    return partyGoodsList(kind, stock, join, {f.partyOnly, f.negativeStock, f.warehouse, f.party, f.goodsClass}, counter);
 }
 
 foundation::SqlCondition soldGoodsListStatement(const GoodsPickerKind& kind, const SoldGoodsFilter& f)
@@ -461,7 +462,7 @@ GoodsPicker::GoodsPicker(foundation::Db& db, foundation::Session& s, const Goods
 
     for (QWidget* w : std::initializer_list<QWidget*>{lblStep3, lblStep3Text, btnNewGoods}) w->hide();
     for (QWidget* w : {static_cast<QWidget*>(lblQuantity), static_cast<QWidget*>(tsl)}) w->setVisible(kind.defaultQuantity);
-    chkWarehouse->setVisible(kind.filterBoxes);
+    chkWarehouse->setVisible(kind.filterBoxes && kind.warehouseBox);
     // A document without a party has no goods of its party to show.
     const foundation::PartySide side = documentKind_ ? documentKind_->side : foundation::PartySide::None;
     chkSupplier->setText(QString::fromUtf8(kind.partyCaption ? kind.partyCaption : partyTexts(side).goodsFilter));
@@ -520,7 +521,7 @@ void GoodsPicker::activate()
     }
     if (kind_.salesLists) {
         // Without negative stock the lists hold the warehouse's goods whatever the box says.
-        chkWarehouse->setVisible(foundation::isNotOff(s_.allowNegativeStock));
+        chkWarehouse->setVisible(kind_.warehouseBox && foundation::isNotOff(s_.allowNegativeStock));
     } else {
         const bool bound = foundation::isOn(s_.operatorWarehouseBound);
         chkWarehouse->setChecked(bound);
@@ -635,7 +636,8 @@ void GoodsPicker::classChanged()
 void GoodsPicker::openStaged(const QVariant& locateId)
 {
     // Staged source lines carry no price or discount, and keep the order they were chosen in.
-    const QString staged = kind_.sourceLines
+    const QString staged = kind_.stagedRows ? QString::fromUtf8(kind_.stagedRows)
+                           : kind_.sourceLines
                                ? QStringLiteral("SELECT t.*, g.g_name, g.gg_name, g.color_name FROM qvd_tempspxf2 t "
                                                 "LEFT JOIN qvd_goods g ON g.g_sn=t.g_sn WHERE t.a_name=? ORDER BY t.id")
                                : QStringLiteral("SELECT t.*, g.g_name, g.gg_name, g.color_name, t.ts_dj*t.ts_dzl AS zhj "
@@ -659,7 +661,10 @@ bool GoodsPicker::hasGoods() const
 
 bool GoodsPicker::alreadyTaken(const QString& goods)
 {
-    if (foundation::isStaged(db_, s_, goods)) return true;
+    const QString staged = foundation::getScalar(
+        db_, foundation::sqlWithNames("SELECT id FROM {staging} WHERE a_name=? AND g_sn=? LIMIT 1", {{"{staging}", kind_.stagingTable}}),
+        {s_.operatorName, goods});
+    if (!staged.isEmpty()) return true;
     if (target_.entry) return target_.entry->holdsGoods(goods);
     if (target_.pendingNumber.isEmpty() || !target_.kind) return false;
     foundation::DocumentEntry pending(db_, s_, *target_.kind);
@@ -750,7 +755,7 @@ void GoodsPicker::addSelected()
     Grid* list = activeList();
     if (list->rowCount() == 0) return;
     const std::vector<GridRow> rows = list->selectedRows();
-    if (rows.size() >= 2) {
+    if (rows.size() >= 2 && !kind_.eachThroughLineDialog) {
         if (defaultQuantityRefused()) return;
         // A refusal further on leaves the goods already added staged.
         for (const GridRow& r : rows) quickAdd(r);
@@ -797,7 +802,7 @@ void GoodsPicker::listActivated()
     const bool byDoubleClick = doubleClicked_;
     doubleClicked_ = false;
     // Enter in a list adds, as step one tells, also where Enter in the search box only filters.
-    if (byDoubleClick && foundation::isOn(s_.pickOnDoubleClick)) autoSelect();
+    if (byDoubleClick && foundation::isOn(s_.pickOnDoubleClick) && !kind_.eachThroughLineDialog) autoSelect();
     else addSelected();
 }
 
@@ -833,7 +838,8 @@ void GoodsPicker::btnModiClick()
 void GoodsPicker::clearStagedRow(qint64 id)
 {
     // The entry layer has no single-row removal; the operator's name keeps it to their own rows.
-    foundation::execSql(db_, QStringLiteral("DELETE FROM qvd_tempspxf2 WHERE id=? AND a_name=?"), {id, s_.operatorName});
+    foundation::execSql(db_, foundation::sqlWithNames("DELETE FROM {staging} WHERE id=? AND a_name=?", {{"{staging}", kind_.stagingTable}}),
+                        {id, s_.operatorName});
 }
 
 void GoodsPicker::btnDelClick()
@@ -885,6 +891,10 @@ void GoodsPicker::btnOKClick()
 
 int GoodsPicker::copyStaged()
 {
+    if (kind_.copyStaged) {
+        if (!target_.entry) return kind_.copyStaged(db_, s_, target_.pendingNumber);
+        return target_.entry->writeOwnLines([&](const QString& number) { return kind_.copyStaged(db_, s_, number); }).lines;
+    }
     if (!kind_.sourceLines) {
         if (target_.entry) {
             // Another operator's lines or header may have taken the number since the window proposed it.

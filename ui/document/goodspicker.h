@@ -94,6 +94,18 @@ struct GoodsPickerKind {
     // customer was sold from the return's warehouse or every goods; sales prices as the sales
     // picker's; a quick add stages by the kind's line policy.
     bool soldGoodsLists = false;
+
+    // Where the exchange's picker differs: every goods goes through the line dialog (of several
+    // selected, the current one), its staged rows are `stagedRows` (the operator bound) over
+    // `stagingTable`, and OK writes them under the number by `copyStaged` instead of the kind's
+    // line copy. The sales lists may go without the warehouse box and be ordered by
+    // `negativeStockCounter` while negative stock is allowed.
+    bool eachThroughLineDialog = false;
+    bool warehouseBox = true;
+    const char* negativeStockCounter = nullptr; // nullptr: `counter`
+    const char* stagingTable = "qvd_tempspxf2";
+    const char* stagedRows = nullptr;           // nullptr: of qvd_tempspxf2 with the goods' names
+    int (*copyStaged)(foundation::Db& db, const foundation::Session& s, const QString& number) = nullptr;
 };
 
 // The party filter's statement of the picker's kind: the goods on audited documents of a party

@@ -431,29 +431,12 @@ void LineDialog::openGoods()
 
 void LineDialog::openHistory()
 {
-    const LineHistory& h = kind_.history;
     // An empty setting counts as on: only the document's party's lines are of interest.
     const QString& partyOnly = kind_.salesLine ? s_.showCustomerHistory : s_.showSupplierHistory;
-    const bool byParty = h.party && partyOnly != QLatin1String("0") && partyOnly != QLatin1String("False");
-    QString sql = foundation::sqlWithNames(
-        "SELECT l.id, h.{date} AS {date}, l.{number} AS {number}, l.{price} AS {price}, l.{quantity} AS {quantity}, "
-        "l.{total} AS {total} FROM {lines} l JOIN {header} h ON h.{number}=l.{number} WHERE l.g_sn=? AND h.{status}=1",
-        {{"{date}", h.date},
-         {"{number}", h.number},
-         {"{price}", h.price},
-         {"{quantity}", h.quantity},
-         {"{total}", h.total},
-         {"{lines}", h.lines},
-         {"{header}", h.header},
-         {"{status}", h.status}});
-    foundation::SqlParams params{goods_};
-    if (byParty) {
-        sql += foundation::sqlWithNames(" AND h.{party}=?", {{"{party}", h.party}});
-        params << target_.party;
-    }
-    sql += h.newestNumberFirst ? foundation::sqlWithNames(" ORDER BY l.{number} DESC, l.id DESC", {{"{number}", h.number}})
-                               : QStringLiteral(" ORDER BY l.id DESC");
-    foundation::openQuery(Q_JhLs, sql + QStringLiteral(" LIMIT ") + QString::number(kind_.historyRows), params);
+    const bool byParty = kind_.history.party && partyOnly != QLatin1String("0") && partyOnly != QLatin1String("False");
+    const foundation::SqlCondition st =
+        lineHistoryStatement(kind_.history, goods_, byParty ? std::optional<QString>(target_.party) : std::nullopt, kind_.historyRows);
+    foundation::openQuery(Q_JhLs, st.text, st.values);
 }
 
 void LineDialog::openQuotations()
@@ -707,6 +690,29 @@ EntryLine LineDialog::gatheredLine() const
     // Without the cost right an edited line takes the cost of the document's date.
     if (salesCostShown()) line.cost = tcbj->value();
     return line;
+}
+
+foundation::SqlCondition lineHistoryStatement(const LineHistory& h, const QString& goods, const std::optional<QString>& party, int rows)
+{
+    QString sql = foundation::sqlWithNames(
+        "SELECT l.id, h.{date} AS {date}, l.{number} AS {number}, l.{price} AS {price}, l.{quantity} AS {quantity}, "
+        "l.{total} AS {total} FROM {lines} l JOIN {header} h ON h.{number}=l.{number} WHERE l.g_sn=? AND h.{status}=1",
+        {{"{date}", h.date},
+         {"{number}", h.number},
+         {"{price}", h.price},
+         {"{quantity}", h.quantity},
+         {"{total}", h.total},
+         {"{lines}", h.lines},
+         {"{header}", h.header},
+         {"{status}", h.status}});
+    foundation::SqlParams params{goods};
+    if (party && h.party) {
+        sql += foundation::sqlWithNames(" AND h.{party}=?", {{"{party}", h.party}});
+        params << *party;
+    }
+    sql += h.newestNumberFirst ? foundation::sqlWithNames(" ORDER BY l.{number} DESC, l.id DESC", {{"{number}", h.number}})
+                               : QStringLiteral(" ORDER BY l.id DESC");
+    return {sql + QStringLiteral(" LIMIT ") + QString::number(rows), params};
 }
 
 foundation::LineContext lineContextOf(foundation::Db& db, const foundation::DocumentKind& kind, const LineTarget& target)

@@ -18,6 +18,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -59,6 +61,10 @@ struct LineHistory {
 // price, quantity and total columns.
 LineHistory lineHistoryOf(const foundation::DocumentKind& kind, const char* caption, const char* dateCaption,
                           const char* priceCaption, bool newestNumberFirst = true);
+
+// The history tab's statement: the last `rows` lines of the goods on audited documents, of the
+// party alone when one is given (and the history names a party).
+foundation::SqlCondition lineHistoryStatement(const LineHistory& h, const QString& goods, const std::optional<QString>& party, int rows);
 
 // What the kind's price, cost and batch proposals read of the document a line goes to: its
 // party, its warehouse and its date (a pending document's own).
@@ -105,14 +111,14 @@ struct LineDialogKind {
     } sourceCaptions{};
 };
 
-class LineDialog : public QDialog {
+class LineDialog : public QDialog, public LineEditor {
     Q_OBJECT
 public:
     LineDialog(foundation::Db& db, foundation::Session& s, const LineDialogKind& kind, QWidget* parent = nullptr);
     ~LineDialog() override;
 
     // Loads the fields for the mode and runs the dialog modally through ui::execModal; true when it wrote.
-    bool edit(LineMode mode, const QString& goods, qint64 id, const LineTarget& target);
+    bool edit(LineMode mode, const QString& goods, qint64 id, const LineTarget& target) override;
 
     void btnOKClick();
     void btnCancelClick();

@@ -312,17 +312,9 @@ void PendingTab::showEvent(QShowEvent* event)
 
 bool PendingTab::eventFilter(QObject* watched, QEvent* event)
 {
-    if ((watched == this || watched == tGhsName) && event->type() == QEvent::KeyPress && RzPanel_Ghs2->isVisible()) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_F5) {
-            RzPanel_Ghs2->choose();
-            return true;
-        }
-        if (key == Qt::Key_Escape) {
-            RzPanel_Ghs2->leave();
-            return true;
-        }
-    }
+    if ((watched == this || watched == tGhsName) && event->type() == QEvent::KeyPress
+        && RzPanel_Ghs2->takeBoxKey(static_cast<QKeyEvent*>(event)->key()))
+        return true;
     return QWidget::eventFilter(watched, event);
 }
 

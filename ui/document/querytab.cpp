@@ -4,12 +4,16 @@
 #include "foundation/services/oplog.h"
 #include "foundation/services/rights.h"
 #include "ui/formactions.h"
+#include "ui/document/party.h"
 #include "ui/formkit.h"
 #include "ui/listkit/combos.h"
 #include "ui/listkit/keybox.h"
+#include "ui/listkit/partnerchooser.h"
 #include "ui/listkit/periodbox.h"
 #include "ui/messages.h"
 
+#include <QBoxLayout>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -17,7 +21,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QKeyEvent>
 #include <QSplitter>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -86,10 +92,20 @@ QueryTab::QueryTab(foundation::Db& db, foundation::Session& s, const QueryTabKin
     auto* filters = new QHBoxLayout;
     filters->addWidget(new QLabel(QStringLiteral("查询时间："), this));
     filters->addWidget(period);
-    filters->addWidget(new QLabel(QString::fromUtf8(kind.warehouseCaption), this));
-    filters->addWidget(warehouses);
+    if (kind.warehouseFilter) {
+        filters->addWidget(new QLabel(QString::fromUtf8(kind.warehouseCaption), this));
+        filters->addWidget(warehouses);
+    } else {
+        warehouses->hide();
+    }
     filters->addWidget(new QLabel(QString::fromUtf8(kind.keyCaption), this));
     filters->addWidget(key, 1);
+    if (kind.customerPanel) {
+        partyButton = named(new QToolButton(this), kind.customerPanel->button);
+        partyButton->setText(QStringLiteral("…"));
+        partyButton->setFocusPolicy(Qt::NoFocus);
+        filters->addWidget(partyButton);
+    }
     if (kind.searchButton) filters->addWidget(actionButton(kind.searchButton, "查询(F2)", this));
 
     auto* viewsLayout = new QVBoxLayout;
@@ -185,6 +201,64 @@ QueryTab::QueryTab(foundation::Db& db, foundation::Session& s, const QueryTabKin
                      .run = &QueryTab::cancelClick});
     table.push_back({.control = kind.exitButton, .run = &QueryTab::exitClick});
     actions_ = new FormActions(*this, table, db, s);
+    if (kind.customerPanel) buildCustomerPanel(*kind.customerPanel);
+}
+
+void QueryTab::buildCustomerPanel(const QueryTabKind::CustomerPanel& names)
+{
+    partyPanel = newPartyChooser(db_, foundation::PartySide::Customer, this);
+    partyPanel->setObjectName(QLatin1String(names.panel));
+    partyPanel->grid().setObjectName(QLatin1String(names.grid));
+    partyPanel->setModifyAllowed(false);
+    // The key above filters it.
+    partyPanel->hideSearch();
+    if (auto* b = partyPanel->findChild<QPushButton*>(QStringLiteral("btnOK"))) b->setObjectName(QLatin1String(names.ok));
+    if (auto* b = partyPanel->findChild<QPushButton*>(QStringLiteral("btnExit"))) b->setObjectName(QLatin1String(names.exit));
+    partyAll = named(new QCheckBox(QString::fromUtf8(partyTexts(foundation::PartySide::Customer).searchAll), partyPanel), names.all);
+    if (auto* l = qobject_cast<QBoxLayout*>(partyPanel->layout())) l->insertWidget(0, partyAll);
+    partyPanel->resize(520, 260);
+    partyPanel->hide();
+    key->installEventFilter(this);
+    connect(key, &QLineEdit::textEdited, this, [this](const QString& text) { popPartyPanel(text.trimmed()); });
+    connect(partyButton, &QToolButton::clicked, this, [this] { popPartyPanel({}); });
+    connect(partyPanel, &PartnerChooser::chosen, this, [this](const QString&, const QString& name) {
+        key->setText(name);
+        partyPanel->hide();
+        search();
+    });
+    connect(partyAll, &QCheckBox::toggled, this, [this](bool on) {
+        if (!on) return;
+        key->setText(QString::fromUtf8(partyTexts(foundation::PartySide::Customer).all));
+        partyPanel->hide();
+        search();
+    });
+}
+
+void QueryTab::popPartyPanel(const QString& text)
+{
+    const QSignalBlocker quiet(partyAll);
+    partyAll->setChecked(false);
+    const PartyTexts& texts = partyTexts(foundation::PartySide::Customer);
+    const bool placeholder = text == QString::fromUtf8(texts.all) || text == QString::fromUtf8(texts.current);
+    partyPanel->filter(placeholder ? QString() : text);
+    partyPanel->move(key->mapTo(this, QPoint(0, key->height())));
+    partyPanel->show();
+    partyPanel->raise();
+}
+
+bool QueryTab::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == key && partyPanel && event->type() == QEvent::KeyPress && partyPanel->takeBoxKey(static_cast<QKeyEvent*>(event)->key()))
+        return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+QString QueryTab::typedKey() const
+{
+    const QString typed = foundation::sanitizeText(key->text().trimmed());
+    if (!kind_.customerPanel) return typed;
+    const PartyTexts& texts = partyTexts(foundation::PartySide::Customer);
+    return typed == QString::fromUtf8(texts.all) || typed == QString::fromUtf8(texts.current) ? QString() : typed;
 }
 
 QueryTab::~QueryTab()
@@ -251,7 +325,12 @@ void QueryTab::reset()
         goodsKeyCaption_->setVisible(shown);
         goodsKey->setVisible(shown);
     }
-    if (kind_.fillWarehouses) kind_.fillWarehouses(*warehouses, db_, s_);
+    if (partyPanel) {
+        partyPanel->hide();
+        partyPanel->open(s_);
+    }
+    if (!kind_.warehouseFilter) warehouses->clear();
+    else if (kind_.fillWarehouses) kind_.fillWarehouses(*warehouses, db_, s_);
     else fillQueryTabWarehouses(*warehouses, db_, s_);
     if (warehouses->count() > 0) warehouses->setCurrentIndex(0);
     for (ViewParts& p : views_)
@@ -296,7 +375,7 @@ void QueryTab::search()
         f.sql += QStringLiteral(" AND ") + QLatin1String(kind_.warehouseColumn) + QStringLiteral("=?");
         f.values << warehouse;
     }
-    if (const QString typed = foundation::sanitizeText(key->text().trimmed()); !typed.isEmpty() && !v.keyFields.empty())
+    if (const QString typed = typedKey(); !typed.isEmpty() && !v.keyFields.empty())
         f.sql += QStringLiteral(" AND ") + foundation::anyFieldLike(queryTabFields(v.keyFields), typed, f.values);
     if (goodsKey && !v.goodsFields.empty())
         if (const QString typed = foundation::sanitizeText(goodsKey->text().trimmed()); !typed.isEmpty())

@@ -23,15 +23,18 @@
 #include <optional>
 #include <vector>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
+class QToolButton;
 
 namespace tarv::ui {
 
 class FormActions;
 class KeyBox;
+class PartnerChooser;
 class PeriodBox;
 
 // A grid of the tab and the query it shows.
@@ -117,12 +120,25 @@ struct QueryTabKind {
     bool buttonsNeedRows = false; // the export and the cancel grey while the view is empty
     const char* cancelQuestion = nullptr; // asked before the protocol; nullptr: none
     const char* cancelOnlyDocuments;      // the refusal on the other views
+    bool warehouseFilter = true;          // false: no warehouse box, every warehouse listed
 
     // Fills the warehouse box; nullptr: the warehouses, or the operator's where he is limited
     // to them, after "all warehouses".
     std::function<void(QComboBox&, foundation::Db&, const foundation::Session&)> fillWarehouses{};
     // Conditions every view starts with (the operator's warehouses); nullptr: none.
     std::function<void(QueryFilter&, const foundation::Session&)> limitRows{};
+
+    // The key names a customer, chosen from a panel under it that typing or the button beside it
+    // pops up; "全部客户" and "当前客户" in the key filter nothing. The object names of its parts.
+    struct CustomerPanel {
+        const char* panel;  // "RzPanel_Kh2"
+        const char* grid;   // "cxGrid4View"
+        const char* ok;     // "btnOK2"
+        const char* exit;   // "btnExit2"
+        const char* all;    // "chkKhAll", "查询全部客户"
+        const char* button; // "btnGhsSele"
+    };
+    std::optional<CustomerPanel> customerPanel{};
 };
 
 class QueryTab : public QWidget {
@@ -165,6 +181,10 @@ public:
     QComboBox* warehouses = nullptr;
     KeyBox* key = nullptr;
     KeyBox* goodsKey = nullptr;
+    // The customer panel's parts; nullptr without one.
+    PartnerChooser* partyPanel = nullptr;
+    QCheckBox* partyAll = nullptr;
+    QToolButton* partyButton = nullptr;
 
 signals:
     void closeRequested();
@@ -173,9 +193,14 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct ViewParts;
+    void buildCustomerPanel(const QueryTabKind::CustomerPanel& names);
+    void popPartyPanel(const QString& text);
+    // The key as the statements take it: the panel's placeholders filter nothing.
+    QString typedKey() const;
     void viewChanged();
     void openDetail();
 

@@ -25,6 +25,14 @@ struct LineTarget {
 // pending document (cgjh_modish).
 enum class LineMode { NewLine, ModifyLine, AddStaged, ModifyStaged, ModifyPending };
 
+// What a kind's line dialog is to the window and the picker, whatever its fields.
+class LineEditor {
+public:
+    virtual ~LineEditor() = default;
+    // Loads the fields for the mode and runs the dialog modally; true when it wrote.
+    virtual bool edit(LineMode mode, const QString& goods, qint64 id, const LineTarget& target) = 0;
+};
+
 // Opens the kind's line dialog for a goods; `id` is the line or staging row to modify (0 for the
 // add modes). True when the dialog wrote.
 using LineDialogOpener = std::function<bool(LineMode mode, const QString& goods, qint64 id, const LineTarget& target)>;

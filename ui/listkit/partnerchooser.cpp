@@ -179,6 +179,15 @@ void PartnerChooser::leave()
     emit closed();
 }
 
+bool PartnerChooser::takeBoxKey(int key)
+{
+    if (!isVisible()) return false;
+    if (key == Qt::Key_F5) choose();
+    else if (key == Qt::Key_Escape) leave();
+    else return false;
+    return true;
+}
+
 void PartnerChooser::focusSearch()
 {
     tKey_->setFocus();
