@@ -4,6 +4,7 @@
 #include "foundation/documents/protocol.h"
 #include "platform/report/report.h"
 #include "sales/modidatexs.h"
+#include "sales/xsdjcx.h"
 #include "sales/xshh.h"
 #include "tests/support/scripted.h"
 #include "ui/currencyedit.h"
@@ -244,3 +245,29 @@ TEST_F(XshhTest, TheHeaderEditorRedatesAPendingExchangeWithItsLines)
 }
 
 } // namespace
+
+TEST_F(XshhTest, AnAuditedExchangeIsListedAmongTheSalesOfTheQueryCentreAndCancelsThere)
+{
+    addLine("G1", 2, 10, 1, 8);
+    const QString number = savePending();
+    test::YesToAll yes;
+    ASSERT_TRUE(auditDocument(db(), s, number, yes));
+
+    auto* centre = forms->form<sales::TF_Xsdjcx>(QStringLiteral("TF_Xsdjcx"));
+    ASSERT_NE(centre, nullptr);
+    centre->show();
+    ui::Grid* documents = centre->cxGrid2View;
+    int at = -1;
+    for (int r = 0; r < documents->rowCount(); ++r)
+        if (documents->row(r).text("gl_djh") == number) at = r;
+    ASSERT_GE(at, 0) << "the exchange among the sales";
+    EXPECT_EQ(documents->row(at).text("gtype"), "商品销售");
+    EXPECT_DOUBLE_EQ(documents->row(at).number("yfje"), 12);
+
+    documents->setCurrentRow(at);
+    messages.yes();
+    centre->btn_UnChkClick();
+    EXPECT_EQ(q("SELECT ls_status FROM qvd_xshhd WHERE gl_djh=?", {number}), "0");
+    EXPECT_EQ(q("SELECT count(*) FROM qvd_lsxsd WHERE gl_djh=?", {number}), "0");
+    centre->close();
+}
