@@ -538,7 +538,7 @@ ScanResult DocumentEntry::scanBarcode(const QString& code, const ScanOptions& op
     return underOwnNumber([&](bool renumbered) {
         r.renumbered = renumbered;
         const SqlCondition own = ownLines();
-        const QString same = isOn(s_.accumulateRepeatedScan)
+        const QString same = isOn(s_.accumulateRepeatedScan) && kind_.linePolicy.scanAccumulates
                                  ? getScalar(db_, linesSql(kind_, "SELECT id FROM {lines} WHERE g_sn=? AND g_sptm=? AND ") + own.text +
                                                       QStringLiteral(" ORDER BY id LIMIT 1"),
                                              SqlParams{goods, text} + own.values)

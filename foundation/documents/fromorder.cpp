@@ -1,7 +1,7 @@
 #include "foundation/documents/fromorder.h"
 
 #include "foundation/db/record.h"
-#include "foundation/documents/insert_p.h"
+#include "foundation/posting/balances.h"
 #include "foundation/services/rounding.h"
 
 #include <stdexcept>
@@ -11,9 +11,9 @@ namespace tarv::foundation {
 
 namespace {
 
-// Later pairs (sales orders into sales documents) are one entry each.
 const std::vector<OrderSource> orderSources = {
-    {.order = "CD", .target = "CJ"},
+    {.order = "CD", .target = "CJ", .closed = "j_qk"},
+    {.order = "XD", .target = "XS", .closed = "ls_qk", .carried = {"ls_zhje", "ls_lsj", "g_zhxs"}, .costAtDate = true},
 };
 
 const DocumentKind& kindOfPrefix(const char* prefix)
@@ -30,71 +30,119 @@ const OrderSource& requireSource(const DocumentEntry& entry)
     return *source;
 }
 
-// The order's lines under fixed aliases, only those of audited orders; `where` may name the
-// order's columns as {linenumber} and so on.
-QString orderLinesSql(const OrderSource& source, const char* where)
+// One statement copies the order lines `where` picks (the order line as o, its audited header as
+// h; the first value binds the document's number, the second the operator): what is still
+// outstanding, or what was ordered, in line id order. A line with nothing outstanding is left out.
+QString copySql(const OrderSource& source, const DocumentKind& k, OrderQuantity how, bool movesLater, const char* where)
 {
-    const DocumentKind& k = orderKindOf(source);
+    const DocumentKind& order = orderKindOf(source);
+    const LineColumns& o = order.line;
     const LineColumns& c = k.line;
-    const std::string pattern =
-        std::string("SELECT o.id AS id, o.{link} AS link, o.g_sn AS goods, o.dw_name AS unit, o.g_sptm AS barcode, "
-                    "o.{price} AS price, o.{qty} AS qty, o.{moved} AS moved, o.{rate} AS rate, o.{taxprice} AS taxprice, "
-                    "o.{discount} AS discount, o.{base} AS base, o.{remark} AS remark, h.{number} AS orderno "
-                    "FROM {lines} o JOIN {header} h ON h.{number}=o.{linenumber} AND h.{status}=1 WHERE ")
-        + where;
+    // Quantities are kept to six decimals, so the rest of 0.3 after 0.1 and 0.2 is nothing.
+    const std::string q = how == OrderQuantity::Ordered ? "coalesce(o.{oqty},0)" : "tarv_round(coalesce(o.{oqty},0)-coalesce(o.{omoved},0),6)";
+    const bool byFactor = c.factor && o.factor;
+    std::vector<std::pair<std::string, std::string>> columns = {
+        {"{number}", "?"},
+        {"{price}", "coalesce(o.{oprice},0)"},
+        {"{qty}", q},
+        {"{total}", "coalesce(o.{otaxprice},0)*" + q + "*coalesce(o.{odiscount},0)"},
+        {"g_sn", "o.g_sn"},
+        {"a_name", "?"},
+        {"{amount}", "coalesce(o.{oprice},0)*" + q + "*coalesce(o.{odiscount},0)"},
+        {"{rate}", "coalesce(o.{orate},0)"},
+        {"{taxprice}", "coalesce(o.{otaxprice},0)"},
+        {"{taxamount}", "(coalesce(o.{otaxprice},0)-coalesce(o.{oprice},0))*" + q + "*coalesce(o.{odiscount},0)"},
+        // Goods-out or goods-in moves them later when it is a step of its own.
+        {"{moved}", movesLater ? std::string("0") : q},
+        {"{base}", byFactor ? "coalesce(o.{ofactor},0)*" + q
+                            : "CASE WHEN coalesce(o.{oqty},0)=0 THEN 0 ELSE coalesce(o.{obase},0)/o.{oqty}*" + q + " END"},
+        {"dw_name", "coalesce(o.dw_name,'')"},
+        {"g_sptm", "coalesce(o.g_sptm,'')"},
+        {"{discount}", "coalesce(o.{odiscount},0)"},
+        {"{remark}", "coalesce(o.{oremark},'')"},
+        {"{orderno}", "h.{onumber}"},
+        {"{link}", "coalesce(o.{olink},0)"},
+        {"g_tmbz", "''"},
+    };
+    if (c.gift) columns.push_back({"{gift}", "''"});
+    for (const char* carried : source.carried) columns.push_back({carried, std::string("o.") + carried});
+    std::string into, from;
+    for (const auto& [column, value] : columns) {
+        into += (into.empty() ? "" : ", ") + column;
+        from += (from.empty() ? "" : ", ") + value;
+    }
+    std::string pattern = "INSERT INTO {lines} (" + into + ") SELECT " + from
+                          + " FROM {olines} o JOIN {oheader} h ON h.{onumber}=o.{olinenumber} AND h.{ostatus}=1 WHERE " + where;
+    if (how == OrderQuantity::Outstanding) pattern += " AND " + q + ">0";
+    pattern += " ORDER BY o.id";
     return sqlWithNames(pattern.c_str(), {{"{lines}", k.lines},
-                                          {"{link}", source.orderLink},
-                                          {"{header}", k.header},
-                                          {"{number}", k.number},
-                                          {"{linenumber}", k.lineNumber},
-                                          {"{status}", k.status},
+                                          {"{number}", k.lineNumber},
                                           {"{price}", c.price},
                                           {"{qty}", c.quantity},
-                                          {"{moved}", c.moved},
+                                          {"{total}", c.total},
+                                          {"{amount}", c.amount},
                                           {"{rate}", c.taxRate},
                                           {"{taxprice}", c.taxPrice},
-                                          {"{discount}", c.discount},
+                                          {"{taxamount}", c.taxAmount},
+                                          {"{moved}", c.moved},
                                           {"{base}", c.baseQuantity},
-                                          {"{remark}", c.remark}});
+                                          {"{discount}", c.discount},
+                                          {"{remark}", c.remark},
+                                          {"{gift}", c.gift},
+                                          {"{orderno}", source.orderNo},
+                                          {"{link}", source.link},
+                                          {"{olines}", order.lines},
+                                          {"{oheader}", order.header},
+                                          {"{onumber}", order.number},
+                                          {"{olinenumber}", order.lineNumber},
+                                          {"{ostatus}", order.status},
+                                          {"{oprice}", o.price},
+                                          {"{oqty}", o.quantity},
+                                          {"{omoved}", o.moved},
+                                          {"{orate}", o.taxRate},
+                                          {"{otaxprice}", o.taxPrice},
+                                          {"{odiscount}", o.discount},
+                                          {"{obase}", o.baseQuantity},
+                                          {"{ofactor}", o.factor},
+                                          {"{oremark}", o.remark},
+                                          {"{olink}", source.orderLink}});
 }
 
-// One line from the order line; false when nothing is left to deliver.
-bool copyLine(Db& db, const Session& s, const OrderSource& source, const DocumentEntry& entry, const RowSet& o, OrderQuantity how)
+bool movesLaterOf(const Session& s, const DocumentKind& k)
 {
-    const double ordered = o.number(QStringLiteral("qty"));
-    // Quantities are kept to six decimals, so the rest of 0.3 after 0.1 and 0.2 is nothing.
-    const double q = how == OrderQuantity::Ordered ? ordered : roundTo(ordered - o.number(QStringLiteral("moved")), 6);
-    if (how == OrderQuantity::Outstanding && q <= 0) return false;
-    const double price = o.number(QStringLiteral("price"));
-    const double taxPrice = o.number(QStringLiteral("taxprice"));
-    const double discount = o.number(QStringLiteral("discount"));
-    const double base = ordered == 0 ? 0 : o.number(QStringLiteral("base")) / ordered * q;
-    const DocumentKind& k = entry.kind();
-    // Goods-in receives them later when it is a step of its own.
-    const double received = k.separateMove && isOn(s.*k.separateMove) ? 0 : q;
+    return k.separateMove && isOn(s.*k.separateMove);
+}
+
+// The copied lines after `after` (an id) take the cost of their goods at the document's date in
+// their order's warehouse; so do the operator's other lines of those goods in the document.
+void costCopiedLines(Db& db, const Session& s, const OrderSource& source, const DocumentKind& k, const QString& number,
+                     const QString& date, qint64 after)
+{
+    if (!source.costAtDate) return;
+    const DocumentKind& order = orderKindOf(source);
     const LineColumns& c = k.line;
-    Insert row;
-    row.set(k.lineNumber, entry.number())
-        .set(c.price, price)
-        .set(c.quantity, q)
-        .set(c.total, taxPrice * q * discount)
-        .set("g_sn", o.text(QStringLiteral("goods")))
-        .set("a_name", s.operatorName)
-        .set(c.amount, price * q * discount)
-        .set(c.taxRate, o.number(QStringLiteral("rate")))
-        .set(c.taxPrice, taxPrice)
-        .set(c.taxAmount, (taxPrice - price) * q * discount)
-        .set(c.moved, received)
-        .set(c.baseQuantity, base)
-        .set("dw_name", o.text(QStringLiteral("unit")))
-        .set("g_sptm", o.text(QStringLiteral("barcode")))
-        .set(c.discount, discount)
-        .set(c.remark, o.text(QStringLiteral("remark")))
-        .set(source.orderNo, o.text(QStringLiteral("orderno")))
-        .set(source.link, o.integer(QStringLiteral("link")))
-        .set("g_tmbz", QString());
-    row.run(db, k.lines);
-    return true;
+    const auto names = [&](const char* pattern) {
+        return sqlWithNames(pattern, {{"{lines}", k.lines}, {"{number}", k.lineNumber}, {"{orderno}", source.orderNo},
+                                      {"{oheader}", order.header}, {"{onumber}", order.number}, {"{owarehouse}", order.warehouse},
+                                      {"{basecost}", c.baseCost}, {"{unitcost}", c.unitCost}, {"{totalcost}", c.totalCost},
+                                      {"{qty}", c.quantity}, {"{factor}", c.factor}});
+    };
+    RowSet goods = openSelect(db,
+                              names("SELECT l.g_sn, (SELECT h.{owarehouse} FROM {oheader} h WHERE h.{onumber}=l.{orderno} ORDER BY h.id LIMIT 1) "
+                                    "FROM {lines} l WHERE l.{number}=? AND l.a_name=? AND l.id>? GROUP BY l.g_sn ORDER BY min(l.id)"),
+                              {number, s.operatorName, after});
+    const QString set = names("UPDATE {lines} SET {basecost}=?, {unitcost}=tarv_round(coalesce({factor},1)*?,6), "
+                              "{totalcost}=tarv_round(coalesce({qty},0)*coalesce({factor},1)*?,6) "
+                              "WHERE {number}=? AND a_name=? AND g_sn=?");
+    while (goods.next()) {
+        const double cost = getCostPriceAt(db, s, goods.value(0).toString(), goods.value(1).toString(), date.left(10));
+        execSql(db, set, {cost, cost, cost, number, s.operatorName, goods.value(0)});
+    }
+}
+
+qint64 lastLineId(Db& db, const DocumentKind& k)
+{
+    return getScalar(db, sqlWithNames("SELECT coalesce(max(id),0) FROM {lines}", {{"{lines}", k.lines}})).toLongLong();
 }
 
 // The number check and the writes as one; the entry's number goes back when anything fails.
@@ -162,14 +210,15 @@ const DocumentKind& orderKindOf(const OrderSource& source)
 OrderImport importWholeOrder(Db& db, const Session& s, DocumentEntry& entry, const QString& order, OrderQuantity q)
 {
     const OrderSource& source = requireSource(entry);
+    const DocumentKind& k = entry.kind();
     return writeInto(db, entry, [&] {
         // An order audited no longer leaves the document as it was.
         if (orderHeader(db, orderKindOf(source), order).number.isEmpty()) return 0;
         entry.deleteOwnLines();
-        RowSet lines = openSelect(db, orderLinesSql(source, "o.{linenumber}=? ORDER BY o.id"), {order});
-        int copied = 0;
-        while (lines.next())
-            if (copyLine(db, s, source, entry, lines, q)) ++copied;
+        const qint64 after = lastLineId(db, k);
+        const int copied = execSql(db, copySql(source, k, q, movesLaterOf(s, k), "o.{olinenumber}=?"),
+                                   {entry.number(), s.operatorName, order});
+        costCopiedLines(db, s, source, k, entry.number(), entry.date(), after);
         return copied;
     });
 }
@@ -178,12 +227,13 @@ OrderImport importOrderLines(Db& db, const Session& s, DocumentEntry& entry, con
                              OrderQuantity q)
 {
     const OrderSource& source = requireSource(entry);
+    const DocumentKind& k = entry.kind();
     return writeInto(db, entry, [&] {
+        const qint64 after = lastLineId(db, k);
+        const QString copy = copySql(source, k, q, movesLaterOf(s, k), "o.id=?");
         int copied = 0;
-        for (const qint64 id : orderLines) {
-            RowSet line = openSelect(db, orderLinesSql(source, "o.id=?"), {id});
-            if (line.next() && copyLine(db, s, source, entry, line, q)) ++copied;
-        }
+        for (const qint64 id : orderLines) copied += execSql(db, copy, {entry.number(), s.operatorName, id});
+        costCopiedLines(db, s, source, k, entry.number(), entry.date(), after);
         return copied;
     });
 }

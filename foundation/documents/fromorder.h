@@ -1,6 +1,6 @@
 #pragma once
 // A document taken from audited orders: order lines copied into the document being entered
-// (a purchase receipt from purchase orders), each keeping the order's number and the order
+// (a purchase receipt from purchase orders, a sale from sales orders), each keeping the order's number and the order
 // line's delivery key, so that saving it closes the order and its audit advances what the
 // order has delivered. Which order kind feeds which kind is an OrderSource.
 //
@@ -21,9 +21,15 @@ namespace tarv::foundation {
 struct OrderSource {
     const char* order;                // "CD"
     const char* target;               // "CJ"
+    const char* closed;               // the order header's flag a saved document sets: "j_qk"
     const char* orderLink = "id2";    // the order line's delivery key
     const char* orderNo = "gl_djh2";  // the order's number on the copied line
     const char* link = "id3";         // the delivery key on the copied line
+    // Line columns both tables name alike that the copy takes as they are: "ls_zhje".
+    std::vector<const char*> carried{};
+    // The copied lines of a goods take its cost at the document's date in the order's warehouse
+    // (the target kind's cost columns), not what the order stored.
+    bool costAtDate = false;
 };
 
 // The source that feeds the kind; nullptr when no order kind does.
@@ -50,7 +56,7 @@ OrderImport importOrderLines(Db& db, const Session& s, DocumentEntry& entry, con
 struct OrderHeader {
     QString number{};
     QString note{};
-    QString supplier{}, supplierName{};
+    QString supplier{}, supplierName{}; // the order's party: a supplier or a customer
     int settlement = 0;
     QString warehouseName{}, staffName{};
     QString account{};

@@ -19,6 +19,7 @@ using posting::customerReceiptRule;
 using posting::supplierPaymentRule;
 using posting::cashMovementRule;
 using posting::purchaseOrderRule;
+using posting::salesOrderRule;
 using posting::goodsInRule;
 using posting::transferRule;
 using posting::damageRule;
@@ -47,6 +48,12 @@ const LineColumns salesReturnLines{.quantity = "th_sl", .baseQuantity = "th_zsl"
                                    .taxPrice = "th_taxdj", .discount = "th_dzl", .amount = "th_je", .taxAmount = "th_taxje",
                                    .total = "th_zje", .remark = "th_bz", .unitCost = "th_cbj", .totalCost = "th_zcb",
                                    .retailPrice = "th_lsj", .factor = "g_zhxs", .productionDate = "t_scrq"};
+// A sales order's lines: a sale's without the production date; ls_cksl counts what audited sales delivered.
+const LineColumns salesOrderLines{.quantity = "ls_sl", .baseQuantity = "ls_zsl", .price = "ls_dj", .taxRate = "ls_tax",
+                                  .taxPrice = "ls_taxdj", .discount = "ls_dzl", .amount = "ls_je", .taxAmount = "ls_taxje",
+                                  .total = "ls_zje", .remark = "ls_bz", .moved = "ls_cksl", .cancelled = "ls_qxsl",
+                                  .unitCost = "ls_cbj", .baseCost = "ls_cbj2", .totalCost = "ls_zcb", .retailPrice = "ls_lsj",
+                                  .factor = "g_zhxs", .gift = "t_zp", .barcodeRemark = "g_tmbz"};
 // In the goods' main unit, given and taken back on one line; the amount and cost are net.
 const LineColumns exchangeLines{.quantity = "ls_sl", .baseQuantity = "ls_sl", .price = "ls_dj", .taxRate = "ls_tax",
                                 .taxPrice = "ls_taxdj", .discount = "ls_dzl", .amount = "ls_je", .taxAmount = "ls_taxje",
@@ -65,6 +72,12 @@ const LinePolicy salesLinePolicy{.price = PriceProposal::CustomerPrice, .default
                              .stock = StockQuestion::Asked,
                              .shortStockAsked = "库存数量小于销售数量，销售后将产生负库存，继续销售吗?",
                              .shortStockRefused = "库存数量小于销售数量，不能出库！", .scanFromStock = true};
+// A sales order line is priced and costed as a sale, but nothing leaves stock: no stock question,
+// and every scan is a line of its own.
+const LinePolicy salesOrderLinePolicy{.price = PriceProposal::CustomerPrice, .defaultTaxRate = true, .cost = true,
+                                      .retailPrice = true, .factor = true, .gift = true,
+                                      .minDiscount = &SystemParameters::minSalesDiscount, .scanFromStock = true,
+                                      .scanAccumulates = false};
 // Returned goods come back into the latest batch.
 const LinePolicy salesReturnLinePolicy{.price = PriceProposal::CustomerPrice, .cost = true, .retailPrice = true, .factor = true,
                                    .batchDate = "0"};
@@ -200,6 +213,15 @@ const std::vector<DocumentKind> kinds = {
      .lines = "qvd_cgsp", .lineNumber = "gl_djh", .line = orderLines, .linePolicy = purchaseLinePolicy,
      .resolvesClashes = true, .clashesOnlyWithLines = true,
      .rule = &purchaseOrderRule, .saveExtras = &orderSaveExtras},
+    // The customer's order: booked by nothing; its audit readies the lines for the sales made from it.
+    {.prefix = "XD", .name = "销售订单",
+     .header = "qvd_xsd", .number = "gl_djh", .date = "ls_xsrq", .status = "ls_status", .checker = "ls_checker", .checkDate = "ls_chkrq",
+     .party = "kh_sn", .side = PartySide::Customer,
+     .payable = "ls_yfje", .paid = "ls_sfje", .account = "ls_kmmc", .note = "ls_note", .settlement = "ls_jsfs", .sourceNo = "gl_djh2",
+     .paidDefault = &SystemParameters::salesReceivedDefault, .printOnSave = &SystemParameters::printSalesDocOnSave,
+     .lines = "qvd_xssp", .lineNumber = "gl_djh", .line = salesOrderLines, .linePolicy = salesOrderLinePolicy,
+     .resolvesClashes = true, .clashesOnlyWithLines = true,
+     .rule = &salesOrderRule, .saveExtras = &salesOrderSaveExtras},
     // Goods-in: the physical arrival of goods of receipts booked while goods-in is a step of its own.
     {.prefix = "RK", .name = "商品入库单",
      .header = "qvd_rkd", .number = "gl_djh", .date = "rk_rq", .status = "rk_status", .checker = "rk_checker", .checkDate = "rk_chkrq",

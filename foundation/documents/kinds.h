@@ -126,6 +126,9 @@ struct LinePolicy {
     // A scan finds only goods with a stock row of the warehouse (one with stock while negative
     // stock is not allowed), the lowest goods number first; an extra barcode's remark goes on the line.
     bool scanFromStock = false;
+    // With accumulateRepeatedScan on, a repeated scan raises the operator's line of that goods and
+    // barcode by one; false: every scan is a line of its own.
+    bool scanAccumulates = true;
 };
 
 // How the stock ledger's running columns take a row of a ledger kind (gl_flag): its gl_sl added to

@@ -29,6 +29,8 @@ void purchaseReturnSaveExtras(const SavingDocument& d);
 void salesSaveExtras(const SavingDocument& d);
 // Its flags and rest start at 0.
 void orderSaveExtras(const SavingDocument& d);
+// Open for the sales made from it, not returned, not delivered.
+void salesOrderSaveExtras(const SavingDocument& d);
 
 // Its contract follows the number and the supplier.
 void receiptHeaderChangeExtras(const ChangedPendingHeader& h);

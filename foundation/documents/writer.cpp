@@ -1,5 +1,6 @@
 #include "foundation/documents/writer.h"
 
+#include "foundation/documents/fromorder.h"
 #include "foundation/documents/insert_p.h"
 #include "foundation/documents/saveextras_p.h"
 
@@ -223,18 +224,33 @@ QString saveRefusal(const DocumentKind& k, const DocumentHeader& h, int lineCoun
 
 // ---- the kinds' save extras -----------------------------------------------------------------
 
+namespace {
+
+// An order the document took lines from is done with: no further import offers it.
+void closeSourceOrders(const SavingDocument& d)
+{
+    const DocumentKind& k = d.kind;
+    const OrderSource* source = orderSourceOf(k);
+    if (!source || !k.ordersEnabled || !isOn(d.s.*k.ordersEnabled)) return;
+    const DocumentKind& order = orderKindOf(*source);
+    RowSet orders = openSelect(d.db,
+                               sqlWithNames("SELECT {orderno} FROM {lines} WHERE {number}=? AND coalesce({orderno},'')<>'' "
+                                            "GROUP BY {orderno} ORDER BY min(id)",
+                                            {{"{orderno}", source->orderNo}, {"{lines}", k.lines}, {"{number}", k.lineNumber}}),
+                               {d.number});
+    const QString close = sqlWithNames("UPDATE {header} SET {closed}=1 WHERE {number}=?",
+                                       {{"{header}", order.header}, {"{closed}", source->closed}, {"{number}", order.number}});
+    while (orders.next()) execSql(d.db, close, {orders.value(0)});
+}
+
+} // namespace
+
 void receiptSaveExtras(const SavingDocument& d)
 {
     // Not returned, cleared only when its goods came in at once, and with the contract it was entered with.
     execSql(d.db, QStringLiteral("UPDATE qvd_jhd SET j_th=0, j_qk=?, ht_sn=coalesce(?,'') WHERE j_sn=?"),
             {d.header.movedAtOnce ? 1 : 0, d.header.contract, d.number});
-    // An order the receipt took lines from is done with.
-    if (isOn(d.s.purchaseOrdersEnabled)) {
-        RowSet orders = openSelect(d.db, QStringLiteral("SELECT gl_djh2 FROM qvd_jhsp WHERE j_sn=? AND coalesce(gl_djh2,'')<>'' "
-                                                        "GROUP BY gl_djh2 ORDER BY min(id)"),
-                                   {d.number});
-        while (orders.next()) execSql(d.db, QStringLiteral("UPDATE qvd_cgd SET j_qk=1 WHERE gl_djh=?"), {orders.value(0)});
-    }
+    closeSourceOrders(d);
 }
 
 void purchaseReturnSaveExtras(const SavingDocument& d)
@@ -246,11 +262,17 @@ void salesSaveExtras(const SavingDocument& d)
 {
     // Not returned, and marked when its goods were issued at once.
     execSql(d.db, QStringLiteral("UPDATE qvd_lsxsd SET ls_th=0, ls_qk=? WHERE gl_djh=?"), {d.header.movedAtOnce ? 1 : 0, d.number});
+    closeSourceOrders(d);
 }
 
 void orderSaveExtras(const SavingDocument& d)
 {
     execSql(d.db, QStringLiteral("UPDATE qvd_cgd SET j_th=0, j_qk=0, j_yhje=0 WHERE gl_djh=?"), {d.number});
+}
+
+void salesOrderSaveExtras(const SavingDocument& d)
+{
+    execSql(d.db, QStringLiteral("UPDATE qvd_xsd SET ls_th=0, ls_qk=0, ls_dhbz=0 WHERE gl_djh=?"), {d.number});
 }
 
 

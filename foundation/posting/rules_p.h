@@ -80,6 +80,7 @@ extern const PostingRule customerReceiptRule;
 extern const PostingRule supplierPaymentRule;
 extern const PostingRule cashMovementRule;
 extern const PostingRule purchaseOrderRule;
+extern const PostingRule salesOrderRule;
 extern const PostingRule goodsInRule;
 extern const PostingRule transferRule;
 extern const PostingRule damageRule;

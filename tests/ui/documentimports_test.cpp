@@ -197,13 +197,15 @@ TEST_F(DocumentImportsTest, TheOrderImportOfAnotherDescriptionFillsTheWindowFrom
 
 TEST_F(DocumentImportsTest, OrderLinesGoOnlyIntoAKindAnOrderKindFeeds)
 {
-    foundation::DocumentEntry sale(db(), s, *foundation::findKind(QStringLiteral("XS")));
-    sale.start(QStringLiteral("2026-12-15"));
-    EXPECT_EQ(foundation::orderSourceOf(sale.kind()), nullptr);
-    EXPECT_THROW(foundation::importOrderLines(db(), s, sale, {1}, foundation::OrderQuantity::Ordered), std::invalid_argument);
-    const foundation::OrderSource* source = foundation::orderSourceOf(*foundation::findKind(QStringLiteral("CJ")));
-    ASSERT_NE(source, nullptr);
-    EXPECT_STREQ(foundation::orderKindOf(*source).prefix, "CD");
+    foundation::DocumentEntry salesReturn(db(), s, *foundation::findKind(QStringLiteral("XT")));
+    salesReturn.start(QStringLiteral("2026-12-15"));
+    EXPECT_EQ(foundation::orderSourceOf(salesReturn.kind()), nullptr);
+    EXPECT_THROW(foundation::importOrderLines(db(), s, salesReturn, {1}, foundation::OrderQuantity::Ordered), std::invalid_argument);
+    for (const auto& [target, order] : {std::pair{"CJ", "CD"}, std::pair{"XS", "XD"}}) {
+        const foundation::OrderSource* source = foundation::orderSourceOf(*foundation::findKind(QLatin1String(target)));
+        ASSERT_NE(source, nullptr);
+        EXPECT_STREQ(foundation::orderKindOf(*source).prefix, order);
+    }
 }
 
 } // namespace
