@@ -90,18 +90,8 @@ const ui::DocumentWindowKind& orderWindowKind()
 TF_Cgd::TF_Cgd(const shell::FormContext& c)
     : ui::DocumentWindow(c.db, c.session, orderWindowKind(), c.parent), forms_(c.forms)
 {
-    cxTab3 = new QWidget(cxPage);
-    cxTab3->setObjectName(QStringLiteral("cxTab3"));
-    cxPage->addTab(cxTab3, QStringLiteral("采购订单查询"));
-    query = new OrderQueryTab(c.db, c.session, cxTab3);
-    query->setObjectName(QStringLiteral("OrderQueryTab"));
-    (new QVBoxLayout(cxTab3))->addWidget(query);
-    query->setViewer([this](const QString& number) { printStored(number, true); });
-    connect(query, &OrderQueryTab::closeRequested, this, &TF_Cgd::btnCancelClick);
-    // An audit on the pending tab shows up in the query tab.
-    connect(pending, &ui::PendingTab::auditsDone, query, &OrderQueryTab::search);
-
     ui::DocumentWindowHooks hooks;
+    query = ui::OrderQueryTab::addTo(*this, c.db, c.session, orderQueryShape, "采购订单查询", hooks);
     addLineHooks(hooks, forms_, {.lineDialog = "TF_Cgd_Sele", .picker = "TF_Cgd_Add", .excelImport = "TF_Cgd_Import", .newGoods = true});
     // The picker sets the employee it hands back, as it does for the receipt window.
     hooks.staffPicker = [this] { shell::pickStaff(forms_, shell::StaffCaller::Cgd, *comUser); };
@@ -111,10 +101,6 @@ TF_Cgd::TF_Cgd(const shell::FormContext& c)
         return editor ? editor->editHeader(number) : QString();
     };
     hooks.auditDialog = [this](const QString& number) { return ui::msg().confirm(QString::fromUtf8(orderAuditQuestion)) && checkDj(number); };
-    hooks.activated = [this] { query->reset(); };
-    hooks.searchTab = [this](int tab) {
-        if (tab == cxPage->indexOf(cxTab3)) query->search();
-    };
     setHooks(std::move(hooks));
 }
 

@@ -5,9 +5,11 @@
 #include "shell/shell.h"
 #include "ui/document/documentwindow.h"
 
-namespace tarv::purchasing {
-
+namespace tarv::ui {
 class OrderQueryTab;
+}
+
+namespace tarv::purchasing {
 
 const ui::DocumentWindowKind& orderWindowKind();
 
@@ -22,8 +24,7 @@ public:
     // Audits one pending order (checkDj); true when it was audited.
     bool checkDj(const QString& number);
 
-    QWidget* cxTab3 = nullptr;
-    OrderQueryTab* query = nullptr;
+    ui::OrderQueryTab* query = nullptr;
 
 private:
     shell::FormRegistry& forms_;
