@@ -1,6 +1,11 @@
 #include "sales/sales.h"
 
 #include "sales/modidatexs.h"
+#include "sales/spdd.h"
+#include "sales/spdd_add.h"
+#include "sales/spdd_modi.h"
+#include "sales/spdd_sele.h"
+#include "sales/spxs_importdd.h"
 #include "sales/spxs.h"
 #include "sales/spxs_add.h"
 #include "sales/spxs_check.h"
@@ -45,6 +50,11 @@ void registerSalesForms()
     addSalesForm<TF_Xsth_Search_KhSele>("TF_Xsth_Search_KhSele");
     addSalesForm<TF_Xsdjcx>("TF_Xsdjcx");
     addSalesForm<TF_Xshh>("TF_Xshh");
+    addSalesForm<TF_Spdd>("TF_Spdd");
+    addSalesForm<TF_Spdd_Add>("TF_Spdd_Add");
+    addSalesForm<TF_Spdd_Sele>("TF_Spdd_Sele");
+    addSalesForm<TF_Spdd_Modi>("TF_Spdd_Modi");
+    addSalesForm<TF_Spxs_ImportDD>("TF_Spxs_ImportDD");
 }
 
 } // namespace tarv::sales

@@ -3,6 +3,7 @@
 #include "masterdata/documentlines.h"
 #include "masterdata/masterdata.h"
 #include "sales/modidatexs.h"
+#include "sales/spxs_importdd.h"
 #include "sales/spxs_pending.h"
 #include "ui/document/auditconfirmation.h"
 #include "ui/document/goodspicker.h"
@@ -14,6 +15,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
 
 namespace tarv::sales {
 
@@ -100,8 +103,29 @@ const ui::DocumentWindowKind& salesWindowKind()
     return kind;
 }
 
+std::function<void()> followCustomerSalesmen(ui::DocumentWindow& w, foundation::Db& db, foundation::Session& s)
+{
+    auto fill = [&w, &db, &s] {
+        if (s.salesmanCustomerBound == QLatin1String("1")) ui::fillSalesmanCombo(*w.comUser, db, s);
+    };
+    QObject::connect(w.RzPanelGhs, &ui::PartnerChooser::chosen, &w, fill);
+    return fill;
+}
+
+std::function<bool(const QString& number)> salesCustomerEditor(shell::FormRegistry& forms)
+{
+    return [&forms](const QString& number) {
+        foundation::Session& s = forms.session();
+        s.formContext = QStringLiteral("xs");
+        const bool saved = masterdata::editCustomer(forms, number);
+        // "xs9" (a customer added) stays for the window, which takes that customer.
+        if (s.formContext != QLatin1String("xs9")) s.formContext.clear();
+        return saved;
+    };
+}
+
 TF_Spxs::TF_Spxs(const shell::FormContext& c)
-    : ui::DocumentWindow(c.db, c.session, salesWindowKind(), c.parent), db_(c.db), forms_(c.forms)
+    : ui::DocumentWindow(c.db, c.session, salesWindowKind(), c.parent), forms_(c.forms)
 {
     // The sale's own names of the shared boxes.
     tghs->setObjectName(QStringLiteral("tkh"));
@@ -112,14 +136,7 @@ TF_Spxs::TF_Spxs(const shell::FormContext& c)
     ui::DocumentWindowHooks hooks;
     masterdata::addLineHooks(hooks, forms_, {.lineDialog = "TF_Spxs_Sele", .picker = "TF_Spxs_Add"});
     hooks.staffPicker = [this] { shell::pickStaff(forms_, shell::StaffCaller::Xs, *comUser); };
-    hooks.partnerEditor = [this](const QString& number) {
-        foundation::Session& s = forms_.session();
-        s.formContext = QStringLiteral("xs");
-        const bool saved = masterdata::editCustomer(forms_, number);
-        // "xs9" (a customer added) stays for the window, which takes that customer.
-        if (s.formContext != QLatin1String("xs9")) s.formContext.clear();
-        return saved;
-    };
+    hooks.partnerEditor = salesCustomerEditor(forms_);
     hooks.remarks = [this] { shell::openDocumentRemarks(forms_, QStringLiteral("xs")); };
     hooks.choosePrintFormat = [this] { return shell::choosePrintFormat(forms_, QStringLiteral("spxs")); };
     hooks.headerEditor = [this](const QString& number) {
@@ -130,17 +147,30 @@ TF_Spxs::TF_Spxs(const shell::FormContext& c)
         auto* check = forms_.form<ui::AuditConfirmation>(QStringLiteral("TF_Spxs_Check"));
         return check && check->check(number);
     };
-    hooks.activated = [this] { fillHandlers(); };
+    hooks.activated = followCustomerSalesmen(*this, c.db, c.session);
     setHooks(std::move(hooks));
 
-    connect(RzPanelGhs, &ui::PartnerChooser::chosen, this, [this] { fillHandlers(); });
+    btnCgdImport = new QPushButton(QStringLiteral("导入订单"));
+    btnCgdImport->setObjectName(QStringLiteral("btnCgdImport"));
+    addCommandButton(btnCgdImport);
+    connect(btnCgdImport, &QPushButton::clicked, this, &TF_Spxs::btnCgdImportClick);
 }
 
-void TF_Spxs::fillHandlers()
+void TF_Spxs::showEvent(QShowEvent* event)
 {
-    foundation::Session& s = forms_.session();
-    if (s.salesmanCustomerBound != QLatin1String("1")) return;
-    ui::fillSalesmanCombo(*comUser, db_, s);
+    ui::DocumentWindow::showEvent(event);
+    btnCgdImport->setVisible(foundation::isOn(forms_.session().salesOrdersEnabled) && canAddGoods());
+}
+
+void TF_Spxs::btnCgdImportClick()
+{
+    if (btnCgdImport->isHidden()) return;
+    forms_.session().formLinkedDoc.clear();
+    auto* dialog = forms_.form<TF_Spxs_ImportDD>(QStringLiteral("TF_Spxs_ImportDD"));
+    if (!dialog) return;
+    dialog->importInto(*this);
+    openGridViewData();
+    updateBottomJe();
 }
 
 } // namespace tarv::sales

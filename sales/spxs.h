@@ -9,16 +9,29 @@ namespace tarv::sales {
 
 const ui::DocumentWindowKind& salesWindowKind();
 
+// The handlers a sales window offers follow the chosen customer while salesmen are bound to
+// customers: its own salesmen first, at each activation (the function returned, for the hooks)
+// and whenever a customer is chosen in the window's panel.
+std::function<void()> followCustomerSalesmen(ui::DocumentWindow& w, foundation::Db& db, foundation::Session& s);
+
+// The customer panel's editor of the sales windows: formContext "xs" while it is open, and "xs9"
+// left for the window when a customer was added, which it then takes.
+std::function<bool(const QString& number)> salesCustomerEditor(shell::FormRegistry& forms);
+
 class TF_Spxs : public ui::DocumentWindow {
     Q_OBJECT
 public:
     explicit TF_Spxs(const shell::FormContext& context);
 
-    // The handlers offered for the chosen customer: its own salesmen first when they are bound.
-    void fillHandlers();
+    // "导入订单": audited sales orders into the new sale.
+    void btnCgdImportClick();
+
+    QPushButton* btnCgdImport = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
-    foundation::Db& db_;
     shell::FormRegistry& forms_;
 };
 

@@ -4,6 +4,7 @@
 #include "masterdata/masterdata.h"
 #include "sales/modidatexs.h"
 #include "sales/spxs_pending.h"
+#include "sales/spxs.h"
 #include "sales/xsth_check.h"
 #include "ui/listkit/combos.h"
 #include "ui/listkit/keybox.h"
@@ -111,17 +112,8 @@ TF_Xsth::TF_Xsth(const shell::FormContext& c)
         auto* check = forms_.form<TF_Xsth_Check>(QStringLiteral("TF_Xsth_Check"));
         return check && check->check(number);
     };
-    hooks.activated = [this] { fillHandlers(); };
+    hooks.activated = followCustomerSalesmen(*this, c.db, c.session);
     setHooks(std::move(hooks));
-
-    connect(RzPanelGhs, &ui::PartnerChooser::chosen, this, [this] { fillHandlers(); });
-}
-
-void TF_Xsth::fillHandlers()
-{
-    foundation::Session& s = forms_.session();
-    if (s.salesmanCustomerBound != QLatin1String("1")) return;
-    ui::fillSalesmanCombo(*comUser, db_, s);
 }
 
 void TF_Xsth::showEvent(QShowEvent* event)

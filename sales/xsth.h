@@ -17,8 +17,6 @@ public:
 
     // "整单退货(F7)": the sales query centre in return mode.
     void btnZdthClick();
-    // The handlers offered for the chosen customer: its own salesmen first when they are bound.
-    void fillHandlers();
 
     QPushButton* btnZdth = nullptr;
 

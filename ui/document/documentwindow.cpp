@@ -768,15 +768,23 @@ void DocumentWindow::barcodeEntered()
         scanOwnBarcode();
         return;
     }
-    const QString code = tSptm->text().trimmed();
+    QString code = tSptm->text().trimmed();
+    if (kind_.scanCutsAtComma && code.contains(QStringLiteral("，"))) {
+        code = code.section(QStringLiteral("，"), 0, 0);
+        tSptm->setText(code);
+    }
     if (code.isEmpty() || !canAddGoods()) return;
     const LineTarget target = newTarget();
     const foundation::LineContext context{.party = target.party, .warehouse = target.warehouse, .date = entry_->date()};
-    const ScanResult r = entry_->scanBarcode(code, {.refuseRepeated = actNoRepeat->isChecked(), .context = &context});
+    // One piece of the scanned unit is weighed against the warehouse's stock where the kind asks.
+    MessagePrompter ask;
+    const ScanResult r = entry_->scanBarcode(code, {.refuseRepeated = actNoRepeat->isChecked(), .context = &context, .ask = &ask});
     if (r.kind == ScanResult::Kind::NotFound) {
-        msg().notice(QString::fromUtf8(barcodeNotFoundText));
+        const bool fromStock = documentKind().linePolicy.scanFromStock;
+        msg().notice(QString::fromUtf8(fromStock ? barcodeNotInWarehouseText : barcodeNotFoundText));
         return;
     }
+    if (r.kind == ScanResult::Kind::ShortStock) return;
     if (r.kind == ScanResult::Kind::Repeated) {
         msg().notice(QString::fromUtf8(barcodeRepeatedText));
         tSptm->clear();
@@ -1046,7 +1054,8 @@ WholeReturn DocumentWindow::startWholeReturn(const QString& number, bool fresh, 
 
 bool DocumentWindow::setPrinPara(platform::report::Report& r, const QString& number, int mode)
 {
-    QString templ = kind_.costTemplate ? QString::fromUtf8(s_.canSeeCostPrice ? kind_.costTemplate : kind_.plainTemplate)
+    const bool fullTemplate = kind_.salesPriceTemplates ? s_.canSeeSalesPrice : s_.canSeeCostPrice;
+    QString templ = kind_.costTemplate ? QString::fromUtf8(fullTemplate ? kind_.costTemplate : kind_.plainTemplate)
                                        : s_.*(kind_.templateSetting);
     if (!pending->isContinuousPrinting() && hooks_.choosePrintFormat) templ = hooks_.choosePrintFormat();
     r.load(reportFile(templ));
@@ -1101,7 +1110,8 @@ bool DocumentWindow::setPrinPara(platform::report::Report& r, const QString& num
         if (!doc_.negated)
             vars.emplace_back(QStringLiteral("khNote"),
                               getScalar(db_, QStringLiteral("SELECT kh_note FROM qvd_khxx WHERE kh_sn=? LIMIT 1"), {customer}));
-        const double rest = doc_.negated ? paid - payable : payable - paid;
+        // An order books nothing: both show the balance as it stands.
+        const double rest = !doc_.ledgerKind ? 0 : doc_.negated ? paid - payable : payable - paid;
         vars.emplace_back(QStringLiteral("khqk"), QString::number(before));
         vars.emplace_back(QStringLiteral("ljqkje"), QString::number(before + rest));
     }

@@ -106,6 +106,9 @@ struct DocumentWindowKind {
     const char* tabCaption = nullptr;       // the first tab when it is not the title
     const char* noWarehouseText = nullptr;  // told before the picker while no warehouse is offered
     bool partyAdd = true;                   // the party panel adds partners as well as modifying them
+    // Where the sales order differs.
+    bool salesPriceTemplates = false; // the fixed pair follows the sales-price right, not the cost right
+    bool scanCutsAtComma = false;     // a scanner may send text after a full-width comma: the code ends there
 };
 
 // What the window opens; what is not given is not offered.

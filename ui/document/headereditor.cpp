@@ -291,7 +291,7 @@ void HeaderEditor::btnSaveClick()
         c.packing = tbzf->value();
         c.freightPaidByUs = chkYf->isChecked();
     }
-    if (comCk2 && k.stockCheck.stock && (k.stockCheck.onAudit || shape_.stockRowsOfEveryKind) && !warehouseKeepsTheGoods(c.warehouse)) {
+    if (comCk2 && (shape_.stockRowsOfEveryKind || (k.stockCheck.stock && k.stockCheck.onAudit)) && !warehouseKeepsTheGoods(c.warehouse)) {
         reject();
         return;
     }

@@ -51,8 +51,8 @@ struct HeaderEditorShape {
     bool writes = false;
     bool enterMovesOn = true;
     const char* partyBox = "comGhs"; // the party box's object name: a customer's form calls it "comKh"
-    // Every goods of a stock-checked kind must have a stock row in the chosen warehouse, even
-    // where the kind's audit does not check the stock (a customer return).
+    // Every goods must have a stock row in the chosen warehouse, even where the kind's audit does
+    // not check the stock (a customer return, a sales order).
     bool stockRowsOfEveryKind = false;
 };
 

@@ -767,7 +767,7 @@ void LineDialog::loadSalesCost()
 // The price after discount against the purchase price and the cost of the chosen unit.
 bool LineDialog::salesPriceRefused(double factor)
 {
-    const int d = s_.amountDecimals;
+    const int d = kind_.priceCheckDecimals >= 0 ? kind_.priceCheckDecimals : s_.amountDecimals;
     const double sold = foundation::roundTo(tdzl->value() * tdj->value(), d);
     const double bought =
         foundation::getScalar(db_, QStringLiteral("SELECT g_jj FROM qvd_goods WHERE g_sn=? LIMIT 1"), {goods_}).toDouble();

@@ -95,6 +95,7 @@ struct LineDialogKind {
     // (tcbj) is offered with allowEditSalesCost and canEditSalesCost and then stored as typed.
     bool salesLine = false;
     bool saleChecks = true; // a sales line's discount, price and cost checks and its cost box; a return has none
+    int priceCheckDecimals = -1; // the decimals those price checks compare at; -1: the amount decimals
     int historyRows = 10;
 
     // The line books part of a source line (goods-in against a receipt line): the dialog shows

@@ -85,8 +85,12 @@ OrderImport::OrderImport(foundation::Db& db, foundation::Session& s, const Order
     top->addWidget(rDjb);
     top->addWidget(rMxb);
     top->addSpacing(12);
-    top->addWidget(new QLabel(QString::fromUtf8(kind.warehouseCaption), this));
-    top->addWidget(comCk3);
+    if (kind.warehouseCaption) {
+        top->addWidget(new QLabel(QString::fromUtf8(kind.warehouseCaption), this));
+        top->addWidget(comCk3);
+    } else {
+        comCk3->hide();
+    }
     top->addWidget(new QLabel(QString::fromUtf8(kind.keyCaption), this));
     top->addWidget(tKey3);
     top->addWidget(new QLabel(QStringLiteral("查询时间："), this));
@@ -157,7 +161,7 @@ int OrderImport::importInto(DocumentWindow& window)
 
 void OrderImport::FormActivate()
 {
-    kind_.fillWarehouses(*comCk3, db_, s_);
+    if (kind_.fillWarehouses) kind_.fillWarehouses(*comCk3, db_, s_);
     if (comCk3->count() > 0) comCk3->setCurrentIndex(0);
     const QDate today = s_.clock.date();
     period->setRange({QDate(today.year(), today.month(), 1), today});
@@ -197,8 +201,8 @@ void OrderImport::search()
     QString where = QStringLiteral("WHERE ") + QLatin1String(kind_.statusCondition) + QStringLiteral(" AND ") + QLatin1String(kind_.dateColumn)
                     + QStringLiteral(" BETWEEN ? AND ? ");
     if (!chkYdr->isChecked()) where += QStringLiteral("AND ") + QLatin1String(kind_.notImported) + QLatin1Char(' ');
-    const QString warehouse = comCk3->currentIndex() >= 0 ? getCxComboCode(*comCk3, comCk3->currentIndex())
-                                                          : QString::fromLatin1(allItemKey);
+    const QString warehouse = kind_.warehouseCaption && comCk3->currentIndex() >= 0 ? getCxComboCode(*comCk3, comCk3->currentIndex())
+                                                                                     : QString::fromLatin1(allItemKey);
     if (warehouse != QLatin1String(allItemKey)) {
         where += QStringLiteral("AND ") + QLatin1String(kind_.warehouseColumn) + QStringLiteral("=? ");
         params << warehouse;
@@ -264,9 +268,9 @@ void OrderImport::takeHeader(const foundation::OrderHeader& h, bool wholeOrder)
     DocumentWindow& w = *window_;
     w.tnote->setText(h.note);
     w.tghs->setText(h.supplierName);
-    s_.formSupplierNo = h.supplier;
+    (orderKind_.side == foundation::PartySide::Customer ? s_.formCustomerNo : s_.formSupplierNo) = h.supplier;
     w.comJsfs->setCurrentIndex(h.settlement >= 0 && h.settlement < w.comJsfs->count() ? h.settlement : -1);
-    if (wholeOrder) {
+    if (wholeOrder && kind_.wholeOrderTakesNumber) {
         w.tsn2->setText(h.number);
         w.tfpno->clear();
         w.tfpje->setValue(0);

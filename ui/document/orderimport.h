@@ -63,10 +63,13 @@ struct OrderImportKind {
     std::vector<const char*> goodsFields; // and in the line mode
     std::vector<const char*> labelFields; // the current order in the label, two spaces apart
 
-    const char* warehouseCaption; // "收货仓库："
+    const char* warehouseCaption; // "收货仓库："; nullptr: no warehouse box, every warehouse's orders
     const char* keyCaption;       // "供货商/单据号："
     // Fills the warehouse box, its first item standing for all warehouses.
     std::function<void(QComboBox&, foundation::Db&, const foundation::Session&)> fillWarehouses;
+    // A whole order's number goes into the source-number box and the invoice and charge boxes
+    // are cleared (a receipt); else those boxes stay as they are (a sale).
+    bool wholeOrderTakesNumber = true;
 };
 
 class OrderImport : public FormDialog {
