@@ -79,14 +79,7 @@ protected:
     // 导入订单 of the window, the dialog shown (so it activates) and handed to `use`.
     void importThrough(TF_Cgjh& w, const std::function<void(TF_Cgjh_ImportDD&)>& use)
     {
-        dialogs.drive([&](QDialog& d) {
-            auto* dd = qobject_cast<TF_Cgjh_ImportDD*>(&d);
-            if (!dd) return int(QDialog::Rejected);
-            dd->show();
-            use(*dd);
-            dd->hide();
-            return dd->result();
-        });
+        dialogs.driveShown(use);
         w.btnCgdImport->click();
     }
 

@@ -60,6 +60,20 @@ public:
     ~ScriptedModal() override;
 
     void drive(Driver driver) { driver_ = std::move(driver); }
+    // The next dialogs of type D are shown first, so that they activate as on the screen, and
+    // handed to `use`; each ends with the result `use` left it. Any other dialog is rejected.
+    template <class D>
+    void driveShown(std::function<void(D&)> use)
+    {
+        drive([use = std::move(use)](QDialog& d) {
+            auto* shownDialog = qobject_cast<D*>(&d);
+            if (!shownDialog) return int(QDialog::Rejected);
+            shownDialog->show();
+            use(*shownDialog);
+            shownDialog->hide();
+            return shownDialog->result();
+        });
+    }
     int exec(QDialog& dialog) override;
 
     QStringList shown; // the object names (or class names) of the dialogs, in order
