@@ -21,6 +21,7 @@ using namespace tarv;
 using namespace tarv::foundation;
 using tarv::bench::busyShop;
 using tarv::bench::goodsNo;
+using tarv::bench::PlainAuditWrites;
 using tarv::bench::prepare;
 using tarv::bench::run;
 using tarv::bench::Shop;
@@ -265,53 +266,6 @@ void BM_CancelSale200Lines(benchmark::State& state)
     }
     shop.s.formContext.clear();
 }
-
-int floorSerial = 10000;
-
-// The rows an audit of a sale or a customer return leaves, written without any reading or
-// computing: the header switch, one cash, one receivable and one log row, and per line a ledger
-// row, a stock update, a goods update and a batch update.
-class PlainAuditWrites {
-public:
-    explicit PlainAuditWrites(Db& db)
-        : db_(db), ledger_(db.sql()), stock_(db.sql()), goods_(db.sql()), batch_(db.sql()), copy_(db.sql())
-    {
-        prepare(ledger_, db, "INSERT INTO qvd_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_je, gl_dj, gl_sqsl, gl_sqje, gl_pjjj, gl_kc, gl_kczje) "
-                             "VALUES ('fl', ?, ?, ?, '100002', 0, 0, 0, 0, 0, 0, 0, 0)");
-        prepare(stock_, db, "UPDATE qvd_kcsp SET kc_sl=kc_sl-0 WHERE g_sn=? AND ck_sn='100001'");
-        prepare(goods_, db, "UPDATE qvd_goods SET g_kc=g_kc-0, g_xspl=g_xspl WHERE g_sn=?");
-        prepare(batch_, db, "UPDATE qvd_tkc SET t_sl=t_sl-0 WHERE g_sn=? AND ck_sn='100001'");
-        prepare(copy_, db, "INSERT INTO qvd_lsxssp (gl_djh, g_sn, ls_dj, ls_sl, ls_zje, a_name) VALUES (?, ?, 0, 0, 0, 'admin')");
-    }
-
-    // `header`'s switch is "UPDATE <header> SET <status>=<status> WHERE gl_djh=?". An exchange
-    // also copies itself into the sales tables, `copies` lines, and keeps no batches.
-    void write(const char* header, const char* status, const char* cashKind, int lines, int copies = 0, bool batches = true)
-    {
-        Transaction t(db_);
-        const QString number = QStringLiteral("FX261231%1").arg(++floorSerial);
-        execSql(db_, QStringLiteral("UPDATE %1 SET %2=%2 WHERE gl_djh=?").arg(QLatin1String(header), QLatin1String(status)), {number});
-        execSql(db_, "INSERT INTO qvd_xjyh (xj_rq, gl_djh, xj_dlx, xj_je, xj_kmmc, xj_chk, xj_ljje) VALUES (?, ?, ?, 1, '现金', '0', 0)",
-                {today, number, QString::fromUtf8(cashKind)});
-        execSql(db_, "INSERT INTO qvd_ysyfk (k_ghskh, k_type, k_rq, gl_djh, k_yfje, k_sfje, k_ljje) VALUES ('999999', 'kh', ?, ?, 1, 1, 0)", {today, number});
-        execSql(db_, "INSERT INTO qvd_log (log_time, a_name, log_note) VALUES (?, 'admin', 'floor')", {today});
-        if (copies > 0)
-            execSql(db_, "INSERT INTO qvd_lsxsd (gl_djh, kh_sn, ck_sn, ls_xsrq, ls_status) VALUES (?, '999999', '100002', ?, 1)", {number, today});
-        for (int i = 0; i < copies; ++i) run(copy_, db_, {number, goodsNo(i)});
-        for (int i = 0; i < lines; ++i) {
-            const QString g = goodsNo(i % sizes::goodsCount);
-            run(ledger_, db_, {number, today, g});
-            run(stock_, db_, {g});
-            run(goods_, db_, {g});
-            if (batches) run(batch_, db_, {g});
-        }
-        t.commit();
-    }
-
-private:
-    Db& db_;
-    QSqlQuery ledger_, stock_, goods_, batch_, copy_;
-};
 
 void BM_FloorSale200Lines(benchmark::State& state)
 {

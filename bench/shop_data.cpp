@@ -323,4 +323,49 @@ Shop& busyShop()
 }
 
 
+namespace {
+int floorSerial = 10000;
+} // namespace
+
+PlainAuditWrites::PlainAuditWrites(Db& db)
+    : db_(db), ledger_(db.sql()), stock_(db.sql()), goods_(db.sql()), batch_(db.sql()), copy_(db.sql()), delivered_(db.sql()),
+      completed_(db.sql())
+{
+    prepare(ledger_, db, "INSERT INTO qvd_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_je, gl_dj, gl_sqsl, gl_sqje, gl_pjjj, gl_kc, gl_kczje) "
+                         "VALUES ('fl', ?, ?, ?, '100002', 0, 0, 0, 0, 0, 0, 0, 0)");
+    prepare(stock_, db, "UPDATE qvd_kcsp SET kc_sl=kc_sl-0 WHERE g_sn=? AND ck_sn='100001'");
+    prepare(goods_, db, "UPDATE qvd_goods SET g_kc=g_kc-0, g_xspl=g_xspl WHERE g_sn=?");
+    prepare(batch_, db, "UPDATE qvd_tkc SET t_sl=t_sl-0 WHERE g_sn=? AND ck_sn='100001'");
+    prepare(copy_, db, "INSERT INTO qvd_lsxssp (gl_djh, g_sn, ls_dj, ls_sl, ls_zje, a_name) VALUES (?, ?, 0, 0, 0, 'admin')");
+    prepare(delivered_, db, "UPDATE qvd_xssp SET ls_cksl=ls_cksl+0 WHERE id2=?");
+    prepare(completed_, db, "UPDATE qvd_xssp SET ls_dhbz=ls_dhbz WHERE id=?");
+}
+
+void PlainAuditWrites::write(const char* header, const char* status, const char* cashKind, int lines, int copies, bool batches,
+                             const std::vector<qint64>& orderLines)
+{
+    Transaction t(db_);
+    const QString number = QStringLiteral("FX261231%1").arg(++floorSerial);
+    execSql(db_, QStringLiteral("UPDATE %1 SET %2=%2 WHERE gl_djh=?").arg(QLatin1String(header), QLatin1String(status)), {number});
+    execSql(db_, "INSERT INTO qvd_xjyh (xj_rq, gl_djh, xj_dlx, xj_je, xj_kmmc, xj_chk, xj_ljje) VALUES (?, ?, ?, 1, '现金', '0', 0)",
+            {today, number, QString::fromUtf8(cashKind)});
+    execSql(db_, "INSERT INTO qvd_ysyfk (k_ghskh, k_type, k_rq, gl_djh, k_yfje, k_sfje, k_ljje) VALUES ('999999', 'kh', ?, ?, 1, 1, 0)", {today, number});
+    execSql(db_, "INSERT INTO qvd_log (log_time, a_name, log_note) VALUES (?, 'admin', 'floor')", {today});
+    if (copies > 0)
+        execSql(db_, "INSERT INTO qvd_lsxsd (gl_djh, kh_sn, ck_sn, ls_xsrq, ls_status) VALUES (?, '999999', '100002', ?, 1)", {number, today});
+    for (int i = 0; i < copies; ++i) run(copy_, db_, {number, goodsNo(i)});
+    for (int i = 0; i < lines; ++i) {
+        const QString g = goodsNo(i % sizes::goodsCount);
+        run(ledger_, db_, {number, today, g});
+        run(stock_, db_, {g});
+        run(goods_, db_, {g});
+        if (batches) run(batch_, db_, {g});
+    }
+    for (const qint64 id : orderLines) {
+        run(delivered_, db_, {id});
+        run(completed_, db_, {id});
+    }
+    t.commit();
+}
+
 } // namespace tarv::bench

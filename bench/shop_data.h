@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <vector>
 
 namespace tarv::bench {
 
@@ -66,6 +67,24 @@ inline const QString today = QStringLiteral("2026-12-31");
 
 Shop& busyShop();
 QString goodsNo(int i);
+
+// The rows an audit of a sale or a customer return leaves, written without any reading or
+// computing: the header switch, one cash, one receivable and one log row, and per line a ledger
+// row, a stock update, a goods update and a batch update.
+class PlainAuditWrites {
+public:
+    explicit PlainAuditWrites(foundation::Db& db);
+
+    // `header`'s switch is "UPDATE <header> SET <status>=<status> WHERE gl_djh=?". An exchange
+    // also copies itself into the sales tables, `copies` lines, and keeps no batches. A sale
+    // taken from an order also moves the delivery of each of `orderLines` (qvd_xssp ids).
+    void write(const char* header, const char* status, const char* cashKind, int lines, int copies = 0, bool batches = true,
+               const std::vector<qint64>& orderLines = {});
+
+private:
+    foundation::Db& db_;
+    QSqlQuery ledger_, stock_, goods_, batch_, copy_, delivered_, completed_;
+};
 
 // Prepared statements for bulk writing.
 void prepare(QSqlQuery& q, foundation::Db& db, const QString& sql);

@@ -45,7 +45,7 @@ std::vector<GridColumn> orderLineColumns()
     };
 }
 
-const ui::OrderQueryShape salesOrderQueryShape{
+const ui::OrderQueryShape queryShape{
     .prefix = "XD",
     .partyCaption = "客户名称",
     .partyLineCaption = "客户名称",
@@ -62,6 +62,11 @@ const ui::OrderQueryShape salesOrderQueryShape{
 };
 
 } // namespace
+
+const ui::OrderQueryShape& salesOrderQueryShape()
+{
+    return queryShape;
+}
 
 const ui::DocumentWindowKind& salesOrderWindowKind()
 {
@@ -107,7 +112,7 @@ TF_Spdd::TF_Spdd(const shell::FormContext& c)
     jsn->setObjectName(QStringLiteral("gldjh"));
 
     ui::DocumentWindowHooks hooks;
-    query = ui::OrderQueryTab::addTo(*this, c.db, c.session, salesOrderQueryShape, "销售订单查询", hooks);
+    query = ui::OrderQueryTab::addTo(*this, c.db, c.session, queryShape, "销售订单查询", hooks);
     masterdata::addLineHooks(hooks, forms_, {.lineDialog = "TF_Spdd_Sele", .picker = "TF_Spdd_Add"});
     // The picker opens for the order too, but the order reads nothing back from it.
     hooks.staffPicker = [this] { shell::pickStaff(forms_, shell::StaffCaller::Spdd); };

@@ -8,11 +8,14 @@
 
 namespace tarv::ui {
 class OrderQueryTab;
+struct OrderQueryShape;
 }
 
 namespace tarv::sales {
 
 const ui::DocumentWindowKind& salesOrderWindowKind();
+// The sales side of the order query tab.
+const ui::OrderQueryShape& salesOrderQueryShape();
 
 // The question of "单据审核(&W)" on the pending tab.
 inline constexpr auto salesOrderAuditQuestion = "您确定审核选中的单据吗？";

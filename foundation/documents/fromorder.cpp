@@ -33,6 +33,8 @@ const OrderSource& requireSource(const DocumentEntry& entry)
 // One statement copies the order lines `where` picks (the order line as o, its audited header as
 // h; the first value binds the document's number, the second the operator): what is still
 // outstanding, or what was ordered, in line id order. A line with nothing outstanding is left out.
+// A source costed at the date copies the lines of the table costs(k, cost) instead, k the order
+// line's id, which a WITH clause in front gives (where binds there).
 QString copySql(const OrderSource& source, const DocumentKind& k, OrderQuantity how, bool movesLater, const char* where)
 {
     const DocumentKind& order = orderKindOf(source);
@@ -66,13 +68,22 @@ QString copySql(const OrderSource& source, const DocumentKind& k, OrderQuantity 
     };
     if (c.gift) columns.push_back({"{gift}", "''"});
     for (const char* carried : source.carried) columns.push_back({carried, std::string("o.") + carried});
+    if (source.costAtDate) {
+        const std::string factor = "coalesce(o.{ofactor},1)";
+        columns.push_back({"{basecost}", "c.cost"});
+        columns.push_back({"{unitcost}", "tarv_round(" + factor + "*c.cost,6)"});
+        columns.push_back({"{totalcost}", "tarv_round(" + q + "*" + factor + "*c.cost,6)"});
+    }
     std::string into, from;
     for (const auto& [column, value] : columns) {
         into += (into.empty() ? "" : ", ") + column;
         from += (from.empty() ? "" : ", ") + value;
     }
-    std::string pattern = "INSERT INTO {lines} (" + into + ") SELECT " + from
-                          + " FROM {olines} o JOIN {oheader} h ON h.{onumber}=o.{olinenumber} AND h.{ostatus}=1 WHERE " + where;
+    // The costs drive the copy: each names one order line, found by its id.
+    std::string pattern = "INSERT INTO {lines} (" + into + ") SELECT " + from + " FROM "
+                          + (source.costAtDate ? "costs c CROSS JOIN {olines} o" : "{olines} o")
+                          + " JOIN {oheader} h ON h.{onumber}=o.{olinenumber} AND h.{ostatus}=1 WHERE "
+                          + (source.costAtDate ? "o.id=c.k" : where);
     if (how == OrderQuantity::Outstanding) pattern += " AND " + q + ">0";
     pattern += " ORDER BY o.id";
     return sqlWithNames(pattern.c_str(), {{"{lines}", k.lines},
@@ -89,6 +100,9 @@ QString copySql(const OrderSource& source, const DocumentKind& k, OrderQuantity 
                                           {"{discount}", c.discount},
                                           {"{remark}", c.remark},
                                           {"{gift}", c.gift},
+                                          {"{basecost}", c.baseCost},
+                                          {"{unitcost}", c.unitCost},
+                                          {"{totalcost}", c.totalCost},
                                           {"{orderno}", source.orderNo},
                                           {"{link}", source.link},
                                           {"{olines}", order.lines},
@@ -113,31 +127,39 @@ bool movesLaterOf(const Session& s, const DocumentKind& k)
     return k.separateMove && isOn(s.*k.separateMove);
 }
 
-// The copied lines after `after` (an id) take the cost of their goods at the document's date in
-// their order's warehouse; so do the operator's other lines of those goods in the document.
-void costCopiedLines(Db& db, const Session& s, const OrderSource& source, const DocumentKind& k, const QString& number,
-                     const QString& date, qint64 after)
+int copyOrderLines(Db& db, const Session& s, const OrderSource& source, DocumentEntry& entry, OrderQuantity q, const char* where,
+                   const SqlParams& whereValues)
+{
+    const DocumentKind& k = entry.kind();
+    const QString copy = copySql(source, k, q, movesLaterOf(s, k), where);
+    const SqlParams own{entry.number(), s.operatorName};
+    if (!source.costAtDate) return execSql(db, copy, own + whereValues);
+    // Each line's cost is its goods' at the document's date in its order's warehouse.
+    const DocumentKind& order = orderKindOf(source);
+    const QString pairs = sqlWithNames(("SELECT o.g_sn, h.{warehouse} AS ck_sn, o.id AS k FROM {olines} o JOIN {header} h "
+                                        "ON h.{number}=o.{linenumber} AND h.{status}=1 WHERE " + std::string(where)).c_str(),
+                                       {{"{olines}", order.lines}, {"{linenumber}", order.lineNumber}, {"{olinenumber}", order.lineNumber},
+                                        {"{header}", order.header}, {"{number}", order.number}, {"{status}", order.status},
+                                        {"{warehouse}", order.warehouse}});
+    const CostsAtDate costs = costsAtDate(s, pairs, whereValues, entry.date().left(10));
+    return execSql(db, QStringLiteral("WITH ") + costs.with + QLatin1Char(' ') + copy, costs.values + own);
+}
+
+// The operator's lines entered before `after` (an id) take the cost of the first copied line of
+// their goods, as all lines of a goods in the document cost the same.
+void costEarlierLinesLikeCopied(Db& db, const Session& s, const OrderSource& source, const DocumentKind& k, const QString& number,
+                                qint64 after)
 {
     if (!source.costAtDate) return;
-    const DocumentKind& order = orderKindOf(source);
     const LineColumns& c = k.line;
-    const auto names = [&](const char* pattern) {
-        return sqlWithNames(pattern, {{"{lines}", k.lines}, {"{number}", k.lineNumber}, {"{orderno}", source.orderNo},
-                                      {"{oheader}", order.header}, {"{onumber}", order.number}, {"{owarehouse}", order.warehouse},
-                                      {"{basecost}", c.baseCost}, {"{unitcost}", c.unitCost}, {"{totalcost}", c.totalCost},
-                                      {"{qty}", c.quantity}, {"{factor}", c.factor}});
-    };
-    RowSet goods = openSelect(db,
-                              names("SELECT l.g_sn, (SELECT h.{owarehouse} FROM {oheader} h WHERE h.{onumber}=l.{orderno} ORDER BY h.id LIMIT 1) "
-                                    "FROM {lines} l WHERE l.{number}=? AND l.a_name=? AND l.id>? GROUP BY l.g_sn ORDER BY min(l.id)"),
-                              {number, s.operatorName, after});
-    const QString set = names("UPDATE {lines} SET {basecost}=?, {unitcost}=tarv_round(coalesce({factor},1)*?,6), "
-                              "{totalcost}=tarv_round(coalesce({qty},0)*coalesce({factor},1)*?,6) "
-                              "WHERE {number}=? AND a_name=? AND g_sn=?");
-    while (goods.next()) {
-        const double cost = getCostPriceAt(db, s, goods.value(0).toString(), goods.value(1).toString(), date.left(10));
-        execSql(db, set, {cost, cost, cost, number, s.operatorName, goods.value(0)});
-    }
+    execSql(db,
+            sqlWithNames("UPDATE {lines} SET {basecost}=n.cost, {unitcost}=tarv_round(coalesce({lines}.{factor},1)*n.cost,6), "
+                         "{totalcost}=tarv_round(coalesce({lines}.{qty},0)*coalesce({lines}.{factor},1)*n.cost,6) "
+                         "FROM (SELECT g_sn, {basecost} AS cost, min(id) FROM {lines} WHERE {number}=? AND a_name=? AND id>? GROUP BY g_sn) n "
+                         "WHERE {lines}.{number}=? AND {lines}.a_name=? AND {lines}.id<=? AND {lines}.g_sn=n.g_sn",
+                         {{"{lines}", k.lines}, {"{number}", k.lineNumber}, {"{basecost}", c.baseCost}, {"{unitcost}", c.unitCost},
+                          {"{totalcost}", c.totalCost}, {"{qty}", c.quantity}, {"{factor}", c.factor}}),
+            {number, s.operatorName, after, number, s.operatorName, after});
 }
 
 qint64 lastLineId(Db& db, const DocumentKind& k)
@@ -210,16 +232,11 @@ const DocumentKind& orderKindOf(const OrderSource& source)
 OrderImport importWholeOrder(Db& db, const Session& s, DocumentEntry& entry, const QString& order, OrderQuantity q)
 {
     const OrderSource& source = requireSource(entry);
-    const DocumentKind& k = entry.kind();
     return writeInto(db, entry, [&] {
         // An order audited no longer leaves the document as it was.
         if (orderHeader(db, orderKindOf(source), order).number.isEmpty()) return 0;
         entry.deleteOwnLines();
-        const qint64 after = lastLineId(db, k);
-        const int copied = execSql(db, copySql(source, k, q, movesLaterOf(s, k), "o.{olinenumber}=?"),
-                                   {entry.number(), s.operatorName, order});
-        costCopiedLines(db, s, source, k, entry.number(), entry.date(), after);
-        return copied;
+        return copyOrderLines(db, s, source, entry, q, "o.{olinenumber}=?", {order});
     });
 }
 
@@ -230,10 +247,9 @@ OrderImport importOrderLines(Db& db, const Session& s, DocumentEntry& entry, con
     const DocumentKind& k = entry.kind();
     return writeInto(db, entry, [&] {
         const qint64 after = lastLineId(db, k);
-        const QString copy = copySql(source, k, q, movesLaterOf(s, k), "o.id=?");
         int copied = 0;
-        for (const qint64 id : orderLines) copied += execSql(db, copy, {entry.number(), s.operatorName, id});
-        costCopiedLines(db, s, source, k, entry.number(), entry.date(), after);
+        for (const qint64 id : orderLines) copied += copyOrderLines(db, s, source, entry, q, "o.id=?", {id});
+        costEarlierLinesLikeCopied(db, s, source, k, entry.number(), after);
         return copied;
     });
 }

@@ -69,12 +69,14 @@ void unbookOrder(CancelContext&)
 }
 
 // Audited documents point at the order's lines; a pending order could have them changed or deleted.
+// Found through the lines' delivery key, which is indexed, as the audit finds them.
 QString heldBy(Db& db, const OrderPair& p, const QString& number)
 {
     return getScalar(db,
                      pairSql(p, "SELECT l.{tlinenumber} FROM {tlines} l JOIN {theader} h ON h.{tnumber}=l.{tlinenumber} AND h.{tstatus}=1 "
-                                "WHERE l.{orderno}=? ORDER BY l.id LIMIT 1"),
-                     {number});
+                                "WHERE l.{link} IN (SELECT {orderlink} FROM {olines} WHERE {olinenumber}=?) AND l.{orderno}=? "
+                                "ORDER BY l.id LIMIT 1"),
+                     {number, number});
 }
 
 QString refusalOf(Db& db, const DocumentKind& order, const QString& number, const char* moved)

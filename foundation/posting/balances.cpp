@@ -85,22 +85,46 @@ QString stockCost(Db& db, const QString& goods, const QString& warehouse)
     return getScalar(db, QStringLiteral("SELECT kc_cbj FROM qvd_kcsp WHERE g_sn=? AND ck_sn=? ORDER BY id LIMIT 1"), {goods, warehouse});
 }
 
-QString ledgerCost(Db& db, const QString& goods, const QString& warehouse, const QString& condition, const SqlParams& extra,
-                   bool earliest = false)
+// The ledger's average of a pair's goods in its warehouse, on the latest (or the earliest) row
+// the condition finds.
+QString ledgerLookup(const char* condition, bool earliest = false)
 {
-    return getScalar(db,
-                     QStringLiteral("SELECT gl_pjjj FROM qvd_goodslist WHERE g_sn=? AND ck_sn=? AND %1 ORDER BY gl_kdrq %2, id %2 LIMIT 1")
-                         .arg(condition, earliest ? QStringLiteral("ASC") : QStringLiteral("DESC")),
-                     SqlParams{goods, warehouse} + extra);
+    return QStringLiteral("(SELECT gl_pjjj FROM qvd_goodslist WHERE g_sn=p.g_sn AND ck_sn=p.ck_sn AND %1 ORDER BY gl_kdrq %2, id %2 LIMIT 1)")
+        .arg(QLatin1String(condition), earliest ? QStringLiteral("ASC") : QStringLiteral("DESC"));
 }
 
-// The last resorts of every lookup: the warehouse's average, then the goods'.
-QString fallBack(Db& db, const QString& found, const QString& goods, const QString& warehouse)
+// The costs of the pairs with `ledger` (over the pair p) as the ledger's answer, its values bound
+// first; tarv_cost settles each. Many pairs are read once each into tables of their own, in goods
+// order, which walks the ledger's index forwards; the warehouse's average is only read where the
+// ledger has none. A single pair is cheaper without the tables.
+CostsAtDate costsFrom(const SystemParameters& s, const QString& ledger, const SqlParams& ledgerValues, const QString& pairs,
+                      const SqlParams& pairParams, bool many)
 {
-    QString v = found;
-    if (v.isEmpty() || v.toDouble() == 0) v = stockCost(db, goods, warehouse);
-    if (v.isEmpty()) v = goodsColumn(db, "g_pjjj", goods);
-    return v;
+    CostsAtDate c;
+    c.with = QStringLiteral("cost_pairs AS %3 (SELECT p.k, p.g_sn, p.ck_sn, %1 AS ledger FROM (%2) p %4), "
+                            "costs AS %3 (SELECT x.k, tarv_cost(g.g_gdcbj, g.g_jj, x.ledger, CASE WHEN coalesce(x.ledger+0,0)=0 THEN "
+                            "(SELECT kc_cbj FROM qvd_kcsp WHERE g_sn=x.g_sn AND ck_sn=x.ck_sn ORDER BY id LIMIT 1) END, g.g_pjjj, ?) AS cost "
+                            "FROM cost_pairs x LEFT JOIN qvd_goods g ON g.id=(SELECT id FROM qvd_goods WHERE g_sn=x.g_sn LIMIT 1))")
+                 .arg(ledger, pairs, many ? QStringLiteral("MATERIALIZED") : QString(), many ? QStringLiteral("ORDER BY p.g_sn") : QString());
+    c.values = ledgerValues + pairParams + SqlParams{s.amountDecimals};
+    return c;
+}
+
+// The last average up to the date, else the first after it (coalesce stops at the first it
+// finds); none while costs stay fixed.
+CostsAtDate costsOnDate(const SystemParameters& s, const QString& pairs, const SqlParams& pairParams, const QString& date, bool many)
+{
+    if (isOn(s.fixedCostPrice)) return costsFrom(s, QStringLiteral("NULL"), {}, pairs, pairParams, many);
+    return costsFrom(s, QStringLiteral("coalesce(%1, %2)").arg(ledgerLookup("gl_kdrq<=?"), ledgerLookup("gl_kdrq>?", true)), {date, date}, pairs,
+                     pairParams, many);
+}
+
+// The pair of one goods and warehouse, bound in that order.
+const char* const onePair = "SELECT ? AS g_sn, ? AS ck_sn, 0 AS k";
+
+double onlyCost(Db& db, const CostsAtDate& c)
+{
+    return getScalar(db, QStringLiteral("WITH ") + c.with + QStringLiteral(" SELECT cost FROM costs"), c.values).toDouble();
 }
 
 } // namespace
@@ -157,25 +181,21 @@ double getExchangeCostPrice(Db& db, const SystemParameters& s, const QString& go
 
 double getCostPriceAt(Db& db, const SystemParameters& s, const QString& goods, const QString& warehouse, const QString& date)
 {
-    if (usesFixedCost(db, goods)) return roundedCost(s, goodsColumn(db, "g_jj", goods));
-    QString v;
-    if (!isOn(s.fixedCostPrice)) {
-        v = ledgerCost(db, goods, warehouse, QStringLiteral("gl_kdrq<=?"), {date});
-        if (v.isEmpty()) v = ledgerCost(db, goods, warehouse, QStringLiteral("gl_kdrq>?"), {date}, true);
-    }
-    return roundedCost(s, fallBack(db, v, goods, warehouse));
+    return onlyCost(db, costsOnDate(s, QLatin1String(onePair), {goods, warehouse}, date, false));
+}
+
+CostsAtDate costsAtDate(const SystemParameters& s, const QString& pairs, const QVariantList& pairParams, const QString& date)
+{
+    return costsOnDate(s, pairs, pairParams, date, true);
 }
 
 double getLedgerAverageCost(Db& db, const SystemParameters& s, const QString& goods, const QString& warehouse,
                             const QString& date, const QString& idLimit)
 {
-    if (usesFixedCost(db, goods)) return roundedCost(s, goodsColumn(db, "g_jj", goods));
-    QString v = ledgerCost(db, goods, warehouse, QStringLiteral("gl_kdrq=? AND id<? AND gl_flag<>'qc'"), {date, orZero(idLimit).toLongLong()});
-    if (v.isEmpty()) v = ledgerCost(db, goods, warehouse, QStringLiteral("gl_kdrq<? AND gl_flag<>'qc'"), {date});
-    if (v.isEmpty()) v = ledgerCost(db, goods, warehouse, QStringLiteral("gl_kdrq<?"), {date});
-    if (v.isEmpty()) v = ledgerCost(db, goods, warehouse, QStringLiteral("gl_kdrq<=?"), {date});
-    if (v.isEmpty()) v = ledgerCost(db, goods, warehouse, QStringLiteral("gl_kdrq>?"), {date}, true);
-    return roundedCost(s, fallBack(db, v, goods, warehouse));
+    const QString ledger = QStringLiteral("coalesce(%1, %2, %3, %4, %5)")
+                               .arg(ledgerLookup("gl_kdrq=? AND id<? AND gl_flag<>'qc'"), ledgerLookup("gl_kdrq<? AND gl_flag<>'qc'"),
+                                    ledgerLookup("gl_kdrq<?"), ledgerLookup("gl_kdrq<=?"), ledgerLookup("gl_kdrq>?", true));
+    return onlyCost(db, costsFrom(s, ledger, {date, orZero(idLimit).toLongLong(), date, date, date, date}, QLatin1String(onePair), {goods, warehouse}, false));
 }
 
 } // namespace tarv::foundation

@@ -598,7 +598,7 @@ const std::vector<TableDef>& tableDefinitions()
              {"t_scrq", T::Varchar, 16},
          },
          {},
-         {{"j_sn", "a_name"}, {"id2"}},
+         {{"j_sn", "a_name"}, {"id2"}, {"id3"}},
          false},
         {"qvd_jhd",
          {
@@ -932,7 +932,7 @@ const std::vector<TableDef>& tableDefinitions()
              {"t_scrq", T::Varchar, 16},
          },
          {},
-         {{"gl_djh", "a_name"}, {"id2"}, {"g_sn"}},
+         {{"gl_djh", "a_name"}, {"id2"}, {"g_sn"}, {"id3"}},
          false},
         {"qvd_lsxsd",
          {
@@ -3168,7 +3168,7 @@ const std::vector<TableDef>& tableDefinitions()
              {"ls_dhbz", T::Int, 0},
          },
          {},
-         {{"gl_djh", "a_name"}},
+         {{"gl_djh", "a_name"}, {"ls_xsrq"}},
          false},
         {"qvd_cfkbmb",
          {

@@ -3,6 +3,7 @@
 #include "foundation/db/connection.h"
 #include "foundation/services/datediff.h"
 #include "foundation/services/rounding.h"
+#include "foundation/services/session.h"
 
 #include <sqlite3.h>
 
@@ -33,6 +34,36 @@ void sqlRound(sqlite3_context* context, int argc, sqlite3_value** args)
     sqlite3_result_double(context, roundTo(sqlite3_value_double(args[0]), sqlite3_value_int(args[1])));
 }
 
+// NULL and empty text are "nothing found"; a number or any other text is a value.
+bool found(sqlite3_value* v)
+{
+    const int type = sqlite3_value_type(v);
+    return type != SQLITE_NULL && !(type == SQLITE_TEXT && sqlite3_value_bytes(v) == 0);
+}
+
+bool switchedOn(sqlite3_value* v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL: return false;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT: return sqlite3_value_double(v) != 0;
+    default: return isOn(textArg(v));
+    }
+}
+
+void sqlCost(sqlite3_context* context, int, sqlite3_value** args)
+{
+    const int decimals = sqlite3_value_int(args[5]);
+    if (switchedOn(args[0])) {
+        sqlite3_result_double(context, roundTo(sqlite3_value_double(args[1]), decimals));
+        return;
+    }
+    sqlite3_value* v = args[2];
+    if (!found(v) || sqlite3_value_double(v) == 0) v = args[3];
+    if (!found(v)) v = args[4];
+    sqlite3_result_double(context, roundTo(found(v) ? sqlite3_value_double(v) : 0, decimals));
+}
+
 void sqlDatediff(sqlite3_context* context, int argc, sqlite3_value** args)
 {
     if (anyNull(argc, args)) {
@@ -55,6 +86,7 @@ void installSqlFunctions(sqlite3* connection)
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_function_v2(connection, "tarv_round", 2, flags, nullptr, sqlRound, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(connection, "datediff", 3, flags, nullptr, sqlDatediff, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(connection, "tarv_cost", 6, flags, nullptr, sqlCost, nullptr, nullptr, nullptr);
 }
 
 } // namespace

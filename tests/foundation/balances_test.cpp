@@ -111,6 +111,24 @@ INSTANTIATE_TEST_SUITE_P(Costs, CostLookupTest, ::testing::Values(
     CostCase{"nothing_but_the_goods_average", {"DELETE FROM qvd_goodslist"}, "2026-12-07", 9.13}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The costs of many pairs, read by one statement, are those of one pair at a time.
+TEST_F(CostLookupTest, ManyPairsCostWhatEachCostsAlone)
+{
+    execSql(db(), "INSERT INTO qvd_goods (g_sn, g_name, g_jj, g_pjjj, g_gdcbj) VALUES ('G2', '梨', 5, 6, 1), ('G3', '桃', 0, 4.5, 0)");
+    execSql(db(), "INSERT INTO qvd_kcsp (g_sn, ck_sn, kc_cbj) VALUES ('G1', '100002', 7), ('G3', '100001', NULL)");
+    const char* pairs = "SELECT column1 AS g_sn, column2 AS ck_sn, column3 AS k FROM "
+                        "(VALUES ('G3', '100001', 4), ('G1', '100001', 1), ('G1', '100002', 2), ('G2', '100001', 3), ('G9', '100001', 5))";
+    const CostsAtDate c = costsAtDate(s, pairs, {}, "2026-12-07");
+    RowSet rs = openSelect(db(), "WITH " + c.with + " SELECT k, cost FROM costs ORDER BY k", c.values);
+    QStringList costs;
+    while (rs.next()) costs << QString::number(rs.number("cost"));
+    EXPECT_EQ(costs.join(' '), "11 7 5 4.5 0");
+    for (const auto& [goods, warehouse] : {std::pair{"G1", "100001"}, {"G1", "100002"}, {"G2", "100001"}, {"G3", "100001"}})
+        EXPECT_DOUBLE_EQ(getCostPriceAt(db(), s, goods, warehouse, "2026-12-07"),
+                         costs.value(QStringList{"G1100001", "G1100002", "G2100001", "G3100001"}.indexOf(QString(goods) + warehouse)).toDouble())
+            << goods << warehouse;
+}
+
 TEST_F(CostLookupTest, LedgerAverageAndExchangeCost)
 {
     execSql(db(), "INSERT INTO qvd_goodslist (g_sn, ck_sn, gl_flag, gl_kdrq, gl_pjjj) VALUES ('G1', '100001', 'qc', '2026-12-10', 99)");

@@ -204,7 +204,8 @@ TEST_F(CgdTest, TheCancelAsksItsQuestionAndIsRefusedWhileReceiptsHoldItsGoods)
 
     // An audited receipt took goods of the order.
     execSql(db(), "INSERT INTO qvd_jhd (j_sn, j_status) VALUES ('CJ0001', 1)");
-    execSql(db(), "INSERT INTO qvd_jhsp (j_sn, g_sn, gl_djh2, jh_sl) VALUES ('CJ0001', 'G1', ?, 1)", {number});
+    execSql(db(), "INSERT INTO qvd_jhsp (j_sn, g_sn, gl_djh2, id3, jh_sl) SELECT 'CJ0001', 'G1', gl_djh, id2, 1 FROM qvd_cgsp WHERE gl_djh=? AND g_sn='G1'",
+            {number});
     messages.yes();
     q.btn_UnChk->click();
     EXPECT_EQ(last(messages.questions), "您的操作将取消审核当前的单据，确认吗？");

@@ -196,6 +196,7 @@ TEST_F(SpddSaleTest, AWholeOrderReplacesOnlyTheOwnLinesAndChosenLinesAreAdded)
     execSql(db(), "UPDATE qvd_xssp SET ls_cksl=1 WHERE gl_djh=? AND g_sn='G1'", {ord});
     TF_Spxs* w = window();
     w->entry().appendLine({.goods = "G2", .quantity = 2, .price = 5});
+    execSql(db(), "UPDATE qvd_lsxssp SET ls_cbj2=99, ls_cbj=99, ls_zcb=198");
     // Another operator has started a sale under the same number.
     execSql(db(), "INSERT INTO qvd_lsxssp (gl_djh, g_sn, a_name, ls_sl, ls_zje) VALUES (?, 'G1', '李四', 1, 12)", {w->jsn->text()});
     const auto saleLines = [&] {
@@ -213,6 +214,9 @@ TEST_F(SpddSaleTest, AWholeOrderReplacesOnlyTheOwnLinesAndChosenLinesAreAdded)
     ASSERT_EQ(added.size(), 4);
     EXPECT_TRUE(added.contains("G1/10/admin")) << "the ordered quantity, not the outstanding nine";
     EXPECT_EQ(w->tnote->text(), "急单") << "the header of the first line's order";
+    EXPECT_EQ(row("SELECT group_concat(g_sn||printf('/%g/%g', ls_cbj2, ls_zcb), ' ') FROM (SELECT * FROM qvd_lsxssp WHERE a_name='admin' ORDER BY g_sn, id)"),
+              "G1/10/100 G2/5/10 G2/5/15")
+        << "every line of an imported goods costs what the goods costs at the sale's date";
 
     importThrough(*w, [](TF_Spxs_ImportDD& d) {
         EXPECT_TRUE(d.rDjb->isChecked());

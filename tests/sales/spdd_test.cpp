@@ -204,7 +204,8 @@ TEST_F(SpddTest, TheCancelIsRefusedWhileAnAuditedSaleHoldsItsLines)
     setSetting("cs_shdj='1'");
     const QString number = saveOrder();
     execSql(db(), "INSERT INTO qvd_lsxsd (gl_djh, kh_sn, ls_status) VALUES ('XS0001', '100001', 1)");
-    execSql(db(), "INSERT INTO qvd_lsxssp (gl_djh, g_sn, gl_djh2, ls_sl) VALUES ('XS0001', 'G1', ?, 1)", {number});
+    execSql(db(), "INSERT INTO qvd_lsxssp (gl_djh, g_sn, gl_djh2, id3, ls_sl) SELECT 'XS0001', 'G1', gl_djh, id2, 1 FROM qvd_xssp WHERE gl_djh=? AND g_sn='G1'",
+            {number});
     w->cxPage->setCurrentIndex(2);
     ui::OrderQueryTab& q = *w->query;
     ASSERT_EQ(q.currentNumber(), number);
