@@ -4,6 +4,7 @@
 #include "foundation/documents/linepolicy.h"
 #include "foundation/documents/saveextras_p.h"
 #include "foundation/documents/writer.h"
+#include "foundation/posting/balances.h"
 #include "foundation/posting/clash.h"
 #include "foundation/posting/settlement.h"
 #include "foundation/services/goodscodes.h"
@@ -406,24 +407,36 @@ template <typename Write> auto DocumentEntry::underOwnNumber(Write write)
 
 qint64 DocumentEntry::appendLine(const EntryLine& line)
 {
-    const qint64 id = underOwnNumber([&](bool) {
-        const LineFigures f = figuresOf(s_, line);
-        const QString unit = unitOf(db_, line);
-        Insert row;
-        row.set(kind_.lineNumber, number_)
-            .set("g_sn", line.goods)
-            .set("a_name", s_.operatorName)
-            .set("dw_name", unit)
-            .set("g_sptm", barcodeOf(db_, s_, line, unit));
-        setLineValues(row, kind_, f, line, line.quantity, movesLater(s_, kind_) ? 0 : line.quantity);
-        setPolicyFillValues(row, s_, kind_, line);
-        if (kind_.line.cancelled) row.set(kind_.line.cancelled, 0);
-        if (kind_.line.barcodeRemark) row.set(kind_.line.barcodeRemark, line.barcodeRemark);
-        row.run(db_, kind_.lines);
-        return lastId(db_);
-    });
+    const qint64 id = underOwnNumber([&](bool) { return insertLine(line); });
     entered_.push_back(id);
     return id;
+}
+
+int DocumentEntry::appendLines(const std::vector<EntryLine>& lines)
+{
+    underOwnNumber([&](bool) {
+        for (const EntryLine& line : lines) entered_.push_back(insertLine(line));
+        return 0;
+    });
+    return static_cast<int>(lines.size());
+}
+
+qint64 DocumentEntry::insertLine(const EntryLine& line)
+{
+    const LineFigures f = figuresOf(s_, line);
+    const QString unit = unitOf(db_, line);
+    Insert row;
+    row.set(kind_.lineNumber, number_)
+        .set("g_sn", line.goods)
+        .set("a_name", s_.operatorName)
+        .set("dw_name", unit)
+        .set("g_sptm", barcodeOf(db_, s_, line, unit));
+    setLineValues(row, kind_, f, line, line.quantity, movesLater(s_, kind_) ? 0 : line.quantity);
+    setPolicyFillValues(row, s_, kind_, line);
+    if (kind_.line.cancelled) row.set(kind_.line.cancelled, 0);
+    if (kind_.line.barcodeRemark) row.set(kind_.line.barcodeRemark, line.barcodeRemark);
+    row.run(db_, kind_.lines);
+    return lastId(db_);
 }
 
 DocumentEntry::OwnWrite DocumentEntry::writeOwnLines(const std::function<int(const QString& number)>& write)
@@ -952,6 +965,14 @@ QString editStagedField(Db& db, const Session& s, const DocumentKind& kind, qint
 bool isStaged(Db& db, const Session& s, const QString& goods)
 {
     return !getScalar(db, QStringLiteral("SELECT id FROM qvd_tempspxf2 WHERE a_name=? AND g_sn=? LIMIT 1"), {s.operatorName, goods}).isEmpty();
+}
+
+void costStagedLines(Db& db, const Session& s, const QString& warehouse, const QString& date)
+{
+    const CostsAtDate c =
+        costsAtDate(s, QStringLiteral("SELECT g_sn, ? AS ck_sn, id AS k FROM qvd_tempspxf2 WHERE a_name=?"), {warehouse, s.operatorName}, date.left(10));
+    execSql(db, QStringLiteral("WITH ") + c.with + QStringLiteral(" UPDATE qvd_tempspxf2 SET ts_cbj=c.cost, ts_cbj2=c.cost FROM costs c WHERE qvd_tempspxf2.id=c.k"),
+            c.values);
 }
 
 int copyStagedLines(Db& db, const Session& s, const DocumentKind& k, const QString& number)

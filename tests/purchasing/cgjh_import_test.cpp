@@ -29,7 +29,7 @@ protected:
     }
     QString staged()
     {
-        return scalar("SELECT group_concat(g_sn||':'||CAST(ts_dzl AS INTEGER)||':'||ts_note||':'||ts_dj||'x'||ts_sl, ' | ') FROM "
+        return scalar("SELECT group_concat(g_sn||':'||ghs_sn||':'||ts_note||':'||ts_dj||'x'||ts_sl, ' | ') FROM "
                       "(SELECT * FROM qvd_tempspxf2 WHERE a_name=? ORDER BY id)",
                       {s.operatorName});
     }

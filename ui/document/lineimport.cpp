@@ -70,59 +70,91 @@ struct ImportRowTest {
 
 } // namespace
 
-LineImportTally stageLineImport(foundation::Db& db, const foundation::Session& s, const platform::SheetTable& sheet)
+LineImportTally stageLineImport(foundation::Db& db, const foundation::Session& s, const platform::SheetTable& sheet, const LineSheet& layout,
+                                const ImportPlace& place)
 {
+    using PriceRule = LineSheet::PriceRule;
     LineImportTally t;
     foundation::Transaction tx(db);
     foundation::clearTempLines(db, s);
+    const bool separate = foundation::isOn(s.roundTotalsSeparately);
     const int totalDecimals = s.totalDecimals.toInt();
+    const double rate = layout.defaultTax ? s.defaultTaxRate.toDouble() : 0;
+    const QString goodsSql = layout.stockedGoodsOnly
+                                 ? QStringLiteral("SELECT g_name, dw_name, g_sptm, g_lsj FROM qvd_goods g WHERE g_sn=? AND EXISTS "
+                                                  "(SELECT 1 FROM qvd_kcsp k WHERE k.g_sn=g.g_sn AND k.ck_sn=?) ORDER BY id LIMIT 1")
+                                 : QStringLiteral("SELECT g_name, dw_name, g_sptm, g_lsj FROM qvd_goods WHERE g_sn=? ORDER BY id LIMIT 1");
     for (const QStringList& row : sheet.rows) {
         ++t.read;
-        const QString goods = importCell(row, 0), name = importCell(row, 1), priceText = importCell(row, 2), quantityText = importCell(row, 3);
-        const foundation::Record g = foundation::readRecord(
-            db, QStringLiteral("SELECT g_name, dw_name, g_sptm FROM qvd_goods WHERE g_sn=? ORDER BY id LIMIT 1"), {goods});
+        const QString goods = importCell(row, 0), name = importCell(row, 1), priceText = importCell(row, layout.price),
+                      quantityText = importCell(row, layout.quantity);
+        const foundation::Record g =
+            foundation::readRecord(db, goodsSql, layout.stockedGoodsOnly ? foundation::SqlParams{goods, place.warehouse} : foundation::SqlParams{goods});
         const auto goodsText = [&](const char* column) { return g.isEmpty() ? QString() : g.text(QLatin1String(column)); };
         const std::optional<double> price = foundation::parseImportNumber(priceText);
         const std::optional<double> quantity = foundation::parseImportNumber(quantityText);
+        // An empty, 0 or unreadable discount is none.
+        const std::optional<double> discount = layout.discount < 0 ? std::nullopt : foundation::parseImportNumber(importCell(row, layout.discount));
+        const double d = discount && *discount != 0 ? *discount : 1;
 
         // The later rule wins, as the operator reads the one reason that stops the row.
         ImportRowTest r;
+        const auto testPrice = [&] {
+            if (layout.priceRule == PriceRule::Positive && priceText.isEmpty()) r.set(ImportRefused, "单价不能为空");
+            else if (!price) r.set(ImportRefused, "单价不是有效的数字");
+            else if (layout.priceRule == PriceRule::NotNegative && *price < 0) r.set(ImportRefused, "单价不能为负数");
+            else if (layout.priceRule == PriceRule::Positive && *price <= 0) r.set(ImportRefused, "单价不能为零或负数");
+        };
         if (!g.isEmpty() && goodsText("g_name") != name) r.set(ImportWarned, "商品名称和编号不一致");
         if (g.isEmpty()) r.set(ImportRefused, "商品不存在");
-        if (!price) r.set(ImportRefused, "单价不是有效的数字");
+        if (!layout.priceLast) testPrice();
         if (quantityText.isEmpty()) r.set(ImportRefused, "数量不能为空");
         else if (!quantity) r.set(ImportRefused, "数量不是有效的数字");
         else if (*quantity <= 0) r.set(ImportRefused, "数量不能为零或负数");
+        if (layout.priceLast) testPrice();
         if (r.code == ImportRefused) ++t.failed;
 
         const double p = price.value_or(0), q = quantity.value_or(0);
-        const double total = foundation::isOn(s.roundTotalsSeparately) ? foundation::roundTo(p * q, totalDecimals) : p * q;
-        foundation::execSql(db, QStringLiteral("INSERT INTO qvd_tempspxf2 (g_sn, ts_dj, ts_sl, ts_zje, ts_dzl, ts_note, dw_name, g_sptm, t_ph, a_name) "
-                                               "VALUES (?,?,?,?,?,?,?,?,?,?)"),
-                            {goods, p, q, total, r.code, r.text, goodsText("dw_name"), goodsText("g_sptm"),
-                             importCell(row, 4), s.operatorName});
+        const auto total = [&](double v) { return separate ? foundation::roundTo(v, totalDecimals) : v; };
+        foundation::execSql(db,
+                            QStringLiteral("INSERT INTO qvd_tempspxf2 (g_sn, ts_dj, ts_sl, ts_zsl, ts_dzl, ts_tax, ts_zje, ghs_sn, ts_note, dw_name, "
+                                           "g_sptm, ts_lsj, ts_cbj, t_ph, a_name) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,0,?,?)"),
+                            {goods, p, q, q, d, rate, total((1 + rate / 100) * p * q * d), QString::number(r.code), r.text, goodsText("dw_name"),
+                             goodsText("g_sptm"), g.isEmpty() ? 0.0 : g.number(QStringLiteral("g_lsj")), importCell(row, layout.note).left(64),
+                             s.operatorName});
     }
+    // The cost of every importable row at once, as the document would propose it.
+    if (layout.costAtDate) foundation::costStagedLines(db, s, place.warehouse, place.date);
     tx.commit();
     return t;
 }
 
-int importStagedLines(foundation::Db& db, foundation::Session& s, foundation::DocumentEntry& entry)
+int importStagedLines(foundation::Db& db, foundation::Session& s, foundation::DocumentEntry& entry, const LineSheet& layout)
 {
     foundation::Transaction tx(db);
-    entry.ensureOwnNumber();
-    int written = 0;
+    std::vector<foundation::EntryLine> lines;
     foundation::RowSet rows = foundation::openSelect(
-        db, QStringLiteral("SELECT g_sn, ts_dj, ts_sl, t_ph FROM qvd_tempspxf2 WHERE a_name=? AND ts_dzl IN (0,1) ORDER BY id"),
+        db,
+        QStringLiteral("SELECT g_sn, ts_dj, ts_sl, ts_dzl, ts_tax, ts_lsj, ts_cbj, dw_name, g_sptm, t_ph FROM qvd_tempspxf2 "
+                       "WHERE a_name=? AND ghs_sn IN ('0','1') ORDER BY id"),
         {s.operatorName});
     while (rows.next()) {
         foundation::EntryLine line;
         line.goods = rows.text(QStringLiteral("g_sn"));
         line.price = rows.number(QStringLiteral("ts_dj"));
         line.quantity = rows.number(QStringLiteral("ts_sl"));
+        line.discount = rows.number(QStringLiteral("ts_dzl"));
+        line.taxRate = rows.number(QStringLiteral("ts_tax"));
+        line.unit = rows.text(QStringLiteral("dw_name"));
+        line.barcode = rows.text(QStringLiteral("g_sptm"));
         line.remark = rows.text(QStringLiteral("t_ph"));
-        entry.appendLine(line);
-        ++written;
+        if (layout.costAtDate) {
+            line.cost = rows.number(QStringLiteral("ts_cbj"));
+            line.retailPrice = rows.number(QStringLiteral("ts_lsj"));
+        }
+        lines.push_back(std::move(line));
     }
+    const int written = entry.appendLines(lines);
     foundation::clearTempLines(db, s);
     tx.commit();
     return written;
@@ -137,7 +169,7 @@ QString lineImportSummary(const LineImportTally& t)
 
 LineImport::LineImport(foundation::Db& db, foundation::Session& s, const foundation::ProgramFolder& folder, const LineImportKind& kind,
                        QWidget* parent)
-    : FormDialog(parent), db_(db), s_(s), folder_(folder), Q_JhImport(db, QStringLiteral("Q_JhImport"))
+    : FormDialog(parent), db_(db), s_(s), folder_(folder), kind_(kind), Q_JhImport(db, QStringLiteral("Q_JhImport"))
 {
     const LineImportKind& names = kind;
     setObjectName(QLatin1String(names.form));
@@ -240,7 +272,7 @@ void LineImport::btnOpenClick()
     const std::optional<platform::SheetTable> sheet =
         readFirstSheet(this, path, QStringLiteral("您没有安装Excel或导入文件不是Excel，不能进行导入操作！"));
     if (!sheet) return;
-    tally_ = stageLineImport(db_, s_, *sheet);
+    tally_ = stageLineImport(db_, s_, *sheet, *kind_.sheet, {target_.warehouse, target_.entry ? target_.entry->date() : QString()});
     staged_ = true;
     actions_->refresh();
     btnNext->setFocus();
@@ -251,7 +283,7 @@ void LineImport::btnNextClick()
     if (!staged_ || pnlSteps->currentIndex() != 0) return;
     pnlSteps->setCurrentIndex(1);
     foundation::openQuery(Q_JhImport,
-                          QStringLiteral("SELECT a.id, CASE a.ts_dzl WHEN 0 THEN ? WHEN 1 THEN ? ELSE ? END AS zt, a.g_sn, b.g_name, a.dw_name, "
+                          QStringLiteral("SELECT a.id, CASE a.ghs_sn WHEN '0' THEN ? WHEN '1' THEN ? ELSE ? END AS zt, a.g_sn, b.g_name, a.dw_name, "
                                          "b.gg_name, b.color_name, a.ts_dj, a.ts_sl, a.ts_note FROM qvd_tempspxf2 a "
                                          "LEFT JOIN qvd_goods b ON b.g_sn=a.g_sn WHERE a.a_name=? ORDER BY a.id"),
                           {QString::fromUtf8(importOkMark), QString::fromUtf8(importWarnMark), QString::fromUtf8(importRefusedMark), s_.operatorName});
@@ -273,7 +305,7 @@ void LineImport::btnImportClick()
         return;
     }
     Q_JhImport.close();
-    imported_ = importStagedLines(db_, s_, *target_.entry);
+    imported_ = importStagedLines(db_, s_, *target_.entry, *kind_.sheet);
     msg().notice(lineImportSummary(tally_));
     tally_ = {};
     accept();

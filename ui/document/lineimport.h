@@ -38,13 +38,39 @@ struct LineImportTally {
     int failed = 0;
 };
 
-// Tests every row of the sheet (first five columns by position) and writes one staging row per
-// row for the operator, after clearing the operator's staging rows; one transaction.
-LineImportTally stageLineImport(foundation::Db& db, const foundation::Session& s, const platform::SheetTable& sheet);
+// A kind's sheet: its columns by position (goods number and name always first) and its rules.
+struct LineSheet {
+    int price = 2;
+    int discount = -1; // -1: the sheet has none, every line at 1
+    int quantity = 3;
+    int note = 4;
+    // Goods are found only among those kept in the document's warehouse (a qvd_kcsp row).
+    bool stockedGoodsOnly = false;
+    // Any number; not below 0; above 0 and given.
+    enum class PriceRule { Number, NotNegative, Positive } priceRule = PriceRule::Number;
+    // The price is judged after the quantity, so its refusal is the one shown.
+    bool priceLast = false;
+    bool defaultTax = false; // the lines take the default tax rate; otherwise none
+    // The lines take the goods' retail price and its cost at the document's date in its warehouse.
+    bool costAtDate = false;
+};
+inline constexpr LineSheet receiptSheet{};
+
+// The document the rows are tested against: its warehouse and date.
+struct ImportPlace {
+    QString warehouse{};
+    QString date{};
+};
+
+// Tests every row of the sheet and writes one staging row per row for the operator, after
+// clearing the operator's staging rows; one transaction. The status code goes to ghs_sn, its
+// text to ts_note.
+LineImportTally stageLineImport(foundation::Db& db, const foundation::Session& s, const platform::SheetTable& sheet,
+                                const LineSheet& layout = receiptSheet, const ImportPlace& place = {});
 // The operator's staged rows that may be imported become lines of the entry's number (a fresh
 // number first when another operator's lines hold it), in one transaction; the staging rows are
 // cleared. The lines written.
-int importStagedLines(foundation::Db& db, foundation::Session& s, foundation::DocumentEntry& entry);
+int importStagedLines(foundation::Db& db, foundation::Session& s, foundation::DocumentEntry& entry, const LineSheet& layout = receiptSheet);
 // "导入完毕 … 共 n 条记录 … 成功导入 … 失败 …"
 QString lineImportSummary(const LineImportTally& t);
 
@@ -59,6 +85,7 @@ struct LineImportKind {
     const char* grid;
     const char* prev;
     const char* exit2;
+    const LineSheet* sheet = &receiptSheet;
 };
 
 class LineImport : public FormDialog {
@@ -95,6 +122,7 @@ private:
     foundation::Db& db_;
     foundation::Session& s_;
     const foundation::ProgramFolder& folder_;
+    const LineImportKind& kind_;
     foundation::NamedQuery Q_JhImport;
     FormActions* actions_ = nullptr;
     LineTarget target_;
