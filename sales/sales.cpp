@@ -8,6 +8,7 @@
 #include "sales/spxs_importdd.h"
 #include "sales/spxs.h"
 #include "sales/spxs_add.h"
+#include "sales/spxs_import.h"
 #include "sales/spxs_check.h"
 #include "sales/spxs_sele.h"
 #include "sales/xsdjcx.h"
@@ -55,6 +56,8 @@ void registerSalesForms()
     addSalesForm<TF_Spdd_Sele>("TF_Spdd_Sele");
     addSalesForm<TF_Spdd_Modi>("TF_Spdd_Modi");
     addSalesForm<TF_Spxs_ImportDD>("TF_Spxs_ImportDD");
+    addSalesForm<TF_Spxs_Import>("TF_Spxs_Import");
+    addSalesForm<TF_Spdd_Import>("TF_Spdd_Import");
 }
 
 } // namespace tarv::sales

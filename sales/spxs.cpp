@@ -134,7 +134,7 @@ TF_Spxs::TF_Spxs(const shell::FormContext& c)
     shell::registerRemarkBox(QStringLiteral("xs"), tnote);
 
     ui::DocumentWindowHooks hooks;
-    masterdata::addLineHooks(hooks, forms_, {.lineDialog = "TF_Spxs_Sele", .picker = "TF_Spxs_Add"});
+    masterdata::addLineHooks(hooks, forms_, {.lineDialog = "TF_Spxs_Sele", .picker = "TF_Spxs_Add", .excelImport = "TF_Spxs_Import"});
     hooks.staffPicker = [this] { shell::pickStaff(forms_, shell::StaffCaller::Xs, *comUser); };
     hooks.partnerEditor = salesCustomerEditor(forms_);
     hooks.remarks = [this] { shell::openDocumentRemarks(forms_, QStringLiteral("xs")); };
