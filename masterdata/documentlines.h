@@ -15,6 +15,10 @@ struct DocumentLineForms {
     const char* picker;
     const char* excelImport = nullptr;
     bool newGoods = false;
+    // The gift picker and the line dialog of gift lines, which also opens for a gift line the
+    // window modifies.
+    const char* giftPicker = nullptr;
+    const char* giftLineDialog = nullptr;
 };
 void addLineHooks(ui::DocumentWindowHooks& hooks, shell::FormRegistry& forms, const DocumentLineForms& names);
 

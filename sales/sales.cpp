@@ -8,9 +8,11 @@
 #include "sales/spxs_importdd.h"
 #include "sales/spxs.h"
 #include "sales/spxs_add.h"
+#include "sales/spxs_add2.h"
 #include "sales/spxs_import.h"
 #include "sales/spxs_check.h"
 #include "sales/spxs_sele.h"
+#include "sales/spxs_sele2.h"
 #include "sales/xsdjcx.h"
 #include "sales/xshh_add.h"
 #include "sales/xshh_sele.h"
@@ -40,6 +42,8 @@ void registerSalesForms()
     addSalesForm<TF_ModiDateXs>("TF_ModiDateXs");
     addSalesForm<TF_Spxs_Add>("TF_Spxs_Add");
     addSalesForm<TF_Spxs_Sele>("TF_Spxs_Sele");
+    addSalesForm<TF_Spxs_Add2>("TF_Spxs_Add2");
+    addSalesForm<TF_Spxs_Sele2>("TF_Spxs_Sele2");
     addSalesForm<TF_Spxs>("TF_Spxs");
     addSalesForm<TF_Xsth_Check>("TF_Xsth_Check");
     addSalesForm<TF_Xsth_Add>("TF_Xsth_Add");

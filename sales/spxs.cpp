@@ -99,6 +99,7 @@ const ui::DocumentWindowKind& salesWindowKind()
         .stockOfOwnLines = true,
         .auditSaveQuestion = "单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“销售退货查询”功能中取消审核！",
         .inOutMenu = {"从Excel导入商品销售单(&E)", "导出商品销售单到Excel(&X)"},
+        .noWarehouseText = "请添加仓库信息！",
     };
     return kind;
 }
@@ -134,7 +135,11 @@ TF_Spxs::TF_Spxs(const shell::FormContext& c)
     shell::registerRemarkBox(QStringLiteral("xs"), tnote);
 
     ui::DocumentWindowHooks hooks;
-    masterdata::addLineHooks(hooks, forms_, {.lineDialog = "TF_Spxs_Sele", .picker = "TF_Spxs_Add", .excelImport = "TF_Spxs_Import"});
+    masterdata::addLineHooks(hooks, forms_, {.lineDialog = "TF_Spxs_Sele",
+                                                  .picker = "TF_Spxs_Add",
+                                                  .excelImport = "TF_Spxs_Import",
+                                                  .giftPicker = "TF_Spxs_Add2",
+                                                  .giftLineDialog = "TF_Spxs_Sele2"});
     hooks.staffPicker = [this] { shell::pickStaff(forms_, shell::StaffCaller::Xs, *comUser); };
     hooks.partnerEditor = salesCustomerEditor(forms_);
     hooks.remarks = [this] { shell::openDocumentRemarks(forms_, QStringLiteral("xs")); };

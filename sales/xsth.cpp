@@ -6,6 +6,7 @@
 #include "sales/spxs_pending.h"
 #include "sales/spxs.h"
 #include "sales/xsth_check.h"
+#include "ui/currencyedit.h"
 #include "ui/listkit/combos.h"
 #include "ui/listkit/keybox.h"
 #include "ui/listkit/partnerchooser.h"

@@ -701,7 +701,7 @@ void TF_Sjtx::searchExpiry()
 void TF_Sjtx::searchDebts()
 {
     QString name = tkh->text().trimmed();
-    if (name == QLatin1String("全部客户")) name.clear();
+    if (name == QStringLiteral("全部客户")) name.clear();
     const std::optional<QString> customer = name.isEmpty() ? std::nullopt : std::optional<QString>(s_.formCustomerNo);
     const SqlCondition list = receivablesStatement(s_, customer);
     foundation::openQuery(Q_Sjtx1, list.text, list.values);

@@ -74,6 +74,25 @@ void fillLine(Db& db, const Session& s, const DocumentKind& k, const LineContext
         line.productionDate = getBatchDate(db, line.goods, c.warehouse, QString::fromLatin1(p.batchDate));
 }
 
+void fillGiftLine(Db& db, const Session& s, const DocumentKind& k, const LineContext& c, EntryLine& line, bool newLine)
+{
+    fillLine(db, s, k, c, line, newLine);
+    line.price = 0;
+    line.discount = 1;
+    line.taxRate = 0;
+    line.taxPrice = 0;
+    line.total.reset();
+    if (line.retailPrice) line.retailPrice = 0;
+    line.gift = true;
+}
+
+bool isGiftLine(Db& db, const DocumentKind& k, qint64 id)
+{
+    if (!k.line.gift || !k.lines) return false;
+    return getScalar(db, sqlWithNames("SELECT {gift} FROM {lines} WHERE id=?", {{"{gift}", k.line.gift}, {"{lines}", k.lines}}), {id})
+        == QStringLiteral("(赠品)");
+}
+
 QString discountRefusal(const Session& s, const DocumentKind& k, double discount)
 {
     if (!k.linePolicy.minDiscount) return {};
@@ -89,14 +108,14 @@ QString discountResetText(const Session& s, const DocumentKind& k, double discou
     return refused.isEmpty() ? refused : refused + QStringLiteral("\r\n\r\n") + QStringLiteral("已恢复到无折扣状态！");
 }
 
-bool StockAnswer::allows(const Session& s, const DocumentKind& k, double stock, double need, Prompter& ask)
+bool StockAnswer::allows(const Session& s, const DocumentKind& k, double stock, double need, Prompter& ask, const char* refused)
 {
     const LinePolicy& p = k.linePolicy;
     // A hair of floating error is no shortage.
     if (p.stock == StockQuestion::None || need <= stock + 1e-9) return true;
     if (state_ != State::Unasked) return state_ == State::Accepted;
     if (p.stock == StockQuestion::Refused || !isNotOff(s.allowNegativeStock)) {
-        ask.notice(QString::fromUtf8(p.shortStockRefused));
+        ask.notice(QString::fromUtf8(refused ? refused : p.shortStockRefused));
         state_ = State::Refused;
         return false;
     }

@@ -37,6 +37,11 @@ double proposedTaxRate(const Session& s, const DocumentKind& k);
 // the retail price of the line's unit, the gift mark, and, for a new line without one, the
 // production date of its batch. A line of a kind without these keeps them unset.
 void fillLine(Db& db, const Session& s, const DocumentKind& k, const LineContext& c, EntryLine& line, bool newLine);
+// The same for a gift: goods handed over free, at price 0, discount 1, no tax and no retail
+// price, carrying their cost at the date and the gift mark.
+void fillGiftLine(Db& db, const Session& s, const DocumentKind& k, const LineContext& c, EntryLine& line, bool newLine);
+// A line of the kind marked as a gift.
+bool isGiftLine(Db& db, const DocumentKind& k, qint64 id);
 
 // The text that refuses a discount factor below the kind's minimum; empty when it passes.
 QString discountRefusal(const Session& s, const DocumentKind& k, double discount);
@@ -48,7 +53,8 @@ QString discountResetText(const Session& s, const DocumentKind& k, double discou
 class StockAnswer {
 public:
     // Whether `need` of the main unit may go out of `stock`; tells or asks by the kind's policy.
-    bool allows(const Session& s, const DocumentKind& k, double stock, double need, Prompter& ask);
+    // `refused` replaces the kind's refusal text.
+    bool allows(const Session& s, const DocumentKind& k, double stock, double need, Prompter& ask, const char* refused = nullptr);
     void clear() { state_ = State::Unasked; }
 
 private:

@@ -295,6 +295,9 @@ TEST_F(SjtxTest, ReceivablesListEachCustomersLastRowWhenItOwes)
     EXPECT_EQ(w.tkh->text(), QStringLiteral("补录旧账"));
     EXPECT_EQ(s.formCustomerNo, QStringLiteral("200003"));
     EXPECT_EQ(w.cxGrid1->rowCount(), 1);
+    w.tkh->setText(QStringLiteral("全部客户"));
+    w.searchDebts();
+    EXPECT_EQ(w.cxGrid1->rowCount(), 2) << "全部客户 names no customer";
     w.showCustomerPanel();
     QTest::keyClick(w.tkh, Qt::Key_Escape);
     EXPECT_FALSE(w.panelKh->isVisible());

@@ -108,6 +108,7 @@ const std::vector<FormAction<DocumentWindow>>& windowActions()
     using W = DocumentWindow;
     static const std::vector<FormAction<W>> actions = {
         {.control = "btnAddOld", .enabled = &W::canAddGoods, .run = &W::btnAddOldClick, .withoutRight = WithoutRight::Hidden},
+        {.control = "btnZpAdd", .enabled = &W::canAddGoods, .run = &W::btnZpAddClick},
         {.control = "btnAddNew", .run = &W::btnAddNewClick},
         {.control = "btnModi", .enabled = &W::hasLines, .run = &W::btnModiClick},
         {.control = "btnDel", .enabled = &W::hasLines, .run = &W::btnDelClick},
@@ -208,6 +209,8 @@ void DocumentWindow::buildNewTab()
     auto* buttons = new QHBoxLayout;
     buttonRow_ = buttons;
     btnAddOld = button(QString::fromUtf8(kind_.addCaption), "btnAddOld", cxTab1);
+    btnZpAdd = button(QStringLiteral("添加赠品"), "btnZpAdd", cxTab1);
+    btnZpAdd->hide();
     btnAddNew = button(QStringLiteral("新商品添加(F9)"), "btnAddNew", cxTab1);
     btnInOut = button(QStringLiteral("导入、导出"), "btnInOut", cxTab1);
     btnInOut->setToolTip(QStringLiteral("模板中标题为红色的列,要求必须输入！"));
@@ -223,7 +226,7 @@ void DocumentWindow::buildNewTab()
     print->addAction(QStringLiteral("打印单据(&W)"), this, &DocumentWindow::printDocument);
     print->addAction(QStringLiteral("预览单据(&X)"), this, &DocumentWindow::previewDocument);
     btnPrin->setMenu(print);
-    for (QPushButton* b : {btnAddOld, btnAddNew, btnInOut, btnModi, btnDel, btnPrin}) buttons->addWidget(b);
+    for (QPushButton* b : {btnAddOld, btnZpAdd, btnAddNew, btnInOut, btnModi, btnDel, btnPrin}) buttons->addWidget(b);
     buttons->addStretch();
     v->addLayout(buttons);
 
@@ -439,6 +442,8 @@ void DocumentWindow::setHooks(DocumentWindowHooks hooks)
     btnDjbz->setVisible(hooks_.remarks != nullptr);
     pending->setLineDialog(hooks_.lineDialog);
     pending->setPicker(hooks_.picker);
+    pending->setGiftPicker(hooks_.giftPicker);
+    btnZpAdd->setVisible(hooks_.giftPicker != nullptr);
     pending->setHeaderEditor(hooks_.headerEditor);
     pending->setAuditDialog(hooks_.auditDialog);
     pending->setPrinter([this](const QString& number, bool preview) { printStored(number, preview); });
@@ -701,7 +706,17 @@ void DocumentWindow::openLineDialog(LineMode mode, const QString& goods, qint64 
 
 void DocumentWindow::btnAddOldClick()
 {
-    if (!canAddGoods() || !hooks_.picker) return;
+    runPicker(hooks_.picker);
+}
+
+void DocumentWindow::btnZpAddClick()
+{
+    runPicker(hooks_.giftPicker);
+}
+
+void DocumentWindow::runPicker(const std::function<int(const LineTarget&)>& picker)
+{
+    if (!canAddGoods() || !picker) return;
     if (kind_.noWarehouseText && comCk->count() == 0) {
         msg().notice(QString::fromUtf8(kind_.noWarehouseText));
         return;
@@ -711,7 +726,7 @@ void DocumentWindow::btnAddOldClick()
         return;
     }
     s_.formDocKind = QLatin1String(handOverKind(kind_));
-    hooks_.picker(newTarget());
+    picker(newTarget());
     openGridViewData();
     showLineButtons();
     updateBottomJe();

@@ -115,6 +115,8 @@ struct DocumentWindowKind {
 struct DocumentWindowHooks {
     LineDialogOpener lineDialog;
     std::function<int(const LineTarget&)> picker;
+    // The gift picker ("添加赠品") on either tab; not offered when not given.
+    std::function<int(const LineTarget&)> giftPicker;
     // The Excel import of lines into the new document; the lines it wrote.
     std::function<int(const LineTarget&)> excelImport;
     NewGoodsOpener newGoods;
@@ -166,6 +168,7 @@ public:
 
     // The commands.
     void btnAddOldClick();
+    void btnZpAddClick();
     void btnAddNewClick();
     void btnModiClick();
     void btnDelClick();
@@ -214,6 +217,7 @@ public:
     QComboBox* comCk = nullptr;
     QDateEdit* dateCg = nullptr;
     QPushButton* btnAddOld = nullptr;
+    QPushButton* btnZpAdd = nullptr; // 添加赠品
     QPushButton* btnAddNew = nullptr;
     QPushButton* btnInOut = nullptr;
     QPushButton* btnModi = nullptr;
@@ -272,6 +276,7 @@ private:
     void lineCellEdited(const QVariant& key, const QString& field, const QString& text);
     void scanOwnBarcode();
     void openLineDialog(LineMode mode, const QString& goods, qint64 id);
+    void runPicker(const std::function<int(const LineTarget&)>& picker);
     void partnerChosen(const QString& number, const QString& name);
     void renewAfterHeaderEdit();
     bool closeAsked();

@@ -211,6 +211,7 @@ struct PartyGoodsScope {
     const QString& warehouse;
     const QString& party;
     const std::optional<QString>& goodsClass;
+    bool giftsOnly = false;
 };
 
 // The goods of a return or sales list over `join` (which binds the warehouse): with `partyOnly`
@@ -221,6 +222,7 @@ foundation::SqlCondition partyGoodsList(const GoodsPickerKind& kind, const QStri
 {
     foundation::SqlParams values{f.warehouse};
     QString where = QStringLiteral(" WHERE g.g_jy=0 AND g.g_sn<>'00000000'");
+    if (f.giftsOnly) where += QStringLiteral(" AND coalesce(g.g_iszp,0)<>0");
     if (f.partyOnly) {
         const AuditedGoods audited = auditedGoodsOf(kind);
         where += QStringLiteral(" AND g.g_sn IN (") + audited.goods;
@@ -269,7 +271,7 @@ foundation::SqlCondition salesGoodsListStatement(const GoodsPickerKind& kind, co
         join.prepend(QStringLiteral(" LEFT"));
     }
     const char* counter = f.negativeStock && kind.negativeStockCounter ? kind.negativeStockCounter : kind.counter;
-    return partyGoodsList(kind, stock, join, {f.partyOnly, f.negativeStock, f.warehouse, f.party, f.goodsClass}, counter);
+    return partyGoodsList(kind, stock, join, {f.partyOnly, f.negativeStock, f.warehouse, f.party, f.goodsClass, f.giftsOnly}, counter);
 }
 
 foundation::SqlCondition soldGoodsListStatement(const GoodsPickerKind& kind, const SoldGoodsFilter& f)
@@ -305,8 +307,11 @@ GoodsPicker::GoodsPicker(foundation::Db& db, foundation::Session& s, const Goods
     };
     steps->addWidget(stepLabel("步骤一：", true), 0, 0);
     steps->addWidget(stepLabel(kind.stepOneText, false), 0, 1);
-    steps->addWidget(stepLabel("步骤二：", true), 1, 0);
-    steps->addWidget(stepLabel("可以按住[CTRL]或[Shift]键,用鼠标点击列表中的商品实现多选", false), 1, 1);
+    // Step two is the multi-selection.
+    if (kind.multiSelect) {
+        steps->addWidget(stepLabel("步骤二：", true), 1, 0);
+        steps->addWidget(stepLabel("可以按住[CTRL]或[Shift]键,用鼠标点击列表中的商品实现多选", false), 1, 1);
+    }
     lblStep3 = stepLabel("步骤三：", true);
     lblStep3->setObjectName(QStringLiteral("lblStep3"));
     steps->addWidget(lblStep3, 2, 0);
@@ -368,7 +373,7 @@ GoodsPicker::GoodsPicker(foundation::Db& db, foundation::Session& s, const Goods
         else
             g->setFooters({GridFooter::count(QStringLiteral("g_sn"), QString())});
         g->setKeyField(sourceKind ? QStringLiteral("id2") : QStringLiteral("g_sn"));
-        g->setMultiSelect(true);
+        g->setMultiSelect(kind.multiSelect);
         // A source line list keeps the order of its statement.
         g->setServerSort(!sourceKind);
         g->setModel(&query);
@@ -589,8 +594,9 @@ void GoodsPicker::loadActiveList()
     }
     if (kind_.salesLists) {
         SalesListFilter f{.negativeStock = foundation::isNotOff(s_.allowNegativeStock),
-                          .warehouseOnly = chkWarehouse->isChecked(),
+                          .warehouseOnly = kind_.gifts || chkWarehouse->isChecked(),
                           .partyOnly = chkSupplier->isChecked(),
+                          .giftsOnly = kind_.gifts,
                           .warehouse = target_.warehouse,
                           .party = target_.party};
         if (activeList() == cxGrid2) f.goodsClass = cxTreeList1->selectedSn();
@@ -735,6 +741,13 @@ void GoodsPicker::quickAdd(const GridRow& row)
     if (shortStockRefused(row.number(QStringLiteral("kc_sl")))) return;
     if (!documentKind_) return;
     const foundation::LineContext context = lineContextOf(db_, *documentKind_, target_);
+    if (kind_.gifts) {
+        foundation::EntryLine gift{.goods = goods, .quantity = 1};
+        gift.barcode = row.text(QStringLiteral("g_sptm"));
+        foundation::fillGiftLine(db_, s_, *documentKind_, context, gift, true);
+        foundation::stageLine(db_, s_, gift);
+        return;
+    }
     if (!kind_.returnLists) {
         foundation::stageGoods(db_, s_, *documentKind_, context, goods, tsl->value());
         return;

@@ -106,6 +106,12 @@ struct GoodsPickerKind {
     const char* stagingTable = "qvd_tempspxf2";
     const char* stagedRows = nullptr;           // nullptr: of qvd_tempspxf2 with the goods' names
     int (*copyStaged)(foundation::Db& db, const foundation::Session& s, const QString& number) = nullptr;
+
+    // Where the gift picker differs: its sales lists hold the goods that may be given away
+    // (g_iszp) kept in the warehouse, one goods is chosen at a time, and a quick add stages a
+    // gift of one piece.
+    bool gifts = false;
+    bool multiSelect = true;
 };
 
 // The party filter's statement of the picker's kind: the goods on audited documents of a party
@@ -144,6 +150,7 @@ struct SalesListFilter {
     bool negativeStock = false; // allowNegativeStock
     bool warehouseOnly = false; // the warehouse box, read only with negative stock
     bool partyOnly = false;
+    bool giftsOnly = false; // goods that may be given away (g_iszp)
     QString warehouse{};
     QString party{};
     std::optional<QString> goodsClass{};

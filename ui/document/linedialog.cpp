@@ -468,6 +468,7 @@ void LineDialog::loadLine()
     keptDate_.clear();
     if (mode_ == LineMode::NewLine || mode_ == LineMode::AddStaged) {
         comDw->setCurrentIndex(comDw->count() > 0 ? 0 : -1);
+        if (kind_.giftLine) tsl->setValue(1);
         tdzl->setValue(1);
         ttax->setValue(s_.defaultTaxRate.toDouble());
         tnote->clear();
@@ -535,6 +536,11 @@ void LineDialog::applyVisibility()
     }
     showAll({ldwCaption, comDw}, foundation::isOn(s_.multiUnitEnabled));
     showAll({lscrqCaption, dateScrq, chkKong, lgqrqCaption, lgqrq}, kind_.productionDate && shelfLife_ > 0);
+    // A gift has neither price nor unit of its own.
+    if (kind_.giftLine)
+        showAll({lscjjCaption, lscjj, ldjCaption, tdj, btnSpsj, ldwCaption, comDw, ltaxCaption, ttax, ltaxPercent, ltaxdjCaption, ttaxdj,
+                 ldzlCaption, tdzl, ldzlHint, lzjeCaption, tzje, lcbjCaption, tcbj},
+                false);
     cxGridLs->applySession(s_);
     cxGridBj->applySession(s_);
 }
@@ -667,6 +673,15 @@ void LineDialog::showExpiry()
 
 EntryLine LineDialog::gatheredLine() const
 {
+    const bool newLine = mode_ == LineMode::NewLine || mode_ == LineMode::AddStaged;
+    if (kind_.giftLine) {
+        EntryLine gift{.goods = goods_, .quantity = tsl->value()};
+        gift.barcode = foundation::getUnitBarcode(db_, goods_, ldw->text(), false);
+        gift.remark = foundation::sanitizeText(tnote->text().trimmed());
+        gift.productionDate = newLine ? QString() : keptDate_;
+        foundation::fillGiftLine(db_, s_, *kind_.kind, lineContext(), gift, newLine);
+        return gift;
+    }
     const bool units = foundation::isOn(s_.multiUnitEnabled);
     EntryLine line;
     line.goods = goods_;
@@ -680,7 +695,6 @@ EntryLine LineDialog::gatheredLine() const
     line.barcode = foundation::getUnitBarcode(db_, goods_, line.unit, units);
     line.remark = foundation::sanitizeText(tnote->text().trimmed());
     if (kind_.productionDate && !chkKong->isChecked()) line.productionDate = dateScrq->date().toString(QStringLiteral("yyyy-MM-dd"));
-    const bool newLine = mode_ == LineMode::NewLine || mode_ == LineMode::AddStaged;
     if (kind_.batchDate)
         line.productionDate = newLine ? foundation::getBatchDate(db_, goods_, target_.warehouse, QStringLiteral("1")) : keptDate_;
     else if (kind_.kind->linePolicy.batchDate && !newLine)
@@ -696,7 +710,7 @@ foundation::SqlCondition lineHistoryStatement(const LineHistory& h, const QStrin
 {
     QString sql = foundation::sqlWithNames(
         "SELECT l.id, h.{date} AS {date}, l.{number} AS {number}, l.{price} AS {price}, l.{quantity} AS {quantity}, "
-        "l.{total} AS {total} FROM {lines} l JOIN {header} h ON h.{number}=l.{number} WHERE l.g_sn=? AND h.{status}=1",
+        "l.{total} AS {total} FROM {lines} l JOIN {header} h ON h.{number}=l.{number} WHERE l.g_sn=?",
         {{"{date}", h.date},
          {"{number}", h.number},
          {"{price}", h.price},
@@ -705,6 +719,7 @@ foundation::SqlCondition lineHistoryStatement(const LineHistory& h, const QStrin
          {"{lines}", h.lines},
          {"{header}", h.header},
          {"{status}", h.status}});
+    if (!h.pendingToo) sql += foundation::sqlWithNames(" AND h.{status}=1", {{"{status}", h.status}});
     foundation::SqlParams params{goods};
     if (party && h.party) {
         sql += foundation::sqlWithNames(" AND h.{party}=?", {{"{party}", h.party}});
@@ -740,7 +755,7 @@ bool LineDialog::stockRefused()
     // Against the stock the dialog shows; each OK is an add action of its own.
     foundation::StockAnswer answer;
     MessagePrompter ask;
-    return !answer.allows(s_, *kind_.kind, lkc->text().toDouble(), tsl->value() * factor, ask);
+    return !answer.allows(s_, *kind_.kind, lkc->text().toDouble(), tsl->value() * factor, ask, kind_.shortStockRefused);
 }
 
 bool LineDialog::salesCostShown() const

@@ -55,6 +55,7 @@ struct LineHistory {
     const char* dateCaption;  // "供货日期"
     const char* priceCaption; // "采购单价"
     bool newestNumberFirst = true; // else by line id alone
+    bool pendingToo = false;       // documents not yet audited count as well
 };
 
 // The history of a kind's own audited lines: its header, lines, number, date, status, party,
@@ -97,6 +98,10 @@ struct LineDialogKind {
     bool saleChecks = true; // a sales line's discount, price and cost checks and its cost box; a return has none
     int priceCheckDecimals = -1; // the decimals those price checks compare at; -1: the amount decimals
     int historyRows = 10;
+    // A gift line (giftLine): the dialog takes quantity and remark alone; the line goes at price
+    // 0 in the goods' main unit with its cost at the document's date. A new line starts at 1.
+    bool giftLine = false;
+    const char* shortStockRefused = nullptr; // the stock refusal in place of the kind's
 
     // The line books part of a source line (goods-in against a receipt line): the dialog shows
     // the source line's quantity, what was moved of it and its document, and takes the quantity

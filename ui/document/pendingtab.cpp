@@ -109,6 +109,8 @@ PendingTab::PendingTab(foundation::Db& db, foundation::Session& s, const Pending
     lblGhs = new QLabel(this);
     lblGhs->setObjectName(QStringLiteral("lblGhs"));
     btnAdd = actionButton("btnAdd", "新增商品", this);
+    btnZpAdd2 = actionButton("btnZpAdd2", "添加赠品", this);
+    btnZpAdd2->hide();
     btnTab2Modi = actionButton("btnTab2Modi", "修改商品", this);
     btnDele = actionButton("btnDele", "删除商品", this);
     cxGrid3View = new Grid(this);
@@ -124,6 +126,7 @@ PendingTab::PendingTab(foundation::Db& db, foundation::Session& s, const Pending
     lineButtons->addWidget(partyLabel);
     lineButtons->addWidget(lblGhs, 1);
     lineButtons->addWidget(btnAdd);
+    lineButtons->addWidget(btnZpAdd2);
     lineButtons->addWidget(btnTab2Modi);
     lineButtons->addWidget(btnDele);
     auto* lineLayout = new QVBoxLayout(linePanel);
@@ -211,6 +214,7 @@ PendingTab::PendingTab(foundation::Db& db, foundation::Session& s, const Pending
     namedAction(lineMenu_, "N_LineAdd", "增加商品(&X)");
     namedAction(lineMenu_, "N_LineModi", "修改商品(&Y)");
     namedAction(lineMenu_, "N_LineDele", "删除商品 (&Z)");
+    namedAction(lineMenu_, "N_LineZpAdd", "添加赠品")->setVisible(false);
     if (kind.menuOnlyWithRows) cxGrid2View->setContextMenu(listMenu_, [this] { return hasRows(); });
     else cxGrid2View->setContextMenu(listMenu_);
     cxGrid3View->setContextMenu(lineMenu_);
@@ -241,6 +245,10 @@ PendingTab::PendingTab(foundation::Db& db, foundation::Session& s, const Pending
          .run = &PendingTab::btnAddClick},
         {.control = "N_LineAdd", .module = kind.addLinesRight ? module : nullptr, .rights = {kind.addLinesRight}, .enabled = &PendingTab::hasRows,
          .run = &PendingTab::btnAddClick},
+        {.control = "btnZpAdd2", .module = kind.addLinesRight ? module : nullptr, .rights = {kind.addLinesRight}, .enabled = &PendingTab::hasRows,
+         .run = &PendingTab::btnZpAdd2Click},
+        {.control = "N_LineZpAdd", .module = kind.addLinesRight ? module : nullptr, .rights = {kind.addLinesRight}, .enabled = &PendingTab::hasRows,
+         .run = &PendingTab::btnZpAdd2Click},
         {.control = "btnTab2Modi", .enabled = &PendingTab::hasRows, .run = &PendingTab::btnTab2ModiClick},
         {.control = "N_LineModi", .enabled = &PendingTab::hasRows, .run = &PendingTab::btnTab2ModiClick},
         {.control = "btnDele", .module = kind.deleteRight ? module : nullptr, .rights = {kind.deleteRight}, .enabled = &PendingTab::hasRows,
@@ -277,6 +285,12 @@ PendingTab::~PendingTab()
 
 void PendingTab::setLineDialog(LineDialogOpener open) { lineDialog_ = std::move(open); }
 void PendingTab::setPicker(std::function<int(const LineTarget&)> pick) { picker_ = std::move(pick); }
+void PendingTab::setGiftPicker(std::function<int(const LineTarget&)> pick)
+{
+    giftPicker_ = std::move(pick);
+    btnZpAdd2->setVisible(giftPicker_ != nullptr);
+    if (auto* a = lineMenu_->findChild<QAction*>(QStringLiteral("N_LineZpAdd"))) a->setVisible(giftPicker_ != nullptr);
+}
 void PendingTab::setHeaderEditor(std::function<QString(const QString&)> edit) { headerEditor_ = std::move(edit); }
 void PendingTab::setAuditDialog(std::function<bool(const QString&)> check) { auditDialog_ = std::move(check); }
 void PendingTab::setPrinter(std::function<void(const QString&, bool)> print) { printer_ = std::move(print); }
@@ -420,6 +434,14 @@ void PendingTab::btnAddClick()
     const QString number = currentNumber();
     // The picker recomputes the totals when it copied lines; a cancelled pick leaves them.
     picker_(target());
+    reopenOn(number);
+}
+
+void PendingTab::btnZpAdd2Click()
+{
+    if (!hasRows() || !giftPicker_) return;
+    const QString number = currentNumber();
+    giftPicker_(target());
     reopenOn(number);
 }
 

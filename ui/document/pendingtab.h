@@ -125,6 +125,8 @@ public:
     void setLineDialog(LineDialogOpener open);
     // The goods picker on the selected document; what it returns is not read.
     void setPicker(std::function<int(const LineTarget&)> pick);
+    // The gift picker on the selected document, beside the goods picker; hidden when none is set.
+    void setGiftPicker(std::function<int(const LineTarget&)> pick);
     // The header editor on a number; the number the document carries afterwards, or empty.
     void setHeaderEditor(std::function<QString(const QString& number)> edit);
     // The audit confirmation dialog; true when it audited.
@@ -157,6 +159,7 @@ public:
     void btn_PrinClick();
     void btn_ExitClick();
     void btnAddClick();
+    void btnZpAdd2Click();
     void btnTab2ModiClick();
     void btnDeleClick();
     void btnSearchGhsClick();
@@ -195,6 +198,7 @@ private:
 
     LineDialogOpener lineDialog_;
     std::function<int(const LineTarget&)> picker_;
+    std::function<int(const LineTarget&)> giftPicker_;
     std::function<QString(const QString&)> headerEditor_;
     std::function<bool(const QString&)> auditDialog_;
     std::function<void(const QString&, bool)> printer_;
@@ -209,6 +213,7 @@ private:
     Grid* cxGrid2View;
     QLabel* lblGhs;
     QPushButton* btnAdd;
+    QPushButton* btnZpAdd2;
     QPushButton* btnTab2Modi;
     QPushButton* btnDele;
     Grid* cxGrid3View;
