@@ -63,9 +63,7 @@ const QString& workbook()
 
 platform::SheetTable readSheet()
 {
-    platform::ExcelConnection connection;
-    connection.connectExcel(workbook());
-    return connection.readSheet(connection.sheetNames().constFirst());
+    return tarv::bench::readFirstSheet(workbook());
 }
 
 int importGoods(Shop& shop)

@@ -1,8 +1,9 @@
 // The sales document in the busy shop with its year of sales: a barcode scan at the customer's
 // price ("cs_xsdj" 1) up to the refreshed line list, the picker's class page of 5,000 goods with
-// and without the customer filter, the line dialog's history and quotations, the save of a
-// 200-line sale settled by the amount received, the audit and cancel of a 200-line sale, the
-// audit of a 100-line customer return and the audit and cancel of a 50-line exchange.
+// and without the customer filter, the gift picker's class page of 5,000 gift goods, the line
+// dialog's history and quotations, the save of a 200-line sale settled by the amount received,
+// the audit and cancel of a 200-line sale, the audit of a 100-line customer return and the audit
+// and cancel of a 50-line exchange.
 // The floors do the same reads and writes by plain prepared statements.
 #include "bench/bench_main.h"
 #include "bench/shop_data.h"
@@ -12,6 +13,7 @@
 #include "foundation/documents/linepolicy.h"
 #include "foundation/documents/protocol.h"
 #include "foundation/documents/writer.h"
+#include "sales/spxs_add2.h"
 #include "ui/document/goodspicker.h"
 #include "ui/grid/grid.h"
 
@@ -175,6 +177,27 @@ void pickerClassOf5000Goods(benchmark::State& state, bool customerOnly)
     state.counters["rows"] = grid.rowCount();
     if (!customerOnly && grid.rowCount() != classSize) state.SkipWithError("the class does not hold the goods it should");
     if (customerOnly && grid.rowCount() == 0) state.SkipWithError("the customer bought none of the class");
+}
+
+// The gift picker's class page: the class's goods all given away, the warehouse's only.
+void BM_GiftPickerClassOf5000GiftGoods(benchmark::State& state)
+{
+    Shop& shop = salesShop();
+    execSql(shop.db(), QStringLiteral("UPDATE qvd_goods SET g_iszp=1 WHERE gc_sn='1001'"));
+    ui::SalesListFilter filter{.warehouseOnly = true, .giftsOnly = true, .warehouse = QStringLiteral("100001")};
+    filter.goodsClass = QStringLiteral("1001");
+    const SqlCondition statement = ui::salesGoodsListStatement(sales::giftPicker, filter);
+    NamedQuery Q_Dhxssp(shop.db(), QStringLiteral("Q_Dhxssp"));
+    ui::Grid grid;
+    grid.setColumns({{.field = "g_sn", .caption = "商品编号"}, {.field = "g_name", .caption = "商品名称"}, {.field = "kc_sl", .caption = "库存数"}});
+    grid.setModel(&Q_Dhxssp);
+    for (auto _ : state) {
+        openQuery(Q_Dhxssp, statement.text, statement.values);
+        benchmark::DoNotOptimize(grid.rowCount());
+    }
+    state.counters["rows"] = grid.rowCount();
+    execSql(shop.db(), QStringLiteral("UPDATE qvd_goods SET g_iszp=0 WHERE gc_sn='1001'"));
+    if (grid.rowCount() != classSize) state.SkipWithError("the class does not hold the gift goods it should");
 }
 
 void BM_SalesPickerClassOf5000Goods(benchmark::State& state) { pickerClassOf5000Goods(state, false); }
@@ -380,6 +403,7 @@ BENCHMARK(BM_SalesScanOfFastGoodsToRefreshedLines)->Unit(benchmark::kMillisecond
 BENCHMARK(BM_FloorSalesScanSelectsAndInsert)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SalesPickerClassOf5000Goods)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SalesPickerClassOf5000GoodsOfTheCustomer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GiftPickerClassOf5000GiftGoods)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SalesLineDialogHistoryAndQuotations)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveSale200LinesSpreadingADifference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AuditSale200Lines)->Unit(benchmark::kMillisecond);

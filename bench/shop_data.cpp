@@ -3,6 +3,7 @@
 #include "foundation/schema/schema.h"
 #include "foundation/services/settings.h"
 #include "foundation/db/dbo.h"
+#include "platform/spreadsheet/spreadsheet.h"
 
 #include <QSqlError>
 #include <benchmark/benchmark.h>
@@ -28,6 +29,13 @@ Shop::Shop()
     s.operatorName = QStringLiteral("admin");
     s.operatorRoleNo = QStringLiteral("100001");
     foundation::loadSystemParameters(db(), s);
+}
+
+platform::SheetTable readFirstSheet(const QString& path)
+{
+    platform::ExcelConnection connection;
+    connection.connectExcel(path);
+    return connection.readSheet(connection.sheetNames().constFirst());
 }
 
 QString dayOfYear(int n)

@@ -12,6 +12,10 @@
 #include <memory>
 #include <vector>
 
+namespace tarv::platform {
+struct SheetTable;
+}
+
 namespace tarv::bench {
 
 // The user of a benchmark: every question answered Yes, nothing shown.
@@ -37,6 +41,9 @@ public:
 
 // The date of the n-th day of 2026 (0-based) as yyyy-MM-dd.
 QString dayOfYear(int n);
+
+// The first sheet of a workbook, as the imports read it.
+platform::SheetTable readFirstSheet(const QString& path);
 
 // The busy shop every posting benchmark runs in, generated once per program: 100,000 goods, the
 // first 20,000 of them in two warehouses with about 2,000,000 ledger rows over 2026 (the first

@@ -412,15 +412,6 @@ qint64 DocumentEntry::appendLine(const EntryLine& line)
     return id;
 }
 
-int DocumentEntry::appendLines(const std::vector<EntryLine>& lines)
-{
-    underOwnNumber([&](bool) {
-        for (const EntryLine& line : lines) entered_.push_back(insertLine(line));
-        return 0;
-    });
-    return static_cast<int>(lines.size());
-}
-
 qint64 DocumentEntry::insertLine(const EntryLine& line)
 {
     const LineFigures f = figuresOf(s_, line);
@@ -971,7 +962,11 @@ void costStagedLines(Db& db, const Session& s, const QString& warehouse, const Q
 {
     const CostsAtDate c =
         costsAtDate(s, QStringLiteral("SELECT g_sn, ? AS ck_sn, id AS k FROM qvd_tempspxf2 WHERE a_name=?"), {warehouse, s.operatorName}, date.left(10));
-    execSql(db, QStringLiteral("WITH ") + c.with + QStringLiteral(" UPDATE qvd_tempspxf2 SET ts_cbj=c.cost, ts_cbj2=c.cost FROM costs c WHERE qvd_tempspxf2.id=c.k"),
+    const int d = amountDigits(s, AmountRounding::WhenSeparate);
+    const QString total = d < 0 ? QStringLiteral("c.cost*coalesce(ts_zsl,0)") : QStringLiteral("tarv_round(c.cost*coalesce(ts_zsl,0), %1)").arg(d);
+    execSql(db,
+            QStringLiteral("WITH ") + c.with + QStringLiteral(" UPDATE qvd_tempspxf2 SET ts_cbj=c.cost, ts_cbj2=c.cost, ts_zcb=") + total
+                + QStringLiteral(" FROM costs c WHERE qvd_tempspxf2.id=c.k"),
             c.values);
 }
 

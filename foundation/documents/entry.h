@@ -170,8 +170,6 @@ public:
 
     // Appends a line under the number, checked in the same step under the write lock; its id.
     qint64 appendLine(const EntryLine& line);
-    // The same for many lines (an import), under one check; how many.
-    int appendLines(const std::vector<EntryLine>& lines);
     // Copies the operator's staging rows under the number, checked in the same step; the count.
     int copyStagedLines();
     // For line writers outside this class (source moves, order imports): `write` gets the number
@@ -282,8 +280,9 @@ void editStagedField(Db& db, const Session& s, qint64 id, LineField field, const
 // The same by the edit rules of the kind the row is staged for; the text to show, as editLineField.
 QString editStagedField(Db& db, const Session& s, const DocumentKind& kind, qint64 id, LineField field, const QString& value);
 bool isStaged(Db& db, const Session& s, const QString& goods);
-// Every staging row of the operator takes its goods' cost at `date` in `warehouse` (ts_cbj and
-// ts_cbj2), in one statement, as the kinds that cost at the date propose it.
+// Every staging row of the operator takes its goods' cost at `date` in `warehouse` (ts_cbj,
+// ts_cbj2 and ts_zcb of its base quantity), in one statement, as the kinds that cost at the date
+// propose it.
 void costStagedLines(Db& db, const Session& s, const QString& warehouse, const QString& date);
 // Copies the operator's staging rows (those without goods dropped first), in id order, into the
 // kind's lines under `number`, and clears the staging; the count copied. One transaction. Nothing

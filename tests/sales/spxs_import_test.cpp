@@ -118,12 +118,15 @@ TEST_F(SpxsImportTest, TheOrderWindowImportsLinesWithoutTax)
     ASSERT_NE(window, nullptr);
     window->show();
     messages.notices.clear();
-    importFromMenu(*window, home() + "/订单.xlsx", {{"G1", "苹果", "12", "0", "2", "加急"}, {"G2", "香蕉", "0", "1", "1", ""}});
-    EXPECT_EQ(messages.notices, QStringList{"导入完毕\r\n\r\n共2条记录\r\n\r\n成功导入1条\r\n\r\n失败1条"});
+    QList<QStringList> rows = tenRows;
+    rows[7][2] = "0"; // an order refuses a zero price as it does an empty one
+    importFromMenu(*window, home() + "/订单.xlsx", rows);
+    EXPECT_EQ(messages.notices, QStringList{"导入完毕\r\n\r\n共10条记录\r\n\r\n成功导入3条\r\n\r\n失败7条"});
     EXPECT_EQ(scalar("SELECT group_concat(g_sn||' '||ls_sl||'@'||ls_dj||' taxdj '||ls_taxdj||' tax '||ls_tax||' dzl '||ls_dzl||' '||dw_name||' '||"
-                     "g_zhxs||' cost '||ls_zcb||' '||ls_bz, ' | ') FROM qvd_xssp WHERE gl_djh=?",
+                     "g_zhxs||' cost '||ls_zcb||' '||ls_bz, ' | ') FROM (SELECT * FROM qvd_xssp WHERE gl_djh=? ORDER BY id)",
                      {window->entry().number()}),
-              "G1 2.0@12.0 taxdj 12.0 tax 0.0 dzl 1.0 个 1.0 cost 20.0 加急");
+              "G1 2.0@10.0 taxdj 10.0 tax 0.0 dzl 0.9 个 1.0 cost 20.0 整箱 | G2 3.0@5.0 taxdj 5.0 tax 0.0 dzl 1.0 个 1.0 cost 15.0  | "
+              "G1 1.0@8.0 taxdj 8.0 tax 0.0 dzl 1.0 个 1.0 cost 10.0 ");
 }
 
 } // namespace

@@ -77,8 +77,6 @@ LineImportTally stageLineImport(foundation::Db& db, const foundation::Session& s
     LineImportTally t;
     foundation::Transaction tx(db);
     foundation::clearTempLines(db, s);
-    const bool separate = foundation::isOn(s.roundTotalsSeparately);
-    const int totalDecimals = s.totalDecimals.toInt();
     const double rate = layout.defaultTax ? s.defaultTaxRate.toDouble() : 0;
     const QString goodsSql = layout.stockedGoodsOnly
                                  ? QStringLiteral("SELECT g_name, dw_name, g_sptm, g_lsj FROM qvd_goods g WHERE g_sn=? AND EXISTS "
@@ -114,14 +112,15 @@ LineImportTally stageLineImport(foundation::Db& db, const foundation::Session& s
         if (layout.priceLast) testPrice();
         if (r.code == ImportRefused) ++t.failed;
 
-        const double p = price.value_or(0), q = quantity.value_or(0);
-        const auto total = [&](double v) { return separate ? foundation::roundTo(v, totalDecimals) : v; };
+        // The figures of the line it becomes, so that the staging copies into the lines as it stands.
+        const foundation::LineFigures f = foundation::lineFigures(s, price.value_or(0), rate, d, quantity.value_or(0), 1);
         foundation::execSql(db,
-                            QStringLiteral("INSERT INTO qvd_tempspxf2 (g_sn, ts_dj, ts_sl, ts_zsl, ts_dzl, ts_tax, ts_zje, ghs_sn, ts_note, dw_name, "
-                                           "g_sptm, ts_lsj, ts_cbj, t_ph, a_name) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,0,?,?)"),
-                            {goods, p, q, q, d, rate, total((1 + rate / 100) * p * q * d), QString::number(r.code), r.text, goodsText("dw_name"),
-                             goodsText("g_sptm"), g.isEmpty() ? 0.0 : g.number(QStringLiteral("g_lsj")), importCell(row, layout.note).left(64),
-                             s.operatorName});
+                            QStringLiteral("INSERT INTO qvd_tempspxf2 (g_sn, ts_dj, ts_sl, ts_zsl, ts_dzl, ts_tax, ts_taxdj, ts_je, ts_taxje, ts_zje, "
+                                           "ghs_sn, ts_note, dw_name, g_sptm, ts_lsj, t_ph, a_name, ts_cbj, ts_cbj2, ts_zcb, ts_zhdj, t_zp) "
+                                           "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0,0,0,1,'')"),
+                            {goods, f.price, quantity.value_or(0), f.baseQuantity, d, rate, f.taxPrice, f.amount, f.taxAmount, f.total,
+                             QString::number(r.code), r.text, goodsText("dw_name"), goodsText("g_sptm"),
+                             g.isEmpty() ? 0.0 : g.number(QStringLiteral("g_lsj")), importCell(row, layout.note).left(64), s.operatorName});
     }
     // The cost of every importable row at once, as the document would propose it.
     if (layout.costAtDate) foundation::costStagedLines(db, s, place.warehouse, place.date);
@@ -129,33 +128,15 @@ LineImportTally stageLineImport(foundation::Db& db, const foundation::Session& s
     return t;
 }
 
-int importStagedLines(foundation::Db& db, foundation::Session& s, foundation::DocumentEntry& entry, const LineSheet& layout)
+int importStagedLines(foundation::Db& db, foundation::Session& s, foundation::DocumentEntry& entry)
 {
     foundation::Transaction tx(db);
-    std::vector<foundation::EntryLine> lines;
-    foundation::RowSet rows = foundation::openSelect(
-        db,
-        QStringLiteral("SELECT g_sn, ts_dj, ts_sl, ts_dzl, ts_tax, ts_lsj, ts_cbj, dw_name, g_sptm, t_ph FROM qvd_tempspxf2 "
-                       "WHERE a_name=? AND ghs_sn IN ('0','1') ORDER BY id"),
-        {s.operatorName});
-    while (rows.next()) {
-        foundation::EntryLine line;
-        line.goods = rows.text(QStringLiteral("g_sn"));
-        line.price = rows.number(QStringLiteral("ts_dj"));
-        line.quantity = rows.number(QStringLiteral("ts_sl"));
-        line.discount = rows.number(QStringLiteral("ts_dzl"));
-        line.taxRate = rows.number(QStringLiteral("ts_tax"));
-        line.unit = rows.text(QStringLiteral("dw_name"));
-        line.barcode = rows.text(QStringLiteral("g_sptm"));
-        line.remark = rows.text(QStringLiteral("t_ph"));
-        if (layout.costAtDate) {
-            line.cost = rows.number(QStringLiteral("ts_cbj"));
-            line.retailPrice = rows.number(QStringLiteral("ts_lsj"));
-        }
-        lines.push_back(std::move(line));
-    }
-    const int written = entry.appendLines(lines);
-    foundation::clearTempLines(db, s);
+    // What may not be imported goes; the sheet's note takes the place of the status text, and
+    // the rows are copied as the picker's are.
+    foundation::execSql(db, QStringLiteral("DELETE FROM qvd_tempspxf2 WHERE a_name=? AND coalesce(ghs_sn,'') NOT IN ('0','1')"), {s.operatorName});
+    foundation::execSql(db, QStringLiteral("UPDATE qvd_tempspxf2 SET ts_note=coalesce(t_ph,''), t_ph=NULL, ghs_sn=NULL WHERE a_name=?"),
+                        {s.operatorName});
+    const int written = entry.copyStagedLines();
     tx.commit();
     return written;
 }
@@ -305,7 +286,7 @@ void LineImport::btnImportClick()
         return;
     }
     Q_JhImport.close();
-    imported_ = importStagedLines(db_, s_, *target_.entry, *kind_.sheet);
+    imported_ = importStagedLines(db_, s_, *target_.entry);
     msg().notice(lineImportSummary(tally_));
     tally_ = {};
     accept();

@@ -70,7 +70,7 @@ LineImportTally stageLineImport(foundation::Db& db, const foundation::Session& s
 // The operator's staged rows that may be imported become lines of the entry's number (a fresh
 // number first when another operator's lines hold it), in one transaction; the staging rows are
 // cleared. The lines written.
-int importStagedLines(foundation::Db& db, foundation::Session& s, foundation::DocumentEntry& entry, const LineSheet& layout = receiptSheet);
+int importStagedLines(foundation::Db& db, foundation::Session& s, foundation::DocumentEntry& entry);
 // "导入完毕 … 共 n 条记录 … 成功导入 … 失败 …"
 QString lineImportSummary(const LineImportTally& t);
 
