@@ -38,7 +38,8 @@ const ui::LineImportKind& salesImportKind()
                                          .grid = "cxGrid4",
                                          .prev = "btnPrev4",
                                          .exit2 = "btnExit4",
-                                         .sheet = &salesSheet};
+                                         .sheet = &salesSheet,
+                                         .listTitle = "选择要导入的商品"};
     return kind;
 }
 
@@ -53,7 +54,8 @@ const ui::LineImportKind& orderImportKind()
                                          .grid = "cxGrid4",
                                          .prev = "btnPrev4",
                                          .exit2 = "btnExit4",
-                                         .sheet = &orderSheet};
+                                         .sheet = &orderSheet,
+                                         .listTitle = "选择要导入的商品"};
     return kind;
 }
 

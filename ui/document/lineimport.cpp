@@ -183,7 +183,7 @@ LineImport::LineImport(foundation::Db& db, foundation::Session& s, const foundat
 
     auto* step2 = new QWidget(pnlSteps);
     auto* v2 = new QVBoxLayout(step2);
-    auto* title2 = new QLabel(QStringLiteral("选择要导入的 商品"), step2);
+    auto* title2 = new QLabel(QString::fromUtf8(kind.listTitle), step2);
     title2->setStyleSheet(QStringLiteral("font-weight: bold;"));
     v2->addWidget(title2);
     auto* legend = new QHBoxLayout;

@@ -86,6 +86,7 @@ struct LineImportKind {
     const char* prev;
     const char* exit2;
     const LineSheet* sheet = &receiptSheet;
+    const char* listTitle = "选择要导入的 商品"; // the title of the second step
 };
 
 class LineImport : public FormDialog {
