@@ -334,6 +334,7 @@ std::vector<std::pair<const char*, QVariant>> policyFillValues(const Session& s,
         values.push_back({c.totalCost, roundOrKeep(unitCost * l.quantity, amountDigits(s, AmountRounding::WhenSeparate))});
     }
     if (p.retailPrice && l.retailPrice) values.push_back({c.retailPrice, *l.retailPrice});
+    if (p.salePrice && l.salePrice) values.push_back({c.salePrice, *l.salePrice});
     if (p.factor) values.push_back({c.factor, l.factor});
     if (p.gift) values.push_back({c.gift, l.gift ? QStringLiteral("(赠品)") : QStringLiteral("")});
     return values;
@@ -350,6 +351,8 @@ LineFigures figuresOf(const Session& s, const EntryLine& l)
     // A tax-inclusive price typed by hand is kept, rounded, beside the price derived from it.
     if (l.taxPrice) f = amountsOf(s, f.price, roundTo(*l.taxPrice, s.amountDecimals), l.discount, l.quantity, l.factor, AmountRounding::WhenSeparate);
     if (l.total) f.total = separateTotals(s) ? roundTo(*l.total, totalDecimals(s)) : *l.total;
+    else if (l.salePrice && totalBySalePrice(s))
+        f.total = roundOrKeep(l.quantity * *l.salePrice, amountDigits(s, AmountRounding::WhenSeparate));
     return f;
 }
 
@@ -551,17 +554,27 @@ ScanResult DocumentEntry::scanBarcode(const QString& code, const ScanOptions& op
             r.kind = ScanResult::Kind::Raised;
             r.lineId = same.toLongLong();
             const int d = amountDigits(s_, AmountRounding::WhenSeparate);
-            const Record l = readRecord(db_, linesSql(kind_, "SELECT {qty} AS q, {price} AS p, {taxprice} AS tp, {rate} AS r, {discount} AS dz, "
-                                                             "{base} AS b FROM {lines} WHERE id=?"),
+            const LineColumns& c = kind_.line;
+            // The line's prices stay; a kind without a column reads it as none.
+            const auto column = [](const char* name, const char* none) {
+                return name ? plainName(QLatin1String(name)) : QLatin1String(none);
+            };
+            const Record l = readRecord(db_, QStringLiteral("SELECT %1 AS q, %2 AS p, %3 AS tp, %4 AS r, %5 AS dz, %6 AS b, %7 AS sj FROM %8 WHERE id=?")
+                                                 .arg(column(c.quantity, "0"), column(c.price, "0"), column(c.taxPrice, "0"), column(c.taxRate, "0"),
+                                                      column(c.discount, "1"), column(c.baseQuantity, "0"), column(c.salePrice, "0"),
+                                                      plainName(QLatin1String(kind_.lines))),
                                         {r.lineId});
             const double q = l.number(QStringLiteral("q")) + 1;
-            const double p = l.number(QStringLiteral("p")), tp = l.number(QStringLiteral("tp")), dz = l.number(QStringLiteral("dz"));
-            const LineColumns& c = kind_.line;
+            const double p = l.number(QStringLiteral("p")), dz = l.number(QStringLiteral("dz"));
+            // Without a tax price column the price is the one with tax.
+            const double tp = c.taxPrice ? l.number(QStringLiteral("tp")) : p;
+            const double total = c.salePrice && totalBySalePrice(s_) ? l.number(QStringLiteral("sj")) * q
+                                                                     : p * dz * (1 + l.number(QStringLiteral("r")) / 100) * q;
             std::vector<std::pair<const char*, QVariant>> values = {
                 {c.quantity, q},
                 {c.baseQuantity, l.number(QStringLiteral("b")) + line.factor},
                 {c.amount, roundOrKeep(p * dz * q, d)},
-                {c.total, roundOrKeep(p * dz * (1 + l.number(QStringLiteral("r")) / 100) * q, d)},
+                {c.total, roundOrKeep(total, d)},
                 {c.taxAmount, roundOrKeep((tp - p) * dz * q, d)}};
             if (!movesLater(s_, kind_)) values.push_back({c.moved, q});
             if (kind_.linePolicy.cost && c.unitCost && c.totalCost) {
@@ -601,6 +614,7 @@ DocumentHeader documentHeaderOf(const EntryHeader& h)
     d.party = h.party;
     d.partyText = h.partyText;
     d.warehouse = h.warehouse;
+    d.warehouseIn = h.warehouseIn;
     d.staff = h.staff;
     d.account = h.account;
     d.note = h.note;
@@ -624,7 +638,12 @@ DocumentHeader documentHeaderOf(const EntryHeader& h)
 
 QString DocumentEntry::refusal(const EntryHeader& h)
 {
-    return saveRefusal(kind_, documentHeaderOf(h), ownLineCount());
+    const QString refused = saveRefusal(kind_, documentHeaderOf(h), ownLineCount());
+    if (!refused.isEmpty() || !kind_.warehouseIn) return refused;
+    // Two warehouses of one name cannot be told apart on the paper either.
+    const QString name = QStringLiteral("SELECT ck_name FROM qvd_ckxx WHERE ck_sn=? ORDER BY id LIMIT 1");
+    if (getScalar(db_, name, {h.warehouse}) == getScalar(db_, name, {h.warehouseIn})) return QStringLiteral("调出仓库与调入仓库不能相同！");
+    return {};
 }
 
 EntrySave DocumentEntry::save(const EntryHeader& h)
@@ -879,15 +898,16 @@ namespace {
 const DocumentKind& stagingKind()
 {
     // The staging rows share the line rules; their columns are the ts_ ones. They carry whatever
-    // the kind they are staged for fills; the copy takes what that kind's lines have.
+    // the kind they are staged for fills; the copy takes what that kind's lines have. A kind's
+    // lines carry a retail price or a sale price, never both: ts_lsj holds either.
     static const DocumentKind k{.prefix = "", .name = "", .header = "", .number = "", .date = "", .status = "", .checker = "",
                                 .checkDate = "", .lines = "qvd_tempspxf2", .lineNumber = "a_name",
                                 .line = {.quantity = "ts_sl", .baseQuantity = "ts_zsl", .price = "ts_dj", .taxRate = "ts_tax",
                                          .taxPrice = "ts_taxdj", .discount = "ts_dzl", .amount = "ts_je", .taxAmount = "ts_taxje",
                                          .total = "ts_zje", .remark = "ts_note", .unitCost = "ts_cbj", .baseCost = "ts_cbj2",
                                          .totalCost = "ts_zcb", .retailPrice = "ts_lsj", .factor = "ts_zhdj", .gift = "t_zp",
-                                         .productionDate = "t_scrq"},
-                                .linePolicy = {.cost = true, .retailPrice = true, .factor = true, .gift = true}};
+                                         .productionDate = "t_scrq", .salePrice = "ts_lsj"},
+                                .linePolicy = {.cost = true, .retailPrice = true, .factor = true, .gift = true, .salePrice = true}};
     return k;
 }
 
@@ -934,7 +954,7 @@ qint64 stageGoods(Db& db, const Session& s, const DocumentKind& kind, const Line
     line.barcode = g.text(QStringLiteral("g_sptm"));
     fillLine(db, s, kind, context, line, true);
     // The quick add keeps the main unit and its barcode as the goods record has them.
-    const LineFigures f = lineFigures(s, line.price, line.taxRate, 1, quantity, 1);
+    const LineFigures f = figuresOf(s, line);
     Insert row;
     row.set("a_name", s.operatorName).set("g_sn", goods).set("dw_name", line.unit).set("g_sptm", line.barcode);
     setLineValues(row, stagingKind(), f, line, quantity, 0);
@@ -981,9 +1001,8 @@ int copyStagedLines(Db& db, const Session& s, const DocumentKind& k, const QStri
     execSql(db, QStringLiteral("DELETE FROM qvd_tempspxf2 WHERE a_name=? AND coalesce(g_sn,'')=''"), {s.operatorName});
     const LineColumns& c = k.line;
     const QString moved = c.moved ? (movesLater(s, k) ? QStringLiteral("0") : QStringLiteral("ts_sl")) : QString();
-    QString columns = linesSql(k, "{number}, g_sn, a_name, {price}, {qty}, {total}, {amount}, {rate}, {taxprice}, {taxamount}, {base}, "
-                                  "{discount}, dw_name, g_sptm");
-    QString values = QStringLiteral("?, g_sn, a_name, ts_dj, ts_sl, ts_zje, ts_je, ts_tax, ts_taxdj, ts_taxje, ts_zsl, ts_dzl, dw_name, g_sptm");
+    QString columns = linesSql(k, "{number}, g_sn, a_name");
+    QString values = QStringLiteral("?, g_sn, a_name");
     const auto copy = [&](const char* column, const QString& from, bool filled = true) {
         if (!column || !filled) return;
         columns += QStringLiteral(", ") + plainName(QLatin1String(column));
@@ -991,6 +1010,18 @@ int copyStagedLines(Db& db, const Session& s, const DocumentKind& k, const QStri
     };
     // Every staging column the kind's lines have and its policy fills.
     const LinePolicy& p = k.linePolicy;
+    copy(c.price, QStringLiteral("ts_dj"));
+    copy(c.quantity, QStringLiteral("ts_sl"));
+    copy(c.total, QStringLiteral("ts_zje"));
+    copy(c.amount, QStringLiteral("ts_je"));
+    copy(c.taxRate, QStringLiteral("ts_tax"));
+    copy(c.taxPrice, QStringLiteral("ts_taxdj"));
+    copy(c.taxAmount, QStringLiteral("ts_taxje"));
+    copy(c.baseQuantity, QStringLiteral("ts_zsl"));
+    copy(c.discount, QStringLiteral("ts_dzl"));
+    copy(c.unit, QStringLiteral("dw_name"));
+    copy(c.barcode, QStringLiteral("g_sptm"));
+    copy(c.salePrice, QStringLiteral("coalesce(ts_lsj,0)"), p.salePrice);
     copy(c.productionDate, QStringLiteral("coalesce(t_scrq,'')"));
     copy(c.remark, QStringLiteral("coalesce(ts_note,'')"));
     copy(c.moved, moved);

@@ -73,6 +73,9 @@ struct EntryLine {
     // What the kind's line policy fills (fillLine); unset: the line does not carry it.
     std::optional<double> cost{};        // per main unit
     std::optional<double> retailPrice{}; // of the line's unit
+    // A transfer's preset sale price of the line's unit; with transferPriceSource "1" the total
+    // is quantity × this instead of quantity × price.
+    std::optional<double> salePrice{};
     bool gift = false;                   // "(赠品)"
 };
 
@@ -108,6 +111,7 @@ struct EntryHeader {
     QString party{};     // formSupplierNo
     QString partyText{}; // the supplier box, for the checks
     QString warehouse{}, staff{};
+    QString warehouseIn{}; // where a transfer's goods arrive
     QString date{};      // yyyy-MM-dd
     QString time{};      // HH:mm:ss, stored after the date where the kind keeps the time; empty: none
     double payable = 0, paid = 0;

@@ -98,6 +98,9 @@ enum class PriceProposal {
     CustomerPrice, // the customer's price: quotation, last sale or grade column, of the line's unit
     CostAtDate,    // the warehouse's cost at the document's date
     GoodsColumn,   // a fixed column of the goods (qvd_goodsdw's of an auxiliary unit)
+    // A transfer's by transferPriceSource: "2" the preset purchase price g_jj of the line's unit,
+    // else the cost at the document's date times the unit's factor.
+    TransferSource,
 };
 
 // When a line would take more of the goods than the warehouse holds.
@@ -118,6 +121,7 @@ struct LinePolicy {
     bool retailPrice = false;          // g_lsj of the goods or of the unit
     bool factor = false;               // the unit's factor (g_zhxs)
     bool gift = false;                 // t_zp, empty on a chargeable line
+    bool salePrice = false;            // g_sj of the goods or of the unit, beside the price
     const char* batchDate = nullptr;   // a new line's production date by getBatchDate's mode; nullptr: none
     QString SystemParameters::*minDiscount = nullptr; // a discount below it is refused
     StockQuestion stock = StockQuestion::None;
@@ -181,6 +185,10 @@ struct DocumentKind {
     const char* headerCost = nullptr;     // at what unit cost
     const char* headerGoodsMissing = nullptr;    // saved without it: "被拆分商品不存在，请选择被拆分商品！"
     const char* headerQuantityMissing = nullptr; // or with none of it: "拆分数量必须大于0！"
+    // The save's refusals where the kind words them its own way; nullptr: the common texts.
+    const char* noLinesText = nullptr;        // "没有调拨商品，不能保存！"
+    const char* warehouseMissing = nullptr;   // "请选择调出仓库！"
+    const char* warehouseInMissing = nullptr; // "请选择调入仓库！"
 
     // Money columns of the header.
     const char* payable = nullptr;

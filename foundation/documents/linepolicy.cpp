@@ -52,6 +52,10 @@ double proposedPrice(Db& db, const Session& s, const DocumentKind& k, const Line
                                            : getCustomerGoodsPrice(db, s, c.party, goods))
             .toDouble();
     case PriceProposal::CostAtDate: return roundTo(policyCostAt(db, s, c, goods) * policyUnitFactor(db, s, goods, unit), s.amountDecimals);
+    case PriceProposal::TransferSource:
+        // The preset purchase price is the unit's own; the cost is per main unit.
+        if (s.transferPriceSource == QLatin1String("2")) return roundTo(policyGoodsValue(db, "g_jj", goods, unit).toDouble(), s.amountDecimals);
+        return roundTo(policyCostAt(db, s, c, goods) * policyUnitFactor(db, s, goods, unit), s.amountDecimals);
     case PriceProposal::GoodsColumn:
         return k.linePolicy.priceColumn ? roundTo(policyGoodsValue(db, k.linePolicy.priceColumn, goods, unit).toDouble(), s.amountDecimals)
                                         : 0;
@@ -70,6 +74,7 @@ void fillLine(Db& db, const Session& s, const DocumentKind& k, const LineContext
     if (p.cost) line.cost = policyCostAt(db, s, c, line.goods);
     // A unit without a retail price of its own sells at 0 retail.
     if (p.retailPrice) line.retailPrice = policyGoodsValue(db, "g_lsj", line.goods, line.unit).toDouble();
+    if (p.salePrice) line.salePrice = policyGoodsValue(db, "g_sj", line.goods, line.unit).toDouble();
     if (newLine && p.batchDate && line.productionDate.isEmpty())
         line.productionDate = getBatchDate(db, line.goods, c.warehouse, QString::fromLatin1(p.batchDate));
 }
@@ -93,6 +98,11 @@ bool isGiftLine(Db& db, const DocumentKind& k, qint64 id)
         == QStringLiteral("(赠品)");
 }
 
+bool totalBySalePrice(const SystemParameters& s)
+{
+    return s.transferPriceSource == QLatin1String("1");
+}
+
 QString discountRefusal(const Session& s, const DocumentKind& k, double discount)
 {
     if (!k.linePolicy.minDiscount) return {};
@@ -108,7 +118,8 @@ QString discountResetText(const Session& s, const DocumentKind& k, double discou
     return refused.isEmpty() ? refused : refused + QStringLiteral("\r\n\r\n") + QStringLiteral("已恢复到无折扣状态！");
 }
 
-bool StockAnswer::allows(const Session& s, const DocumentKind& k, double stock, double need, Prompter& ask, const char* refused)
+bool StockAnswer::allows(const Session& s, const DocumentKind& k, double stock, double need, Prompter& ask, const char* refused,
+                         const char* asked)
 {
     const LinePolicy& p = k.linePolicy;
     // A hair of floating error is no shortage.
@@ -119,7 +130,7 @@ bool StockAnswer::allows(const Session& s, const DocumentKind& k, double stock, 
         state_ = State::Refused;
         return false;
     }
-    state_ = ask.confirm(QString::fromUtf8(p.shortStockAsked)) ? State::Accepted : State::Refused;
+    state_ = ask.confirm(QString::fromUtf8(asked ? asked : p.shortStockAsked)) ? State::Accepted : State::Refused;
     return state_ == State::Accepted;
 }
 

@@ -19,6 +19,7 @@ class Db;
 class Prompter;
 struct EntryLine;
 struct Session;
+struct SystemParameters;
 
 // What of the document a line's proposals read.
 struct LineContext {
@@ -34,7 +35,7 @@ double proposedPrice(Db& db, const Session& s, const DocumentKind& k, const Line
 // The tax rate in percent a scan or a quick add gives a line.
 double proposedTaxRate(const Session& s, const DocumentKind& k);
 // Sets what the kind's lines carry beside price and amounts: the cost per main unit at the date,
-// the retail price of the line's unit, the gift mark, and, for a new line without one, the
+// the retail or sale price of the line's unit, the gift mark, and, for a new line without one, the
 // production date of its batch. A line of a kind without these keeps them unset.
 void fillLine(Db& db, const Session& s, const DocumentKind& k, const LineContext& c, EntryLine& line, bool newLine);
 // The same for a gift: goods handed over free, at price 0, discount 1, no tax and no retail
@@ -42,6 +43,9 @@ void fillLine(Db& db, const Session& s, const DocumentKind& k, const LineContext
 void fillGiftLine(Db& db, const Session& s, const DocumentKind& k, const LineContext& c, EntryLine& line, bool newLine);
 // A line of the kind marked as a gift.
 bool isGiftLine(Db& db, const DocumentKind& k, qint64 id);
+
+// A line carrying a sale price totals quantity × sale price (transferPriceSource "1").
+bool totalBySalePrice(const SystemParameters& s);
 
 // The text that refuses a discount factor below the kind's minimum; empty when it passes.
 QString discountRefusal(const Session& s, const DocumentKind& k, double discount);
@@ -53,8 +57,9 @@ QString discountResetText(const Session& s, const DocumentKind& k, double discou
 class StockAnswer {
 public:
     // Whether `need` of the main unit may go out of `stock`; tells or asks by the kind's policy.
-    // `refused` replaces the kind's refusal text.
-    bool allows(const Session& s, const DocumentKind& k, double stock, double need, Prompter& ask, const char* refused = nullptr);
+    // `refused` and `asked` replace the kind's texts.
+    bool allows(const Session& s, const DocumentKind& k, double stock, double need, Prompter& ask, const char* refused = nullptr,
+                const char* asked = nullptr);
     void clear() { state_ = State::Unasked; }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "foundation/documents/fromorder.h"
 #include "foundation/documents/insert_p.h"
+#include "foundation/documents/linepolicy.h"
 #include "foundation/documents/saveextras_p.h"
 
 #include "foundation/db/datamodule.h"
@@ -92,7 +93,7 @@ void insertLine(Db& db, const Session& s, const DocumentKind& k, const DocumentH
         .set(c.discount, l.discount)
         .set(c.amount, v.amount)
         .set(c.taxAmount, v.taxAmount)
-        .set(c.total, c.salePrice && s.transferPriceSource == QLatin1String("1") ? roundTo(l.salePrice * v.quantity, 6) : v.total)
+        .set(c.total, c.salePrice && totalBySalePrice(s) ? roundTo(l.salePrice * v.quantity, 6) : v.total)
         .set(c.remark, l.remark)
         .set(c.moved, moved)
         .set(c.cancelled, 0)
@@ -210,14 +211,15 @@ QString savedLinesSql(const DocumentKind& k, const char* pattern)
 
 QString saveRefusal(const DocumentKind& k, const DocumentHeader& h, int lineCount)
 {
-    if (k.lines && lineCount == 0) return QStringLiteral("单据中没有业务发生，不能保存！");
+    const auto text = [](const char* own, const char* common) { return QString::fromUtf8(own ? own : common); };
+    if (k.lines && lineCount == 0) return text(k.noLinesText, "单据中没有业务发生，不能保存！");
     if (k.headerGoodsMissing && h.goods.trimmed().isEmpty()) return QString::fromUtf8(k.headerGoodsMissing);
     if (k.headerQuantityMissing && !(h.goodsQuantity > 0)) return QString::fromUtf8(k.headerQuantityMissing);
     if (k.side != PartySide::None && h.partyText.value_or(h.party).trimmed().isEmpty())
         return k.side == PartySide::Supplier ? QStringLiteral("请选择供货商！") : QStringLiteral("请选择客户！");
     if (k.staff && h.staff.isEmpty()) return QStringLiteral("请选择经办人！");
-    if (k.warehouse && h.warehouse.isEmpty()) return QStringLiteral("请选择仓库！");
-    if (k.warehouseIn && h.warehouseIn.isEmpty()) return QStringLiteral("请选择仓库！");
+    if (k.warehouse && h.warehouse.isEmpty()) return text(k.warehouseMissing, "请选择仓库！");
+    if (k.warehouseIn && h.warehouseIn.isEmpty()) return text(k.warehouseInMissing, "请选择仓库！");
     if (k.warehouseIn && h.warehouseIn == h.warehouse) return QStringLiteral("调出仓库与调入仓库不能相同！");
     return {};
 }

@@ -6,6 +6,7 @@
 #include "foundation/documents/prompter.h"
 #include "foundation/schema/schema.h"
 #include "tests/support/document_builders.h"
+#include "tests/support/scripted.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@ namespace {
 
 using namespace tarv::foundation;
 using tarv::test::DocumentFixture;
+using tarv::test::SameAnswer;
 
 bool policyLineTableHas(const DocumentKind& k, const char* column)
 {
@@ -39,6 +41,9 @@ TEST(LinePolicy, EveryKindsPolicyAgreesWithItsLineTable)
         }
         if (p.retailPrice) {
             EXPECT_TRUE(policyLineTableHas(k, k.line.retailPrice));
+        }
+        if (p.salePrice) {
+            EXPECT_TRUE(policyLineTableHas(k, k.line.salePrice));
         }
         if (p.factor) {
             EXPECT_TRUE(policyLineTableHas(k, k.line.factor));
@@ -117,26 +122,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "20.0/0.0/10.0/20.0/25.0/1.0/2026-11-01"}),
     [](const auto& info) { return std::string(info.param.prefix); });
 
-class PolicyPrompter : public Prompter {
-public:
-    explicit PolicyPrompter(bool answer) : answer_(answer) {}
-    void notice(const QString& text) override { texts << text; }
-    bool confirm(const QString& text) override
-    {
-        texts << text;
-        return answer_;
-    }
-    QStringList texts;
-
-private:
-    bool answer_;
-};
-
 TEST_F(LinePolicyTest, ASalesScanCarriesTheCustomersPriceAndTheCostOfTheDate)
 {
     DocumentEntry e(db(), s, *findKind("XS"));
     e.start("2026-12-10");
-    PolicyPrompter ask(true);
+    SameAnswer ask(true);
     const ScanResult r = e.scanBarcode("690001", {.context = &context, .ask = &ask});
     ASSERT_EQ(r.kind, ScanResult::Kind::Added);
     EXPECT_TRUE(ask.texts.isEmpty());
@@ -162,7 +152,7 @@ TEST_P(ShortScanTest, AScanBeyondTheStockIsAskedOrRefused)
     execSql(db(), "UPDATE qvd_kcsp SET kc_sl=0.5 WHERE g_sn='G1'");
     DocumentEntry e(db(), s, *findKind("XS"));
     e.start("2026-12-10");
-    PolicyPrompter ask(c.answer);
+    SameAnswer ask(c.answer);
     EXPECT_EQ(e.scanBarcode("690001", {.context = &context, .ask = &ask}).kind, c.kind);
     EXPECT_EQ(ask.texts, QStringList{QString::fromUtf8(c.text)});
     EXPECT_EQ(e.ownLineCount(), c.kind == ScanResult::Kind::Added ? 1 : 0);
@@ -179,7 +169,7 @@ TEST_F(LinePolicyTest, TheStockAnswerHoldsForTheRestOfTheAction)
 {
     setSetting("cs_kc='1'");
     StockAnswer answer;
-    PolicyPrompter ask(false);
+    SameAnswer ask(false);
     const DocumentKind& sales = *findKind("XS");
     EXPECT_FALSE(answer.allows(s, sales, 0, 1, ask));
     EXPECT_FALSE(answer.allows(s, sales, 0.5, 1, ask));

@@ -51,6 +51,22 @@ public:
     QStringList notices;
 };
 
+// Answers every question of a posting or a line the same and keeps every text it was shown.
+class SameAnswer : public foundation::Prompter {
+public:
+    explicit SameAnswer(bool answer = true) : answer_(answer) {}
+    void notice(const QString& text) override { texts << text; }
+    bool confirm(const QString& text) override
+    {
+        texts << text;
+        return answer_;
+    }
+    QStringList texts;
+
+private:
+    bool answer_;
+};
+
 // Installs itself for its lifetime; each dialog shown modally is handed to the callback, whose
 // return value is the dialog's result. Without a callback a dialog is rejected.
 class ScriptedModal : public ui::ModalRunner {
