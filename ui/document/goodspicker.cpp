@@ -78,6 +78,39 @@ std::vector<GridColumn> goodsColumns(const GoodsPickerKind& kind)
     };
 }
 
+// A stock document's lists: the price transferPriceSource names, the stock row's cost or the
+// goods' preset prices.
+std::vector<GridColumn> stockGoodsColumns(const GoodsPickerKind& kind)
+{
+    return {
+        {.field = "g_sn", .caption = "商品编号", .width = 90, .sortField = "g.g_sn"},
+        {.field = "g_name", .caption = "商品名称", .width = 160, .sortField = "g.g_name"},
+        {.field = "dw_name", .caption = "单位", .width = 50, .sortField = "g.dw_name"},
+        {.field = "gg_name", .caption = QString::fromUtf8(kind.specCaption), .width = 80, .sortField = "g.gg_name"},
+        {.field = "color_name", .caption = "颜色", .width = 60, .sortField = "g.color_name"},
+        {.field = "kc_cbj", .caption = "单价", .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Price, .shown = transferAtCostShown},
+        {.field = "g_sj", .caption = "售价", .sortField = "g.g_sj", .kind = ColumnKind::Price, .shown = transferAtSalePriceShown},
+        {.field = "g_jj", .caption = "单价", .priceRight = PriceRight::CostPrice, .sortField = "g.g_jj", .kind = ColumnKind::Price,
+         .shown = transferAtPurchasePriceShown},
+        {.field = "kc_sl", .caption = "库存量", .kind = ColumnKind::Quantity},
+    };
+}
+
+std::vector<GridColumn> stockStagedColumns()
+{
+    return {
+        {.field = "g_name", .caption = "商品名称", .width = 140, .fills = true},
+        {.field = "dw_name", .caption = "单位", .width = 40},
+        {.field = "gg_name", .caption = "规格型号", .width = 60},
+        {.field = "color_name", .caption = "颜色", .width = 40},
+        {.field = "ts_dj", .caption = "单价", .width = 70, .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Price,
+         .shown = transferCostShown},
+        {.field = "ts_lsj", .caption = "售价", .width = 70, .kind = ColumnKind::Price, .shown = transferAtSalePriceShown},
+        {.field = "ts_sl", .caption = "数量", .width = 60, .kind = ColumnKind::Quantity},
+        {.field = "ts_zje", .caption = "总金额", .width = 90, .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Price},
+    };
+}
+
 const QStringList searchFields = {QStringLiteral("g_name"), QStringLiteral("g_jm"), QStringLiteral("g_sn"),
                                   QStringLiteral("g_sptm"), QStringLiteral("gg_name"), QStringLiteral("color_name")};
 
@@ -274,6 +307,14 @@ foundation::SqlCondition salesGoodsListStatement(const GoodsPickerKind& kind, co
     return partyGoodsList(kind, stock, join, {f.partyOnly, f.negativeStock, f.warehouse, f.party, f.goodsClass, f.giftsOnly}, counter);
 }
 
+foundation::SqlCondition stockGoodsListStatement(const QString& warehouse, const std::optional<QString>& goodsClass)
+{
+    const QString select = QStringLiteral("SELECT g.*, k.kc_sl, k.kc_cbj FROM qvd_kcsp k JOIN qvd_goods g ON g.g_sn=k.g_sn "
+                                          "WHERE k.ck_sn=? AND g.g_jy=0 AND g.g_sn<>'00000000'");
+    if (!goodsClass) return {select + QStringLiteral(" ORDER BY k.id"), {warehouse}};
+    return {select + QStringLiteral(" AND g.gc_sn=? ORDER BY g.g_sn DESC"), {warehouse, *goodsClass}};
+}
+
 foundation::SqlCondition soldGoodsListStatement(const GoodsPickerKind& kind, const SoldGoodsFilter& f)
 {
     if (f.soldOnly)
@@ -366,7 +407,7 @@ GoodsPicker::GoodsPicker(foundation::Db& db, foundation::Session& s, const Goods
     const auto makeGoodsGrid = [&](const char* name, QWidget* page, foundation::NamedQuery& query, const char* caption) {
         auto* g = new Grid(page);
         g->setObjectName(QString::fromLatin1(name));
-        g->setColumns(sourceKind ? sourceLineColumns(kind, *sourceKind) : goodsColumns(kind));
+        g->setColumns(sourceKind ? sourceLineColumns(kind, *sourceKind) : kind.stockLists ? stockGoodsColumns(kind) : goodsColumns(kind));
         if (caption)
             g->setFooters({GridFooter::text(QStringLiteral("g_sn"), QString::fromUtf8(caption)),
                            GridFooter::count(QStringLiteral("g_name"), QString())});
@@ -412,7 +453,7 @@ GoodsPicker::GoodsPicker(foundation::Db& db, foundation::Session& s, const Goods
         cxGrid3->setFooters({GridFooter::count(QStringLiteral("g_sn"), QString::fromUtf8(kind.stagedCountCaption)),
                              GridFooter::sum(QStringLiteral("ts_sl"), ColumnKind::Quantity)});
     } else {
-        cxGrid3->setColumns(stagedColumns(kind));
+        cxGrid3->setColumns(kind.stockLists ? stockStagedColumns() : stagedColumns(kind));
         cxGrid3->setFooters({GridFooter::count(QStringLiteral("g_name"), QString::fromUtf8(kind.stagedCountCaption)), GridFooter::sum(QStringLiteral("ts_sl"), ColumnKind::Quantity),
                              GridFooter::sum(QStringLiteral("ts_zje"), ColumnKind::Total)});
     }
@@ -580,6 +621,13 @@ void GoodsPicker::loadActiveList()
                            .party = target_.party};
         if (activeList() == cxGrid2) f.goodsClass = cxTreeList1->selectedSn();
         const foundation::SqlCondition statement = returnGoodsListStatement(kind_, f);
+        foundation::openQuery(activeQuery(), statement.text, statement.values);
+        applySearch();
+        return;
+    }
+    if (kind_.stockLists) {
+        const foundation::SqlCondition statement =
+            stockGoodsListStatement(target_.warehouse, activeList() == cxGrid2 ? std::optional<QString>(cxTreeList1->selectedSn()) : std::nullopt);
         foundation::openQuery(activeQuery(), statement.text, statement.values);
         applySearch();
         return;

@@ -112,6 +112,11 @@ struct GoodsPickerKind {
     // gift of one piece.
     bool gifts = false;
     bool multiSelect = true;
+
+    // Where a stock document's picker differs: its lists hold the goods with a stock row in the
+    // warehouse, none and less than none too, by the stock row's order (the class page by goods
+    // number, highest first), and show the price transferPriceSource chooses.
+    bool stockLists = false;
 };
 
 // The party filter's statement of the picker's kind: the goods on audited documents of a party
@@ -170,6 +175,9 @@ struct SoldGoodsFilter {
 // (goods without a stock row of it left out); without soldOnly every goods with its stock over
 // all warehouses.
 foundation::SqlCondition soldGoodsListStatement(const GoodsPickerKind& kind, const SoldGoodsFilter& f);
+// The goods with a stock row in the warehouse (its kc_sl and kc_cbj beside them), of a class when
+// one is given.
+foundation::SqlCondition stockGoodsListStatement(const QString& warehouse, const std::optional<QString>& goodsClass);
 // "1" no filter, "2" a warehouse filter applies, "3" the party filter only.
 QString goodsListMode(const GoodsListFilter& f);
 

@@ -182,6 +182,10 @@ LineDialog::LineDialog(foundation::Db& db, foundation::Session& s, const LineDia
     tzje = amountBox("tzje", this);
     lcbjCaption = label("lcbjCaption", this, "基本单位成本价：");
     tcbj = amountBox("tcbj", this);
+    lsjCaption = label("lsjCaption", this, "售价：");
+    tgsj = amountBox("tgsj", this);
+    tgsj->setReadOnly(true);
+    tgsj->setFocusPolicy(Qt::NoFocus);
     tnote = new QLineEdit(this);
     tnote->setObjectName(QStringLiteral("tnote"));
     tnote->setMaxLength(kind_.remarkLength);
@@ -242,6 +246,7 @@ LineDialog::LineDialog(foundation::Db& db, foundation::Session& s, const LineDia
     put(lnoteFixed_, tnote, 2);
     ++row;
     put(lcbjCaption, tcbj, 0);
+    put(lsjCaption, tgsj, 2);
     ++row;
     fields->addWidget(lscrqCaption, row, 0);
     auto* made = new QHBoxLayout;
@@ -322,9 +327,9 @@ LineDialog::LineDialog(foundation::Db& db, foundation::Session& s, const LineDia
     layout->addLayout(fields);
     layout->addWidget(cxPageControl1, 1);
     // Without the history tabs the fields keep their rows and the room is left below them.
-    if (moving) layout->addStretch(1);
+    if (moving || kind_.stockLine) layout->addStretch(1);
     layout->addLayout(buttons);
-    resize(620, moving ? 320 : 520);
+    resize(620, moving || kind_.stockLine ? 320 : 520);
 
     if (moving) {
         setTabOrder(tsl, dateJhrq);
@@ -421,6 +426,7 @@ void LineDialog::openGoods()
                    + QStringLiteral("元"));
     shelfLife_ = static_cast<int>(g.number(QStringLiteral("g_bzq")));
     tdj->setValue(foundation::proposedPrice(db_, s_, *kind_.kind, lineContext(), goods_));
+    if (kind_.stockLine) tgsj->setValue(unitSalePrice(QString()));
 
     // Goods that do not expire are received without a production date.
     chkKong->setChecked(true);
@@ -478,16 +484,16 @@ void LineDialog::loadLine()
     QString sql;
     if (mode_ == LineMode::ModifyStaged) {
         sql = QStringLiteral("SELECT ts_dj AS price, ts_dzl AS discount, ts_sl AS quantity, ts_tax AS rate, ts_note AS remark, "
-                             "dw_name, t_scrq FROM qvd_tempspxf2 WHERE id=?");
+                             "ts_lsj AS sale_price, dw_name, t_scrq FROM qvd_tempspxf2 WHERE id=?");
     } else {
         const foundation::LineColumns& c = kind_.kind->line;
-        sql = foundation::sqlWithNames("SELECT {price} AS price, {discount} AS discount, {quantity} AS quantity, {rate} AS rate, "
-                                       "{remark} AS remark, dw_name, ",
-                                       {{"{price}", c.price},
-                                        {"{discount}", c.discount},
-                                        {"{quantity}", c.quantity},
-                                        {"{rate}", c.taxRate},
-                                        {"{remark}", c.remark}});
+        // What the kind's lines lack reads as none.
+        const auto column = [](const char* name, const char* none) {
+            return name ? foundation::plainName(QLatin1String(name)) : QString::fromLatin1(none);
+        };
+        sql = QStringLiteral("SELECT %1 AS price, %2 AS discount, %3 AS quantity, %4 AS rate, %5 AS remark, %6 AS sale_price, dw_name, ")
+                  .arg(column(c.price, "0"), column(c.discount, "1"), column(c.quantity, "0"), column(c.taxRate, "0"), column(c.remark, "''"),
+                       column(c.salePrice, "0"));
         sql += kind_.productionDate || kind_.batchDate || kind_.kind->linePolicy.batchDate ? QStringLiteral("t_scrq")
                                                                                            : QStringLiteral("'' AS t_scrq");
         sql += foundation::sqlWithNames(" FROM {lines} WHERE id=?", {{"{lines}", kind_.kind->lines}});
@@ -503,6 +509,7 @@ void LineDialog::loadLine()
     const QString unit = r.text(QStringLiteral("dw_name"));
     const int at = comDw->findText(unit);
     comDw->setCurrentIndex(at >= 0 ? at : (comDw->count() > 0 ? 0 : -1));
+    if (kind_.stockLine) tgsj->setValue(r.number(QStringLiteral("sale_price")));
     const QString made = r.text(QStringLiteral("t_scrq"));
     keptDate_ = made;
     if (kind_.productionDate && !made.isEmpty()) {
@@ -536,6 +543,15 @@ void LineDialog::applyVisibility()
     }
     showAll({ldwCaption, comDw}, foundation::isOn(s_.multiUnitEnabled));
     showAll({lscrqCaption, dateScrq, chkKong, lgqrqCaption, lgqrq}, kind_.productionDate && shelfLife_ > 0);
+    showAll({lsjCaption, tgsj}, false);
+    if (kind_.stockLine) {
+        showAll({lscjjCaption, lscjj, btnSpsj, ltaxCaption, ttax, ltaxPercent, ltaxdjCaption, ttaxdj, ldzlCaption, tdzl, ldzlHint,
+                 lzjeCaption, tzje, lcbjCaption, tcbj, lnoteFixed_, tnote, cxPageControl1},
+                false);
+        const bool atSalePrice = foundation::totalBySalePrice(s_);
+        showAll({ldjCaption, tdj}, !atSalePrice && s_.canSeeCostPrice);
+        showAll({lsjCaption, tgsj}, atSalePrice);
+    }
     // A gift has neither price nor unit of its own.
     if (kind_.giftLine)
         showAll({lscjjCaption, lscjj, ldjCaption, tdj, btnSpsj, ldwCaption, comDw, ltaxCaption, ttax, ltaxPercent, ltaxdjCaption, ttaxdj,
@@ -619,6 +635,7 @@ void LineDialog::unitChosen(int index)
         const foundation::LineContext c = lineContext();
         tdj->setValue(index == 0 ? foundation::proposedPrice(db_, s_, *kind_.kind, c, goods_)
                                  : foundation::proposedPrice(db_, s_, *kind_.kind, c, goods_, unit));
+        if (kind_.stockLine) tgsj->setValue(unitSalePrice(index == 0 ? QString() : unit));
     }
     recomputeTaxPrice();
     recomputeTotal();
@@ -701,6 +718,8 @@ EntryLine LineDialog::gatheredLine() const
         line.productionDate = keptDate_;
     if (kind_.showTotal) line.total = tzje->value();
     foundation::fillLine(db_, s_, *kind_.kind, lineContext(), line, newLine);
+    // The sale price the dialog shows: a modified line's own until another unit is chosen.
+    if (kind_.stockLine) line.salePrice = foundation::roundTo(tgsj->value(), s_.amountDecimals);
     // Without the cost right an edited line takes the cost of the document's date.
     if (salesCostShown()) line.cost = tcbj->value();
     return line;
@@ -755,7 +774,15 @@ bool LineDialog::stockRefused()
     // Against the stock the dialog shows; each OK is an add action of its own.
     foundation::StockAnswer answer;
     MessagePrompter ask;
-    return !answer.allows(s_, *kind_.kind, lkc->text().toDouble(), tsl->value() * factor, ask, kind_.shortStockRefused);
+    return !answer.allows(s_, *kind_.kind, lkc->text().toDouble(), tsl->value() * factor, ask, kind_.shortStockRefused,
+                          kind_.shortStockAsked);
+}
+
+double LineDialog::unitSalePrice(const QString& unit) const
+{
+    foundation::EntryLine probe{.goods = goods_, .unit = unit};
+    foundation::fillLine(db_, s_, *kind_.kind, lineContext(), probe, false);
+    return probe.salePrice.value_or(0);
 }
 
 bool LineDialog::salesCostShown() const

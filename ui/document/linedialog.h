@@ -102,6 +102,12 @@ struct LineDialogKind {
     // 0 in the goods' main unit with its cost at the document's date. A new line starts at 1.
     bool giftLine = false;
     const char* shortStockRefused = nullptr; // the stock refusal in place of the kind's
+    const char* shortStockAsked = nullptr;   // and its question
+    // A stock line (a transfer's): unit, quantity and the price the kind's policy proposes, the
+    // sale price of the unit beside it read-only; no tax, discount, total, remark or tabs. The
+    // price is shown without transferPriceSource "1" and with the cost right, the sale price
+    // with "1".
+    bool stockLine = false;
 
     // The line books part of a source line (goods-in against a receipt line): the dialog shows
     // the source line's quantity, what was moved of it and its document, and takes the quantity
@@ -159,6 +165,8 @@ public:
     CurrencyEdit* tzje = nullptr;   // total
     QLabel* lcbjCaption = nullptr;
     CurrencyEdit* tcbj = nullptr;   // cost per main unit, a sales line's
+    QLabel* lsjCaption = nullptr;
+    CurrencyEdit* tgsj = nullptr;   // a stock line's sale price, read-only
     QLineEdit* tnote = nullptr;
     QLabel* lscrqCaption = nullptr;
     QDateEdit* dateScrq = nullptr;
@@ -204,6 +212,8 @@ private:
     bool salesCostShown() const;
     void loadSalesCost();
     bool salesPriceRefused(double factor);
+    // The stock line's sale price of the goods in `unit` (empty: its main unit).
+    double unitSalePrice(const QString& unit) const;
     foundation::LineContext lineContext() const;
     foundation::EntryLine gatheredLine() const;
     void write(const foundation::EntryLine& line);

@@ -4,6 +4,7 @@
 #include "foundation/db/programfolder.h"
 #include "foundation/db/record.h"
 #include "foundation/documents/entry.h"
+#include "foundation/documents/linepolicy.h"
 #include "foundation/imports/imports.h"
 #include "foundation/services/lookups.h"
 #include "foundation/services/rounding.h"
@@ -79,13 +80,15 @@ LineImportTally stageLineImport(foundation::Db& db, const foundation::Session& s
     foundation::clearTempLines(db, s);
     const double rate = layout.defaultTax ? s.defaultTaxRate.toDouble() : 0;
     const QString goodsSql = layout.stockedGoodsOnly
-                                 ? QStringLiteral("SELECT g_name, dw_name, g_sptm, g_lsj FROM qvd_goods g WHERE g_sn=? AND EXISTS "
+                                 ? QStringLiteral("SELECT g_name, dw_name, gg_name, g_sptm, g_lsj FROM qvd_goods g WHERE g_sn=? AND EXISTS "
                                                   "(SELECT 1 FROM qvd_kcsp k WHERE k.g_sn=g.g_sn AND k.ck_sn=?) ORDER BY id LIMIT 1")
-                                 : QStringLiteral("SELECT g_name, dw_name, g_sptm, g_lsj FROM qvd_goods WHERE g_sn=? ORDER BY id LIMIT 1");
+                                 : QStringLiteral("SELECT g_name, dw_name, gg_name, g_sptm, g_lsj FROM qvd_goods WHERE g_sn=? ORDER BY id LIMIT 1");
+    const bool priced = layout.price >= 0;
     for (const QStringList& row : sheet.rows) {
         ++t.read;
-        const QString goods = importCell(row, 0), name = importCell(row, 1), priceText = importCell(row, layout.price),
+        const QString goods = importCell(row, 0), name = importCell(row, 1), priceText = priced ? importCell(row, layout.price) : QString(),
                       quantityText = importCell(row, layout.quantity);
+        if (layout.skipsUnnamed && (goods.isEmpty() || name.isEmpty())) continue;
         const foundation::Record g =
             foundation::readRecord(db, goodsSql, layout.stockedGoodsOnly ? foundation::SqlParams{goods, place.warehouse} : foundation::SqlParams{goods});
         const auto goodsText = [&](const char* column) { return g.isEmpty() ? QString() : g.text(QLatin1String(column)); };
@@ -103,24 +106,38 @@ LineImportTally stageLineImport(foundation::Db& db, const foundation::Session& s
             else if (layout.priceRule == PriceRule::NotNegative && *price < 0) r.set(ImportRefused, "单价不能为负数");
             else if (layout.priceRule == PriceRule::Positive && *price <= 0) r.set(ImportRefused, "单价不能为零或负数");
         };
+        if (!g.isEmpty() && layout.unit >= 0 && goodsText("dw_name") != importCell(row, layout.unit)) r.set(ImportWarned, "单位不一致");
+        if (!g.isEmpty() && layout.spec >= 0 && goodsText("gg_name") != importCell(row, layout.spec)) r.set(ImportWarned, "规格型号位不一致");
         if (!g.isEmpty() && goodsText("g_name") != name) r.set(ImportWarned, "商品名称和编号不一致");
         if (g.isEmpty()) r.set(ImportRefused, "商品不存在");
-        if (!layout.priceLast) testPrice();
+        if (priced && !layout.priceLast) testPrice();
         if (quantityText.isEmpty()) r.set(ImportRefused, "数量不能为空");
         else if (!quantity) r.set(ImportRefused, "数量不是有效的数字");
         else if (*quantity <= 0) r.set(ImportRefused, "数量不能为零或负数");
-        if (layout.priceLast) testPrice();
+        if (priced && layout.priceLast) testPrice();
         if (r.code == ImportRefused) ++t.failed;
 
         // The figures of the line it becomes, so that the staging copies into the lines as it stands.
-        const foundation::LineFigures f = foundation::lineFigures(s, price.value_or(0), rate, d, quantity.value_or(0), 1);
+        const double q = quantity.value_or(0);
+        foundation::EntryLine line{.goods = goods, .quantity = q, .price = price.value_or(0)};
+        line.retailPrice = g.isEmpty() ? 0.0 : g.number(QStringLiteral("g_lsj"));
+        if (!priced && place.kind && !g.isEmpty()) {
+            // In the goods' main unit at the price and batch the document would give it.
+            const foundation::LineContext c{.warehouse = place.warehouse, .date = place.date};
+            line.price = foundation::proposedPrice(db, s, *place.kind, c, goods);
+            foundation::fillLine(db, s, *place.kind, c, line, true);
+        }
+        foundation::LineFigures f = foundation::lineFigures(s, line.price, rate, d, q, 1);
+        if (line.salePrice && foundation::totalBySalePrice(s)) f.total = foundation::lineFigures(s, *line.salePrice, 0, 1, q, 1).total;
+        // ts_lsj holds the line's retail price, or a transfer's sale price.
+        const double shelfPrice = line.salePrice ? *line.salePrice : line.retailPrice.value_or(0);
         foundation::execSql(db,
                             QStringLiteral("INSERT INTO qvd_tempspxf2 (g_sn, ts_dj, ts_sl, ts_zsl, ts_dzl, ts_tax, ts_taxdj, ts_je, ts_taxje, ts_zje, "
-                                           "ghs_sn, ts_note, dw_name, g_sptm, ts_lsj, t_ph, a_name, ts_cbj, ts_cbj2, ts_zcb, ts_zhdj, t_zp) "
-                                           "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0,0,0,1,'')"),
-                            {goods, f.price, quantity.value_or(0), f.baseQuantity, d, rate, f.taxPrice, f.amount, f.taxAmount, f.total,
-                             QString::number(r.code), r.text, goodsText("dw_name"), goodsText("g_sptm"),
-                             g.isEmpty() ? 0.0 : g.number(QStringLiteral("g_lsj")), importCell(row, layout.note).left(64), s.operatorName});
+                                           "ghs_sn, ts_note, dw_name, g_sptm, ts_lsj, t_ph, a_name, t_scrq, ts_cbj, ts_cbj2, ts_zcb, ts_zhdj, t_zp) "
+                                           "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0,0,0,1,'')"),
+                            {goods, f.price, q, f.baseQuantity, d, rate, f.taxPrice, f.amount, f.taxAmount, f.total, QString::number(r.code), r.text,
+                             goodsText("dw_name"), goodsText("g_sptm"), shelfPrice,
+                             layout.note >= 0 ? importCell(row, layout.note).left(64) : QString(), s.operatorName, line.productionDate});
     }
     // The cost of every importable row at once, as the document would propose it.
     if (layout.costAtDate) foundation::costStagedLines(db, s, place.warehouse, place.date);
@@ -196,7 +213,9 @@ LineImport::LineImport(foundation::Db& db, foundation::Session& s, const foundat
     v2->addLayout(legend);
     cxGrid1 = new Grid(step2);
     cxGrid1->setObjectName(QLatin1String(names.grid));
-    cxGrid1->setColumns(lineImportStagedColumns);
+    std::vector<GridColumn> columns = lineImportStagedColumns;
+    if (kind.sheet->price < 0) std::erase_if(columns, [](const GridColumn& c) { return c.field == u"ts_dj"; });
+    cxGrid1->setColumns(columns);
     cxGrid1->setKeyField(QStringLiteral("id"));
     cxGrid1->setModel(&Q_JhImport);
     v2->addWidget(cxGrid1, 1);
@@ -253,7 +272,8 @@ void LineImport::btnOpenClick()
     const std::optional<platform::SheetTable> sheet =
         readFirstSheet(this, path, QStringLiteral("您没有安装Excel或导入文件不是Excel，不能进行导入操作！"));
     if (!sheet) return;
-    tally_ = stageLineImport(db_, s_, *sheet, *kind_.sheet, {target_.warehouse, target_.entry ? target_.entry->date() : QString()});
+    tally_ = stageLineImport(db_, s_, *sheet, *kind_.sheet,
+                             {.warehouse = target_.warehouse, .date = target_.entry ? target_.entry->date() : QString(), .kind = target_.kind});
     staged_ = true;
     actions_->refresh();
     btnNext->setFocus();

@@ -40,7 +40,7 @@ struct LineImportTally {
 
 // A kind's sheet: its columns by position (goods number and name always first) and its rules.
 struct LineSheet {
-    int price = 2;
+    int price = 2;  // -1: the sheet has none, the line takes what the document kind proposes
     int discount = -1; // -1: the sheet has none, every line at 1
     int quantity = 3;
     int note = 4;
@@ -53,6 +53,11 @@ struct LineSheet {
     bool defaultTax = false; // the lines take the default tax rate; otherwise none
     // The lines take the goods' retail price and its cost at the document's date in its warehouse.
     bool costAtDate = false;
+    // The goods' unit and specification as the sheet names them, compared with the goods'; -1: none.
+    int unit = -1;
+    int spec = -1;
+    // A row without a goods number or name is passed over (read, neither imported nor failed).
+    bool skipsUnnamed = false;
 };
 inline constexpr LineSheet receiptSheet{};
 
@@ -60,6 +65,9 @@ inline constexpr LineSheet receiptSheet{};
 struct ImportPlace {
     QString warehouse{};
     QString date{};
+    // A sheet without prices: the kind whose line policy prices and fills each line (its sale
+    // price and batch) at that warehouse and date.
+    const foundation::DocumentKind* kind = nullptr;
 };
 
 // Tests every row of the sheet and writes one staging row per row for the operator, after

@@ -421,7 +421,7 @@ LineTarget PendingTab::target() const
     LineTarget t;
     t.kind = &document_;
     t.pendingNumber = currentNumber();
-    t.warehouse = cxGrid2View->currentValue(QStringLiteral("ck_sn")).toString();
+    t.warehouse = cxGrid2View->currentValue(QString::fromLatin1(document_.warehouse)).toString();
     if (document_.party) t.party = cxGrid2View->currentValue(QString::fromLatin1(document_.party)).toString();
     return t;
 }

@@ -77,4 +77,24 @@ bool collectionColumnShown(const foundation::SystemParameters& s)
     return foundation::isOn(s.docCollectionEnabled);
 }
 
+bool transferCostShown(const foundation::SystemParameters& s)
+{
+    return s.transferPriceSource != QLatin1String("1");
+}
+
+bool transferAtCostShown(const foundation::SystemParameters& s)
+{
+    return s.transferPriceSource != QLatin1String("1") && s.transferPriceSource != QLatin1String("2");
+}
+
+bool transferAtSalePriceShown(const foundation::SystemParameters& s)
+{
+    return s.transferPriceSource == QLatin1String("1");
+}
+
+bool transferAtPurchasePriceShown(const foundation::SystemParameters& s)
+{
+    return s.transferPriceSource == QLatin1String("2");
+}
+
 } // namespace tarv::ui

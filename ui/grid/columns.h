@@ -83,5 +83,12 @@ bool contractColumnShown(const foundation::SystemParameters& s);
 bool originalNoColumnShown(const foundation::SystemParameters& s);
 bool retailColumnShown(const foundation::SystemParameters& s);
 bool collectionColumnShown(const foundation::SystemParameters& s);
+// A transfer's price columns by transferPriceSource: the price it carries (not at "1"), and of
+// its lists the source the price comes from: the cost ("0"), the sale price ("1"), the preset
+// purchase price ("2").
+bool transferCostShown(const foundation::SystemParameters& s);
+bool transferAtCostShown(const foundation::SystemParameters& s);
+bool transferAtSalePriceShown(const foundation::SystemParameters& s);
+bool transferAtPurchasePriceShown(const foundation::SystemParameters& s);
 
 } // namespace tarv::ui
