@@ -59,9 +59,10 @@ bool pickerOfSales(const GoodsPickerKind& kind)
     return kind.salesLists || kind.soldGoodsLists;
 }
 
-// The goods columns sort as columns of the goods table, so that the join with the stock rows
-// cannot make a name ambiguous; the stock figure sorts by what the list shows in it.
-std::vector<GridColumn> goodsColumns(const GoodsPickerKind& kind)
+// What every goods list shows of a goods first. They sort as columns of the goods table, so that
+// the join with the stock rows cannot make a name ambiguous; the stock figure sorts by what the
+// list shows in it.
+std::vector<GridColumn> goodsNameColumns(const GoodsPickerKind& kind)
 {
     return {
         {.field = "g_sn", .caption = "商品编号", .width = 90, .sortField = "g.g_sn"},
@@ -69,31 +70,31 @@ std::vector<GridColumn> goodsColumns(const GoodsPickerKind& kind)
         {.field = "dw_name", .caption = "单位", .width = 50, .sortField = "g.dw_name"},
         {.field = "gg_name", .caption = QString::fromUtf8(kind.specCaption), .width = 80, .sortField = "g.gg_name"},
         {.field = "color_name", .caption = "颜色", .width = 60, .sortField = "g.color_name"},
-        pickerOfSales(kind)
-            ? GridColumn{.field = "g_sj", .caption = "预设售价", .priceRight = PriceRight::SalesPrice, .sortField = "g.g_sj",
-                         .kind = ColumnKind::Price}
-            : GridColumn{.field = "g_jj", .caption = "参考进价", .priceRight = PriceRight::CostPrice, .sortField = "g.g_jj",
-                         .kind = ColumnKind::Price},
-        {.field = "kc_sl", .caption = "库存数", .kind = ColumnKind::Quantity},
     };
+}
+
+std::vector<GridColumn> goodsColumns(const GoodsPickerKind& kind)
+{
+    std::vector<GridColumn> c = goodsNameColumns(kind);
+    c.push_back(pickerOfSales(kind) ? GridColumn{.field = "g_sj", .caption = "预设售价", .priceRight = PriceRight::SalesPrice, .sortField = "g.g_sj",
+                                                 .kind = ColumnKind::Price}
+                                    : GridColumn{.field = "g_jj", .caption = "参考进价", .priceRight = PriceRight::CostPrice, .sortField = "g.g_jj",
+                                                 .kind = ColumnKind::Price});
+    c.push_back({.field = "kc_sl", .caption = "库存数", .kind = ColumnKind::Quantity});
+    return c;
 }
 
 // A stock document's lists: the price transferPriceSource names, the stock row's cost or the
 // goods' preset prices.
 std::vector<GridColumn> stockGoodsColumns(const GoodsPickerKind& kind)
 {
-    return {
-        {.field = "g_sn", .caption = "商品编号", .width = 90, .sortField = "g.g_sn"},
-        {.field = "g_name", .caption = "商品名称", .width = 160, .sortField = "g.g_name"},
-        {.field = "dw_name", .caption = "单位", .width = 50, .sortField = "g.dw_name"},
-        {.field = "gg_name", .caption = QString::fromUtf8(kind.specCaption), .width = 80, .sortField = "g.gg_name"},
-        {.field = "color_name", .caption = "颜色", .width = 60, .sortField = "g.color_name"},
-        {.field = "kc_cbj", .caption = "单价", .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Price, .shown = transferAtCostShown},
-        {.field = "g_sj", .caption = "售价", .sortField = "g.g_sj", .kind = ColumnKind::Price, .shown = transferAtSalePriceShown},
-        {.field = "g_jj", .caption = "单价", .priceRight = PriceRight::CostPrice, .sortField = "g.g_jj", .kind = ColumnKind::Price,
-         .shown = transferAtPurchasePriceShown},
-        {.field = "kc_sl", .caption = "库存量", .kind = ColumnKind::Quantity},
-    };
+    std::vector<GridColumn> c = goodsNameColumns(kind);
+    c.push_back({.field = "kc_cbj", .caption = "单价", .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Price, .shown = transferAtCostShown});
+    c.push_back({.field = "g_sj", .caption = "售价", .sortField = "g.g_sj", .kind = ColumnKind::Price, .shown = transferAtSalePriceShown});
+    c.push_back({.field = "g_jj", .caption = "单价", .priceRight = PriceRight::CostPrice, .sortField = "g.g_jj", .kind = ColumnKind::Price,
+                 .shown = transferAtPurchasePriceShown});
+    c.push_back({.field = "kc_sl", .caption = "库存量", .kind = ColumnKind::Quantity});
+    return c;
 }
 
 std::vector<GridColumn> stockStagedColumns()
