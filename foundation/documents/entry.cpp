@@ -793,17 +793,42 @@ void deletePendingDocument(Db& db, const Session& s, const DocumentKind& k, cons
     t.commit();
 }
 
+namespace {
+
+// The number a pending document moves to: the one wanted, unless a header or any line carries it.
+// Any line under it is somebody's, the operator's own unsaved ones too: the document must not
+// take them, nor they its number.
+QString pendingNumberFor(Db& db, const DocumentKind& k, const QString& loaded, const QString& wanted, const QString& date)
+{
+    if (wanted == loaded) return wanted;
+    if (getScalar(db, headerSql(k, "SELECT id FROM {header} WHERE {number}=? LIMIT 1"), {wanted}).isEmpty()
+        && getScalar(db, linesSql(k, "SELECT id FROM {lines} WHERE {number}=? LIMIT 1"), {wanted}).isEmpty())
+        return wanted;
+    return nextFreeNumber(db, k, date);
+}
+
+} // namespace
+
+QString changePendingDate(Db& db, const DocumentKind& k, const QString& number, const QString& wanted, const QString& date)
+{
+    Transaction t(db);
+    if (audited(db, k, number)) return {};
+    const QString to = pendingNumberFor(db, k, number, wanted, date);
+    execSql(db, sqlWithNames("UPDATE {header} SET {number}=?, {date}=? WHERE {number}=?", {{"{header}", k.header}, {"{number}", k.number}, {"{date}", k.date}}),
+            {to, date, number});
+    if (to != number) {
+        execSql(db, linesSql(k, "UPDATE {lines} SET {number}=? WHERE {number}=?"), {to, number});
+        moveWholeReturn(db, k, number, to);
+    }
+    t.commit();
+    return to;
+}
+
 QString changePendingHeader(Db& db, const Session& s, const DocumentKind& k, const PendingHeaderChange& c)
 {
     Transaction t(db);
     if (audited(db, k, c.loadedNumber)) return {};
-    QString number = c.number;
-    // Any line under the new number is somebody's, the operator's own unsaved ones too: the
-    // document must not take them, nor they its number.
-    if (number != c.loadedNumber
-        && (!getScalar(db, headerSql(k, "SELECT id FROM {header} WHERE {number}=? LIMIT 1"), {number}).isEmpty()
-            || !getScalar(db, linesSql(k, "SELECT id FROM {lines} WHERE {number}=? LIMIT 1"), {number}).isEmpty()))
-        number = nextFreeNumber(db, k, c.date);
+    const QString number = pendingNumberFor(db, k, c.loadedNumber, c.number, c.date);
     const qint64 id = getScalar(db, headerSql(k, "SELECT id FROM {header} WHERE {number}=? ORDER BY id LIMIT 1"), {c.loadedNumber}).toLongLong();
     QString freightPayer;
     if (c.freight > 0 || c.packing > 0) freightPayer = c.freightPaidByUs ? QStringLiteral("我方付运费") : QStringLiteral("对方付运费");

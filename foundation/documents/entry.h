@@ -257,6 +257,10 @@ struct PendingHeaderChange {
 };
 // Returns the number the document carries now; empty, writing nothing, when it was audited meanwhile.
 QString changePendingHeader(Db& db, const Session& s, const DocumentKind& kind, const PendingHeaderChange& c);
+// The date change of a pending document (TF_ModiDate): its header rows take the date and, with its
+// lines, the number `wanted` (the next free one of the date when a header or a line holds that).
+// The number it carries now; empty, writing nothing, when it was audited meanwhile.
+QString changePendingDate(Db& db, const DocumentKind& kind, const QString& number, const QString& wanted, const QString& date);
 
 // The confirmation dialog's audit (TF_Cgjh_Check): the header takes the dialog's values, a
 // settlement by the amount paid is balanced, and the receipt is booked, all or nothing.

@@ -199,6 +199,13 @@ void DocumentWindow::buildNewTab()
     comCk = named(new QComboBox(cxTab1), "comCk");
     comCk->setMinimumWidth(140);
     head->addWidget(comCk);
+    if (kind_.warehouseInCaption) {
+        head->addSpacing(16);
+        head->addWidget(label(QString::fromUtf8(kind_.warehouseInCaption), cxTab1));
+        comCk2 = named(new QComboBox(cxTab1), "comCk2");
+        comCk2->setMinimumWidth(140);
+        head->addWidget(comCk2);
+    }
     head->addSpacing(16);
     head->addWidget(label(QString::fromUtf8(kind_.dateCaption), cxTab1));
     dateCg = named(new DateEdit(cxTab1), "dateCg");
@@ -311,7 +318,7 @@ void DocumentWindow::buildNewTab()
     tsn2 = named(new KeyBox(cxTab1), "tsn2");
     tsn2->setMaxLength(16);
     tnote = named(new KeyBox(cxTab1), "tnote");
-    tnote->setMaxLength(200);
+    tnote->setMaxLength(kind_.noteLength);
     btnDjbz = toolButton(QStringLiteral("…"), "btnDjbz", cxTab1);
     tfpno = named(new KeyBox(cxTab1), "tfpno");
     tfpno->setMaxLength(32);
@@ -417,7 +424,12 @@ void DocumentWindow::buildNewTab()
     btnUser->installEventFilter(this);
 
     setTabOrder(tghs, comCk);
-    setTabOrder(comCk, dateCg);
+    if (comCk2) {
+        setTabOrder(comCk, comCk2);
+        setTabOrder(comCk2, dateCg);
+    } else {
+        setTabOrder(comCk, dateCg);
+    }
     setTabOrder(dateCg, tSptm);
     setTabOrder(tSptm, cxGridView->view());
     setTabOrder(cxGridView->view(), tsfje);
@@ -525,11 +537,12 @@ void DocumentWindow::fillBoxes()
     if (comUser->count() > 0) comUser->setCurrentIndex(0);
     fillSettlementCombo(*comJsfs, QLatin1String(kind_.settlementKind));
     // Every document window offers a bound operator only the warehouses that list him.
-    if (s_.operatorWarehouseBound == QLatin1String("1") && s_.operatorRoleNo != QLatin1String(administratorRole))
-        fillCodeComboWhere(*comCk, db_, QStringLiteral("qvd_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"), QStringLiteral("id"),
-                           QStringLiteral("where ") + listHoldsCondition(QStringLiteral("ck_asn")), {}, {s_.operatorNo});
-    else
-        fillCodeCombo(*comCk, db_, QStringLiteral("qvd_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"), QStringLiteral("id"), {});
+    fillOperatorWarehouseCombo(*comCk, db_, s_, {});
+    if (comCk2) {
+        // Goods may go to any warehouse, also one the operator is not bound to.
+        fillCodeCombo(*comCk2, db_, QStringLiteral("qvd_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"), QStringLiteral("id"), {});
+        comCk2->setCurrentIndex(comCk2->count() > 1 ? 1 : comCk2->count() - 1);
+    }
     fillCodeCombo(*comYhzh, db_, QStringLiteral("qvd_yhzh"), QStringLiteral("yh_name"), QStringLiteral("yh_sn"), QStringLiteral("id"), {});
     if (comYhzh->count() > 0) comYhzh->setCurrentIndex(0);
 }
@@ -562,7 +575,7 @@ void DocumentWindow::applyVisibility()
     const char* newGoodsModule = kind_.newGoodsModule ? kind_.newGoodsModule : kind_.module;
     const bool newGoods = canAddGoods() && hasRight(db_, s_, QLatin1String(newGoodsModule), kind_.newGoodsRight) && hooks_.newGoods != nullptr;
     btnAddNew->setVisible(kind_.receiptExtras && newGoods);
-    btnInOut->setVisible(kind_.receiptExtras && canAddGoods());
+    btnInOut->setVisible((kind_.receiptExtras || kind_.importBox) && canAddGoods());
     lJsfs->setVisible(kind_.receiptExtras && money);
     comJsfs->setVisible(kind_.receiptExtras && money);
     if (!money) RzPanel_Yhzh->hide();
@@ -914,6 +927,7 @@ EntryHeader DocumentWindow::headerFromBoxes() const
         h.partyText = tghs->text();
     }
     h.warehouse = chosenComboCode(*comCk);
+    if (comCk2) h.warehouseIn = chosenComboCode(*comCk2);
     h.staff = chosenComboCode(*comUser);
     h.date = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
     if (doc_.dateWithTime && isOn(s_.*doc_.dateWithTime)) h.time = s_.clock.now().time().toString(QStringLiteral("HH:mm:ss"));
@@ -1100,6 +1114,8 @@ bool DocumentWindow::setPrinPara(platform::report::Report& r, const QString& num
         {"comLxr", s_.companyContact},
         {"comAddress", s_.companyAddress},
         {"ckName", comCk->currentText()},
+        {"ckOut", comCk->currentText().trimmed()},
+        {"ckIn", comCk2 ? comCk2->currentText().trimmed() : QString()},
         {"jhDate", printedDate},
         {"Note", tnote->text()},
         {"aName", s_.operatorName},
@@ -1169,9 +1185,16 @@ void DocumentWindow::printStored(const QString& number, bool preview)
     });
 }
 
+bool DocumentWindow::sameWarehousesRefused() const
+{
+    if (!comCk2 || comCk->currentText() != comCk2->currentText()) return false;
+    msg().notice(QStringLiteral("调出仓库与调入仓库不能相同！"));
+    return true;
+}
+
 void DocumentWindow::printDocument()
 {
-    if (!hasLines()) return;
+    if (!hasLines() || sameWarehousesRefused()) return;
     printOnce_ = true;
     if (hooks_.print) {
         hooks_.print(entry_->number(), true, false);
@@ -1186,7 +1209,7 @@ void DocumentWindow::printDocument()
 
 void DocumentWindow::previewDocument()
 {
-    if (!hasLines()) return;
+    if (!hasLines() || sameWarehousesRefused()) return;
     if (hooks_.print) {
         hooks_.print(entry_->number(), true, true);
         return;

@@ -109,6 +109,12 @@ struct DocumentWindowKind {
     // Where the sales order differs.
     bool salesPriceTemplates = false; // the fixed pair follows the sales-price right, not the cost right
     bool scanCutsAtComma = false;     // a scanner may send text after a full-width comma: the code ends there
+    // Where a transfer differs: a second warehouse box where the goods arrive ("调入仓库："), of
+    // every warehouse whoever the operator, the second preselected and kept from one document to
+    // the next; nullptr: one warehouse.
+    const char* warehouseInCaption = nullptr;
+    bool importBox = false; // "导入、导出" without the receipt's other extras
+    int noteLength = 200;
 };
 
 // What the window opens; what is not given is not offered.
@@ -215,6 +221,7 @@ public:
     KeyBox* tghs = nullptr;
     QToolButton* btnSeleGhs = nullptr;
     QComboBox* comCk = nullptr;
+    QComboBox* comCk2 = nullptr; // where a transfer's goods arrive; nullptr for one warehouse
     QDateEdit* dateCg = nullptr;
     QPushButton* btnAddOld = nullptr;
     QPushButton* btnZpAdd = nullptr; // 添加赠品
@@ -280,6 +287,8 @@ private:
     void partnerChosen(const QString& number, const QString& name);
     void renewAfterHeaderEdit();
     bool closeAsked();
+    // A transfer cannot go between two warehouses of one name; told when it would.
+    bool sameWarehousesRefused() const;
 
     foundation::Db& db_;
     foundation::Session& s_;

@@ -194,9 +194,13 @@ PendingTab::PendingTab(foundation::Db& db, foundation::Session& s, const Pending
     if (auto* panelLayout = qobject_cast<QBoxLayout*>(RzPanel_Ghs2->layout())) panelLayout->insertWidget(0, chkGhsAll);
     RzPanel_Ghs2->resize(520, 260);
     RzPanel_Ghs2->hide();
-    // A document without a party is found by its own texts alone.
-    if (document_.side == foundation::PartySide::None)
-        for (QWidget* w : std::initializer_list<QWidget*>{partyCaption, tGhsName, btnSearchGhs, partyLabel, lblGhs}) w->hide();
+    // A document without a party is found by its own texts alone; its lines are named by what
+    // the kind's line caption says, or not at all.
+    if (document_.side == foundation::PartySide::None) {
+        for (QWidget* w : std::initializer_list<QWidget*>{partyCaption, tGhsName, btnSearchGhs}) w->hide();
+        if (!kind.lineCaption)
+            for (QWidget* w : std::initializer_list<QWidget*>{partyLabel, lblGhs}) w->hide();
+    }
     if (!kind.partySearch)
         for (QWidget* w : std::initializer_list<QWidget*>{partyCaption, tGhsName, btnSearchGhs}) w->hide();
     if (!kind.dateSort)

@@ -103,7 +103,8 @@ struct PendingTabKind {
     // Documents whose party, warehouse or employee row is missing stay listed (goods-in may be
     // saved without a supplier); else they drop out.
     bool listsWithoutNames = false;
-    // The label in front of the name the line panel shows (partyNameField); nullptr: the party's.
+    // The label in front of the name the line panel shows (partyNameField); nullptr: the party's,
+    // and none for a kind without a party.
     const char* lineCaption = nullptr;
     // The button panel by object name, top down; empty: the receipt's order.
     std::vector<const char*> buttonOrder{};

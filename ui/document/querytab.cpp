@@ -56,13 +56,7 @@ QStringList queryTabFields(const std::vector<const char*>& fields)
 
 void fillQueryTabWarehouses(QComboBox& box, foundation::Db& db, const foundation::Session& s)
 {
-    // A bound operator sees only the warehouses that list him, without the all item.
-    if (s.operatorWarehouseBound == QLatin1String("1") && s.operatorRoleNo != QLatin1String(foundation::administratorRole))
-        fillCodeComboWhere(box, db, QStringLiteral("qvd_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"), QStringLiteral("id"),
-                           QStringLiteral("where ") + listHoldsCondition(QStringLiteral("ck_asn")), {}, {s.operatorNo});
-    else
-        fillCodeCombo(box, db, QStringLiteral("qvd_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"), QStringLiteral("id"),
-                      QString::fromUtf8(allWarehousesCaption));
+    fillOperatorWarehouseCombo(box, db, s, QString::fromUtf8(allWarehousesCaption));
 }
 
 } // namespace
@@ -98,8 +92,12 @@ QueryTab::QueryTab(foundation::Db& db, foundation::Session& s, const QueryTabKin
     } else {
         warehouses->hide();
     }
-    filters->addWidget(new QLabel(QString::fromUtf8(kind.keyCaption), this));
-    filters->addWidget(key, 1);
+    if (kind.keyCaption) {
+        filters->addWidget(new QLabel(QString::fromUtf8(kind.keyCaption), this));
+        filters->addWidget(key, 1);
+    } else {
+        key->hide();
+    }
     if (kind.customerPanel) {
         partyButton = named(new QToolButton(this), kind.customerPanel->button);
         partyButton->setText(QStringLiteral("…"));
@@ -153,6 +151,7 @@ QueryTab::QueryTab(foundation::Db& db, foundation::Session& s, const QueryTabKin
         });
     }
     if (!views_.empty()) views_.front().radio->setChecked(true);
+    if (!kind.keyCaption) filters->addStretch(1);
     if (kind.goodsKeyBox) {
         goodsKeyCaption_ = new QLabel(QString::fromUtf8(kind.goodsKeyCaption), this);
         filters->addWidget(goodsKeyCaption_);
@@ -277,6 +276,16 @@ void QueryTab::setViewer(std::function<void(const QString&)> view)
     view_ = std::move(view);
 }
 
+void QueryTab::setConditions(std::function<void(QueryFilter&)> add)
+{
+    conditions_ = std::move(add);
+}
+
+void QueryTab::setViewChanging(std::function<void()> changing)
+{
+    viewChanging_ = std::move(changing);
+}
+
 int QueryTab::view() const
 {
     for (std::size_t i = 0; i < views_.size(); ++i)
@@ -354,6 +363,7 @@ void QueryTab::viewChanged()
         goodsKeyCaption_->setVisible(on);
         goodsKey->setVisible(on);
     }
+    if (viewChanging_) viewChanging_();
     if (actions_) search();
 }
 
@@ -380,6 +390,7 @@ void QueryTab::search()
     if (goodsKey && !v.goodsFields.empty())
         if (const QString typed = foundation::sanitizeText(goodsKey->text().trimmed()); !typed.isEmpty())
             f.sql += QStringLiteral(" AND ") + foundation::anyFieldLike(queryTabFields(v.goodsFields), typed, f.values);
+    if (conditions_) conditions_(f);
     filter_ = f;
 
     foundation::openQuery(*p.listQuery, QLatin1String(v.select) + f.sql + QLatin1String(v.tail ? v.tail : ""), f.values);
@@ -425,13 +436,16 @@ bool QueryTab::hasRows() const
 
 QString QueryTab::currentNumber() const
 {
-    return visibleGrid()->currentValue(QLatin1String(kind_.numberField)).toString();
+    const int shown = view();
+    const bool inDetail = !views_.empty() && kind_.views[static_cast<std::size_t>(shown)].documentInDetail && detailGrid(shown);
+    return (inDetail ? detailGrid(shown) : visibleGrid())->currentValue(QLatin1String(kind_.numberField)).toString();
 }
 
 void QueryTab::viewClick()
 {
     if (!hasRows() || !view_) return;
-    view_(currentNumber());
+    const QString number = currentNumber();
+    if (!number.isEmpty()) view_(number);
 }
 
 void QueryTab::exportClick()

@@ -81,6 +81,8 @@ struct QueryView {
     std::vector<const char*> goodsFields{}; // what the goods key may match; empty: it is hidden
     std::optional<QueryDetail> detail{};
     bool documents = false; // one row per document: the cancel works here
+    // The rows are not documents (a goods summary): the document to view is the detail's current one.
+    bool documentInDetail = false;
 };
 
 struct QueryTabKind {
@@ -95,7 +97,7 @@ struct QueryTabKind {
     const char* warehouseBox = "comCk3";
     const char* warehouseCaption = "收货仓库：";
     const char* keyBox = "tKey3";
-    const char* keyCaption;
+    const char* keyCaption;              // nullptr: the tab has no key
     const char* goodsKeyBox = nullptr;   // nullptr: the tab has no goods key
     const char* goodsKeyCaption = nullptr;
     std::vector<QueryView> views;
@@ -148,9 +150,14 @@ public:
     ~QueryTab() override;
 
     const QueryTabKind& kind() const { return kind_; }
+    const foundation::Session& session() const { return s_; }
 
     // The preview of one saved document.
     void setViewer(std::function<void(const QString& number)> view);
+    // Conditions of the window's own (an advanced search's) after the tab's, in every view.
+    void setConditions(std::function<void(QueryFilter&)> add);
+    // Runs when another view is chosen, before its search.
+    void setViewChanging(std::function<void()> changing);
 
     // What each activation of the window resets: this month, no key, the first view, the
     // warehouses, the columns of the session.
@@ -161,7 +168,8 @@ public:
     int view() const;
     void setView(int index);
     bool hasRows() const;
-    // The document of the current row of the chosen view.
+    // The document of the current row of the chosen view (of its detail where its rows are no
+    // documents).
     QString currentNumber() const;
     // The conditions of the last search.
     const QueryFilter& filter() const { return filter_; }
@@ -211,6 +219,8 @@ private:
     QLabel* goodsKeyCaption_ = nullptr;
     QueryFilter filter_;
     std::function<void(const QString&)> view_;
+    std::function<void(QueryFilter&)> conditions_;
+    std::function<void()> viewChanging_;
     FormActions* actions_ = nullptr;
 };
 

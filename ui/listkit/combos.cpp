@@ -70,6 +70,20 @@ bool limitedToOperatorWarehouses(const Session& s)
     return foundation::isOn(s.partnersWarehouseBound) && s.operatorRoleNo != administratorRole;
 }
 
+bool boundToOwnWarehouses(const Session& s)
+{
+    return s.operatorWarehouseBound == QLatin1String("1") && s.operatorRoleNo != administratorRole;
+}
+
+void fillOperatorWarehouseCombo(QComboBox& box, Db& db, const Session& s, const QString& allCaption)
+{
+    if (boundToOwnWarehouses(s))
+        fillCodeComboWhere(box, db, QStringLiteral("qvd_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"), QStringLiteral("id"),
+                           QStringLiteral("where ") + listHoldsCondition(QStringLiteral("ck_asn")), {}, {s.operatorNo});
+    else
+        fillCodeCombo(box, db, QStringLiteral("qvd_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"), QStringLiteral("id"), allCaption);
+}
+
 QString listHoldsCondition(const QString& list, const QString& item)
 {
     // ",<item>," found in the list with a comma put in front matches whole items only.

@@ -133,5 +133,11 @@ QString operatorWarehousesCondition(const QString& column);
 // Whether the operator sees only the rows of his warehouses: partners bound to warehouses and a
 // role other than the administrator's.
 bool limitedToOperatorWarehouses(const Session& s);
+// Whether the operator works only in the warehouses that list him (operatorWarehouseBound, a
+// role other than the administrator's).
+bool boundToOwnWarehouses(const Session& s);
+// Every warehouse after `allCaption` (none when empty), or, for an operator bound to his own,
+// those alone and no all-entries item.
+void fillOperatorWarehouseCombo(QComboBox& box, Db& db, const Session& s, const QString& allCaption);
 
 } // namespace tarv::ui

@@ -1,0 +1,355 @@
+#include "ui/document/stockquery.h"
+
+#include "foundation/documents/kinds.h"
+#include "foundation/documents/linepolicy.h"
+#include "ui/document/documentwindow.h"
+#include "ui/document/pendingtab.h"
+#include "ui/listkit/combos.h"
+#include "ui/listkit/periodbox.h"
+#include "ui/listreport.h"
+
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <deque>
+#include <map>
+#include <memory>
+
+namespace tarv::ui {
+
+namespace {
+
+// The kind's statements live as long as the descriptor that points at them.
+struct BuiltStockQuery {
+    std::deque<QByteArray> texts;
+    QueryTabKind kind;
+
+    const char* keep(const QString& text)
+    {
+        texts.push_back(text.toUtf8());
+        return texts.back().constData();
+    }
+};
+
+QString stockSql(const foundation::DocumentKind& k, const char* pattern)
+{
+    const foundation::LineColumns& c = k.line;
+    return foundation::sqlWithNames(pattern, {{"{header}", k.header},         {"{number}", k.number},     {"{date}", k.date},
+                                              {"{status}", k.status},         {"{checker}", k.checker},   {"{checkdate}", k.checkDate},
+                                              {"{warehouse}", k.warehouse},   {"{warehouseIn}", k.warehouseIn},
+                                              {"{staff}", k.staff},           {"{note}", k.note},         {"{lines}", k.lines},
+                                              {"{linenumber}", k.lineNumber}, {"{qty}", c.quantity},      {"{total}", c.total}});
+}
+
+// The warehouses of a header `h`: c the one goods leave, c2 where a transfer's arrive.
+QString warehouseJoins(const foundation::DocumentKind& k)
+{
+    QString sql = stockSql(k, " LEFT JOIN qvd_ckxx c ON c.ck_sn=h.{warehouse}");
+    if (k.warehouseIn) sql += stockSql(k, " LEFT JOIN qvd_ckxx c2 ON c2.ck_sn=h.{warehouseIn}");
+    return sql;
+}
+
+QString warehouseNames(const foundation::DocumentKind& k)
+{
+    return k.warehouseIn ? QStringLiteral("c.ck_name AS dcck, c2.ck_name AS drck") : QStringLiteral("c.ck_name AS dcck");
+}
+
+std::unique_ptr<BuiltStockQuery> buildStockQuery(const StockQueryShape& shape)
+{
+    const foundation::DocumentKind& k = *foundation::findKind(QLatin1String(shape.prefix));
+    const foundation::LineColumns& c = k.line;
+    auto b = std::make_unique<BuiltStockQuery>();
+    const auto f = [](const char* column) { return QString::fromLatin1(column); };
+    const auto u = [](const char* text) { return QString::fromUtf8(text); };
+    const bool two = k.warehouseIn != nullptr;
+
+    const GridColumn number{.field = "gl_djh", .caption = "单据号", .width = 110};
+    const GridColumn date{.field = f(k.date), .caption = u(shape.dateCaption), .width = 80};
+    const GridColumn out{.field = "dcck", .caption = u(shape.warehouseCaption), .width = 90};
+    const GridColumn staff{.field = "u_name", .caption = "经办人"};
+    const auto goods = [&](std::vector<GridColumn>& to) {
+        for (GridColumn g : std::vector<GridColumn>{{.field = "g_sn", .caption = "商品编号", .width = 90},
+                                                    {.field = "g_name", .caption = "商品名称", .width = 160},
+                                                    {.field = "dw_name", .caption = "单位", .width = 50},
+                                                    {.field = "gg_name", .caption = "规格型号", .width = 90},
+                                                    {.field = "color_name", .caption = "颜色", .width = 60}})
+            to.push_back(std::move(g));
+    };
+    // A line's prices by transferPriceSource, where the kind's lines carry a sale price.
+    const auto prices = [&](std::vector<GridColumn>& to) {
+        to.push_back({.field = f(c.price), .caption = "单价", .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Price,
+                      .shown = c.salePrice ? transferCostShown : nullptr});
+        if (c.salePrice) to.push_back({.field = f(c.salePrice), .caption = "售价", .kind = ColumnKind::Price, .shown = transferAtSalePriceShown});
+        to.push_back(quantityColumn(c.quantity, "数量"));
+        to.push_back({.field = f(c.total), .caption = "总金额", .width = 90, .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Total});
+    };
+
+    std::vector<GridColumn> documents = {number, date, out};
+    if (two) documents.push_back({.field = "drck", .caption = u(shape.warehouseInCaption), .width = 90});
+    for (GridColumn g : std::vector<GridColumn>{staff,
+                                                {.field = "a_name", .caption = "操作员"},
+                                                {.field = f(k.checker), .caption = "审核人"},
+                                                {.field = f(k.checkDate), .caption = "审核日期", .width = 80},
+                                                {.field = f(k.note), .caption = "备注", .width = 160},
+                                                hiddenColumn("id")})
+        documents.push_back(std::move(g));
+
+    std::vector<GridColumn> documentLines;
+    goods(documentLines);
+    prices(documentLines);
+    documentLines.push_back(hiddenColumn("id"));
+
+    std::vector<GridColumn> summary;
+    goods(summary);
+    summary.push_back(quantityColumn("sl", shape.quantityCaption));
+    summary.push_back({.field = "zje", .caption = "总金额", .width = 90, .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Total});
+    summary.push_back({.field = "g_sccs", .caption = "生产厂商", .width = 100});
+    summary.push_back({.field = "g_bz", .caption = "备注", .width = 120});
+
+    std::vector<GridColumn> lines = {number, date};
+    goods(lines);
+    prices(lines);
+    lines.push_back(out);
+    if (two) lines.push_back({.field = "drck", .caption = u(shape.warehouseInCaption), .width = 90});
+    lines.push_back(staff);
+    lines.push_back({.field = f(k.checker), .caption = "审核人"});
+    lines.push_back(hiddenColumn("id"));
+
+    const auto quantitySum = [&](const char* field) { return GridFooter::sum(f(field), ColumnKind::Quantity); };
+    const auto totalSum = [&](const char* field) { return GridFooter::sum(f(field), ColumnKind::Total); };
+    const std::vector<GridFooter> lineFooters = {GridFooter::count(QStringLiteral("g_sn")), quantitySum(c.quantity), totalSum(c.total)};
+    const std::vector<GridFooter> documentLineFooters = {GridFooter::count(QStringLiteral("gl_djh")), quantitySum(c.quantity),
+                                                         totalSum(c.total)};
+
+    const QString joins = warehouseJoins(k);
+    const QString audited = stockSql(k, " FROM {lines} l JOIN {header} h ON h.{number}=l.{linenumber} AND h.{status}=1") + joins
+                            + stockSql(k, " LEFT JOIN qvd_user u ON u.u_sn=h.{staff} LEFT JOIN qvd_goods g ON g.g_sn=l.g_sn WHERE 1=1");
+    const QString lineSelect = QStringLiteral("SELECT l.*, h.") + f(k.date) + QStringLiteral(", h.") + f(k.checker) + QStringLiteral(", ")
+                               + warehouseNames(k) + QStringLiteral(", u.u_name, g.g_name, g.gg_name, g.color_name") + audited;
+
+    b->kind = QueryTabKind{
+        .prefix = shape.prefix,
+        .objectName = "cxTab3Query",
+        .periodFrom = "tdate1",
+        .periodTo = "tdate2",
+        .periodBox = "btnMenu",
+        .dateColumn = b->keep(QStringLiteral("h.") + f(k.date)),
+        .keyBox = "tKey2",
+        .keyCaption = nullptr,
+        .views = {
+            {.radio = "rDjb",
+             .caption = "单据表",
+             .panel = "RzPanel_Djb",
+             .list = {.name = "cxGrid31View", .query = "Q_Dbdjb", .columns = documents, .footers = {GridFooter::count(QStringLiteral("gl_djh"))}},
+             .select = b->keep(stockSql(k, "SELECT h.id, h.gl_djh, h.{date}, h.{warehouse}, ") + (two ? stockSql(k, "h.{warehouseIn}, ") : QString())
+                               + warehouseNames(k)
+                               + stockSql(k, ", h.{staff}, u.u_name, h.a_name, h.{checker}, h.{checkdate}, h.{note} FROM {header} h") + joins
+                               + stockSql(k, " LEFT JOIN qvd_user u ON u.u_sn=h.{staff} WHERE h.{status}=1")),
+             .tail = " ORDER BY h.gl_djh DESC",
+             .detail = QueryDetail{
+                 .grid = {.name = "cxGrid32View", .query = "Q_Dbdjb1", .columns = documentLines, .footers = lineFooters},
+                 .caption = "单据详细信息：",
+                 .label = "ghsname",
+                 .labelFields = {"gl_djh"},
+                 .select = b->keep(stockSql(k, "SELECT l.*, g.g_name, g.gg_name, g.color_name FROM {lines} l "
+                                               "LEFT JOIN qvd_goods g ON g.g_sn=l.g_sn WHERE 1=1")),
+                 .column = b->keep(QStringLiteral("l.") + f(k.lineNumber))},
+             .documents = true},
+            {.radio = "rHzb",
+             .caption = "汇总表",
+             .panel = "RzPanel_Hzb",
+             .list = {.name = "cxGrid41View",
+                      .query = "Q_Dbhzb",
+                      .columns = summary,
+                      .footers = {GridFooter::count(QStringLiteral("g_sn")), quantitySum("sl"), totalSum("zje")},
+                      .keyField = "g_sn"},
+             .select = b->keep(stockSql(k, "SELECT l.g_sn, l.dw_name, max(g.g_name) AS g_name, max(g.gg_name) AS gg_name, "
+                                           "max(g.color_name) AS color_name, max(g.g_sccs) AS g_sccs, max(g.g_bz) AS g_bz, "
+                                           "sum(l.{qty}) AS sl, sum(l.{total}) AS zje")
+                               + audited),
+             .tail = " GROUP BY l.g_sn, l.dw_name ORDER BY l.g_sn",
+             .detail = QueryDetail{
+                 .grid = {.name = "cxGrid42View", .query = "Q_Dbhzb1", .columns = lines, .footers = documentLineFooters},
+                 .label = "gname",
+                 .labelFields = {"g_name"},
+                 .select = b->keep(lineSelect),
+                 .by = "g_sn",
+                 .column = "l.g_sn",
+                 .order = " ORDER BY h.id DESC, l.id",
+                 .withFilter = true},
+             .documentInDetail = true},
+            {.radio = "rMxb",
+             .caption = "明细表",
+             .panel = "RzPanel_Mxb",
+             .list = {.name = "cxGrid5View", .query = "Q_Dbmxb", .columns = lines, .footers = documentLineFooters},
+             .select = b->keep(lineSelect),
+             .tail = " ORDER BY h.id DESC, l.id"},
+        },
+        .searchButton = "btnSearch2",
+        .searchesWhenShown = false,
+        .viewButton = "btn_ChaKan",
+        .exportButton = "btn_Export",
+        .cancelButton = "btn_UnChk",
+        .exitButton = "btn_Exit3",
+        .extraButtons = {{.name = "btn_Cx", .caption = "高级查询", .before = "btn_ChaKan"}, {.name = "btn_Prin3", .caption = "打印", .before = "btn_UnChk"}},
+        .rightsModule = shape.rightsModule,
+        .cancelRight = shape.cancelRight,
+        .buttonsNeedRows = true,
+        .cancelOnlyDocuments = stockCancelOnlyDocumentsText,
+        .warehouseFilter = false,
+        .limitRows =
+            [two](QueryFilter& filter, const foundation::Session& s) {
+                if (!boundToOwnWarehouses(s)) return;
+                // A transfer concerns the operator through either of its warehouses.
+                filter.sql += QStringLiteral(" AND (") + listHoldsCondition(QStringLiteral("c.ck_asn"));
+                filter.values << s.operatorNo;
+                if (two) {
+                    filter.sql += QStringLiteral(" OR ") + listHoldsCondition(QStringLiteral("c2.ck_asn"));
+                    filter.values << s.operatorNo;
+                }
+                filter.sql += QLatin1Char(')');
+            },
+    };
+    return b;
+}
+
+} // namespace
+
+const QueryTabKind& stockQueryKind(const StockQueryShape& shape)
+{
+    static std::map<const StockQueryShape*, std::unique_ptr<BuiltStockQuery>> built;
+    std::unique_ptr<BuiltStockQuery>& b = built[&shape];
+    if (!b) b = buildStockQuery(shape);
+    return b->kind;
+}
+
+StockQueryTab::StockQueryTab(foundation::Db& db, foundation::Session& s, const StockQueryShape& shape, QWidget* parent)
+    : QueryTab(db, s, stockQueryKind(shape), parent), shape_(shape)
+{
+    setObjectName(QStringLiteral("StockQueryTab"));
+    btnSearch2 = findChild<QPushButton*>(QStringLiteral("btnSearch2"));
+    rDjb = viewButton(0);
+    rHzb = viewButton(1);
+    rMxb = viewButton(2);
+    cxGrid2View = listGrid(0);
+    cxGrid22View = detailGrid(0);
+    cxGrid4View = listGrid(1);
+    cxGrid5View = detailGrid(1);
+    cxGrid6View = listGrid(2);
+    btn_Cx = findChild<QPushButton*>(QStringLiteral("btn_Cx"));
+    btn_ChaKan = findChild<QPushButton*>(QStringLiteral("btn_ChaKan"));
+    btn_Export = findChild<QPushButton*>(QStringLiteral("btn_Export"));
+    btn_Prin3 = findChild<QPushButton*>(QStringLiteral("btn_Prin3"));
+    btn_UnChk = findChild<QPushButton*>(QStringLiteral("btn_UnChk"));
+    const foundation::DocumentKind& k = *foundation::findKind(QLatin1String(shape.prefix));
+    setConditions([this, &k](QueryFilter& f) {
+        const std::pair<const char*, const QString*> chosen[] = {
+            {k.warehouse, &filters_.warehouse}, {k.warehouseIn, &filters_.warehouseIn}, {k.staff, &filters_.staff}};
+        for (const auto& [column, value] : chosen) {
+            if (!column || value->isEmpty()) continue;
+            f.sql += QStringLiteral(" AND h.") + QLatin1String(column) + QStringLiteral("=?");
+            f.values << *value;
+        }
+    });
+    // Another view starts without the advanced search's choice.
+    setViewChanging([this] { filters_ = {}; });
+    connect(btn_Cx, &QPushButton::clicked, this, &StockQueryTab::btn_CxClick);
+    connect(btn_Prin3, &QPushButton::clicked, this, &StockQueryTab::btn_Prin3Click);
+    for (int v = 0; v < 3; ++v)
+        connect(listGrid(v)->model(), &QAbstractItemModel::modelReset, this, [this] { btn_Prin3->setEnabled(printAllowed()); });
+}
+
+StockQueryTab* StockQueryTab::addTo(DocumentWindow& window, foundation::Db& db, foundation::Session& s, const StockQueryShape& shape,
+                                    const char* caption, DocumentWindowHooks& hooks)
+{
+    auto* tab = new QWidget(window.cxPage);
+    tab->setObjectName(QStringLiteral("cxTab3"));
+    window.cxPage->addTab(tab, QString::fromUtf8(caption));
+    auto* query = new StockQueryTab(db, s, shape, tab);
+    auto* layout = new QVBoxLayout(tab);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(query);
+    query->setViewer([&window](const QString& number) { window.printStored(number, true); });
+    QObject::connect(query, &StockQueryTab::closeRequested, &window, &DocumentWindow::btnCancelClick);
+    QObject::connect(window.pending, &PendingTab::auditsDone, query, &StockQueryTab::search);
+    QObject::connect(query, &StockQueryTab::cancelled, window.pending, &PendingTab::search);
+    QObject::connect(window.cxPage, &QTabWidget::currentChanged, query, [&window, tab, query](int index) {
+        if (index != window.cxPage->indexOf(tab)) return;
+        // Each visit starts on this month's documents, every warehouse and employee.
+        query->clearFilters();
+        query->reset();
+        query->search();
+    });
+    hooks.activated = [query] {
+        query->clearFilters();
+        query->reset();
+    };
+    hooks.searchTab = [&window, tab, query](int index) {
+        if (index == window.cxPage->indexOf(tab)) query->search();
+    };
+    return query;
+}
+
+void StockQueryTab::setAdvancedSearch(std::function<std::optional<StockQueryFilters>()> ask)
+{
+    ask_ = std::move(ask);
+}
+
+void StockQueryTab::btn_CxClick()
+{
+    if (!ask_) return;
+    const std::optional<StockQueryFilters> chosen = ask_();
+    if (!chosen) return;
+    filters_ = *chosen;
+    search();
+}
+
+bool StockQueryTab::printAllowed() const
+{
+    return hasRows() && session().canSeeCostPrice;
+}
+
+void StockQueryTab::btn_Prin3Click()
+{
+    if (!printAllowed()) return;
+    const foundation::DocumentKind& k = *foundation::findKind(QLatin1String(shape_.prefix));
+    const foundation::LineColumns& c = k.line;
+    const PeriodBounds b = period->bounds();
+    const QHash<QString, QString> vars = {{QStringLiteral("date1"), b.from}, {QStringLiteral("date2"), b.to.left(10)}};
+    const QString range = QStringLiteral("查询日期：[date1] 至 [date2]");
+    const QString printed = QStringLiteral("打印时间：[Date] [Time]");
+    const bool two = k.warehouseIn != nullptr;
+    // The sale price where the line is valued at it.
+    const bool atSale = c.salePrice && foundation::totalBySalePrice(session());
+    const int v = view();
+    std::vector<ListReportColumn> columns;
+    if (v == 0) {
+        columns = {{"gl_djh", "单据号", 32}, {k.date, shape_.dateCaption, 24}, {"dcck", shape_.warehouseCaption, 30}};
+        if (two) columns.push_back({"drck", shape_.warehouseInCaption, 30});
+        for (const ListReportColumn& col : std::vector<ListReportColumn>{{"u_name", "经办人", 20}, {"a_name", "操作员", 20}, {k.note, "备注", 50}})
+            columns.push_back(col);
+    } else if (v == 1) {
+        columns = {{"g_sn", "商品编号", 28}, {"g_name", "商品名称", 48}, {"dw_name", "单位", 14}, {"gg_name", "规格型号", 30},
+                   {"sl", shape_.quantityCaption, 24, ColumnKind::Quantity, true}, {"zje", "总金额", 26, ColumnKind::Total, true}};
+    } else {
+        columns = {{"gl_djh", "单据号", 32}, {k.date, shape_.dateCaption, 22}, {"g_name", "商品名称", 44}};
+        columns.push_back(atSale ? ListReportColumn{c.salePrice, "售价", 20, ColumnKind::Price} : ListReportColumn{c.price, "单价", 20, ColumnKind::Price});
+        columns.push_back({c.quantity, "数量", 20, ColumnKind::Quantity, true});
+        columns.push_back({c.total, "总金额", 24, ColumnKind::Total, true});
+        columns.push_back({"dcck", shape_.warehouseCaption, 26});
+        if (two) columns.push_back({"drck", shape_.warehouseInCaption, 26});
+    }
+    const QueryGrid& grid = kind().views[static_cast<std::size_t>(v)].list;
+    previewListReport({.title = QString::fromUtf8(shape_.titles[static_cast<std::size_t>(v)]),
+                       .dataset = QLatin1String(grid.query),
+                       .columns = columns,
+                       .leftHeader = range,
+                       .rightHeader = printed,
+                       .countLine = true,
+                       .patterns = listPatterns(session())},
+                      *qobject_cast<const foundation::NamedQuery*>(listGrid(v)->model()), vars);
+}
+
+} // namespace tarv::ui

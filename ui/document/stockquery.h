@@ -1,0 +1,86 @@
+#pragma once
+// The query tab of a stock document window (transfer, loss, split, stocktake, goods issue): the
+// audited documents of a period per document with its lines, per goods with its documents, or
+// line by line; an advanced search by warehouse and handling employee; the list prints; the
+// cancel of an audit on the documents. Statements and columns come from the kind's descriptor;
+// captions and titles are a StockQueryShape:
+//
+//     const ui::StockQueryShape shape{.prefix = "DB", .dateCaption = "调拨日期", ...};
+//     query = ui::StockQueryTab::addTo(*this, db, s, shape, "库存调拨查询", hooks);
+//     query->setAdvancedSearch([this] { return search->ask(); });
+
+#include "ui/document/querytab.h"
+
+#include <array>
+#include <optional>
+
+namespace tarv::ui {
+
+class DocumentWindow;
+struct DocumentWindowHooks;
+
+struct StockQueryShape {
+    const char* prefix;
+    const char* dateCaption;        // "调拨日期"
+    const char* warehouseCaption;   // "调出仓库"; of a kind with one warehouse "仓库"
+    const char* warehouseInCaption; // "调入仓库"; nullptr for one warehouse
+    const char* quantityCaption;    // the summary's sum: "调拨数量"
+    std::array<const char*, 3> titles; // the list prints: documents, summary, lines
+    const char* rightsModule = "kcgl";
+    int cancelRight = 0;
+};
+
+inline constexpr auto stockCancelOnlyDocumentsText = "取消审核操作只能在“单据表”进行。";
+
+// What the advanced search chose; empty: no filter.
+struct StockQueryFilters {
+    QString warehouse{};
+    QString warehouseIn{};
+    QString staff{};
+};
+
+// The query tab's descriptor for the shape, built once per shape.
+const QueryTabKind& stockQueryKind(const StockQueryShape& shape);
+
+class StockQueryTab : public QueryTab {
+    Q_OBJECT
+public:
+    StockQueryTab(foundation::Db& db, foundation::Session& s, const StockQueryShape& shape, QWidget* parent = nullptr);
+
+    // A third tab "caption" of the window: each visit starts on this month's documents, F2 there
+    // searches, the window previews the documents, and audits and cancels show up on both tabs.
+    static StockQueryTab* addTo(DocumentWindow& window, foundation::Db& db, foundation::Session& s, const StockQueryShape& shape,
+                                const char* caption, DocumentWindowHooks& hooks);
+
+    // "高级查询": the dialog's choice, nullopt when it was left.
+    void setAdvancedSearch(std::function<std::optional<StockQueryFilters>()> ask);
+    const StockQueryFilters& filters() const { return filters_; }
+    void clearFilters() { filters_ = {}; }
+
+    void btn_CxClick();
+    void btn_Prin3Click();
+    // The rows to print or export, and the printer's right.
+    bool printAllowed() const;
+
+    QPushButton* btnSearch2 = nullptr;
+    QRadioButton* rDjb = nullptr;
+    QRadioButton* rHzb = nullptr;
+    QRadioButton* rMxb = nullptr;
+    Grid* cxGrid2View = nullptr; // Q_Dbdjb
+    Grid* cxGrid22View = nullptr; // Q_Dbdjb1
+    Grid* cxGrid4View = nullptr; // Q_Dbhzb
+    Grid* cxGrid5View = nullptr; // Q_Dbhzb1
+    Grid* cxGrid6View = nullptr; // Q_Dbmxb
+    QPushButton* btn_Cx = nullptr;
+    QPushButton* btn_ChaKan = nullptr;
+    QPushButton* btn_Export = nullptr;
+    QPushButton* btn_Prin3 = nullptr;
+    QPushButton* btn_UnChk = nullptr;
+
+private:
+    const StockQueryShape& shape_;
+    std::function<std::optional<StockQueryFilters>()> ask_;
+    StockQueryFilters filters_;
+};
+
+} // namespace tarv::ui
