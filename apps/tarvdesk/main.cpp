@@ -5,12 +5,14 @@
 #include "reports/reports.h"
 #include "sales/sales.h"
 #include "shell/desk.h"
+#include "stock/stock.h"
 
 int main(int argc, char** argv)
 {
     tarv::masterdata::registerMasterdataForms();
     tarv::purchasing::registerPurchasingForms();
     tarv::sales::registerSalesForms();
+    tarv::stock::registerStockForms();
     tarv::finance::registerFinanceForms();
     tarv::crm::registerCrmForms();
     tarv::reports::registerReportsForms();

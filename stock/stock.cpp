@@ -1,0 +1,31 @@
+#include "stock/stock.h"
+
+#include "shell/shell.h"
+#include "stock/kcdb.h"
+#include "stock/kcdb_add.h"
+#include "stock/kcdb_cx.h"
+#include "stock/kcdb_import.h"
+#include "stock/kcdb_sele.h"
+
+namespace tarv::stock {
+
+namespace {
+
+template <class Form>
+void addStockForm(const char* formClass)
+{
+    shell::FormRegistry::add(QString::fromLatin1(formClass), [](const shell::FormContext& c) -> QDialog* { return new Form(c); });
+}
+
+} // namespace
+
+void registerStockForms()
+{
+    addStockForm<TF_Kcdb>("TF_Kcdb");
+    addStockForm<TF_Kcdb_Add>("TF_Kcdb_Add");
+    addStockForm<TF_Kcdb_Sele>("TF_Kcdb_Sele");
+    addStockForm<TF_Kcdb_Import>("TF_Kcdb_Import");
+    addStockForm<TF_Kcdb_Cx>("TF_Kcdb_Cx");
+}
+
+} // namespace tarv::stock
