@@ -88,6 +88,7 @@ const ui::PendingTabKind& transferPendingKind()
         .headerCaption = "更改日期",
         .auditCaption = "审核单据(&Y)",
         .continuousPrint = false,
+        .auditAndDeleteMenu = "删除单据(&Z)",
         .partySearch = false,
         .dateSort = false,
         .lineCaption = "单据编号：",

@@ -7,8 +7,6 @@
 #include "tests/sales/sales_fixture.h"
 #include "tests/support/workbooks.h"
 
-#include <QAction>
-#include <QFileDialog>
 
 #include <gtest/gtest.h>
 
@@ -47,28 +45,11 @@ protected:
         return scalar("SELECT group_concat(ghs_sn||' '||ts_note, ' | ') FROM (SELECT * FROM qvd_tempspxf2 WHERE a_name=? ORDER BY id)",
                       {s.operatorName});
     }
-    // Writes the workbook and drives the file dialog and the wizard opened by the window's menu.
     void importFromMenu(QWidget& window, const QString& path, const QList<QStringList>& rows)
     {
         QList<QStringList> all = {captions};
         all.append(rows);
-        test::writeWorkbook(path, all);
-        dialogs.drive([&](QDialog& d) {
-            if (auto* file = qobject_cast<QFileDialog*>(&d)) {
-                file->selectFile(path);
-                return QDialog::Accepted;
-            }
-            auto& import = dynamic_cast<ui::LineImport&>(d);
-            import.show();
-            import.btnOpenClick();
-            import.btnNextClick();
-            import.btnImportClick();
-            return QDialog::Accepted;
-        });
-        auto* action = window.findChild<QAction*>("actImport");
-        ASSERT_NE(action, nullptr);
-        EXPECT_EQ(action->text(), "从Excel导入商品销售单(&E)");
-        action->trigger();
+        test::importLinesFromMenu(dialogs, window, path, all, QStringLiteral("从Excel导入商品销售单(&E)"));
     }
 };
 

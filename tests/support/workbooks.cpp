@@ -1,6 +1,13 @@
 #include "tests/support/workbooks.h"
 
+#include "tests/support/scripted.h"
+#include "ui/document/lineimport.h"
+
+#include <QAction>
 #include <QFile>
+#include <QFileDialog>
+
+#include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <xlsxwriter.h>
@@ -23,6 +30,28 @@ void writeWorkbook(const QString& path, const QList<QStringList>& rows, bool num
         }
     }
     if (workbook_close(book) != LXW_NO_ERROR) throw std::runtime_error("cannot write the workbook");
+}
+
+void importLinesFromMenu(ScriptedModal& dialogs, QWidget& window, const QString& path, const QList<QStringList>& sheet,
+                         const QString& actionText)
+{
+    writeWorkbook(path, sheet);
+    dialogs.drive([&](QDialog& d) {
+        if (auto* file = qobject_cast<QFileDialog*>(&d)) {
+            file->selectFile(path);
+            return int(QDialog::Accepted);
+        }
+        auto& import = dynamic_cast<ui::LineImport&>(d);
+        import.show();
+        import.btnOpenClick();
+        import.btnNextClick();
+        import.btnImportClick();
+        return int(QDialog::Accepted);
+    });
+    auto* action = window.findChild<QAction*>(QStringLiteral("actImport"));
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->text(), actionText);
+    action->trigger();
 }
 
 } // namespace tarv::test

@@ -241,10 +241,9 @@ void DocumentWindow::buildNewTab()
     cxGridView->setColumns(kind_.lineColumns());
     const LineColumns& c = doc_.line;
     std::vector<GridFooter> footers = {GridFooter::sum(QLatin1String(c.quantity), ColumnKind::Quantity)};
-    // The money sums only where the kind has money.
-    if (hasMoney(doc_))
-        for (const char* money : {c.total, c.amount, c.taxAmount})
-            if (money) footers.push_back(GridFooter::sum(QLatin1String(money), ColumnKind::Total));
+    // A stock kind's lines have their amount without the document having money.
+    for (const char* money : {c.total, c.amount, c.taxAmount})
+        if (money) footers.push_back(GridFooter::sum(QLatin1String(money), ColumnKind::Total));
     cxGridView->setFooters(footers);
     cxGridView->setKeyField(QStringLiteral("id"));
     cxGridView->setModel(&Q_Jhsp);

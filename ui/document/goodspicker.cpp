@@ -690,9 +690,9 @@ void GoodsPicker::classChanged()
 
 void GoodsPicker::openStaged(const QVariant& locateId)
 {
-    // Staged source lines carry no price or discount, and keep the order they were chosen in.
+    // Staged source and stock lines carry no discount, and keep the order they were chosen in.
     const QString staged = kind_.stagedRows ? QString::fromUtf8(kind_.stagedRows)
-                           : kind_.sourceLines
+                           : kind_.sourceLines || kind_.stockLists
                                ? QStringLiteral("SELECT t.*, g.g_name, g.gg_name, g.color_name FROM qvd_tempspxf2 t "
                                                 "LEFT JOIN qvd_goods g ON g.g_sn=t.g_sn WHERE t.a_name=? ORDER BY t.id")
                                : QStringLiteral("SELECT t.*, g.g_name, g.gg_name, g.color_name, t.ts_dj*t.ts_dzl AS zhj "

@@ -228,6 +228,8 @@ LineDialog::LineDialog(foundation::Db& db, foundation::Session& s, const LineDia
     price->addWidget(tdj, 1);
     price->addWidget(btnSpsj);
     fields->addLayout(price, row, 1);
+    // A stock line shows either its price or its sale price, in the same place.
+    if (kind_.stockLine) put(lsjCaption, tgsj, 0);
     put(lslFixed_, tsl, 2);
     ++row;
     put(ldwCaption, comDw, 0);
@@ -246,7 +248,7 @@ LineDialog::LineDialog(foundation::Db& db, foundation::Session& s, const LineDia
     put(lnoteFixed_, tnote, 2);
     ++row;
     put(lcbjCaption, tcbj, 0);
-    put(lsjCaption, tgsj, 2);
+    if (!kind_.stockLine) put(lsjCaption, tgsj, 2);
     ++row;
     fields->addWidget(lscrqCaption, row, 0);
     auto* made = new QHBoxLayout;

@@ -209,10 +209,10 @@ PendingTab::PendingTab(foundation::Db& db, foundation::Session& s, const Pending
     // Right-click menus.
     listMenu_ = new QMenu(this);
     namedAction(listMenu_, "N_Check", kind.auditCaption);
-    namedAction(listMenu_, "N_ChaKan", "查看单据(&X)");
-    namedAction(listMenu_, "N_Dele", "删除单据(&Y)");
-    namedAction(listMenu_, "N_Date", "更改日期(&Z)");
-    namedAction(listMenu_, "N_Export", "导出Excel表(&E)");
+    namedAction(listMenu_, "N_ChaKan", "查看单据(&X)")->setVisible(!kind.auditAndDeleteMenu);
+    namedAction(listMenu_, "N_Dele", kind.auditAndDeleteMenu ? kind.auditAndDeleteMenu : "删除单据(&Y)");
+    namedAction(listMenu_, "N_Date", "更改日期(&Z)")->setVisible(!kind.auditAndDeleteMenu);
+    namedAction(listMenu_, "N_Export", "导出Excel表(&E)")->setVisible(!kind.auditAndDeleteMenu);
     namedAction(listMenu_, "N_Prin", "打印(&Z)")->setVisible(kind.printInMenu);
     lineMenu_ = new QMenu(this);
     namedAction(lineMenu_, "N_LineAdd", "增加商品(&X)");
