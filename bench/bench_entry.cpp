@@ -53,19 +53,10 @@ void BM_ScanBarcodeToRefreshedLines(benchmark::State& state)
     Shop& shop = bigShop();
     DocumentEntry e(shop.db(), shop.s, *findKind(QStringLiteral("CJ")));
     e.start(today);
-    NamedQuery Q_Jhsp(shop.db(), QStringLiteral("Q_Jhsp"));
-    int i = 0;
-    for (auto _ : state) {
-        if (++i % 50 == 0) {
-            state.PauseTiming();
-            e.deleteOwnLines();
-            state.ResumeTiming();
-        }
+    tarv::bench::scanToRefreshedLines(state, shop, e, QLatin1String(linesStatement), [&](int i) {
         e.scanBarcode(barcodeOf((i * 7919) % allGoods), {});
-        openQuery(Q_Jhsp, QLatin1String(linesStatement), {e.number(), shop.s.operatorName});
-        benchmark::DoNotOptimize(Q_Jhsp.rowCount());
-    }
-    e.deleteOwnLines();
+        return true;
+    });
 }
 
 void BM_SaveReceipt200Lines(benchmark::State& state)

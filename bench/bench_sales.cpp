@@ -41,11 +41,6 @@ const char* const salesLinesStatement =
     "l.ls_dj*l.ls_dzl AS dj, l.ls_je, l.ls_taxje, l.ls_zje, l.ls_cbj, l.ls_bz FROM qvd_lsxssp l LEFT JOIN qvd_goods g ON g.g_sn=l.g_sn "
     "WHERE l.gl_djh=? AND l.a_name=? ORDER BY l.id";
 
-QString barcodeOfSold(int i)
-{
-    return QStringLiteral("69%1").arg(i, 11, 10, QLatin1Char('0'));
-}
-
 QString customerNo(int i)
 {
     return QString::number(200000 + i % sizes::customers);
@@ -59,9 +54,7 @@ Shop& salesShop()
         Shop& s = busyShop();
         Db& db = s.db();
         Transaction t(db);
-        QSqlQuery code(db.sql());
-        prepare(code, db, "UPDATE qvd_goods SET g_sptm=?, g_jy=0 WHERE g_sn=?");
-        for (int i = 0; i < sizes::goodsCount; ++i) run(code, db, {barcodeOfSold(i), goodsNo(i)});
+        tarv::bench::setGoodsBarcodes(db, sizes::goodsCount);
         execSql(db, QStringLiteral("UPDATE qvd_goods SET gc_sn='1001' WHERE id IN (SELECT id FROM qvd_goods WHERE g_sn<>'00000000' ORDER BY id LIMIT ?)"),
                 {classSize});
         t.commit();
@@ -80,21 +73,11 @@ void scanToRefreshedLines(benchmark::State& state, int among)
     Yes yes;
     DocumentEntry e(shop.db(), shop.s, *findKind(QStringLiteral("XS")));
     e.start(today);
-    NamedQuery Q_Lsxssp(shop.db(), QStringLiteral("Q_Lsxssp"));
-    int i = 0;
-    for (auto _ : state) {
-        if (++i % 50 == 0) {
-            state.PauseTiming();
-            e.deleteOwnLines();
-            state.ResumeTiming();
-        }
+    tarv::bench::scanToRefreshedLines(state, shop, e, QLatin1String(salesLinesStatement), [&](int i) {
         const LineContext c{.party = customerNo(i * 31), .warehouse = QStringLiteral("100001"), .date = today};
-        const ScanResult r = e.scanBarcode(barcodeOfSold(scannedGoodsOf(i, among)), {.context = &c, .ask = &yes});
-        if (r.kind != ScanResult::Kind::Added && r.kind != ScanResult::Kind::Raised) state.SkipWithError("the scan added no line");
-        openQuery(Q_Lsxssp, QLatin1String(salesLinesStatement), {e.number(), shop.s.operatorName});
-        benchmark::DoNotOptimize(Q_Lsxssp.rowCount());
-    }
-    e.deleteOwnLines();
+        const ScanResult r = e.scanBarcode(tarv::bench::goodsBarcode(scannedGoodsOf(i, among)), {.context = &c, .ask = &yes});
+        return r.kind == ScanResult::Kind::Added || r.kind == ScanResult::Kind::Raised;
+    });
 }
 
 void BM_SalesScanToRefreshedLines(benchmark::State& state) { scanToRefreshedLines(state, scannedGoods); }
@@ -132,7 +115,7 @@ void BM_FloorSalesScanSelectsAndInsert(benchmark::State& state)
             state.ResumeTiming();
         }
         const QString customer = customerNo(i * 31);
-        run(goods, db, {barcodeOfSold(scannedGoodsOf(i))});
+        run(goods, db, {tarv::bench::goodsBarcode(scannedGoodsOf(i))});
         const QString g = first(goods).toString();
         run(quote, db, {g, customer});
         if (first(quote).isNull()) {

@@ -3,6 +3,7 @@
 #include "foundation/schema/schema.h"
 #include "foundation/services/settings.h"
 #include "foundation/db/dbo.h"
+#include "foundation/documents/entry.h"
 #include "platform/spreadsheet/spreadsheet.h"
 
 #include <QSqlError>
@@ -46,6 +47,18 @@ QString dayOfYear(int n)
 QString goodsNo(int i)
 {
     return QStringLiteral("1%1").arg(i, 7, 10, QLatin1Char('0'));
+}
+
+QString goodsBarcode(int i)
+{
+    return QStringLiteral("69%1").arg(i, 11, 10, QLatin1Char('0'));
+}
+
+void setGoodsBarcodes(foundation::Db& db, int count)
+{
+    QSqlQuery code(db.sql());
+    prepare(code, db, QStringLiteral("UPDATE qvd_goods SET g_sptm=?, g_jy=0 WHERE g_sn=?"));
+    for (int i = 0; i < count; ++i) run(code, db, {goodsBarcode(i), goodsNo(i)});
 }
 
 void prepare(QSqlQuery& q, foundation::Db& db, const QString& sql)
@@ -374,6 +387,24 @@ void PlainAuditWrites::write(const char* header, const char* status, const char*
         run(completed_, db_, {id});
     }
     t.commit();
+}
+
+void scanToRefreshedLines(benchmark::State& state, Shop& shop, foundation::DocumentEntry& e, const QString& lines,
+                          const std::function<bool(int)>& scan)
+{
+    foundation::NamedQuery grid(shop.db(), QStringLiteral("lines"));
+    int i = 0;
+    for (auto _ : state) {
+        if (++i % 50 == 0) {
+            state.PauseTiming();
+            e.deleteOwnLines();
+            state.ResumeTiming();
+        }
+        if (!scan(i)) state.SkipWithError("the scan added no line");
+        foundation::openQuery(grid, lines, {e.number(), shop.s.operatorName});
+        benchmark::DoNotOptimize(grid.rowCount());
+    }
+    e.deleteOwnLines();
 }
 
 } // namespace tarv::bench

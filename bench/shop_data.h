@@ -9,11 +9,18 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
+namespace benchmark {
+class State;
+}
 namespace tarv::platform {
 struct SheetTable;
+}
+namespace tarv::foundation {
+class DocumentEntry;
 }
 
 namespace tarv::bench {
@@ -74,6 +81,10 @@ inline const QString today = QStringLiteral("2026-12-31");
 
 Shop& busyShop();
 QString goodsNo(int i);
+// The barcode the benchmarks give the i-th goods; setGoodsBarcodes gives them to the first
+// `count` goods and enables those.
+QString goodsBarcode(int i);
+void setGoodsBarcodes(foundation::Db& db, int count);
 
 // The rows an audit of a sale or a customer return leaves, written without any reading or
 // computing: the header switch, one cash, one receivable and one log row, and per line a ledger
@@ -102,5 +113,11 @@ void firstRows(foundation::Db& db, const QString& sql, const QVariantList& value
 // Our first page's time over the plain select's, each the best of `runs`, for a RATIO counter.
 double firstRowsRatio(foundation::Db& db, const QString& ours, const QVariantList& ourValues, const QString& plain,
                       const QVariantList& plainValues, int runs = 15);
+
+// The scan road of an entry window, timed per scan: `scan(i)` adds the i-th line (false: it added
+// none), then the operator's lines are read back through `lines` as the grid refreshes; every 50
+// scans the lines are cleared untimed.
+void scanToRefreshedLines(benchmark::State& state, Shop& shop, foundation::DocumentEntry& e, const QString& lines,
+                          const std::function<bool(int)>& scan);
 
 } // namespace tarv::bench

@@ -1366,7 +1366,7 @@ const std::vector<TableDef>& tableDefinitions()
              {"a_name", T::Nvarchar, 32},
          },
          {},
-         {{"gl_djh", "a_name"}},
+         {{"gl_djh", "a_name"}, {"db_dbrq"}},
          false},
         {"qvd_dbsp",
          {

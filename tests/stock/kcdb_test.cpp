@@ -14,6 +14,7 @@
 #include "ui/listkit/keybox.h"
 #include "ui/listkit/periodbox.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -216,6 +218,11 @@ TEST_F(KcdbTest, ATransferGoesFromScansAndThePickerThroughThePendingTabToItsAudi
     // Pending: the date moves the transfer and its lines to that day's number.
     w->cxPage->setCurrentIndex(1);
     ASSERT_EQ(w->pending->currentNumber(), number);
+    QStringList menu;
+    for (QAction* a : w->pending->findChildren<QAction*>())
+        if (a->objectName().startsWith("N_") && !a->objectName().startsWith("N_Line") && a->isVisible())
+            menu << a->text();
+    EXPECT_EQ(menu, (QStringList{"审核单据(&Y)", "删除单据(&Z)"})) << "the list's menu audits and deletes only";
     const QDate yesterday = QDate::currentDate().addDays(-1);
     dialogs.drive([&](QDialog& d) {
         auto* editor = qobject_cast<shell::TF_ModiDate*>(&d);
@@ -288,6 +295,40 @@ TEST_F(KcdbTest, AnotherOperatorsLinesUnderTheNumberStayWhereTheyAre)
     EXPECT_NE(saved, number) << "the number was taken by the other operator's lines";
     EXPECT_EQ(scalar("SELECT group_concat(g_sn) FROM qvd_dbsp WHERE gl_djh=?", {saved}), "G1");
     EXPECT_EQ(scalar("SELECT group_concat(a_name) FROM qvd_dbsp WHERE gl_djh=?", {number}), "other");
+}
+
+// An operator bound to his warehouses finds the transfers into or out of one of them, in every view.
+TEST_F(KcdbTest, ABoundOperatorsQueryHoldsTheTransfersOfHisWarehousesOnly)
+{
+    addWarehouse("100003", "三号库");
+    execSql(db(), "UPDATE qvd_ckxx SET ck_asn=CASE ck_sn WHEN '100002' THEN '100001,100007,' ELSE '100001,' END");
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    for (const auto& [number, out, in, goods] : {std::tuple{"DB1", "100001", "100002", "G1"}, std::tuple{"DB2", "100002", "100003", "G2"},
+                                                 std::tuple{"DB3", "100001", "100003", "G3"}}) {
+        execSql(db(), "INSERT INTO qvd_kcdbd (gl_djh, ck_out, ck_in, db_dbrq, db_status, u_sn, a_name) VALUES (?, ?, ?, ?, 1, '100001', 'admin')",
+                {number, out, in, today});
+        execSql(db(), "INSERT INTO qvd_dbsp (gl_djh, g_sn, dw_name, db_sl, db_zsl, db_dj, db_zje, a_name) VALUES (?, ?, '个', 2, 2, 5, 10, 'admin')",
+                {number, goods});
+    }
+    s.operatorNo = QStringLiteral("100007");
+    s.operatorRoleNo = QStringLiteral("100002");
+    s.operatorWarehouseBound = QStringLiteral("1");
+
+    w->cxPage->setCurrentIndex(2);
+    w->query->period->choose(ui::Period::AllTime);
+    const auto column = [&](int view, const char* field) {
+        w->query->setView(view);
+        QStringList values;
+        ui::Grid& g = *w->query->listGrid(view);
+        for (int r = 0; r < g.rowCount(); ++r) values << g.row(r).text(QString::fromLatin1(field));
+        return values.join(',');
+    };
+    EXPECT_EQ(column(0, "gl_djh"), "DB2,DB1");
+    EXPECT_EQ(column(1, "g_sn"), "G1,G2");
+    EXPECT_EQ(column(2, "gl_djh"), "DB2,DB1");
+
+    s.operatorWarehouseBound = QStringLiteral("0");
+    EXPECT_EQ(column(1, "g_sn"), "G1,G2,G3");
 }
 
 struct ShownCase {

@@ -310,7 +310,10 @@ foundation::SqlCondition salesGoodsListStatement(const GoodsPickerKind& kind, co
 
 foundation::SqlCondition stockGoodsListStatement(const QString& warehouse, const std::optional<QString>& goodsClass)
 {
-    const QString select = QStringLiteral("SELECT g.*, k.kc_sl, k.kc_cbj FROM qvd_kcsp k JOIN qvd_goods g ON g.g_sn=k.g_sn "
+    // The columns the lists show and search: a warehouse of many goods reaches its first page
+    // without reading every goods column.
+    const QString select = QStringLiteral("SELECT g.g_sn, g.g_name, g.g_jm, g.g_sptm, g.dw_name, g.gg_name, g.color_name, g.g_sj, g.g_jj, "
+                                          "k.kc_sl, k.kc_cbj FROM qvd_kcsp k JOIN qvd_goods g ON g.g_sn=k.g_sn "
                                           "WHERE k.ck_sn=? AND g.g_jy=0 AND g.g_sn<>'00000000'");
     if (!goodsClass) return {select + QStringLiteral(" ORDER BY k.id"), {warehouse}};
     return {select + QStringLiteral(" AND g.gc_sn=? ORDER BY g.g_sn DESC"), {warehouse, *goodsClass}};

@@ -309,7 +309,8 @@ void PendingTab::applySession()
     btn_Prin->setVisible(kind_.listPrint && shownInPanel(btn_Prin));
     // Without a header editor there is nothing to change the date with.
     btn_Date->setVisible(headerEditor_ != nullptr && shownInPanel(btn_Date));
-    if (auto* date = listMenu_->findChild<QAction*>(QStringLiteral("N_Date"))) date->setVisible(headerEditor_ != nullptr);
+    if (auto* date = listMenu_->findChild<QAction*>(QStringLiteral("N_Date")))
+        date->setVisible(headerEditor_ != nullptr && !kind_.auditAndDeleteMenu);
     if (document_.side != foundation::PartySide::None) RzPanel_Ghs2->open(s_);
     actions_->refresh();
 }

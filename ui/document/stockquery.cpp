@@ -165,11 +165,11 @@ std::unique_ptr<BuiltStockQuery> buildStockQuery(const StockQueryShape& shape)
                       .columns = summary,
                       .footers = {GridFooter::count(QStringLiteral("g_sn")), quantitySum("sl"), totalSum("zje")},
                       .keyField = "g_sn"},
-             .select = b->keep(stockSql(k, "SELECT l.g_sn, l.dw_name, max(g.g_name) AS g_name, max(g.gg_name) AS gg_name, "
-                                           "max(g.color_name) AS color_name, max(g.g_sccs) AS g_sccs, max(g.g_bz) AS g_bz, "
-                                           "sum(l.{qty}) AS sl, sum(l.{total}) AS zje")
-                               + audited),
-             .tail = " GROUP BY l.g_sn, l.dw_name ORDER BY l.g_sn",
+             // The lines are summed first and named after: a month's lines need no goods row each.
+             .select = b->keep(stockSql(k, "SELECT s.g_sn, s.dw_name, g.g_name, g.gg_name, g.color_name, g.g_sccs, g.g_bz, s.sl, s.zje "
+                                           "FROM (SELECT l.g_sn, l.dw_name, sum(l.{qty}) AS sl, sum(l.{total}) AS zje "
+                                           "FROM {lines} l JOIN {header} h ON h.{number}=l.{linenumber} AND h.{status}=1 WHERE 1=1")),
+             .tail = " GROUP BY l.g_sn, l.dw_name ORDER BY l.g_sn) s LEFT JOIN qvd_goods g ON g.g_sn=s.g_sn",
              .detail = QueryDetail{
                  .grid = {.name = "cxGrid42View", .query = "Q_Dbhzb1", .columns = lines, .footers = documentLineFooters},
                  .label = "gname",
@@ -200,13 +200,16 @@ std::unique_ptr<BuiltStockQuery> buildStockQuery(const StockQueryShape& shape)
         .cancelOnlyDocuments = stockCancelOnlyDocumentsText,
         .warehouseFilter = false,
         .limitRows =
-            [two](QueryFilter& filter, const foundation::Session& s) {
+            [header = &k](QueryFilter& filter, const foundation::Session& s) {
                 if (!boundToOwnWarehouses(s)) return;
-                // A transfer concerns the operator through either of its warehouses.
-                filter.sql += QStringLiteral(" AND (") + listHoldsCondition(QStringLiteral("c.ck_asn"));
+                // A transfer concerns the operator through either of its warehouses. By the
+                // header's codes alone, so that the summary needs no warehouse rows.
+                const QString listed = QStringLiteral(" IN (SELECT ck_sn FROM qvd_ckxx WHERE ") + listHoldsCondition(QStringLiteral("ck_asn"))
+                                       + QLatin1Char(')');
+                filter.sql += QStringLiteral(" AND (h.") + QLatin1String(header->warehouse) + listed;
                 filter.values << s.operatorNo;
-                if (two) {
-                    filter.sql += QStringLiteral(" OR ") + listHoldsCondition(QStringLiteral("c2.ck_asn"));
+                if (header->warehouseIn) {
+                    filter.sql += QStringLiteral(" OR h.") + QLatin1String(header->warehouseIn) + listed;
                     filter.values << s.operatorNo;
                 }
                 filter.sql += QLatin1Char(')');
