@@ -2,6 +2,8 @@
 
 #include "foundation/documents/entry.h"
 #include "foundation/documents/protocol.h"
+#include "foundation/services/printing.h"
+#include "platform/report/report.h"
 #include "masterdata/documentlines.h"
 #include "shell/modidate.h"
 #include "stock/kcdb_cx.h"
@@ -166,6 +168,10 @@ TF_Kcdb::TF_Kcdb(const shell::FormContext& c)
         if (!ui::msg().confirm(QStringLiteral("您确定要审核当前选中的单据吗！"))) return false;
         ui::MessagePrompter ask;
         return bool(foundation::auditDocument(db_, s_, number, ask));
+    };
+    // The sale value the stored transfer prints, of the lines on screen.
+    hooks.boxPrintVariables = [this](platform::report::Report& r, const QString& number) {
+        r.setVariable(QStringLiteral("yf"), foundation::transferSaleValueInWords(db_, number, s_.operatorName));
     };
     query = ui::StockQueryTab::addTo(*this, db_, s_, transferQueryShape(), "库存调拨查询", hooks);
     cxTab3 = query->parentWidget();

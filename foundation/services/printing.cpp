@@ -72,10 +72,7 @@ struct PrintKind {
 
 void transferValue(Db& db, platform::report::Report& r, const QString& number)
 {
-    const QString total = getScalar(db, QStringLiteral("SELECT sum(b.db_sl*g.g_sj) FROM qvd_dbsp b "
-                                                       "JOIN qvd_goods g ON g.g_sn=b.g_sn WHERE b.gl_djh=?"),
-                                    {number});
-    r.setVariable(QStringLiteral("yf"), total.isEmpty() ? QString() : capitalsOf(decimalText(total.toDouble()), false));
+    r.setVariable(QStringLiteral("yf"), transferSaleValueInWords(db, number));
 }
 
 void lossTitle(Db&, platform::report::Report& r, const QString&)
@@ -454,6 +451,18 @@ PrintLinesSql preparePosSlip(Db& db, platform::report::Report& report, const QSt
                            "FROM qvd_posxssp a JOIN qvd_goods g ON g.g_sn=a.g_sn JOIN qvd_posxsd h ON h.gl_djh=a.gl_djh "
                            "WHERE a.gl_djh=? ORDER BY a.id"),
             {number}};
+}
+
+QString transferSaleValueInWords(Db& db, const QString& number, const QString& operatorName)
+{
+    QString sql = QStringLiteral("SELECT sum(b.db_sl*g.g_sj) FROM qvd_dbsp b JOIN qvd_goods g ON g.g_sn=b.g_sn WHERE b.gl_djh=?");
+    QVariantList values{number};
+    if (!operatorName.isEmpty()) {
+        sql += QStringLiteral(" AND b.a_name=?");
+        values << operatorName;
+    }
+    const QString total = getScalar(db, sql, values);
+    return total.isEmpty() ? QString() : capitalsOf(decimalText(total.toDouble()), false);
 }
 
 } // namespace tarv::foundation

@@ -40,6 +40,10 @@ enum class PrintHeader {
 PrintHeader setPrintVariables(Db& db, const Session& s, platform::report::Report& report, const QString& number,
                               const QString& kind);
 
+// The goods' preset sale price times the quantity over the transfer's lines, in capital money
+// words ("" without lines); only `operatorName`'s lines when given, as a transfer on screen holds.
+QString transferSaleValueInWords(Db& db, const QString& number, const QString& operatorName = {});
+
 // The printable lines of the document `number` for `prefix` (CJ, CT, CD, XS, XT, XH, XD, DB, BS,
 // BY, CF, KB, PD, or khjh for lendings and their returns), and one print row in the operator
 // log. With fixed lines per page (XS, CJ) the operator's scratch rows of qvd_tempspxf are filled

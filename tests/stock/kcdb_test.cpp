@@ -1,6 +1,7 @@
 #include "tests/stock/stock_fixture.h"
 
 #include "foundation/db/dbo.h"
+#include "platform/report/report.h"
 #include "shell/modidate.h"
 #include "stock/kcdb.h"
 #include "stock/kcdb_add.h"
@@ -295,6 +296,21 @@ TEST_F(KcdbTest, AnotherOperatorsLinesUnderTheNumberStayWhereTheyAre)
     EXPECT_NE(saved, number) << "the number was taken by the other operator's lines";
     EXPECT_EQ(scalar("SELECT group_concat(g_sn) FROM qvd_dbsp WHERE gl_djh=?", {saved}), "G1");
     EXPECT_EQ(scalar("SELECT group_concat(a_name) FROM qvd_dbsp WHERE gl_djh=?", {number}), "other");
+}
+
+// The print before the save takes the boxes: a transfer has no party to look up.
+TEST_F(KcdbTest, ThePrintOfTheBoxesNamesBothWarehouses)
+{
+    scan("690001");
+    w->comCk2->setCurrentIndex(1);
+    w->tnote->setText(QStringLiteral("到门店"));
+    platform::report::Report r;
+    ASSERT_TRUE(w->setPrinPara(r, w->jsn->text(), 1));
+    EXPECT_EQ(r.variable("ckOut"), w->comCk->currentText());
+    EXPECT_EQ(r.variable("ckIn"), "门店");
+    EXPECT_EQ(r.variable("Note"), "到门店");
+    EXPECT_EQ(r.variable("ghsLxr"), "");
+    EXPECT_EQ(r.variable("yf"), "壹拾伍元整") << "a piece of G1 at its sale price of 15, as the stored transfer prints";
 }
 
 // An operator bound to his warehouses finds the transfers into or out of one of them, in every view.

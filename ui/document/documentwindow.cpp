@@ -1101,11 +1101,15 @@ bool DocumentWindow::setPrinPara(platform::report::Report& r, const QString& num
     const EntryHeader boxes = headerFromBoxes();
     const QString printedDate = boxes.time.isEmpty() ? boxes.date : boxes.date + QLatin1Char(' ') + boxes.time;
     const auto money = [](double x) { return QString::number(x, 'f', 2); };
+    // A transfer has no party, a party may be gone: its fields print empty.
+    const auto partnerText = [&partner](const char* field) {
+        return partner.isEmpty() ? QString() : partner.text(QLatin1String(field));
+    };
     std::vector<std::pair<QString, QString>> vars = {
         {partyVar + QStringLiteral("Name"), tghs->text().trimmed()},
-        {partyVar + QStringLiteral("Lxr"), partner.text(QStringLiteral("lxr"))},
-        {partyVar + QStringLiteral("Tele"), partner.text(QStringLiteral("tele"))},
-        {partyVar + QStringLiteral("Address"), partner.text(QStringLiteral("address"))},
+        {partyVar + QStringLiteral("Lxr"), partnerText("lxr")},
+        {partyVar + QStringLiteral("Tele"), partnerText("tele")},
+        {partyVar + QStringLiteral("Address"), partnerText("address")},
     };
     const std::vector<std::pair<const char*, QString>> common = {
         {"comName", s_.companyName},
@@ -1146,6 +1150,7 @@ bool DocumentWindow::setPrinPara(platform::report::Report& r, const QString& num
         vars.emplace_back(QStringLiteral("ljqkje"), QString::number(before + rest));
     }
     for (const auto& [name, value] : vars) r.setVariable(name, value);
+    if (hooks_.boxPrintVariables) hooks_.boxPrintVariables(r, number);
     return true;
 }
 

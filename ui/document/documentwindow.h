@@ -151,6 +151,8 @@ struct DocumentWindowHooks {
     // The kind's own report in place of the print descriptor: the new document from the boxes
     // (`fromBoxes`) or a saved one; previewed, or printed (with the printer dialog from the boxes).
     std::function<void(const QString& number, bool fromBoxes, bool preview)> print;
+    // The kind's own variables of the new document printed from the boxes, over the common ones.
+    std::function<void(platform::report::Report& r, const QString& number)> boxPrintVariables;
 };
 
 // Every line column of the operator's lines of a number with the goods' names, in id order.
