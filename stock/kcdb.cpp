@@ -5,6 +5,7 @@
 #include "foundation/services/printing.h"
 #include "platform/report/report.h"
 #include "masterdata/documentlines.h"
+#include "stock/stockwindow.h"
 #include "shell/modidate.h"
 #include "stock/kcdb_cx.h"
 #include "ui/document/pendingtab.h"
@@ -48,7 +49,7 @@ std::vector<GridColumn> transferLineColumns()
 
 const ui::PendingTabKind& transferPendingKind()
 {
-    static const ui::PendingTabKind kind = ui::completedPendingKind({
+    static const ui::PendingTabKind kind = stockPendingKind({
         .prefix = "DB",
         .listQuery = "Q_Kcdbsh",
         .lineQuery = "Q_Kcdbsh2",
@@ -87,13 +88,6 @@ const ui::PendingTabKind& transferPendingKind()
                 {"db_note", "备注", 50},
             },
         .note = "“待审核”的库存调拨单只有变成“已审核”状态后，才能使库存量、账务等信息发生变化。“已审核”状态的单据不允许再修改，“待审核”的允许修改。",
-        .headerCaption = "更改日期",
-        .auditCaption = "审核单据(&Y)",
-        .continuousPrint = false,
-        .auditAndDeleteMenu = "删除单据(&Z)",
-        .partySearch = false,
-        .dateSort = false,
-        .lineCaption = "单据编号：",
         .buttonOrder = {"btn_ChaKan", "btn_Dele", "btn_Check", "btn_Date", "btn_Export", "btn_Prin", "btn_Exit"},
     });
     return kind;
@@ -163,12 +157,7 @@ TF_Kcdb::TF_Kcdb(const shell::FormContext& c)
     ui::DocumentWindowHooks hooks;
     masterdata::addLineHooks(hooks, forms_, {.lineDialog = "TF_Kcdb_Sele", .picker = "TF_Kcdb_Add", .excelImport = "TF_Kcdb_Import"});
     hooks.staffPicker = [this] { shell::pickStaff(forms_, shell::StaffCaller::Kcdb, *comUser); };
-    hooks.headerEditor = [this](const QString& number) { return changeDate(number); };
-    hooks.auditDialog = [this](const QString& number) {
-        if (!ui::msg().confirm(QStringLiteral("您确定要审核当前选中的单据吗！"))) return false;
-        ui::MessagePrompter ask;
-        return bool(foundation::auditDocument(db_, s_, number, ask));
-    };
+    addAuditAndDateHooks(hooks, db_, s_, forms_);
     // The sale value the stored transfer prints, of the lines on screen.
     hooks.boxPrintVariables = [this](platform::report::Report& r, const QString& number) {
         r.setVariable(QStringLiteral("yf"), foundation::transferSaleValueInWords(db_, number, s_.operatorName));
@@ -180,15 +169,6 @@ TF_Kcdb::TF_Kcdb(const shell::FormContext& c)
         return search ? search->ask() : std::nullopt;
     });
     setHooks(std::move(hooks));
-}
-
-QString TF_Kcdb::changeDate(const QString& number)
-{
-    const foundation::DocumentKind& k = documentKind();
-    const QString date = foundation::getScalar(db_, QStringLiteral("SELECT db_dbrq FROM qvd_kcdbd WHERE gl_djh=? ORDER BY id LIMIT 1"), {number});
-    const std::optional<shell::ModiDateResult> moved = shell::changeDocumentDate(forms_, db_, s_, number, date.left(10));
-    if (!moved) return {};
-    return foundation::changePendingDate(db_, k, number, moved->number, moved->date);
 }
 
 } // namespace tarv::stock

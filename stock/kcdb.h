@@ -22,8 +22,6 @@ public:
     ui::StockQueryTab* query = nullptr;
 
 private:
-    QString changeDate(const QString& number);
-
     foundation::Db& db_;
     foundation::Session& s_;
     shell::FormRegistry& forms_;

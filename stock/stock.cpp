@@ -1,6 +1,10 @@
 #include "stock/stock.h"
 
 #include "shell/shell.h"
+#include "stock/bsby.h"
+#include "stock/bsby_add.h"
+#include "stock/bsby_cx.h"
+#include "stock/bsby_sele.h"
 #include "stock/kcdb.h"
 #include "stock/kcdb_add.h"
 #include "stock/kcdb_cx.h"
@@ -26,6 +30,10 @@ void registerStockForms()
     addStockForm<TF_Kcdb_Sele>("TF_Kcdb_Sele");
     addStockForm<TF_Kcdb_Import>("TF_Kcdb_Import");
     addStockForm<TF_Kcdb_Cx>("TF_Kcdb_Cx");
+    addStockForm<TF_Bsby>("TF_Bsby");
+    addStockForm<TF_Bsby_Add>("TF_Bsby_Add");
+    addStockForm<TF_Bsby_Sele>("TF_Bsby_Sele");
+    addStockForm<TF_Bsby_Cx>("TF_Bsby_Cx");
 }
 
 } // namespace tarv::stock

@@ -111,7 +111,7 @@ rp::Template listReportTemplate(const ListReport& list)
         totals.objects.push_back(text(130 * i, y, 120, 7, list.totalLines[i], Qt::AlignLeft, false, true, list.patterns.amount));
     if (!list.totalLines.isEmpty()) y += 8;
     if (list.countLine)
-        totals.objects.push_back(text(0, y, 80, 6, QStringLiteral("记录数：[COUNT(") + list.dataset + QStringLiteral(")]"), Qt::AlignLeft));
+        totals.objects.push_back(text(0, y, 80, 6, list.countCaption + QStringLiteral("[COUNT(") + list.dataset + QStringLiteral(")]"), Qt::AlignLeft));
     if (!list.totalLines.isEmpty() || list.countLine) totals.height = std::max(15.0, totals.objects.back().y + totals.objects.back().height + 1);
     t.bands.push_back(captions);
     t.bands.push_back(rows);

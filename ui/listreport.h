@@ -50,6 +50,7 @@ struct ListReport {
     bool totalsRow = true;    // the "合计" row; without it only the total lines close the list
     QStringList totalLines = {}; // bold, side by side under the totals: "应付金额合计：[SUM(Q_Jhd.yfje)]元"
     bool countLine = false;   // "记录数：" under the totals
+    QString countCaption = QStringLiteral("记录数："); // in front of the count: "单据数："
     ListPatterns patterns = {};
 };
 

@@ -1066,4 +1066,69 @@ int copyStagedLines(Db& db, const Session& s, const DocumentKind& k, const QStri
     return n;
 }
 
+// ---- lines at the warehouse's cost ----------------------------------------------------------
+
+namespace {
+
+// cost × quantity to the total decimals; the nudge keeps a half that binary floats store just
+// below it rounding up.
+QString costAmountSql(const Session& s, const QString& cost, const QString& quantity)
+{
+    return QStringLiteral("tarv_round(%1*%2+0.000000001, %3)").arg(cost, quantity).arg(totalDecimals(s));
+}
+
+} // namespace
+
+int copyStagedAtStockCost(Db& db, const Session& s, const DocumentKind& k, const QString& number, const QString& warehouse)
+{
+    Transaction t(db);
+    if (audited(db, k, number)) {
+        clearTempLines(db, s);
+        t.commit();
+        return 0;
+    }
+    const LineColumns& c = k.line;
+    const int n = execSql(
+        db,
+        sqlWithNames("INSERT INTO {lines} ({linenumber}, g_sn, {qty}, {cost}, {amount}, {remark}, {date}, a_name) "
+                     "SELECT ?, t.g_sn, t.ts_sl, coalesce(k.kc_cbj,0), ",
+                     {{"{lines}", k.lines}, {"{linenumber}", k.lineNumber}, {"{qty}", c.quantity}, {"{cost}", c.unitCost},
+                      {"{amount}", c.totalCost}, {"{remark}", c.remark}, {"{date}", c.productionDate}})
+            + costAmountSql(s, QStringLiteral("coalesce(k.kc_cbj,0)"), QStringLiteral("t.ts_sl"))
+            + QStringLiteral(", coalesce(t.ts_note,''), coalesce(t.t_scrq,''), t.a_name FROM qvd_tempspxf2 t "
+                             "JOIN qvd_kcsp k ON k.g_sn=t.g_sn AND k.ck_sn=? WHERE t.a_name=? ORDER BY t.id"),
+        {number, warehouse, s.operatorName});
+    clearTempLines(db, s);
+    t.commit();
+    return n;
+}
+
+void setCostLineQuantity(Db& db, const Session& s, const DocumentKind& k, qint64 id, double quantity, const QString& remark, bool takeOver)
+{
+    const LineColumns& c = k.line;
+    QString sql = sqlWithNames("UPDATE {lines} SET {qty}=?, {remark}=?, {amount}=",
+                               {{"{lines}", k.lines}, {"{qty}", c.quantity}, {"{remark}", c.remark}, {"{amount}", c.totalCost}})
+                  + costAmountSql(s, QStringLiteral("coalesce(%1,0)").arg(plainName(QLatin1String(c.unitCost))), QStringLiteral("?"));
+    SqlParams values{quantity, remark, quantity};
+    if (takeOver) {
+        sql += QStringLiteral(", a_name=?");
+        values << s.operatorName;
+    }
+    execSql(db, sql + QStringLiteral(" WHERE id=?"), values << id);
+}
+
+qint64 stageQuantity(Db& db, const Session& s, const DocumentKind& k, const LineContext& c, const QString& goods, double quantity,
+                     const QString& remark)
+{
+    const qint64 id = stageGoods(db, s, k, c, goods, quantity);
+    execSql(db, QStringLiteral("UPDATE qvd_tempspxf2 SET ts_note=?, ts_dj=0, ts_zje=0 WHERE id=?"), {remark, id});
+    return id;
+}
+
+void restageQuantity(Db& db, const Session& s, qint64 id, double quantity, const QString& remark)
+{
+    execSql(db, QStringLiteral("UPDATE qvd_tempspxf2 SET ts_sl=?, ts_zsl=?, ts_note=? WHERE id=? AND a_name=?"),
+            {quantity, quantity, remark, id, s.operatorName});
+}
+
 } // namespace tarv::foundation

@@ -82,6 +82,23 @@ struct EntryLine {
 // The fields of an in-grid edit (setChange).
 enum class LineField { Price, Quantity, TaxPrice, TaxRate, Discount };
 
+// ---- lines at the warehouse's cost (loss, overflow) ---------------------------------------
+// Such a line is a quantity and a remark; its cost is the warehouse's average cost kc_cbj when
+// the line is written and stays so, its amount cost × quantity to the total decimals.
+
+struct LineContext;
+
+// The operator's staged rows become lines of `number`, in the order they were staged; a goods
+// without a stock row in the warehouse writes none. The lines written.
+int copyStagedAtStockCost(Db& db, const Session& s, const DocumentKind& k, const QString& number, const QString& warehouse);
+// A line's quantity and remark, its amount from its own cost; `takeOver` makes it the operator's.
+void setCostLineQuantity(Db& db, const Session& s, const DocumentKind& k, qint64 id, double quantity, const QString& remark,
+                         bool takeOver);
+// A staged row of the goods, its production date by the kind's batch mode in the context's warehouse.
+qint64 stageQuantity(Db& db, const Session& s, const DocumentKind& k, const LineContext& c, const QString& goods, double quantity,
+                     const QString& remark);
+void restageQuantity(Db& db, const Session& s, qint64 id, double quantity, const QString& remark);
+
 // ---- the new document ---------------------------------------------------------------------
 
 struct LineContext;

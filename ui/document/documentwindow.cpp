@@ -170,7 +170,8 @@ void DocumentWindow::buildNewTab()
     auto* v = new QVBoxLayout(cxTab1);
 
     auto* title = new QHBoxLayout;
-    auto* caption = label(QString::fromUtf8(kind_.caption), cxTab1);
+    auto* caption = named(label(QString::fromUtf8(kind_.caption), cxTab1), "LabelTitle");
+    LabelTitle = caption;
     QFont big = caption->font();
     big.setPointSize(big.pointSize() + 6);
     big.setBold(true);
@@ -185,6 +186,13 @@ void DocumentWindow::buildNewTab()
     v->addLayout(title);
 
     auto* head = new QHBoxLayout;
+    if (kind_.pair) {
+        comDjlx = named(new QComboBox(cxTab1), "comDjlx");
+        for (const DocumentWindowKind::PairTexts& t : kind_.pairTexts) comDjlx->addItem(QString::fromUtf8(t.item));
+        head->addWidget(comDjlx);
+        head->addSpacing(16);
+        connect(comDjlx, &QComboBox::currentIndexChanged, this, &DocumentWindow::comDjlxPropertiesChange);
+    }
     partyCaption_ = label(QString::fromUtf8(partyTexts(doc_.side).box), cxTab1);
     head->addWidget(partyCaption_);
     tghs = named(new KeyBox(cxTab1), "tghs");
@@ -207,7 +215,8 @@ void DocumentWindow::buildNewTab()
         head->addWidget(comCk2);
     }
     head->addSpacing(16);
-    head->addWidget(label(QString::fromUtf8(kind_.dateCaption), cxTab1));
+    LabelRq = named(label(QString::fromUtf8(kind_.dateCaption), cxTab1), "LabelRq");
+    head->addWidget(LabelRq);
     dateCg = named(new DateEdit(cxTab1), "dateCg");
     head->addWidget(dateCg);
     head->addStretch();
@@ -240,10 +249,12 @@ void DocumentWindow::buildNewTab()
     cxGridView = named(new Grid(cxTab1), "cxGridView");
     cxGridView->setColumns(kind_.lineColumns());
     const LineColumns& c = doc_.line;
-    std::vector<GridFooter> footers = {GridFooter::sum(QLatin1String(c.quantity), ColumnKind::Quantity)};
+    std::vector<GridFooter> footers = {GridFooter::sum(QLatin1String(kind_.quantityField ? kind_.quantityField : c.quantity), ColumnKind::Quantity)};
     // A stock kind's lines have their amount without the document having money.
-    for (const char* money : {c.total, c.amount, c.taxAmount})
-        if (money) footers.push_back(GridFooter::sum(QLatin1String(money), ColumnKind::Total));
+    if (kind_.amountField) footers.push_back(GridFooter::sum(QLatin1String(kind_.amountField), ColumnKind::Total));
+    else
+        for (const char* money : {c.total, c.amount, c.taxAmount})
+            if (money) footers.push_back(GridFooter::sum(QLatin1String(money), ColumnKind::Total));
     cxGridView->setFooters(footers);
     cxGridView->setKeyField(QStringLiteral("id"));
     cxGridView->setModel(&Q_Jhsp);
@@ -613,6 +624,9 @@ void DocumentWindow::initTab()
         dateCg->blockSignals(false);
     }
     const QString date = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
+    // Each new document starts on the window's own kind.
+    if (&documentKind() != &doc_) entry_ = std::make_unique<DocumentEntry>(db_, s_, doc_);
+    showPairTexts();
     entry_->start(date);
     jsn->setText(entry_->number());
     s_.formContext.clear();
@@ -637,7 +651,8 @@ void DocumentWindow::initTab()
 void DocumentWindow::openGridViewData()
 {
     jsn->setText(entry_->number());
-    const QString lines = kind_.linesStatement ? QString::fromUtf8(kind_.linesStatement) : entryLinesStatement(documentKind());
+    const char* own = &documentKind() == &doc_ ? kind_.linesStatement : kind_.pairLinesStatement;
+    const QString lines = own ? QString::fromUtf8(own) : entryLinesStatement(documentKind());
     openQuery(Q_Jhsp, lines, {entry_->number(), s_.operatorName});
 }
 
@@ -689,6 +704,7 @@ void DocumentWindow::showLineButtons()
     btnModi->setVisible(lines);
     btnDel->setVisible(lines);
     btnPrin->setVisible(lines && !isOn(s_.noPrintBeforeSave));
+    if (comDjlx) comDjlx->setEnabled(!lines);
     if (kind_.locksPartyWithLines) {
         tghs->setEnabled(!lines);
         btnSeleGhs->setVisible(!lines && doc_.side != PartySide::None);
@@ -943,7 +959,8 @@ EntryHeader DocumentWindow::headerFromBoxes() const
     h.freightPaidByUs = chkYf->isChecked();
     h.movedAtOnce = chkZj->isVisible() && chkZj->isChecked();
     h.contract = s_.formKey;
-    h.logName = QString::fromUtf8(kind_.savedLogName);
+    const char* logName = kind_.pair ? pairTextsOf(QLatin1String(documentKind().prefix)).savedLogName : nullptr;
+    h.logName = QString::fromUtf8(logName ? logName : kind_.savedLogName);
     h.returnedDoc = s_.formReturnedDocNo;
     return h;
 }
@@ -1087,7 +1104,10 @@ bool DocumentWindow::setPrinPara(platform::report::Report& r, const QString& num
                                        : s_.*(kind_.templateSetting);
     if (!pending->isContinuousPrinting() && hooks_.choosePrintFormat) templ = hooks_.choosePrintFormat();
     r.load(reportFile(templ));
-    if (mode == 2) return setPrintVariables(db_, s_, r, number, QLatin1String(kind_.printKind)) == PrintHeader::Found;
+    if (mode == 2) {
+        const char* printKind = kind_.pair ? pairTextsOf(number.left(2)).printKind : nullptr;
+        return setPrintVariables(db_, s_, r, number, QLatin1String(printKind ? printKind : kind_.printKind)) == PrintHeader::Found;
+    }
 
     // The party's variables are named by its side: ghsName, khName.
     const PartyTable party = partyTable(doc_.side);
@@ -1183,7 +1203,9 @@ void DocumentWindow::printStored(const QString& number, bool preview)
                      + QStringLiteral("信息，不能打印！"));
         return;
     }
-    printWithLines(db_, s_, r, number, kind_.prefix, [&] {
+    // A pair's number prints the lines of its own kind.
+    const QByteArray prefix = kind_.pair && number.startsWith(QLatin1String(kind_.pair)) ? QByteArray(kind_.pair) : QByteArray(kind_.prefix);
+    printWithLines(db_, s_, r, number, prefix.constData(), [&] {
         if (preview) previewReport(r);
         else printReport(r, false); // says itself when it found no printer
     });
@@ -1207,7 +1229,7 @@ void DocumentWindow::printDocument()
     }
     platform::report::Report r;
     setPrinPara(r, entry_->number(), 1);
-    printWithLines(db_, s_, r, entry_->number(), kind_.prefix, [&] { printReport(r, true); });
+    printWithLines(db_, s_, r, entry_->number(), documentKind().prefix, [&] { printReport(r, true); });
     showLineButtons();
 }
 
@@ -1220,7 +1242,7 @@ void DocumentWindow::previewDocument()
     }
     platform::report::Report r;
     setPrinPara(r, entry_->number(), 1);
-    printWithLines(db_, s_, r, entry_->number(), kind_.prefix, [&] { previewReport(r); });
+    printWithLines(db_, s_, r, entry_->number(), documentKind().prefix, [&] { previewReport(r); });
 }
 
 // ---- keys and closing ---------------------------------------------------------------------
@@ -1315,11 +1337,40 @@ bool DocumentWindow::switchPair()
     const DocumentKind* other = findKind(QLatin1String(first ? kind_.pair : kind_.prefix));
     if (!other) return false;
     entry_ = std::make_unique<DocumentEntry>(db_, s_, *other);
+    // The other kind starts today under a number of its own.
+    setDocumentDate(today(s_));
     entry_->start(lastDate_);
+    showPairTexts();
     openGridViewData();
     showLineButtons();
     updateBottomJe();
     return true;
+}
+
+void DocumentWindow::comDjlxPropertiesChange()
+{
+    if (!comDjlx) return;
+    const bool pairShown = comDjlx->currentIndex() == 1;
+    if (pairShown != (&documentKind() != &doc_)) switchPair();
+    showPairTexts();
+}
+
+const DocumentWindowKind::PairTexts& DocumentWindow::pairTextsOf(const QString& prefix) const
+{
+    return kind_.pairTexts[kind_.pair && prefix == QLatin1String(kind_.pair) ? 1 : 0];
+}
+
+void DocumentWindow::showPairTexts()
+{
+    if (!comDjlx) return;
+    const int index = &documentKind() == &doc_ ? 0 : 1;
+    const DocumentWindowKind::PairTexts& t = kind_.pairTexts[index];
+    {
+        const QSignalBlocker quiet(comDjlx);
+        comDjlx->setCurrentIndex(index);
+    }
+    if (t.title) LabelTitle->setText(QString::fromUtf8(t.title));
+    if (t.dateCaption) LabelRq->setText(QString::fromUtf8(t.dateCaption));
 }
 
 } // namespace tarv::ui

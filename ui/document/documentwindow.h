@@ -95,8 +95,21 @@ struct DocumentWindowKind {
     bool newGoodsOnAnyTab = false; // F9 from the other tabs too
     const char* newGoodsModule = nullptr; // the rights column of newGoodsRight; nullptr: module
     // The other kind of a pair one window enters (loss and overflow): switched to while the
-    // document has no lines. nullptr: one kind.
+    // document has no lines by the kind box, each kind with its own item, title and date caption
+    // (first the window's kind) and its lines' statement. nullptr: one kind.
     const char* pair = nullptr;
+    struct PairTexts {
+        const char* item;
+        const char* title;
+        const char* dateCaption;
+        const char* savedLogName = nullptr; // nullptr: the window's
+        const char* printKind = nullptr;    // of a stored document of the kind; nullptr: the window's
+    };
+    std::array<PairTexts, 2> pairTexts{};
+    const char* pairLinesStatement = nullptr;
+    // The grid's quantity and amount under names of their own (a pair's lines); nullptr: the kind's columns.
+    const char* quantityField = nullptr;
+    const char* amountField = nullptr;
     // A kind without money shows the total quantity of its lines in this box ("入库数量：");
     // nullptr: none.
     const char* quantityCaption = nullptr;
@@ -201,6 +214,8 @@ public:
     const foundation::DocumentKind& documentKind() const { return entry_->kind(); }
     // Enters the pair's other kind under a number of its own; false while there are lines.
     bool switchPair();
+    // The kind box chose: the pair's kind it shows, unless lines hold the document to its kind.
+    void comDjlxPropertiesChange();
 
     // A whole return: the audited document `returned` of the kind the window's kind gives back,
     // its header values into the boxes and all its lines under the window's number, dated today.
@@ -217,6 +232,9 @@ public:
     void printStored(const QString& number, bool preview);
 
     QLabel* jsn = nullptr;
+    QLabel* LabelTitle = nullptr;
+    QLabel* LabelRq = nullptr;
+    QComboBox* comDjlx = nullptr; // the pair's kind box; nullptr for one kind
     QTabWidget* cxPage = nullptr;
     QWidget* cxTab1 = nullptr;
     QWidget* cxTab2 = nullptr;
@@ -288,6 +306,9 @@ private:
     void runPicker(const std::function<int(const LineTarget&)>& picker);
     void partnerChosen(const QString& number, const QString& name);
     void renewAfterHeaderEdit();
+    void showPairTexts();
+    // The pair's texts of the kind a number or the entry is of.
+    const DocumentWindowKind::PairTexts& pairTextsOf(const QString& prefix) const;
     bool closeAsked();
     // A transfer cannot go between two warehouses of one name; told when it would.
     bool sameWarehousesRefused() const;

@@ -89,12 +89,30 @@ std::vector<GridColumn> goodsColumns(const GoodsPickerKind& kind)
 std::vector<GridColumn> stockGoodsColumns(const GoodsPickerKind& kind)
 {
     std::vector<GridColumn> c = goodsNameColumns(kind);
+    // A line at the warehouse's cost shows no price before it is written.
+    if (kind.atStockCost) {
+        c.push_back({.field = "kc_sl", .caption = "库存", .kind = ColumnKind::Quantity});
+        return c;
+    }
     c.push_back({.field = "kc_cbj", .caption = "单价", .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Price, .shown = transferAtCostShown});
     c.push_back({.field = "g_sj", .caption = "售价", .sortField = "g.g_sj", .kind = ColumnKind::Price, .shown = transferAtSalePriceShown});
     c.push_back({.field = "g_jj", .caption = "单价", .priceRight = PriceRight::CostPrice, .sortField = "g.g_jj", .kind = ColumnKind::Price,
                  .shown = transferAtPurchasePriceShown});
     c.push_back({.field = "kc_sl", .caption = "库存量", .kind = ColumnKind::Quantity});
     return c;
+}
+
+// A staged row of a line at the warehouse's cost: its quantity and remark.
+std::vector<GridColumn> costStagedColumns()
+{
+    return {
+        {.field = "g_name", .caption = "商品名称", .width = 140, .fills = true},
+        {.field = "dw_name", .caption = "单位", .width = 40},
+        {.field = "gg_name", .caption = "规格型号", .width = 60},
+        {.field = "color_name", .caption = "颜色", .width = 40},
+        {.field = "ts_sl", .caption = "数量", .width = 60, .kind = ColumnKind::Quantity},
+        {.field = "ts_note", .caption = "备注", .width = 100},
+    };
 }
 
 std::vector<GridColumn> stockStagedColumns()
@@ -457,9 +475,11 @@ GoodsPicker::GoodsPicker(foundation::Db& db, foundation::Session& s, const Goods
         cxGrid3->setFooters({GridFooter::count(QStringLiteral("g_sn"), QString::fromUtf8(kind.stagedCountCaption)),
                              GridFooter::sum(QStringLiteral("ts_sl"), ColumnKind::Quantity)});
     } else {
-        cxGrid3->setColumns(kind.stockLists ? stockStagedColumns() : stagedColumns(kind));
-        cxGrid3->setFooters({GridFooter::count(QStringLiteral("g_name"), QString::fromUtf8(kind.stagedCountCaption)), GridFooter::sum(QStringLiteral("ts_sl"), ColumnKind::Quantity),
-                             GridFooter::sum(QStringLiteral("ts_zje"), ColumnKind::Total)});
+        cxGrid3->setColumns(kind.atStockCost ? costStagedColumns() : kind.stockLists ? stockStagedColumns() : stagedColumns(kind));
+        std::vector<GridFooter> footers = {GridFooter::count(QStringLiteral("g_name"), QString::fromUtf8(kind.stagedCountCaption)),
+                                           GridFooter::sum(QStringLiteral("ts_sl"), ColumnKind::Quantity)};
+        if (!kind.atStockCost) footers.push_back(GridFooter::sum(QStringLiteral("ts_zje"), ColumnKind::Total));
+        cxGrid3->setFooters(footers);
     }
     cxGrid3->setKeyField(QStringLiteral("id"));
     cxGrid3->setModel(&Q_Tempspxf);
@@ -536,6 +556,8 @@ int GoodsPicker::pick(const LineTarget& target)
 {
     target_ = target;
     if (!target_.kind) target_.kind = documentKind_;
+    for (const auto& [prefix, caption] : kind_.captions)
+        if (target_.kind && QLatin1String(target_.kind->prefix) == QLatin1String(prefix)) setWindowTitle(QString::fromUtf8(caption));
     copied_ = 0;
     activate();
     execModal(*this);
@@ -956,6 +978,13 @@ void GoodsPicker::btnOKClick()
 
 int GoodsPicker::copyStaged()
 {
+    if (kind_.atStockCost && target_.kind) {
+        const foundation::DocumentKind& k = *target_.kind;
+        if (!target_.entry) return foundation::copyStagedAtStockCost(db_, s_, k, target_.pendingNumber, target_.warehouse);
+        return target_.entry
+            ->writeOwnLines([&](const QString& number) { return foundation::copyStagedAtStockCost(db_, s_, k, number, target_.warehouse); })
+            .lines;
+    }
     if (kind_.copyStaged) {
         if (!target_.entry) return kind_.copyStaged(db_, s_, target_.pendingNumber);
         return target_.entry->writeOwnLines([&](const QString& number) { return kind_.copyStaged(db_, s_, number); }).lines;

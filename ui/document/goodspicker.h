@@ -117,6 +117,11 @@ struct GoodsPickerKind {
     // warehouse, none and less than none too, by the stock row's order (the class page by goods
     // number, highest first), and show the price transferPriceSource chooses.
     bool stockLists = false;
+    // Where the loss's and the overflow's differ: the staged rows are a quantity and a remark,
+    // and OK writes them at the warehouse's average cost of that moment.
+    bool atStockCost = false;
+    // The caption by the prefix of the kind picked for, where one picker serves a pair.
+    std::vector<std::pair<const char*, const char*>> captions{};
 };
 
 // The party filter's statement of the picker's kind: the goods on audited documents of a party

@@ -400,9 +400,18 @@ void PendingTab::setShspList()
     actions_->refresh();
 }
 
+const foundation::DocumentKind& PendingTab::kindOf(const QString& number) const
+{
+    if (kind_.pairPrefix && number.startsWith(QLatin1String(kind_.pairPrefix)))
+        if (const foundation::DocumentKind* pair = foundation::findKind(QLatin1String(kind_.pairPrefix))) return *pair;
+    return document_;
+}
+
 void PendingTab::openLines(const QVariant& lineId)
 {
-    foundation::openQuery(lineQuery_, QString::fromUtf8(kind_.lineSelect), {currentNumber()});
+    const QString number = currentNumber();
+    const bool pair = &kindOf(number) != &document_;
+    foundation::openQuery(lineQuery_, QString::fromUtf8(pair ? kind_.pairLineSelect : kind_.lineSelect), {number});
     if (!lineId.isValid() || !cxGrid3View->locate(QStringLiteral("id"), lineId))
         if (cxGrid3View->rowCount() > 0) cxGrid3View->setCurrentRow(0);
 }
@@ -416,7 +425,7 @@ void PendingTab::reopenOn(const QString& number)
 
 void PendingTab::linesChanged(const QString& number, const QVariant& lineId)
 {
-    foundation::updatePendingTotals(db_, s_, document_, number);
+    foundation::updatePendingTotals(db_, s_, kindOf(number), number);
     reopenOn(number);
     if (lineId.isValid()) cxGrid3View->locate(QStringLiteral("id"), lineId);
 }
@@ -424,8 +433,8 @@ void PendingTab::linesChanged(const QString& number, const QVariant& lineId)
 LineTarget PendingTab::target() const
 {
     LineTarget t;
-    t.kind = &document_;
     t.pendingNumber = currentNumber();
+    t.kind = &kindOf(t.pendingNumber);
     t.warehouse = cxGrid2View->currentValue(QString::fromLatin1(document_.warehouse)).toString();
     if (document_.party) t.party = cxGrid2View->currentValue(QString::fromLatin1(document_.party)).toString();
     return t;
@@ -465,7 +474,7 @@ void PendingTab::cellEdited(const QVariant& key, const QString& field, const QSt
     for (const PendingEditable& e : kind_.editable) {
         if (field != QLatin1String(e.field)) continue;
         const QString number = currentNumber();
-        const QString told = foundation::editLineField(db_, s_, document_, key.toLongLong(), e.lineField, text);
+        const QString told = foundation::editLineField(db_, s_, kindOf(number), key.toLongLong(), e.lineField, text);
         if (!told.isEmpty()) msg().notice(told);
         linesChanged(number, key);
         return;
@@ -479,7 +488,7 @@ void PendingTab::btnDeleClick()
     const QString number = currentNumber();
     const qint64 id = cxGrid3View->currentKey().toLongLong();
     // The totals of what is left are rewritten there too.
-    if (foundation::deletePendingLine(db_, s_, document_, number, id)) search();
+    if (foundation::deletePendingLine(db_, s_, kindOf(number), number, id)) search();
     else reopenOn(number);
 }
 
@@ -495,7 +504,7 @@ void PendingTab::btn_DeleClick()
 {
     if (!hasRows()) return;
     if (msg().confirm(QString::fromUtf8(deleteDocumentAsk)))
-        foundation::deletePendingDocument(db_, s_, document_, currentNumber());
+        foundation::deletePendingDocument(db_, s_, kindOf(currentNumber()), currentNumber());
     search();
 }
 
@@ -527,7 +536,8 @@ void PendingTab::btn_CheckClick()
     MessagePrompter ask;
     for (const QString& n : numbers) {
         // A header whose lines went elsewhere has nothing to book.
-        if (foundation::getFirstIdWhere(db_, QString::fromLatin1(document_.lines), QString::fromLatin1(document_.lineNumber), n).isEmpty()) continue;
+        const foundation::DocumentKind& k = kindOf(n);
+        if (foundation::getFirstIdWhere(db_, QString::fromLatin1(k.lines), QString::fromLatin1(k.lineNumber), n).isEmpty()) continue;
         foundation::auditDocument(db_, s_, n, ask);
     }
     search();

@@ -110,6 +110,11 @@ struct PendingTabKind {
     const char* lineCaption = nullptr;
     // The button panel by object name, top down; empty: the receipt's order.
     std::vector<const char*> buttonOrder{};
+    // The other kind of a pair the tab lists with its own (loss and overflow): listSelect then
+    // holds both kinds' documents under common names, and what starts from a number works on the
+    // tables of the number's prefix; its lines are pairLineSelect's. nullptr: one kind.
+    const char* pairPrefix = nullptr;
+    const char* pairLineSelect = nullptr;
 };
 
 // The kind with the statements, search fields and list fields its document kind decides.
@@ -188,6 +193,8 @@ private:
     void partyChosen(const QString& name);
     void allPartiesToggled(bool on);
     LineTarget target() const;
+    // The kind of a listed number: the pair's other kind by its prefix, else the tab's.
+    const foundation::DocumentKind& kindOf(const QString& number) const;
     QString partyText() const;
     void printList();
     bool shownInPanel(const QPushButton* b) const;

@@ -72,7 +72,7 @@ Grid* makeQueryGrid(const QueryGrid& g, QAbstractItemModel* model, QWidget* pare
 }
 
 QueryTab::QueryTab(foundation::Db& db, foundation::Session& s, const QueryTabKind& kind, QWidget* parent)
-    : QWidget(parent), db_(db), s_(s), kind_(kind)
+    : QWidget(parent), db_(db), s_(s), kind_(&kind)
 {
     setObjectName(QLatin1String(kind.objectName));
 
@@ -83,7 +83,7 @@ QueryTab::QueryTab(foundation::Db& db, foundation::Session& s, const QueryTabKin
     warehouses = named(new QComboBox(this), kind.warehouseBox);
     warehouses->setMinimumWidth(120);
     key = named(new KeyBox(this), kind.keyBox);
-    auto* filters = new QHBoxLayout;
+    auto* filters = filterRow_ = new QHBoxLayout;
     filters->addWidget(new QLabel(QStringLiteral("查询时间："), this));
     filters->addWidget(period);
     if (kind.warehouseFilter) {
@@ -93,7 +93,9 @@ QueryTab::QueryTab(foundation::Db& db, foundation::Session& s, const QueryTabKin
         warehouses->hide();
     }
     if (kind.keyCaption) {
-        filters->addWidget(new QLabel(QString::fromUtf8(kind.keyCaption), this));
+        keyCaption_ = new QLabel(QString::fromUtf8(kind.keyCaption), this);
+        if (kind.keyLabel) keyCaption_->setObjectName(QLatin1String(kind.keyLabel));
+        filters->addWidget(keyCaption_);
         filters->addWidget(key, 1);
     } else {
         key->hide();
@@ -255,7 +257,7 @@ bool QueryTab::eventFilter(QObject* watched, QEvent* event)
 QString QueryTab::typedKey() const
 {
     const QString typed = foundation::sanitizeText(key->text().trimmed());
-    if (!kind_.customerPanel) return typed;
+    if (!kind_->customerPanel) return typed;
     const PartyTexts& texts = partyTexts(foundation::PartySide::Customer);
     return typed == QString::fromUtf8(texts.all) || typed == QString::fromUtf8(texts.current) ? QString() : typed;
 }
@@ -279,6 +281,45 @@ void QueryTab::setViewer(std::function<void(const QString&)> view)
 void QueryTab::setConditions(std::function<void(QueryFilter&)> add)
 {
     conditions_ = std::move(add);
+}
+
+void QueryTab::setListConditions(std::function<void(QueryFilter&)> add)
+{
+    listConditions_ = std::move(add);
+}
+
+void QueryTab::setKind(const QueryTabKind& kind)
+{
+    // The rows and conditions of the other kind's statements go first: a detail reopened on
+    // them would name the other kind's columns.
+    filter_ = {};
+    for (ViewParts& p : views_) {
+        p.listQuery->close();
+        if (p.detailQuery) p.detailQuery->close();
+        if (p.label) p.label->clear();
+    }
+    kind_ = &kind;
+    for (std::size_t i = 0; i < views_.size(); ++i) {
+        const QueryView& v = kind.views[i];
+        ViewParts& p = views_[i];
+        p.radio->setText(QString::fromUtf8(v.caption));
+        p.list->setColumns(v.list.columns);
+        p.list->setFooters(v.list.footers);
+        p.list->applySession(s_);
+        if (p.detail) {
+            p.detail->setColumns(v.detail->grid.columns);
+            p.detail->setFooters(v.detail->grid.footers);
+            p.detail->applySession(s_);
+        }
+    }
+    showKeyCaption();
+}
+
+void QueryTab::showKeyCaption()
+{
+    if (!keyCaption_ || views_.empty()) return;
+    const char* caption = kind_->views[static_cast<std::size_t>(view())].keyCaption;
+    keyCaption_->setText(QString::fromUtf8(caption ? caption : kind_->keyCaption));
 }
 
 void QueryTab::setViewChanging(std::function<void()> changing)
@@ -329,8 +370,9 @@ void QueryTab::reset()
         views_.front().radio->setChecked(true);
     }
     for (std::size_t i = 0; i < views_.size(); ++i) views_[i].panel->setVisible(i == 0);
+    showKeyCaption();
     if (goodsKey) {
-        const bool shown = !kind_.views.empty() && !kind_.views.front().goodsFields.empty();
+        const bool shown = !kind_->views.empty() && !kind_->views.front().goodsFields.empty();
         goodsKeyCaption_->setVisible(shown);
         goodsKey->setVisible(shown);
     }
@@ -338,8 +380,8 @@ void QueryTab::reset()
         partyPanel->hide();
         partyPanel->open(s_);
     }
-    if (!kind_.warehouseFilter) warehouses->clear();
-    else if (kind_.fillWarehouses) kind_.fillWarehouses(*warehouses, db_, s_);
+    if (!kind_->warehouseFilter) warehouses->clear();
+    else if (kind_->fillWarehouses) kind_->fillWarehouses(*warehouses, db_, s_);
     else fillQueryTabWarehouses(*warehouses, db_, s_);
     if (warehouses->count() > 0) warehouses->setCurrentIndex(0);
     for (ViewParts& p : views_)
@@ -351,15 +393,16 @@ void QueryTab::reset()
 void QueryTab::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (kind_.searchesWhenShown) search();
+    if (kind_->searchesWhenShown) search();
 }
 
 void QueryTab::viewChanged()
 {
     const int shown = view();
     for (std::size_t i = 0; i < views_.size(); ++i) views_[i].panel->setVisible(static_cast<int>(i) == shown);
+    showKeyCaption();
     if (goodsKey) {
-        const bool on = !kind_.views[static_cast<std::size_t>(shown)].goodsFields.empty();
+        const bool on = !kind_->views[static_cast<std::size_t>(shown)].goodsFields.empty();
         goodsKeyCaption_->setVisible(on);
         goodsKey->setVisible(on);
     }
@@ -371,18 +414,18 @@ void QueryTab::search()
 {
     if (views_.empty()) return;
     const int shown = view();
-    const QueryView& v = kind_.views[static_cast<std::size_t>(shown)];
+    const QueryView& v = kind_->views[static_cast<std::size_t>(shown)];
     ViewParts& p = views_[static_cast<std::size_t>(shown)];
 
     QueryFilter f;
-    if (kind_.limitRows) kind_.limitRows(f, s_);
+    if (kind_->limitRows) kind_->limitRows(f, s_);
     const PeriodBounds bounds = period->bounds();
-    f.sql += QStringLiteral(" AND ") + QLatin1String(kind_.dateColumn) + QStringLiteral(" BETWEEN ? AND ?");
+    f.sql += QStringLiteral(" AND ") + QLatin1String(kind_->dateColumn) + QStringLiteral(" BETWEEN ? AND ?");
     f.values << bounds.from << bounds.to;
     const QString warehouse = warehouses->currentIndex() < 0 ? QString() : getComboCode(*warehouses, warehouses->currentIndex());
     // An empty box (no warehouse to choose) filters nothing, as "all warehouses" does.
     if (!warehouse.isEmpty() && warehouse != QLatin1String(allItemKey)) {
-        f.sql += QStringLiteral(" AND ") + QLatin1String(kind_.warehouseColumn) + QStringLiteral("=?");
+        f.sql += QStringLiteral(" AND ") + QLatin1String(kind_->warehouseColumn) + QStringLiteral("=?");
         f.values << warehouse;
     }
     if (const QString typed = typedKey(); !typed.isEmpty() && !v.keyFields.empty())
@@ -392,6 +435,7 @@ void QueryTab::search()
             f.sql += QStringLiteral(" AND ") + foundation::anyFieldLike(queryTabFields(v.goodsFields), typed, f.values);
     if (conditions_) conditions_(f);
     filter_ = f;
+    if (listConditions_) listConditions_(f);
 
     foundation::openQuery(*p.listQuery, QLatin1String(v.select) + f.sql + QLatin1String(v.tail ? v.tail : ""), f.values);
     if (v.detail) {
@@ -404,7 +448,7 @@ void QueryTab::search()
 void QueryTab::openDetail()
 {
     const int shown = view();
-    const QueryView& v = kind_.views[static_cast<std::size_t>(shown)];
+    const QueryView& v = kind_->views[static_cast<std::size_t>(shown)];
     ViewParts& p = views_[static_cast<std::size_t>(shown)];
     if (!v.detail) return;
     const QueryDetail& d = *v.detail;
@@ -437,8 +481,8 @@ bool QueryTab::hasRows() const
 QString QueryTab::currentNumber() const
 {
     const int shown = view();
-    const bool inDetail = !views_.empty() && kind_.views[static_cast<std::size_t>(shown)].documentInDetail && detailGrid(shown);
-    return (inDetail ? detailGrid(shown) : visibleGrid())->currentValue(QLatin1String(kind_.numberField)).toString();
+    const bool inDetail = !views_.empty() && kind_->views[static_cast<std::size_t>(shown)].documentInDetail && detailGrid(shown);
+    return (inDetail ? detailGrid(shown) : visibleGrid())->currentValue(QLatin1String(kind_->numberField)).toString();
 }
 
 void QueryTab::viewClick()
@@ -456,12 +500,12 @@ void QueryTab::exportClick()
 
 void QueryTab::cancelClick()
 {
-    if (!kind_.views[static_cast<std::size_t>(view())].documents) {
-        msg().notice(QString::fromUtf8(kind_.cancelOnlyDocuments));
+    if (!kind_->views[static_cast<std::size_t>(view())].documents) {
+        msg().notice(QString::fromUtf8(kind_->cancelOnlyDocuments));
         return;
     }
     if (!hasRows()) return;
-    if (kind_.cancelQuestion && !msg().confirm(QString::fromUtf8(kind_.cancelQuestion))) return;
+    if (kind_->cancelQuestion && !msg().confirm(QString::fromUtf8(kind_->cancelQuestion))) return;
     const QString number = currentNumber();
     // The engine asks its own questions and refuses while a later step holds the document.
     MessagePrompter ask;

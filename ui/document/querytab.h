@@ -25,6 +25,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -78,6 +79,7 @@ struct QueryView {
     const char* select = nullptr;
     const char* tail = nullptr;       // " ORDER BY h.id DESC", a GROUP BY …
     std::vector<const char*> keyFields{}; // what the key may match
+    const char* keyCaption = nullptr;     // the key's caption in this view; nullptr: the kind's
     std::vector<const char*> goodsFields{}; // what the goods key may match; empty: it is hidden
     std::optional<QueryDetail> detail{};
     bool documents = false; // one row per document: the cancel works here
@@ -98,6 +100,7 @@ struct QueryTabKind {
     const char* warehouseCaption = "收货仓库：";
     const char* keyBox = "tKey3";
     const char* keyCaption;              // nullptr: the tab has no key
+    const char* keyLabel = nullptr;      // object name of the key's caption
     const char* goodsKeyBox = nullptr;   // nullptr: the tab has no goods key
     const char* goodsKeyCaption = nullptr;
     std::vector<QueryView> views;
@@ -149,13 +152,18 @@ public:
     QueryTab(foundation::Db& db, foundation::Session& s, const QueryTabKind& kind, QWidget* parent = nullptr);
     ~QueryTab() override;
 
-    const QueryTabKind& kind() const { return kind_; }
+    const QueryTabKind& kind() const { return *kind_; }
+    // Another kind of the same views, grids, buttons and rights (a pair of kinds on one tab):
+    // its statements, columns and captions from now on; the next search shows its rows.
+    void setKind(const QueryTabKind& kind);
     const foundation::Session& session() const { return s_; }
 
     // The preview of one saved document.
     void setViewer(std::function<void(const QString& number)> view);
     // Conditions of the window's own (an advanced search's) after the tab's, in every view.
     void setConditions(std::function<void(QueryFilter&)> add);
+    // Conditions of the list's statement alone, which its detail does not run again.
+    void setListConditions(std::function<void(QueryFilter&)> add);
     // Runs when another view is chosen, before its search.
     void setViewChanging(std::function<void()> changing);
 
@@ -200,6 +208,8 @@ signals:
     void cancelled(const QString& number);
 
 protected:
+    // The row of the period, key and view buttons, for a window's own box.
+    QHBoxLayout* filterRow() const { return filterRow_; }
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -211,15 +221,19 @@ private:
     QString typedKey() const;
     void viewChanged();
     void openDetail();
+    void showKeyCaption();
 
     foundation::Db& db_;
     foundation::Session& s_;
-    const QueryTabKind& kind_;
+    const QueryTabKind* kind_;
     std::vector<ViewParts> views_;
+    QHBoxLayout* filterRow_ = nullptr;
+    QLabel* keyCaption_ = nullptr;
     QLabel* goodsKeyCaption_ = nullptr;
     QueryFilter filter_;
     std::function<void(const QString&)> view_;
     std::function<void(QueryFilter&)> conditions_;
+    std::function<void(QueryFilter&)> listConditions_;
     std::function<void()> viewChanging_;
     FormActions* actions_ = nullptr;
 };

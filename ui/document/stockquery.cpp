@@ -4,10 +4,13 @@
 #include "foundation/documents/linepolicy.h"
 #include "ui/document/documentwindow.h"
 #include "ui/document/pendingtab.h"
+#include "ui/formkit.h"
 #include "ui/listkit/combos.h"
 #include "ui/listkit/periodbox.h"
 #include "ui/listreport.h"
 
+#include <QComboBox>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -40,7 +43,8 @@ QString stockSql(const foundation::DocumentKind& k, const char* pattern)
                                               {"{status}", k.status},         {"{checker}", k.checker},   {"{checkdate}", k.checkDate},
                                               {"{warehouse}", k.warehouse},   {"{warehouseIn}", k.warehouseIn},
                                               {"{staff}", k.staff},           {"{note}", k.note},         {"{lines}", k.lines},
-                                              {"{linenumber}", k.lineNumber}, {"{qty}", c.quantity},      {"{total}", c.total}});
+                                              {"{linenumber}", k.lineNumber}, {"{qty}", c.quantity},      {"{total}", c.total},
+                                              {"{cost}", c.unitCost},         {"{amount}", c.totalCost},  {"{remark}", c.remark}});
 }
 
 // The warehouses of a header `h`: c the one goods leave, c2 where a transfer's arrive.
@@ -56,27 +60,35 @@ QString warehouseNames(const foundation::DocumentKind& k)
     return k.warehouseIn ? QStringLiteral("c.ck_name AS dcck, c2.ck_name AS drck") : QStringLiteral("c.ck_name AS dcck");
 }
 
-std::unique_ptr<BuiltStockQuery> buildStockQuery(const StockQueryShape& shape)
+const GridColumn goodsColumns[] = {{.field = "g_sn", .caption = "商品编号", .width = 90},
+                                   {.field = "g_name", .caption = "商品名称", .width = 160},
+                                   {.field = "dw_name", .caption = "单位", .width = 50},
+                                   {.field = "gg_name", .caption = "规格型号", .width = 90},
+                                   {.field = "color_name", .caption = "颜色", .width = 60}};
+
+GridFooter quantitySum(const char* field)
 {
-    const foundation::DocumentKind& k = *foundation::findKind(QLatin1String(shape.prefix));
+    return GridFooter::sum(QString::fromLatin1(field), ColumnKind::Quantity);
+}
+
+GridFooter totalSum(const char* field)
+{
+    return GridFooter::sum(QString::fromLatin1(field), ColumnKind::Total);
+}
+
+// The views of a kind alone on its tab, over its own column names.
+std::vector<QueryView> ownNameViews(const StockQueryShape& shape, const foundation::DocumentKind& k, BuiltStockQuery& b)
+{
     const foundation::LineColumns& c = k.line;
-    auto b = std::make_unique<BuiltStockQuery>();
     const auto f = [](const char* column) { return QString::fromLatin1(column); };
     const auto u = [](const char* text) { return QString::fromUtf8(text); };
     const bool two = k.warehouseIn != nullptr;
 
-    const GridColumn number{.field = "gl_djh", .caption = "单据号", .width = 110};
+    const GridColumn number{.field = "gl_djh", .caption = u(shape.numberCaption), .width = 110};
     const GridColumn date{.field = f(k.date), .caption = u(shape.dateCaption), .width = 80};
     const GridColumn out{.field = "dcck", .caption = u(shape.warehouseCaption), .width = 90};
     const GridColumn staff{.field = "u_name", .caption = "经办人"};
-    const auto goods = [&](std::vector<GridColumn>& to) {
-        for (GridColumn g : std::vector<GridColumn>{{.field = "g_sn", .caption = "商品编号", .width = 90},
-                                                    {.field = "g_name", .caption = "商品名称", .width = 160},
-                                                    {.field = "dw_name", .caption = "单位", .width = 50},
-                                                    {.field = "gg_name", .caption = "规格型号", .width = 90},
-                                                    {.field = "color_name", .caption = "颜色", .width = 60}})
-            to.push_back(std::move(g));
-    };
+    const auto goods = [&](std::vector<GridColumn>& to) { to.insert(to.end(), std::begin(goodsColumns), std::end(goodsColumns)); };
     // A line's prices by transferPriceSource, where the kind's lines carry a sale price.
     const auto prices = [&](std::vector<GridColumn>& to) {
         to.push_back({.field = f(c.price), .caption = "单价", .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Price,
@@ -117,8 +129,6 @@ std::unique_ptr<BuiltStockQuery> buildStockQuery(const StockQueryShape& shape)
     lines.push_back({.field = f(k.checker), .caption = "审核人"});
     lines.push_back(hiddenColumn("id"));
 
-    const auto quantitySum = [&](const char* field) { return GridFooter::sum(f(field), ColumnKind::Quantity); };
-    const auto totalSum = [&](const char* field) { return GridFooter::sum(f(field), ColumnKind::Total); };
     const std::vector<GridFooter> lineFooters = {GridFooter::count(QStringLiteral("g_sn")), quantitySum(c.quantity), totalSum(c.total)};
     const std::vector<GridFooter> documentLineFooters = {GridFooter::count(QStringLiteral("gl_djh")), quantitySum(c.quantity),
                                                          totalSum(c.total)};
@@ -129,64 +139,183 @@ std::unique_ptr<BuiltStockQuery> buildStockQuery(const StockQueryShape& shape)
     const QString lineSelect = QStringLiteral("SELECT l.*, h.") + f(k.date) + QStringLiteral(", h.") + f(k.checker) + QStringLiteral(", ")
                                + warehouseNames(k) + QStringLiteral(", u.u_name, g.g_name, g.gg_name, g.color_name") + audited;
 
+    return {
+        {.radio = "rDjb",
+         .caption = "单据表",
+         .panel = "RzPanel_Djb",
+         .list = {.name = "cxGrid31View", .query = "Q_Dbdjb", .columns = documents, .footers = {GridFooter::count(QStringLiteral("gl_djh"))}},
+         .select = b.keep(stockSql(k, "SELECT h.id, h.gl_djh, h.{date}, h.{warehouse}, ") + (two ? stockSql(k, "h.{warehouseIn}, ") : QString())
+                          + warehouseNames(k)
+                          + stockSql(k, ", h.{staff}, u.u_name, h.a_name, h.{checker}, h.{checkdate}, h.{note} FROM {header} h") + joins
+                          + stockSql(k, " LEFT JOIN qvd_user u ON u.u_sn=h.{staff} WHERE h.{status}=1")),
+         .tail = " ORDER BY h.gl_djh DESC",
+         .detail = QueryDetail{
+             .grid = {.name = "cxGrid32View", .query = "Q_Dbdjb1", .columns = documentLines, .footers = lineFooters},
+             .caption = "单据详细信息：",
+             .label = "ghsname",
+             .labelFields = {"gl_djh"},
+             .select = b.keep(stockSql(k, "SELECT l.*, g.g_name, g.gg_name, g.color_name FROM {lines} l "
+                                          "LEFT JOIN qvd_goods g ON g.g_sn=l.g_sn WHERE 1=1")),
+             .column = b.keep(QStringLiteral("l.") + f(k.lineNumber))},
+         .documents = true},
+        {.radio = "rHzb",
+         .caption = "汇总表",
+         .panel = "RzPanel_Hzb",
+         .list = {.name = "cxGrid41View",
+                  .query = "Q_Dbhzb",
+                  .columns = summary,
+                  .footers = {GridFooter::count(QStringLiteral("g_sn")), quantitySum("sl"), totalSum("zje")},
+                  .keyField = "g_sn"},
+         // The lines are summed first and named after: a month's lines need no goods row each.
+         .select = b.keep(stockSql(k, "SELECT s.g_sn, s.dw_name, g.g_name, g.gg_name, g.color_name, g.g_sccs, g.g_bz, s.sl, s.zje "
+                                      "FROM (SELECT l.g_sn, l.dw_name, sum(l.{qty}) AS sl, sum(l.{total}) AS zje "
+                                      "FROM {lines} l JOIN {header} h ON h.{number}=l.{linenumber} AND h.{status}=1 WHERE 1=1")),
+         .tail = " GROUP BY l.g_sn, l.dw_name ORDER BY l.g_sn) s LEFT JOIN qvd_goods g ON g.g_sn=s.g_sn",
+         .detail = QueryDetail{
+             .grid = {.name = "cxGrid42View", .query = "Q_Dbhzb1", .columns = lines, .footers = documentLineFooters},
+             .label = "gname",
+             .labelFields = {"g_name"},
+             .select = b.keep(lineSelect),
+             .by = "g_sn",
+             .column = "l.g_sn",
+             .order = " ORDER BY h.id DESC, l.id",
+             .withFilter = true},
+         .documentInDetail = true},
+        {.radio = "rMxb",
+         .caption = "明细表",
+         .panel = "RzPanel_Mxb",
+         .list = {.name = "cxGrid5View", .query = "Q_Dbmxb", .columns = lines, .footers = documentLineFooters},
+         .select = b.keep(lineSelect),
+         .tail = " ORDER BY h.id DESC, l.id"},
+    };
+}
+
+// The views of a kind of a pair, over the names both kinds share, so that the combo switching
+// them changes statements and captions only. Lines are kept in the goods' own unit, at its cost.
+std::vector<QueryView> sharedNameViews(const StockQueryShape& shape, const foundation::DocumentKind& k, BuiltStockQuery& b)
+{
+    const auto u = [](const char* text) { return QString::fromUtf8(text); };
+    // The number, and the header's note in the documents, the line's in the others.
+    const auto keys = [&](int view) {
+        if (!shape.keyCaptions[static_cast<std::size_t>(view)]) return std::vector<const char*>{};
+        return std::vector<const char*>{"h.gl_djh", b.keep(stockSql(k, view == 0 ? "h.{note}" : "l.{remark}"))};
+    };
+
+    const GridColumn number{.field = "gl_djh", .caption = u(shape.numberCaption), .width = 110};
+    const GridColumn date{.field = "rq", .caption = u(shape.dateCaption), .width = 80};
+    const GridColumn warehouse{.field = "dcck", .caption = u(shape.warehouseCaption), .width = 90};
+    const GridColumn staff{.field = "u_name", .caption = "经办人"};
+    const GridColumn operatorName{.field = "a_name", .caption = "操作员"};
+    const GridColumn checker{.field = "checker", .caption = "审核人"};
+    const GridColumn checkDate{.field = "chkrq", .caption = "审核日期", .width = 80};
+    const GridColumn cost{.field = "dj", .caption = "单价", .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Price};
+    const GridColumn amount{.field = "zje", .caption = "总金额", .width = 90, .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Total};
+    const GridColumn note{.field = "dnote", .caption = "备注", .width = 160};
+
+    const std::vector<GridColumn> documents = {number, date, warehouse, staff, operatorName, checker, checkDate, note, hiddenColumn("id")};
+    std::vector<GridColumn> documentLines(std::begin(goodsColumns), std::end(goodsColumns));
+    for (GridColumn g : {GridColumn{.field = "gc_name", .caption = "商品类别", .width = 80}, cost, quantityColumn("sl", "数量"), amount,
+                         note, hiddenColumn("id")})
+        documentLines.push_back(std::move(g));
+    std::vector<GridColumn> summary(std::begin(goodsColumns), std::end(goodsColumns));
+    for (GridColumn g : {quantityColumn("sl", shape.quantityCaption), GridColumn{.field = "g_sccs", .caption = "生产厂商", .width = 100},
+                         GridColumn{.field = "g_bz", .caption = "备注", .width = 120}})
+        summary.push_back(std::move(g));
+    const std::vector<GridColumn> lines = {number,
+                                           date,
+                                           goodsColumns[0],
+                                           goodsColumns[1],
+                                           cost,
+                                           quantityColumn("sl", shape.quantityCaption),
+                                           amount,
+                                           note,
+                                           warehouse,
+                                           staff,
+                                           operatorName,
+                                           checker,
+                                           checkDate,
+                                           hiddenColumn("id")};
+    const std::vector<GridFooter> lineFooters = {GridFooter::count(QStringLiteral("gl_djh")), quantitySum("sl"), totalSum("zje")};
+
+    const char* lineSelect = b.keep(stockSql(
+        k, "SELECT l.id, l.gl_djh, h.{date} AS rq, l.g_sn, g.g_name, l.{qty} AS sl, l.{cost} AS dj, l.{amount} AS zje, l.{remark} AS dnote, "
+           "h.a_name, c.ck_name AS dcck, u.u_name, h.{checker} AS checker, h.{checkdate} AS chkrq "
+           "FROM {lines} l JOIN {header} h ON h.{number}=l.{linenumber} AND h.{status}=1 LEFT JOIN qvd_ckxx c ON c.ck_sn=h.{warehouse} "
+           "LEFT JOIN qvd_user u ON u.u_sn=h.{staff} LEFT JOIN qvd_goods g ON g.g_sn=l.g_sn WHERE 1=1"));
+
+    return {
+        {.radio = "rDjb",
+         .caption = "单据表",
+         .panel = "RzPanel_Djb",
+         .list = {.name = "cxGrid31View", .query = "Q_Bsby1", .columns = documents, .footers = {GridFooter::count(QStringLiteral("gl_djh"))}},
+         .select = b.keep(stockSql(k, "SELECT h.id, h.gl_djh, h.{date} AS rq, h.{note} AS dnote, h.a_name, h.{warehouse}, c.ck_name AS dcck, "
+                                      "h.{staff}, u.u_name, h.{checker} AS checker, h.{checkdate} AS chkrq FROM {header} h "
+                                      "LEFT JOIN qvd_ckxx c ON c.ck_sn=h.{warehouse} LEFT JOIN qvd_user u ON u.u_sn=h.{staff} WHERE h.{status}=1")),
+         .tail = " ORDER BY h.gl_djh DESC",
+         .keyFields = keys(0),
+         .keyCaption = shape.keyCaptions[0],
+         .detail = QueryDetail{
+             .grid = {.name = "cxGrid32View", .query = "Q_BsbyList", .columns = documentLines, .footers = lineFooters},
+             .caption = "单据详细信息：",
+             .label = "ghsname",
+             .labelFields = {"gl_djh"},
+             .select = b.keep(stockSql(k, "SELECT l.id, l.gl_djh, l.g_sn, l.{qty} AS sl, l.{cost} AS dj, l.{amount} AS zje, l.{remark} AS dnote, "
+                                          "g.g_name, g.dw_name, g.gg_name, g.color_name, gc.gc_name FROM {lines} l "
+                                          "LEFT JOIN qvd_goods g ON g.g_sn=l.g_sn LEFT JOIN qvd_goodsclass gc ON gc.gc_sn=g.gc_sn WHERE 1=1")),
+             .column = b.keep(QStringLiteral("l.") + QLatin1String(k.lineNumber))},
+         .documents = true},
+        {.radio = "rHzb",
+         .caption = "汇总表",
+         .panel = "RzPanel_Hzb",
+         .list = {.name = "cxGrid41View",
+                  .query = "Q_BsbyHzb",
+                  .columns = summary,
+                  .footers = {GridFooter::count(QStringLiteral("g_sn")), quantitySum("sl")},
+                  .keyField = "g_sn"},
+         // Summed first and named after, in the sum's order: a page of the list names a page of goods.
+         .select = b.keep(stockSql(k, "SELECT s.g_sn, g.g_name, g.dw_name, g.gg_name, g.color_name, g.g_sccs, g.g_bz, s.sl "
+                                      "FROM (SELECT l.g_sn, sum(l.{qty}) AS sl "
+                                      "FROM {lines} l JOIN {header} h ON h.{number}=l.{linenumber} AND h.{status}=1 WHERE 1=1")),
+         .tail = " GROUP BY l.g_sn ORDER BY l.g_sn) s LEFT JOIN qvd_goods g ON g.g_sn=s.g_sn",
+         .keyFields = keys(1),
+         .keyCaption = shape.keyCaptions[1],
+         .detail = QueryDetail{
+             .grid = {.name = "cxGrid42View", .query = "Q_BsbyList2", .columns = lines, .footers = lineFooters},
+             .caption = "商品明细：",
+             .label = "gname",
+             .labelFields = {"g_name"},
+             .select = lineSelect,
+             .by = "g_sn",
+             .column = "l.g_sn",
+             .order = " ORDER BY h.id DESC, l.id",
+             .withFilter = true},
+         .documentInDetail = true},
+        {.radio = "rMxb",
+         .caption = "明细表",
+         .panel = "RzPanel_Mxb",
+         .list = {.name = "cxGrid5View", .query = "Q_BsbyList3", .columns = lines, .footers = lineFooters},
+         .select = lineSelect,
+         .tail = " ORDER BY h.gl_djh DESC, l.id",
+         .keyFields = keys(2),
+         .keyCaption = shape.keyCaptions[2]},
+    };
+}
+
+std::unique_ptr<BuiltStockQuery> buildStockQuery(const StockQueryShape& shape)
+{
+    const foundation::DocumentKind& k = *foundation::findKind(QLatin1String(shape.prefix));
+    auto b = std::make_unique<BuiltStockQuery>();
     b->kind = QueryTabKind{
         .prefix = shape.prefix,
         .objectName = "cxTab3Query",
         .periodFrom = "tdate1",
         .periodTo = "tdate2",
         .periodBox = "btnMenu",
-        .dateColumn = b->keep(QStringLiteral("h.") + f(k.date)),
-        .keyBox = "tKey2",
-        .keyCaption = nullptr,
-        .views = {
-            {.radio = "rDjb",
-             .caption = "单据表",
-             .panel = "RzPanel_Djb",
-             .list = {.name = "cxGrid31View", .query = "Q_Dbdjb", .columns = documents, .footers = {GridFooter::count(QStringLiteral("gl_djh"))}},
-             .select = b->keep(stockSql(k, "SELECT h.id, h.gl_djh, h.{date}, h.{warehouse}, ") + (two ? stockSql(k, "h.{warehouseIn}, ") : QString())
-                               + warehouseNames(k)
-                               + stockSql(k, ", h.{staff}, u.u_name, h.a_name, h.{checker}, h.{checkdate}, h.{note} FROM {header} h") + joins
-                               + stockSql(k, " LEFT JOIN qvd_user u ON u.u_sn=h.{staff} WHERE h.{status}=1")),
-             .tail = " ORDER BY h.gl_djh DESC",
-             .detail = QueryDetail{
-                 .grid = {.name = "cxGrid32View", .query = "Q_Dbdjb1", .columns = documentLines, .footers = lineFooters},
-                 .caption = "单据详细信息：",
-                 .label = "ghsname",
-                 .labelFields = {"gl_djh"},
-                 .select = b->keep(stockSql(k, "SELECT l.*, g.g_name, g.gg_name, g.color_name FROM {lines} l "
-                                               "LEFT JOIN qvd_goods g ON g.g_sn=l.g_sn WHERE 1=1")),
-                 .column = b->keep(QStringLiteral("l.") + f(k.lineNumber))},
-             .documents = true},
-            {.radio = "rHzb",
-             .caption = "汇总表",
-             .panel = "RzPanel_Hzb",
-             .list = {.name = "cxGrid41View",
-                      .query = "Q_Dbhzb",
-                      .columns = summary,
-                      .footers = {GridFooter::count(QStringLiteral("g_sn")), quantitySum("sl"), totalSum("zje")},
-                      .keyField = "g_sn"},
-             // The lines are summed first and named after: a month's lines need no goods row each.
-             .select = b->keep(stockSql(k, "SELECT s.g_sn, s.dw_name, g.g_name, g.gg_name, g.color_name, g.g_sccs, g.g_bz, s.sl, s.zje "
-                                           "FROM (SELECT l.g_sn, l.dw_name, sum(l.{qty}) AS sl, sum(l.{total}) AS zje "
-                                           "FROM {lines} l JOIN {header} h ON h.{number}=l.{linenumber} AND h.{status}=1 WHERE 1=1")),
-             .tail = " GROUP BY l.g_sn, l.dw_name ORDER BY l.g_sn) s LEFT JOIN qvd_goods g ON g.g_sn=s.g_sn",
-             .detail = QueryDetail{
-                 .grid = {.name = "cxGrid42View", .query = "Q_Dbhzb1", .columns = lines, .footers = documentLineFooters},
-                 .label = "gname",
-                 .labelFields = {"g_name"},
-                 .select = b->keep(lineSelect),
-                 .by = "g_sn",
-                 .column = "l.g_sn",
-                 .order = " ORDER BY h.id DESC, l.id",
-                 .withFilter = true},
-             .documentInDetail = true},
-            {.radio = "rMxb",
-             .caption = "明细表",
-             .panel = "RzPanel_Mxb",
-             .list = {.name = "cxGrid5View", .query = "Q_Dbmxb", .columns = lines, .footers = documentLineFooters},
-             .select = b->keep(lineSelect),
-             .tail = " ORDER BY h.id DESC, l.id"},
-        },
+        .dateColumn = b->keep(QStringLiteral("h.") + QLatin1String(k.date)),
+        .keyBox = shape.keyBox,
+        .keyCaption = shape.keyCaptions[0],
+        .keyLabel = "LKey3",
+        .views = shape.kindCaption ? sharedNameViews(shape, k, *b) : ownNameViews(shape, k, *b),
         .searchButton = "btnSearch2",
         .searchesWhenShown = false,
         .viewButton = "btn_ChaKan",
@@ -218,6 +347,34 @@ std::unique_ptr<BuiltStockQuery> buildStockQuery(const StockQueryShape& shape)
     return b;
 }
 
+// The list print's columns of a kind alone on its tab.
+std::vector<ListReportColumn> ownPrintColumns(const StockQueryShape& shape, const foundation::DocumentKind& k, int view,
+                                              const foundation::Session& s)
+{
+    const foundation::LineColumns& c = k.line;
+    const bool two = k.warehouseIn != nullptr;
+    std::vector<ListReportColumn> columns;
+    if (view == 0) {
+        columns = {{"gl_djh", "单据号", 32}, {k.date, shape.dateCaption, 24}, {"dcck", shape.warehouseCaption, 30}};
+        if (two) columns.push_back({"drck", shape.warehouseInCaption, 30});
+        for (const ListReportColumn& col : std::vector<ListReportColumn>{{"u_name", "经办人", 20}, {"a_name", "操作员", 20}, {k.note, "备注", 50}})
+            columns.push_back(col);
+    } else if (view == 1) {
+        columns = {{"g_sn", "商品编号", 28}, {"g_name", "商品名称", 48}, {"dw_name", "单位", 14}, {"gg_name", "规格型号", 30},
+                   {"sl", shape.quantityCaption, 24, ColumnKind::Quantity, true}, {"zje", "总金额", 26, ColumnKind::Total, true}};
+    } else {
+        columns = {{"gl_djh", "单据号", 32}, {k.date, shape.dateCaption, 22}, {"g_name", "商品名称", 44}};
+        // The sale price where the line is valued at it.
+        const bool atSale = c.salePrice && foundation::totalBySalePrice(s);
+        columns.push_back(atSale ? ListReportColumn{c.salePrice, "售价", 20, ColumnKind::Price} : ListReportColumn{c.price, "单价", 20, ColumnKind::Price});
+        columns.push_back({c.quantity, "数量", 20, ColumnKind::Quantity, true});
+        columns.push_back({c.total, "总金额", 24, ColumnKind::Total, true});
+        columns.push_back({"dcck", shape.warehouseCaption, 26});
+        if (two) columns.push_back({"drck", shape.warehouseInCaption, 26});
+    }
+    return columns;
+}
+
 } // namespace
 
 const QueryTabKind& stockQueryKind(const StockQueryShape& shape)
@@ -229,7 +386,7 @@ const QueryTabKind& stockQueryKind(const StockQueryShape& shape)
 }
 
 StockQueryTab::StockQueryTab(foundation::Db& db, foundation::Session& s, const StockQueryShape& shape, QWidget* parent)
-    : QueryTab(db, s, stockQueryKind(shape), parent), shape_(shape)
+    : QueryTab(db, s, stockQueryKind(shape), parent), shape_(shape), current_(&shape)
 {
     setObjectName(QStringLiteral("StockQueryTab"));
     btnSearch2 = findChild<QPushButton*>(QStringLiteral("btnSearch2"));
@@ -246,8 +403,15 @@ StockQueryTab::StockQueryTab(foundation::Db& db, foundation::Session& s, const S
     btn_Export = findChild<QPushButton*>(QStringLiteral("btn_Export"));
     btn_Prin3 = findChild<QPushButton*>(QStringLiteral("btn_Prin3"));
     btn_UnChk = findChild<QPushButton*>(QStringLiteral("btn_UnChk"));
-    const foundation::DocumentKind& k = *foundation::findKind(QLatin1String(shape.prefix));
-    setConditions([this, &k](QueryFilter& f) {
+    if (shape.pair) {
+        comType = named(new QComboBox(this), "comType");
+        comType->addItems({QString::fromUtf8(shape.kindCaption), QString::fromUtf8(shape.pair->kindCaption)});
+        // Behind the period, as the criteria read: period, kind, key, view.
+        filterRow()->insertWidget(2, comType);
+        connect(comType, &QComboBox::currentIndexChanged, this, &StockQueryTab::comTypePropertiesChange);
+    }
+    setConditions([this](QueryFilter& f) {
+        const foundation::DocumentKind& k = *foundation::findKind(QLatin1String(current_->prefix));
         const std::pair<const char*, const QString*> chosen[] = {
             {k.warehouse, &filters_.warehouse}, {k.warehouseIn, &filters_.warehouseIn}, {k.staff, &filters_.staff}};
         for (const auto& [column, value] : chosen) {
@@ -256,8 +420,21 @@ StockQueryTab::StockQueryTab(foundation::Db& db, foundation::Session& s, const S
             f.values << *value;
         }
     });
-    // Another view starts without the advanced search's choice.
-    setViewChanging([this] { filters_ = {}; });
+    // The stocktake option holds the goods summary's documents apart, not its goods' lines
+    // below, so that a summary quantity may differ from the sum of its lines. A kind without a
+    // marker note (an overflow: nothing writes one) ignores the option.
+    setListConditions([this](QueryFilter& f) {
+        if (view() != 1 || !current_->stocktakeNote) return;
+        const foundation::DocumentKind& k = *foundation::findKind(QLatin1String(current_->prefix));
+        // Without the option a document with no note at all is not a stocktake's either.
+        f.sql += filters_.stocktake ? QStringLiteral(" AND h.") + QLatin1String(k.note) + QStringLiteral("=?")
+                                    : QStringLiteral(" AND coalesce(h.") + QLatin1String(k.note) + QStringLiteral(", '')<>?");
+        f.values << QString::fromUtf8(current_->stocktakeNote);
+    });
+    // Another view starts without the advanced search's choice, unless the kind keeps it.
+    setViewChanging([this] {
+        if (!shape_.searchKeptAcrossViews) filters_ = {};
+    });
     connect(btn_Cx, &QPushButton::clicked, this, &StockQueryTab::btn_CxClick);
     connect(btn_Prin3, &QPushButton::clicked, this, &StockQueryTab::btn_Prin3Click);
     for (int v = 0; v < 3; ++v)
@@ -281,18 +458,38 @@ StockQueryTab* StockQueryTab::addTo(DocumentWindow& window, foundation::Db& db, 
     QObject::connect(window.cxPage, &QTabWidget::currentChanged, query, [&window, tab, query](int index) {
         if (index != window.cxPage->indexOf(tab)) return;
         // Each visit starts on this month's documents, every warehouse and employee.
-        query->clearFilters();
-        query->reset();
+        query->restart();
         query->search();
     });
-    hooks.activated = [query] {
-        query->clearFilters();
-        query->reset();
-    };
+    hooks.activated = [query] { query->restart(); };
     hooks.searchTab = [&window, tab, query](int index) {
         if (index == window.cxPage->indexOf(tab)) query->search();
     };
     return query;
+}
+
+void StockQueryTab::restart()
+{
+    clearFilters();
+    if (comType) {
+        const QSignalBlocker quiet(comType);
+        comType->setCurrentIndex(0);
+    }
+    showShape(shape_);
+    reset();
+}
+
+void StockQueryTab::showShape(const StockQueryShape& shape)
+{
+    if (current_ == &shape) return;
+    current_ = &shape;
+    setKind(stockQueryKind(shape));
+}
+
+void StockQueryTab::comTypePropertiesChange()
+{
+    showShape(comType->currentIndex() == 1 ? *shape_.pair : shape_);
+    search();
 }
 
 void StockQueryTab::setAdvancedSearch(std::function<std::optional<StockQueryFilters>()> ask)
@@ -317,40 +514,27 @@ bool StockQueryTab::printAllowed() const
 void StockQueryTab::btn_Prin3Click()
 {
     if (!printAllowed()) return;
-    const foundation::DocumentKind& k = *foundation::findKind(QLatin1String(shape_.prefix));
-    const foundation::LineColumns& c = k.line;
+    const StockQueryShape& shape = *current_;
+    const foundation::DocumentKind& k = *foundation::findKind(QLatin1String(shape.prefix));
+    const int v = view();
+    const auto at = static_cast<std::size_t>(v);
     const PeriodBounds b = period->bounds();
-    const QHash<QString, QString> vars = {{QStringLiteral("date1"), b.from}, {QStringLiteral("date2"), b.to.left(10)}};
+    const QHash<QString, QString> vars = {
+        {QStringLiteral("bTitle"), QString::fromUtf8(shape.titles[at])}, {QStringLiteral("date1"), b.from}, {QStringLiteral("date2"), b.to.left(10)}};
     const QString range = QStringLiteral("查询日期：[date1] 至 [date2]");
     const QString printed = QStringLiteral("打印时间：[Date] [Time]");
-    const bool two = k.warehouseIn != nullptr;
-    // The sale price where the line is valued at it.
-    const bool atSale = c.salePrice && foundation::totalBySalePrice(session());
-    const int v = view();
-    std::vector<ListReportColumn> columns;
-    if (v == 0) {
-        columns = {{"gl_djh", "单据号", 32}, {k.date, shape_.dateCaption, 24}, {"dcck", shape_.warehouseCaption, 30}};
-        if (two) columns.push_back({"drck", shape_.warehouseInCaption, 30});
-        for (const ListReportColumn& col : std::vector<ListReportColumn>{{"u_name", "经办人", 20}, {"a_name", "操作员", 20}, {k.note, "备注", 50}})
-            columns.push_back(col);
-    } else if (v == 1) {
-        columns = {{"g_sn", "商品编号", 28}, {"g_name", "商品名称", 48}, {"dw_name", "单位", 14}, {"gg_name", "规格型号", 30},
-                   {"sl", shape_.quantityCaption, 24, ColumnKind::Quantity, true}, {"zje", "总金额", 26, ColumnKind::Total, true}};
-    } else {
-        columns = {{"gl_djh", "单据号", 32}, {k.date, shape_.dateCaption, 22}, {"g_name", "商品名称", 44}};
-        columns.push_back(atSale ? ListReportColumn{c.salePrice, "售价", 20, ColumnKind::Price} : ListReportColumn{c.price, "单价", 20, ColumnKind::Price});
-        columns.push_back({c.quantity, "数量", 20, ColumnKind::Quantity, true});
-        columns.push_back({c.total, "总金额", 24, ColumnKind::Total, true});
-        columns.push_back({"dcck", shape_.warehouseCaption, 26});
-        if (two) columns.push_back({"drck", shape_.warehouseInCaption, 26});
-    }
-    const QueryGrid& grid = kind().views[static_cast<std::size_t>(v)].list;
-    previewListReport({.title = QString::fromUtf8(shape_.titles[static_cast<std::size_t>(v)]),
+    std::vector<ListReportColumn> columns = shape.printColumns[at];
+    if (columns.empty()) columns = ownPrintColumns(shape, k, v, session());
+    const bool documentCount = v == 0 && shape.documentCount;
+    const QueryGrid& grid = kind().views[at].list;
+    previewListReport({.title = QStringLiteral("[bTitle]"),
                        .dataset = QLatin1String(grid.query),
                        .columns = columns,
                        .leftHeader = range,
                        .rightHeader = printed,
+                       .totalsRow = !documentCount,
                        .countLine = true,
+                       .countCaption = documentCount ? QString::fromUtf8(shape.documentCount) : QStringLiteral("记录数："),
                        .patterns = listPatterns(session())},
                       *qobject_cast<const foundation::NamedQuery*>(listGrid(v)->model()), vars);
 }

@@ -8,8 +8,13 @@
 //     const ui::StockQueryShape shape{.prefix = "DB", .dateCaption = "调拨日期", ...};
 //     query = ui::StockQueryTab::addTo(*this, db, s, shape, "库存调拨查询", hooks);
 //     query->setAdvancedSearch([this] { return search->ask(); });
+//
+// One tab may serve a pair of kinds (loss and overflow): the first shape names the second in
+// `pair`, the combo `comType` switches between them, and both kinds' grids go by the column
+// names they share, so only statements and captions change with the kind.
 
 #include "ui/document/querytab.h"
+#include "ui/listreport.h"
 
 #include <array>
 #include <optional>
@@ -28,6 +33,26 @@ struct StockQueryShape {
     std::array<const char*, 3> titles; // the list prints: documents, summary, lines
     const char* rightsModule = "kcgl";
     int cancelRight = 0;
+    const char* numberCaption = "单据号";
+
+    // A kind of a pair: its item in `comType` ("商品报损"). Set, the columns go by the names the
+    // pair shares: rq, dnote, sl, dj, zje, checker, chkrq.
+    const char* kindCaption = nullptr;
+    const StockQueryShape* pair = nullptr; // on the first kind: the second; nullptr: one kind
+    const char* keyBox = "tKey2";
+    // The key's caption per view, nullptr: the tab has no key. It matches the number and the
+    // header note in the documents, the number and the line note in the others.
+    std::array<const char*, 3> keyCaptions{};
+    // The header note that marks a stocktake's documents, which the goods summary holds apart
+    // by the stocktake option; nullptr: the option filters nothing.
+    const char* stocktakeNote = nullptr;
+    // The advanced search's choice outlives a change of view (until the tab is entered again).
+    bool searchKeptAcrossViews = false;
+    // The list prints' columns per view; empty: the kind's own.
+    std::array<std::vector<ListReportColumn>, 3> printColumns{};
+    // The documents' print counts them under this caption, without a totals row; nullptr: as
+    // the other views.
+    const char* documentCount = nullptr;
 };
 
 inline constexpr auto stockCancelOnlyDocumentsText = "取消审核操作只能在“单据表”进行。";
@@ -37,6 +62,7 @@ struct StockQueryFilters {
     QString warehouse{};
     QString warehouseIn{};
     QString staff{};
+    bool stocktake = false; // only the stocktake's documents (of a kind with stocktakeNote)
 };
 
 // The query tab's descriptor for the shape, built once per shape.
@@ -52,16 +78,24 @@ public:
     static StockQueryTab* addTo(DocumentWindow& window, foundation::Db& db, foundation::Session& s, const StockQueryShape& shape,
                                 const char* caption, DocumentWindowHooks& hooks);
 
-    // "高级查询": the dialog's choice, nullopt when it was left.
+    // "高级查询": the dialog's choice, nullopt when it was left. The dialog of a pair asks for
+    // the kind shown: currentShape().prefix.
     void setAdvancedSearch(std::function<std::optional<StockQueryFilters>()> ask);
     const StockQueryFilters& filters() const { return filters_; }
     void clearFilters() { filters_ = {}; }
+    // The kind shown: the first shape, or its pair while `comType` has chosen it.
+    const StockQueryShape& currentShape() const { return *current_; }
+    // What entering the tab resets: this month, the first kind and view, no key and no
+    // advanced criteria. The caller searches.
+    void restart();
 
     void btn_CxClick();
+    void comTypePropertiesChange();
     void btn_Prin3Click();
     // The rows to print or export, and the printer's right.
     bool printAllowed() const;
 
+    QComboBox* comType = nullptr; // nullptr for one kind
     QPushButton* btnSearch2 = nullptr;
     QRadioButton* rDjb = nullptr;
     QRadioButton* rHzb = nullptr;
@@ -78,7 +112,10 @@ public:
     QPushButton* btn_UnChk = nullptr;
 
 private:
+    void showShape(const StockQueryShape& shape);
+
     const StockQueryShape& shape_;
+    const StockQueryShape* current_;
     std::function<std::optional<StockQueryFilters>()> ask_;
     StockQueryFilters filters_;
 };

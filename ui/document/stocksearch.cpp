@@ -4,6 +4,7 @@
 #include "ui/listkit/combos.h"
 #include "ui/modal.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -29,23 +30,30 @@ QString chosenFilter(const QComboBox& box)
 } // namespace
 
 StockSearch::StockSearch(foundation::Db& db, foundation::Session& s, const StockSearchKind& kind, QWidget* parent)
-    : FormDialog(parent), db_(db), s_(s), kind_(kind)
+    : FormDialog(parent), db_(db), s_(s), kind_(&kind)
 {
     setObjectName(QLatin1String(kind.formName));
     setWindowTitle(QString::fromUtf8(kind.caption));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     auto* boxes = new QGridLayout;
     int row = 0;
+    QLabel* label = nullptr;
     const auto box = [&](const char* caption, const char* name) {
         auto* b = named(new QComboBox(this), name);
         b->setMinimumWidth(200);
-        boxes->addWidget(new QLabel(QString::fromUtf8(caption), this), row, 0);
+        label = new QLabel(QString::fromUtf8(caption), this);
+        boxes->addWidget(label, row, 0);
         boxes->addWidget(b, row++, 1);
         return b;
     };
     comCk = box(kind.warehouseCaption, "comCk");
+    ckname = named(label, "ckname");
     if (kind.warehouseInCaption) comCk2 = box(kind.warehouseInCaption, "comCk2");
     comUser = box("经 办 人：", "comUser");
+    if (kind.stocktakeCaption) {
+        chkPd = named(new QCheckBox(QString::fromUtf8(kind.stocktakeCaption), this), "chkPd");
+        boxes->addWidget(chkPd, row++, 1);
+    }
     btnOk = actionButton("btnOk", "确定(F5)", this);
     btnExit = actionButton("btnExit", "退出(Esc)", this);
     auto* layout = new QVBoxLayout(this);
@@ -61,7 +69,17 @@ std::optional<StockQueryFilters> StockSearch::ask()
     execModal(*this);
     if (s_.runMode != QLatin1String("1")) return std::nullopt;
     s_.runMode.clear();
-    return StockQueryFilters{chosenFilter(*comCk), comCk2 ? chosenFilter(*comCk2) : QString(), chosenFilter(*comUser)};
+    return StockQueryFilters{chosenFilter(*comCk), comCk2 ? chosenFilter(*comCk2) : QString(), chosenFilter(*comUser),
+                             chkPd && chkPd->isChecked()};
+}
+
+std::optional<StockQueryFilters> StockSearch::ask(const StockSearchKind& kind)
+{
+    kind_ = &kind;
+    setWindowTitle(QString::fromUtf8(kind.caption));
+    ckname->setText(QString::fromUtf8(kind.warehouseCaption));
+    if (chkPd && kind.stocktakeCaption) chkPd->setText(QString::fromUtf8(kind.stocktakeCaption));
+    return ask();
 }
 
 void StockSearch::FormActivate()
@@ -71,7 +89,7 @@ void StockSearch::FormActivate()
         fillOperatorWarehouseCombo(*b, db_, s_, QString::fromUtf8(allWarehousesCaption));
         if (b->count() > 0) b->setCurrentIndex(0);
     }
-    fillStaffCombo(*comUser, db_, s_, QLatin1String(kind_.staffFlag), QStringLiteral("所有经办人"));
+    fillStaffCombo(*comUser, db_, s_, QLatin1String(kind_->staffFlag), QStringLiteral("所有经办人"));
     if (comUser->count() > 0) comUser->setCurrentIndex(0);
     comCk->setFocus();
 }

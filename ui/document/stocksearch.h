@@ -1,10 +1,13 @@
 #pragma once
 // 高级查询 of a stock document's query tab: the warehouse (and a transfer's in-warehouse) and the
 // handling employee to narrow the audited documents to. Each box starts on its all-entries item;
-// an operator bound to warehouses is offered only his own, without it.
+// an operator bound to warehouses is offered only his own, without it. A kind may add the
+// stocktake check box `chkPd`, which keeps its state from one use to the next; the dialog of a
+// pair of kinds is asked for the kind the tab shows:
 //
 //     TF_Kcdb_Cx search(context, transferSearchKind());
 //     if (const auto chosen = search.ask()) query->... chosen->warehouse ...
+//     if (const auto chosen = search.ask(overflowSearch)) ... chosen->stocktake ...
 
 #include "foundation/db/connection.h"
 #include "foundation/services/session.h"
@@ -13,7 +16,9 @@
 
 #include <optional>
 
+class QCheckBox;
 class QComboBox;
+class QLabel;
 class QPushButton;
 
 namespace tarv::ui {
@@ -26,6 +31,7 @@ struct StockSearchKind {
     const char* warehouseCaption;   // "调出仓库："
     const char* warehouseInCaption; // "调入仓库："; nullptr: one warehouse
     const char* staffFlag = "u_kc";
+    const char* stocktakeCaption = nullptr; // chkPd's; nullptr: no such box
 };
 
 class StockSearch : public FormDialog {
@@ -35,6 +41,8 @@ public:
 
     // Shows the dialog modally; what "确定(F5)" chose, nullopt after "退出(Esc)".
     std::optional<StockQueryFilters> ask();
+    // The same for another kind of the same boxes: its captions from now on.
+    std::optional<StockQueryFilters> ask(const StockSearchKind& kind);
 
     void FormActivate() override;
     void btnOkClick();
@@ -43,13 +51,15 @@ public:
     QComboBox* comCk = nullptr;
     QComboBox* comCk2 = nullptr; // nullptr for one warehouse
     QComboBox* comUser = nullptr;
+    QCheckBox* chkPd = nullptr; // nullptr without a stocktake caption
+    QLabel* ckname = nullptr;
     QPushButton* btnOk = nullptr;
     QPushButton* btnExit = nullptr;
 
 private:
     foundation::Db& db_;
     foundation::Session& s_;
-    const StockSearchKind& kind_;
+    const StockSearchKind* kind_;
     FormActions* actions_ = nullptr;
 };
 

@@ -1,0 +1,43 @@
+#include "stock/stockwindow.h"
+
+#include "foundation/db/dbo.h"
+#include "foundation/documents/kinds.h"
+#include "foundation/documents/protocol.h"
+#include "shell/modidate.h"
+#include "ui/messages.h"
+
+namespace tarv::stock {
+
+void addAuditAndDateHooks(ui::DocumentWindowHooks& hooks, foundation::Db& db, foundation::Session& s, shell::FormRegistry& forms)
+{
+    hooks.auditDialog = [&db, &s](const QString& number) {
+        if (!ui::msg().confirm(QStringLiteral("您确定要审核当前选中的单据吗！"))) return false;
+        ui::MessagePrompter ask;
+        return bool(foundation::auditDocument(db, s, number, ask));
+    };
+    hooks.headerEditor = [&db, &s, &forms](const QString& number) -> QString {
+        const foundation::DocumentKind* k = foundation::findKind(number.left(2));
+        if (!k) return {};
+        const QString date = foundation::getScalar(
+            db, foundation::sqlWithNames("SELECT {date} FROM {header} WHERE {number}=? ORDER BY id LIMIT 1",
+                                         {{"{date}", k->date}, {"{header}", k->header}, {"{number}", k->number}}),
+            {number});
+        const std::optional<shell::ModiDateResult> moved = shell::changeDocumentDate(forms, db, s, number, date.left(10));
+        if (!moved) return {};
+        return foundation::changePendingDate(db, *k, number, moved->number, moved->date);
+    };
+}
+
+ui::PendingTabKind stockPendingKind(ui::PendingTabKind own)
+{
+    own.headerCaption = "更改日期";
+    own.auditCaption = "审核单据(&Y)";
+    own.continuousPrint = false;
+    own.auditAndDeleteMenu = "删除单据(&Z)";
+    own.partySearch = false;
+    own.dateSort = false;
+    own.lineCaption = "单据编号：";
+    return ui::completedPendingKind(std::move(own));
+}
+
+} // namespace tarv::stock
