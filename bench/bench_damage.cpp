@@ -1,17 +1,18 @@
 // The loss and overflow query in the busy shop: a month of the query tab's losses and of their
 // goods summary over a year of 10,000 audited losses and overflows of 10 lines, each against the
-// plain select.
+// plain select; and the pending tab's list of both kinds over 2,000 pending documents against the
+// plain union of the two headers.
 #include "bench/bench_main.h"
 #include "bench/shop_data.h"
 
 #include "foundation/db/dbo.h"
+#include "stock/bsby.h"
 #include "stock/bsby_query.h"
+#include "ui/document/pendingtab.h"
 #include "ui/document/stockquery.h"
 
 using namespace tarv::foundation;
 using tarv::bench::busyShop;
-using tarv::bench::firstRows;
-using tarv::bench::firstRowsRatio;
 using tarv::bench::goodsNo;
 using tarv::bench::prepare;
 using tarv::bench::run;
@@ -22,6 +23,7 @@ namespace {
 
 constexpr int damageDocuments = 10000; // every other one an overflow
 constexpr int damageLines = 10;
+constexpr int pendingDocuments = 2000; // half of them overflows
 
 // The busy shop with a year of audited losses and overflows in 100001, numbered by their day as
 // the window numbers them; every tenth loss is a stocktake's.
@@ -57,6 +59,13 @@ Shop& damageShop()
                     run(line, db, {number, goodsNo((i * damageLines + j) * 7 % sizes::goodsCount), qty, qty * 10});
                 }
             }
+            QSqlQuery pending(db.sql());
+            prepare(pending, db,
+                    QStringLiteral("INSERT INTO qvd_%1d (gl_djh, ck_sn, %1_%1rq, %1_status, u_sn, %1_note, a_name) "
+                                   "VALUES (?, ?, '2026-12-17', 0, '100001', '', 'admin')")
+                        .arg(kind));
+            for (int i = 0; i < pendingDocuments / 2; ++i)
+                run(pending, db, {kind.toUpper() + QStringLiteral("261217") + QString::number(20000 + i), i % 2 ? QStringLiteral("100002") : QStringLiteral("100001")});
         }
         t.commit();
         execSql(db, "ANALYZE");
@@ -66,15 +75,6 @@ Shop& damageShop()
 }
 
 const SqlParams decemberValues{QStringLiteral("2026-12-01"), QStringLiteral("2026-12-31 23:59:59")};
-
-struct Case {
-    const char* name;
-    QString ours;
-    SqlParams ourValues;
-    QString plain;
-    SqlParams plainValues;
-    int runs;
-};
 
 // The query tab's statement of a loss view for a month, as its search puts it together; the
 // summary without the stocktake option leaves the stocktake's documents out.
@@ -86,9 +86,9 @@ QString monthOf(int view)
            + (view == 1 ? QStringLiteral(" AND coalesce(h.bs_note, '')<>?") : QString()) + QLatin1String(v.tail);
 }
 
-const Case& caseOf(int i)
+const tarv::bench::ListCase& caseOf(int i)
 {
-    static const Case cases[] = {
+    static const tarv::bench::ListCase cases[] = {
         {"damage_query_month", monthOf(0), decemberValues,
          QStringLiteral("SELECT h.* FROM qvd_bsd h WHERE h.bs_status=1 AND h.bs_bsrq BETWEEN ? AND ? ORDER BY h.gl_djh DESC"),
          decemberValues, 15},
@@ -96,34 +96,31 @@ const Case& caseOf(int i)
          QStringLiteral("SELECT l.g_sn, sum(l.bs_sl) FROM qvd_bssp l JOIN qvd_bsd h ON h.gl_djh=l.gl_djh "
                         "WHERE h.bs_status=1 AND h.bs_bsrq BETWEEN ? AND ? GROUP BY l.g_sn"),
          decemberValues, 5},
+        {"damage_pending_union", QLatin1String(tarv::stock::damagePendingKind().listSelect) + QStringLiteral(" ORDER BY h.gl_djh"), {},
+         QStringLiteral("SELECT gl_djh FROM qvd_bsd WHERE bs_status=0 UNION ALL SELECT gl_djh FROM qvd_byd WHERE by_status=0 ORDER BY gl_djh"),
+         {}, 15},
     };
     return cases[i];
 }
 
 void BM_DamageList(benchmark::State& state)
 {
-    Db& db = damageShop().db();
-    const Case& c = caseOf(int(state.range(0)));
-    state.SetLabel(c.name);
-    for (auto _ : state) firstRows(db, c.ours, c.ourValues);
-    state.counters["RATIO"] = firstRowsRatio(db, c.ours, c.ourValues, c.plain, c.plainValues, c.runs);
+    tarv::bench::timeListCase(state, damageShop().db(), caseOf(int(state.range(0))), false);
 }
 
 void BM_DamageListPlain(benchmark::State& state)
 {
-    Db& db = damageShop().db();
-    const Case& c = caseOf(int(state.range(0)));
-    state.SetLabel(c.name);
-    for (auto _ : state) firstRows(db, c.plain, c.plainValues);
+    tarv::bench::timeListCase(state, damageShop().db(), caseOf(int(state.range(0))), true);
 }
 
 const bool registered = [] {
     tarv::bench::compare("RATIO", "damage_query_month_vs_plain_select", "BM_DamageList/0", "BM_DamageListPlain/0");
     tarv::bench::compare("RATIO", "damage_query_summary_vs_plain_group", "BM_DamageList/1", "BM_DamageListPlain/1");
+    tarv::bench::compare("RATIO", "damage_pending_union_vs_plain_select", "BM_DamageList/2", "BM_DamageListPlain/2");
     return true;
 }();
 
 } // namespace
 
-BENCHMARK(BM_DamageList)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DamageListPlain)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DamageList)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DamageListPlain)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);

@@ -16,8 +16,6 @@
 
 using namespace tarv::foundation;
 using tarv::bench::busyShop;
-using tarv::bench::firstRows;
-using tarv::bench::firstRowsRatio;
 using tarv::bench::goodsBarcode;
 using tarv::bench::goodsNo;
 using tarv::bench::prepare;
@@ -102,15 +100,6 @@ void BM_SaveTransfer200Lines(benchmark::State& state)
 
 const SqlParams decemberValues{QStringLiteral("2026-12-01"), QStringLiteral("2026-12-31 23:59:59")};
 
-struct Case {
-    const char* name;
-    QString ours;
-    SqlParams ourValues;
-    QString plain;
-    SqlParams plainValues;
-    int runs;
-};
-
 // The query tab's statement of a view for a month, as its search puts it together.
 QString monthOf(int view)
 {
@@ -120,12 +109,12 @@ QString monthOf(int view)
            + QLatin1String(v.tail);
 }
 
-const Case& caseOf(int i)
+const tarv::bench::ListCase& caseOf(int i)
 {
-    static const Case cases[] = {
+    static const tarv::bench::ListCase cases[] = {
         [] {
             const SqlCondition list = tarv::ui::stockGoodsListStatement(QStringLiteral("100001"), std::nullopt);
-            return Case{"transfer_picker_warehouse_list", list.text, list.values,
+            return tarv::bench::ListCase{"transfer_picker_warehouse_list", list.text, list.values,
                         QStringLiteral("SELECT k.g_sn, k.kc_sl, k.kc_cbj, k.ck_sn FROM qvd_kcsp k WHERE k.ck_sn=? ORDER BY k.id"),
                         {QStringLiteral("100001")}, 15};
         }(),
@@ -142,19 +131,12 @@ const Case& caseOf(int i)
 
 void BM_TransferList(benchmark::State& state)
 {
-    Db& db = transferShop().db();
-    const Case& c = caseOf(int(state.range(0)));
-    state.SetLabel(c.name);
-    for (auto _ : state) firstRows(db, c.ours, c.ourValues);
-    state.counters["RATIO"] = firstRowsRatio(db, c.ours, c.ourValues, c.plain, c.plainValues, c.runs);
+    tarv::bench::timeListCase(state, transferShop().db(), caseOf(int(state.range(0))), false);
 }
 
 void BM_TransferListPlain(benchmark::State& state)
 {
-    Db& db = transferShop().db();
-    const Case& c = caseOf(int(state.range(0)));
-    state.SetLabel(c.name);
-    for (auto _ : state) firstRows(db, c.plain, c.plainValues);
+    tarv::bench::timeListCase(state, transferShop().db(), caseOf(int(state.range(0))), true);
 }
 
 const bool registered = [] {

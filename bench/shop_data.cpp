@@ -104,6 +104,18 @@ double firstRowsRatio(foundation::Db& db, const QString& ours, const QVariantLis
     return best(ours, ourValues) / best(plain, plainValues);
 }
 
+void timeListCase(benchmark::State& state, foundation::Db& db, const ListCase& c, bool plain)
+{
+    state.SetLabel(c.name);
+    for (auto _ : state) {
+        if (plain)
+            firstRows(db, c.plain, c.plainValues);
+        else
+            firstRows(db, c.ours, c.ourValues);
+    }
+    if (!plain) state.counters["RATIO"] = firstRowsRatio(db, c.ours, c.ourValues, c.plain, c.plainValues, c.runs);
+}
+
 namespace {
 
 using namespace sizes;

@@ -114,6 +114,19 @@ void firstRows(foundation::Db& db, const QString& sql, const QVariantList& value
 double firstRowsRatio(foundation::Db& db, const QString& ours, const QVariantList& ourValues, const QString& plain,
                       const QVariantList& plainValues, int runs = 15);
 
+// A list statement of ours beside the plain select of the same rows it is measured against.
+struct ListCase {
+    const char* name;
+    QString ours;
+    QVariantList ourValues;
+    QString plain;
+    QVariantList plainValues;
+    int runs;
+};
+// Times the first page of our statement, with the RATIO counter against the plain one, or with
+// `plain` the plain select's alone.
+void timeListCase(benchmark::State& state, foundation::Db& db, const ListCase& c, bool plain);
+
 // The scan road of an entry window, timed per scan: `scan(i)` adds the i-th line (false: it added
 // none), then the operator's lines are read back through `lines` as the grid refreshes; every 50
 // scans the lines are cleared untimed.
