@@ -161,6 +161,9 @@ TEST_F(BsbyQueryTest, TheKindComboRecaptionsAndEnteringTheTabStartsOverOnTheLoss
     auto* keyCaption = tab->findChild<QLabel*>("LKey3");
     ASSERT_NE(keyCaption, nullptr);
     EXPECT_EQ(keyCaption->text(), "单号或单据备注：");
+    QWidget* afterKind = tab->comType->nextInFocusChain();
+    while (!(afterKind->focusPolicy() & Qt::TabFocus)) afterKind = afterKind->nextInFocusChain();
+    EXPECT_EQ(afterKind, tab->key) << "Tab goes from the kind to the key";
 
     tab->comType->setCurrentIndex(1);
     EXPECT_EQ(shown(), "BY2,BY1") << "the kind change searches";

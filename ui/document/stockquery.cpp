@@ -408,6 +408,15 @@ StockQueryTab::StockQueryTab(foundation::Db& db, foundation::Session& s, const S
         comType->addItems({QString::fromUtf8(shape.kindCaption), QString::fromUtf8(shape.pair->kindCaption)});
         // Behind the period, as the criteria read: period, kind, key, view.
         filterRow()->insertWidget(2, comType);
+        // Made after the row, it takes its place in the tab chain too: before the key.
+        for (int i = 3; i < filterRow()->count(); ++i) {
+            QWidget* next = filterRow()->itemAt(i)->widget();
+            if (!next || !(next->focusPolicy() & Qt::TabFocus)) continue;
+            QWidget* before = next->previousInFocusChain();
+            while (before != next && !(before->focusPolicy() & Qt::TabFocus)) before = before->previousInFocusChain();
+            QWidget::setTabOrder(before, comType);
+            break;
+        }
         connect(comType, &QComboBox::currentIndexChanged, this, &StockQueryTab::comTypePropertiesChange);
     }
     setConditions([this](QueryFilter& f) {
