@@ -15,6 +15,8 @@ struct LineTarget {
     QString pendingNumber{};                    // the pending document's number
     QString warehouse{};
     QString party{};
+    // A split's or bundle's header goods, which its part lists leave out; empty: none.
+    QString headerGoods{};
 
     bool isPending() const { return entry == nullptr; }
     QString number() const { return entry ? entry->number() : pendingNumber; }
