@@ -631,6 +631,10 @@ DocumentHeader documentHeaderOf(const EntryHeader& h)
     d.contract = h.contract;
     d.returnedDoc = h.returnedDoc;
     d.logName = h.logName;
+    d.goods = h.goods;
+    d.goodsQuantity = h.goodsQuantity;
+    d.goodsCost = h.goodsCost;
+    d.goodsBatch = h.goodsBatch;
     return d;
 }
 

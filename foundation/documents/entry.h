@@ -141,6 +141,11 @@ struct EntryHeader {
     QString contract{};           // the pending contract, linked at save
     QString logName{};            // "增加未审核" + this + number …; empty: the kind's name
     QString returnedDoc{};        // a return: the document it returns as a whole (formReturnedDocNo)
+    // A split's or bundle's header goods, how many, at what unit cost and of which batch.
+    QString goods{};
+    double goodsQuantity = 0;
+    double goodsCost = -1;
+    QString goodsBatch{};
 };
 
 struct EntrySave {
