@@ -5,6 +5,8 @@
 #include "stock/bsby_add.h"
 #include "stock/bsby_cx.h"
 #include "stock/bsby_sele.h"
+#include "stock/cfkb.h"
+#include "stock/cfkb_import.h"
 #include "stock/kcdb.h"
 #include "stock/kcdb_add.h"
 #include "stock/kcdb_cx.h"
@@ -34,6 +36,8 @@ void registerStockForms()
     addStockForm<TF_Bsby_Add>("TF_Bsby_Add");
     addStockForm<TF_Bsby_Sele>("TF_Bsby_Sele");
     addStockForm<TF_Bsby_Cx>("TF_Bsby_Cx");
+    addStockForm<TF_Cfkb>("TF_Cfkb");
+    addStockForm<TF_Cfkb_Import>("TF_Cfkb_Import");
 }
 
 } // namespace tarv::stock
