@@ -23,10 +23,14 @@ TF_Cfkb::TF_Cfkb(const shell::FormContext& c)
     bundle = ui::named(new PartEntryPage(db_, s_, forms_, bundlePageKind(), cxPage), "cxTab2");
     cxPage->addTab(split, QStringLiteral("商品拆分"));
     cxPage->addTab(bundle, QStringLiteral("商品捆绑"));
-    splitPending = addPartPendingPage(*cxPage, db_, s_, forms_, "CF", [this] { split->renew(); });
-    bundlePending = addPartPendingPage(*cxPage, db_, s_, forms_, "KB", [this] { bundle->renew(); });
-    splitQuery = addPartQueryPage(*cxPage, db_, s_, forms_, "CF", splitPending);
-    bundleQuery = addPartQueryPage(*cxPage, db_, s_, forms_, "KB", bundlePending);
+    // A pending document moved onto a page's number takes it: the page goes on under the next.
+    const PartPages pages = addPartPages(*cxPage, db_, s_, forms_, [this](const char* prefix) {
+        (QLatin1String(prefix) == QLatin1String("CF") ? split : bundle)->renew();
+    });
+    splitPending = pages.splitPending;
+    bundlePending = pages.bundlePending;
+    splitQuery = pages.splitQuery;
+    bundleQuery = pages.bundleQuery;
     for (PartEntryPage* page : {split, bundle}) connect(page, &PartEntryPage::closeRequested, this, &TF_Cfkb::reject);
 }
 

@@ -280,6 +280,12 @@ PartEntryPage::PartEntryPage(Db& db, Session& s, shell::FormRegistry& forms, con
     totalCaption_ = new QLabel(u(kind.totalCaption), header);
     hg->addWidget(totalCaption_, 4, 4);
     hg->addWidget(zje, 4, 5);
+    // The boxes keep their width; what the page has to spare goes to the right.
+    hg->setColumnStretch(6, 1);
+    comCk->setMinimumWidth(160);
+    date->setFixedWidth(120);
+    tsl->setFixedWidth(120);
+    tsp->setMinimumWidth(160);
     v->addWidget(header);
 
     // The lines step.

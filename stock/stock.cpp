@@ -7,6 +7,7 @@
 #include "stock/bsby_sele.h"
 #include "stock/cfkb.h"
 #include "stock/cfkb_import.h"
+#include "stock/cfkb_cx.h"
 #include "stock/kcdb.h"
 #include "stock/kcdb_add.h"
 #include "stock/kcdb_cx.h"
@@ -38,6 +39,7 @@ void registerStockForms()
     addStockForm<TF_Bsby_Cx>("TF_Bsby_Cx");
     addStockForm<TF_Cfkb>("TF_Cfkb");
     addStockForm<TF_Cfkb_Import>("TF_Cfkb_Import");
+    addStockForm<TF_Cfkb_Cx>("TF_Cfkb_Cx");
 }
 
 } // namespace tarv::stock

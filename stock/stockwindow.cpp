@@ -8,14 +8,18 @@
 
 namespace tarv::stock {
 
-void addAuditAndDateHooks(ui::DocumentWindowHooks& hooks, foundation::Db& db, foundation::Session& s, shell::FormRegistry& forms)
+std::function<bool(const QString&)> stockAuditDialog(foundation::Db& db, foundation::Session& s)
 {
-    hooks.auditDialog = [&db, &s](const QString& number) {
+    return [&db, &s](const QString& number) {
         if (!ui::msg().confirm(QStringLiteral("您确定要审核当前选中的单据吗！"))) return false;
         ui::MessagePrompter ask;
         return bool(foundation::auditDocument(db, s, number, ask));
     };
-    hooks.headerEditor = [&db, &s, &forms](const QString& number) -> QString {
+}
+
+std::function<QString(const QString&)> stockDateChanger(foundation::Db& db, foundation::Session& s, shell::FormRegistry& forms)
+{
+    return [&db, &s, &forms](const QString& number) -> QString {
         const foundation::DocumentKind* k = foundation::findKind(number.left(2));
         if (!k) return {};
         const QString date = foundation::getScalar(
@@ -26,6 +30,12 @@ void addAuditAndDateHooks(ui::DocumentWindowHooks& hooks, foundation::Db& db, fo
         if (!moved) return {};
         return foundation::changePendingDate(db, *k, number, moved->number, moved->date);
     };
+}
+
+void addAuditAndDateHooks(ui::DocumentWindowHooks& hooks, foundation::Db& db, foundation::Session& s, shell::FormRegistry& forms)
+{
+    hooks.auditDialog = stockAuditDialog(db, s);
+    hooks.headerEditor = stockDateChanger(db, s, forms);
 }
 
 ui::PendingTabKind stockPendingKind(ui::PendingTabKind own)

@@ -242,8 +242,8 @@ PendingTab::PendingTab(foundation::Db& db, foundation::Session& s, const Pending
         {.control = "btn_Lxdy", .enabled = &PendingTab::hasRows, .run = &PendingTab::btn_LxdyClick},
         {.control = "btn_Export", .enabled = &PendingTab::hasRows, .run = &PendingTab::btn_ExportClick},
         {.control = "N_Export", .enabled = &PendingTab::hasRows, .run = &PendingTab::btn_ExportClick},
-        {.control = "btn_Prin", .enabled = &PendingTab::hasRows, .run = &PendingTab::btn_PrinClick},
-        {.control = "N_Prin", .enabled = &PendingTab::hasRows, .run = &PendingTab::btn_PrinClick},
+        {.control = "btn_Prin", .enabled = &PendingTab::printAllowed, .run = &PendingTab::btn_PrinClick},
+        {.control = "N_Prin", .enabled = &PendingTab::printAllowed, .run = &PendingTab::btn_PrinClick},
         {.control = "btn_Exit", .run = &PendingTab::btn_ExitClick},
         {.control = "btnAdd", .module = kind.addLinesRight ? module : nullptr, .rights = {kind.addLinesRight}, .enabled = &PendingTab::hasRows,
          .run = &PendingTab::btnAddClick},
@@ -299,6 +299,7 @@ void PendingTab::setHeaderEditor(std::function<QString(const QString&)> edit) { 
 void PendingTab::setAuditDialog(std::function<bool(const QString&)> check) { auditDialog_ = std::move(check); }
 void PendingTab::setPrinter(std::function<void(const QString&, bool)> print) { printer_ = std::move(print); }
 void PendingTab::setContractViewer(std::function<void(const QString&)> view) { contractViewer_ = std::move(view); }
+void PendingTab::setLinesChanged(std::function<void(const QString&)> changed) { linesChanged_ = std::move(changed); }
 
 void PendingTab::applySession()
 {
@@ -383,6 +384,11 @@ bool PendingTab::hasLines() const
     return lineQuery_.isOpen() && cxGrid3View->rowCount() > 0;
 }
 
+bool PendingTab::printAllowed() const
+{
+    return hasRows() && (!kind_.listPrintNeedsCostPrice || s_.canSeeCostPrice);
+}
+
 QString PendingTab::currentNumber() const
 {
     return cxGrid2View->currentValue(QString::fromLatin1(kind_.numberField)).toString();
@@ -426,6 +432,7 @@ void PendingTab::reopenOn(const QString& number)
 void PendingTab::linesChanged(const QString& number, const QVariant& lineId)
 {
     foundation::updatePendingTotals(db_, s_, kindOf(number), number);
+    if (linesChanged_) linesChanged_(number);
     reopenOn(number);
     if (lineId.isValid()) cxGrid3View->locate(QStringLiteral("id"), lineId);
 }
@@ -437,6 +444,7 @@ LineTarget PendingTab::target() const
     t.kind = &kindOf(t.pendingNumber);
     t.warehouse = cxGrid2View->currentValue(QString::fromLatin1(document_.warehouse)).toString();
     if (document_.party) t.party = cxGrid2View->currentValue(QString::fromLatin1(document_.party)).toString();
+    if (kind_.headerGoodsField) t.headerGoods = cxGrid2View->currentValue(QString::fromLatin1(kind_.headerGoodsField)).toString();
     return t;
 }
 
@@ -448,6 +456,7 @@ void PendingTab::btnAddClick()
     const QString number = currentNumber();
     // The picker recomputes the totals when it copied lines; a cancelled pick leaves them.
     picker_(target());
+    if (linesChanged_) linesChanged_(number);
     reopenOn(number);
 }
 
@@ -465,8 +474,16 @@ void PendingTab::btnTab2ModiClick()
     const QString number = currentNumber();
     const QVariant id = cxGrid3View->currentKey();
     const QString goods = cxGrid3View->currentValue(QStringLiteral("g_sn")).toString();
-    if (lineDialog_(LineMode::ModifyPending, goods, id.toLongLong(), target())) linesChanged(number, id);
-    else openLines(id);
+    if (lineDialog_(LineMode::ModifyPending, goods, id.toLongLong(), target())) {
+        linesChanged(number, id);
+    } else if (linesChanged_) {
+        // A header derived from its lines is derived again whatever the dialog did.
+        linesChanged_(number);
+        reopenOn(number);
+        cxGrid3View->locate(QStringLiteral("id"), id);
+    } else {
+        openLines(id);
+    }
 }
 
 void PendingTab::cellEdited(const QVariant& key, const QString& field, const QString& text)
@@ -488,8 +505,12 @@ void PendingTab::btnDeleClick()
     const QString number = currentNumber();
     const qint64 id = cxGrid3View->currentKey().toLongLong();
     // The totals of what is left are rewritten there too.
-    if (foundation::deletePendingLine(db_, s_, kindOf(number), number, id)) search();
-    else reopenOn(number);
+    if (foundation::deletePendingLine(db_, s_, kindOf(number), number, id)) {
+        search();
+        return;
+    }
+    if (linesChanged_) linesChanged_(number);
+    reopenOn(number);
 }
 
 // ---- documents ------------------------------------------------------------------------------
@@ -595,6 +616,10 @@ ListReport PendingTab::listReport() const
                     .rightHeader = QStringLiteral("打印时间：[Date] [Time]")};
     // Quantities print as the settings show them; money keeps the list's own pattern.
     list.patterns.quantity = listPatterns(s_).quantity;
+    if (kind_.listPrintCounted) {
+        list.rightHeader = QStringLiteral("打印日期：[Date] [Time]");
+        list.lineNumbers = list.pageNumbers = list.countLine = true;
+    }
     for (const PendingPrintColumn& c : kind_.printColumns) {
         // Purchase amounts stay off paper for an operator who may not see them on screen.
         if (c.amount && !s_.canSeeCostPrice) continue;

@@ -115,6 +115,13 @@ struct PendingTabKind {
     // tables of the number's prefix; its lines are pairLineSelect's. nullptr: one kind.
     const char* pairPrefix = nullptr;
     const char* pairLineSelect = nullptr;
+    // The list row's field with the header goods the line pickers leave out (a split's or a
+    // bundle's); nullptr: none.
+    const char* headerGoodsField = nullptr;
+    // "打印" greys for an operator who may not see cost prices.
+    bool listPrintNeedsCostPrice = false;
+    // The printed list numbers its lines and pages and counts its records.
+    bool listPrintCounted = false;
 };
 
 // The kind with the statements, search fields and list fields its document kind decides.
@@ -142,6 +149,9 @@ public:
     // One saved document, previewed or printed without a dialog.
     void setPrinter(std::function<void(const QString& number, bool preview)> print);
     void setContractViewer(std::function<void(const QString& contract)> view);
+    // Runs after each line command on a document that is still there (the picker, the line
+    // dialog, a line deleted), before the list shows it again: a header derived from its lines.
+    void setLinesChanged(std::function<void(const QString& number)> changed);
 
     // The settings and rights of the moment: columns, the contract button, the party list.
     // The window calls it on each activation; showing the tab does it too.
@@ -173,6 +183,7 @@ public:
     void btnSearchGhsClick();
     bool hasRows() const;
     bool hasLines() const;
+    bool printAllowed() const;
 
 signals:
     void closeRequested();
@@ -213,6 +224,7 @@ private:
     std::function<bool(const QString&)> auditDialog_;
     std::function<void(const QString&, bool)> printer_;
     std::function<void(const QString&)> contractViewer_;
+    std::function<void(const QString&)> linesChanged_;
     bool continuousPrinting_ = false;
 
     KeyBox* tGhsName;
