@@ -442,6 +442,8 @@ void PartEntryPage::startNew()
     for (QWidget* w : std::initializer_list<QWidget*>{kc_cbj, zje, costCaption_, totalCaption_}) w->setVisible(s_.canSeeCostPrice);
     lines->applySession(s_);
     preview->applySession(s_);
+    goodsPanel->grid().applySession(s_);
+    tsp->setFocus();
     openLines();
     initialising_ = false;
 }

@@ -8,6 +8,8 @@
 #include "stock/cfkb.h"
 #include "stock/cfkb_import.h"
 #include "stock/cfkb_cx.h"
+#include "stock/cfkb_add.h"
+#include "stock/cfkb_sele.h"
 #include "stock/kcdb.h"
 #include "stock/kcdb_add.h"
 #include "stock/kcdb_cx.h"
@@ -40,6 +42,10 @@ void registerStockForms()
     addStockForm<TF_Cfkb>("TF_Cfkb");
     addStockForm<TF_Cfkb_Import>("TF_Cfkb_Import");
     addStockForm<TF_Cfkb_Cx>("TF_Cfkb_Cx");
+    addStockForm<TF_Cfkb_Add>("TF_Cfkb_Add");
+    addStockForm<TF_Cfkb_Add2>("TF_Cfkb_Add2");
+    addStockForm<TF_Cfkb_Sele>("TF_Cfkb_Sele");
+    addStockForm<TF_Cfkb_Sele2>("TF_Cfkb_Sele2");
 }
 
 } // namespace tarv::stock

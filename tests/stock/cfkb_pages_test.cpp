@@ -7,6 +7,7 @@
 #include "shell/modidate.h"
 #include "stock/cfkb_cx.h"
 #include "stock/cfkb_pages.h"
+#include "stock/stock.h"
 #include "ui/document/pendingtab.h"
 #include "ui/document/querytab.h"
 #include "ui/document/stockquery.h"
@@ -80,7 +81,8 @@ protected:
     void TearDown() override
     {
         tabs.reset();
-        for (const char* editor : {"TF_Cfkb_Sele", "TF_Cfkb_Sele2"}) shell::FormRegistry::remove(QString::fromLatin1(editor));
+        // The stand-ins replaced the real editors for the whole process; later tests want them back.
+        stock::registerStockForms();
         StockFixture::TearDown();
     }
 

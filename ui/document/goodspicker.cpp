@@ -1,6 +1,8 @@
 #include "ui/document/goodspicker.h"
 
 #include "foundation/db/record.h"
+#include "foundation/documents/partcost.h"
+#include "foundation/documents/parts.h"
 #include "foundation/documents/sourcemove.h"
 #include "foundation/posting/batches.h"
 #include "foundation/services/lookups.h"
@@ -12,12 +14,14 @@
 #include "ui/formats.h"
 #include "ui/grid/grid.h"
 #include "ui/listkit/goodsclasstree.h"
+#include "ui/listkit/combos.h"
 #include "ui/listkit/keybox.h"
 #include "ui/messages.h"
 #include "ui/modal.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -127,6 +131,21 @@ std::vector<GridColumn> stockStagedColumns()
         {.field = "ts_lsj", .caption = "售价", .width = 70, .kind = ColumnKind::Price, .shown = transferAtSalePriceShown},
         {.field = "ts_sl", .caption = "数量", .width = 60, .kind = ColumnKind::Quantity},
         {.field = "ts_zje", .caption = "总金额", .width = 90, .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Price},
+    };
+}
+
+// A staged part: its price and amount, and the warehouse it goes into or comes from.
+std::vector<GridColumn> partStagedColumns()
+{
+    return {
+        {.field = "g_name", .caption = "商品名称", .width = 140, .fills = true},
+        {.field = "dw_name", .caption = "单位", .width = 40},
+        {.field = "gg_name", .caption = "规格", .width = 60},
+        {.field = "color_name", .caption = "颜色", .width = 40},
+        {.field = "ts_dj", .caption = "单价", .width = 70, .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Price},
+        {.field = "ts_sl", .caption = "数量", .width = 60, .kind = ColumnKind::Quantity},
+        {.field = "ts_zje", .caption = "总金额", .width = 90, .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Price},
+        {.field = "ck_name", .caption = "仓库", .width = 70},
     };
 }
 
@@ -410,6 +429,15 @@ GoodsPicker::GoodsPicker(foundation::Db& db, foundation::Session& s, const Goods
     searchRow->addWidget(tsl);
     searchRow->addWidget(btnAdd);
     auto* boxRow = new QHBoxLayout;
+    if (kind.warehouseCombo) {
+        lblCk = new QLabel(QString::fromUtf8(kind.warehouseCombo), this);
+        comCk = new QComboBox(this);
+        comCk->setObjectName(QStringLiteral("comCk"));
+        comCk->setMinimumWidth(140);
+        boxRow->addWidget(lblCk);
+        boxRow->addWidget(comCk);
+        connect(comCk, &QComboBox::currentIndexChanged, this, [this] { warehouseChanged(); });
+    }
     boxRow->addWidget(chkWarehouse);
     boxRow->addWidget(chkSupplier);
     boxRow->addStretch();
@@ -429,7 +457,10 @@ GoodsPicker::GoodsPicker(foundation::Db& db, foundation::Session& s, const Goods
     const auto makeGoodsGrid = [&](const char* name, QWidget* page, foundation::NamedQuery& query, const char* caption) {
         auto* g = new Grid(page);
         g->setObjectName(QString::fromLatin1(name));
-        g->setColumns(sourceKind ? sourceLineColumns(kind, *sourceKind) : kind.stockLists ? stockGoodsColumns(kind) : goodsColumns(kind));
+        g->setColumns(sourceKind            ? sourceLineColumns(kind, *sourceKind)
+                      : kind.partColumns    ? kind.partColumns()
+                      : kind.stockLists     ? stockGoodsColumns(kind)
+                                            : goodsColumns(kind));
         if (caption)
             g->setFooters({GridFooter::text(QStringLiteral("g_sn"), QString::fromUtf8(caption)),
                            GridFooter::count(QStringLiteral("g_name"), QString())});
@@ -475,7 +506,10 @@ GoodsPicker::GoodsPicker(foundation::Db& db, foundation::Session& s, const Goods
         cxGrid3->setFooters({GridFooter::count(QStringLiteral("g_sn"), QString::fromUtf8(kind.stagedCountCaption)),
                              GridFooter::sum(QStringLiteral("ts_sl"), ColumnKind::Quantity)});
     } else {
-        cxGrid3->setColumns(kind.atStockCost ? costStagedColumns() : kind.stockLists ? stockStagedColumns() : stagedColumns(kind));
+        cxGrid3->setColumns(kind.partList      ? partStagedColumns()
+                            : kind.atStockCost ? costStagedColumns()
+                            : kind.stockLists  ? stockStagedColumns()
+                                               : stagedColumns(kind));
         std::vector<GridFooter> footers = {GridFooter::count(QStringLiteral("g_name"), QString::fromUtf8(kind.stagedCountCaption)),
                                            GridFooter::sum(QStringLiteral("ts_sl"), ColumnKind::Quantity)};
         if (!kind.atStockCost) footers.push_back(GridFooter::sum(QStringLiteral("ts_zje"), ColumnKind::Total));
@@ -606,6 +640,7 @@ void GoodsPicker::activate()
         tsearch->clear();
     }
     tsearch->setFocus();
+    if (comCk) fillWarehouses();
     loadActiveList();
 
     foundation::clearTempLines(db_, s_);
@@ -630,8 +665,33 @@ foundation::NamedQuery& GoodsPicker::activeQuery()
     return activeList() == cxGrid2 ? Q_Goods2 : Q_GoodsJh;
 }
 
+void GoodsPicker::fillWarehouses()
+{
+    // The lists follow the warehouse once it is chosen, not while the combo fills.
+    pickerInitialising_ = true;
+    fillOperatorWarehouseCombo(*comCk, db_, s_, {});
+    comCk->setCurrentIndex(comCk->count() > 0 ? 0 : -1);
+    pickerInitialising_ = false;
+    target_.warehouse = chosenComboCode(*comCk);
+}
+
+void GoodsPicker::warehouseChanged()
+{
+    if (pickerInitialising_) return;
+    target_.warehouse = chosenComboCode(*comCk);
+    loadActiveList();
+}
+
 void GoodsPicker::loadActiveList()
 {
+    if (kind_.partList) {
+        PartListFilter f{.warehouse = target_.warehouse, .leftOut = target_.headerGoods};
+        if (activeList() == cxGrid2) f.goodsClass = cxTreeList1->selectedSn();
+        const foundation::SqlCondition statement = kind_.partList(f);
+        foundation::openQuery(activeQuery(), statement.text, statement.values);
+        applySearch();
+        return;
+    }
     if (kind_.sourceLines) {
         std::optional<QString> goodsClass;
         if (activeList() == cxGrid2) goodsClass = cxTreeList1->selectedSn();
@@ -716,7 +776,8 @@ void GoodsPicker::classChanged()
 void GoodsPicker::openStaged(const QVariant& locateId)
 {
     // Staged source and stock lines carry no discount, and keep the order they were chosen in.
-    const QString staged = kind_.stagedRows ? QString::fromUtf8(kind_.stagedRows)
+    const QString staged = kind_.partList     ? foundation::stagedPartsStatement()
+                           : kind_.stagedRows ? QString::fromUtf8(kind_.stagedRows)
                            : kind_.sourceLines || kind_.stockLists
                                ? QStringLiteral("SELECT t.*, g.g_name, g.gg_name, g.color_name FROM qvd_tempspxf2 t "
                                                 "LEFT JOIN qvd_goods g ON g.g_sn=t.g_sn WHERE t.a_name=? ORDER BY t.id")
@@ -785,8 +846,9 @@ bool GoodsPicker::shortStockRefused(double stock)
 {
     if (!kind_.shortStockRefused || stock >= 1) return false;
     if (shortStock_ != Standing::None) return shortStock_ == Standing::Skip;
-    // Told or asked once per command; the answer holds for the rest of its goods.
-    if (!foundation::isNotOff(s_.allowNegativeStock)) {
+    // Told or asked once per command; the answer holds for the rest of its goods. Without a
+    // question it is refused whatever negative stock allows.
+    if (!kind_.shortStockAsked || !foundation::isNotOff(s_.allowNegativeStock)) {
         msg().notice(QString::fromUtf8(kind_.shortStockRefused));
         shortStock_ = Standing::Skip;
         return true;
@@ -814,6 +876,10 @@ void GoodsPicker::quickAdd(const GridRow& row)
     }
     if (shortStockRefused(row.number(QStringLiteral("kc_sl")))) return;
     if (!documentKind_) return;
+    if (kind_.partList) {
+        stagePartAtOnce(goods);
+        return;
+    }
     const foundation::LineContext context = lineContextOf(db_, *documentKind_, target_);
     if (kind_.gifts) {
         foundation::EntryLine gift{.goods = goods, .quantity = 1};
@@ -833,6 +899,19 @@ void GoodsPicker::quickAdd(const GridRow& row)
     line.barcode = g.text(QStringLiteral("g_sptm"));
     line.productionDate = foundation::getBatchDate(db_, goods, target_.warehouse, QStringLiteral("1"));
     foundation::stageLine(db_, s_, line);
+}
+
+// One piece at the warehouse's cost of the document's date.
+void GoodsPicker::stagePartAtOnce(const QString& goods)
+{
+    const QString date = lineContextOf(db_, target_.kind ? *target_.kind : *documentKind_, target_).date;
+    const QString& warehouse = target_.warehouse;
+    foundation::stagePart(db_, s_,
+                          {.goods = goods,
+                           .warehouse = warehouse,
+                           .cost = foundation::partCostAt(db_, s_, goods, warehouse, date),
+                           .quantity = 1,
+                           .batch = foundation::getBatchDate(db_, goods, warehouse, QString::fromLatin1(kind_.partBatchMode))});
 }
 
 void GoodsPicker::addSelected()
@@ -978,6 +1057,12 @@ void GoodsPicker::btnOKClick()
 
 int GoodsPicker::copyStaged()
 {
+    if (kind_.partList && target_.kind) {
+        const foundation::DocumentKind& k = *target_.kind;
+        if (!target_.entry) return foundation::copyStagedParts(db_, s_, k, target_.pendingNumber);
+        // Another operator's lines under the proposed number move the document to a free one first.
+        return target_.entry->writeOwnLines([&](const QString& number) { return foundation::copyStagedParts(db_, s_, k, number); }).lines;
+    }
     if (kind_.atStockCost && target_.kind) {
         const foundation::DocumentKind& k = *target_.kind;
         if (!target_.entry) return foundation::copyStagedAtStockCost(db_, s_, k, target_.pendingNumber, target_.warehouse);

@@ -21,6 +21,7 @@
 #include <optional>
 
 class QCheckBox;
+class QComboBox;
 class QHBoxLayout;
 class QLabel;
 class QGroupBox;
@@ -40,6 +41,14 @@ class Grid;
 class GoodsClassTree;
 class GridRow;
 class KeyBox;
+struct GridColumn;
+
+// Which goods a split's or a bundle's part list shows.
+struct PartListFilter {
+    QString warehouse{};
+    QString leftOut{}; // the document's header goods; empty: none
+    std::optional<QString> goodsClass{};
+};
 
 struct GoodsPickerKind {
     const char* formName;       // objectName of the picker
@@ -57,7 +66,7 @@ struct GoodsPickerKind {
     // carries the earliest production date still in stock.
     bool returnLists = false;
     // A quick add of goods with less than one piece in stock is refused, or asked about when
-    // negative stock is allowed; nullptr: stock is not looked at.
+    // negative stock is allowed and there is a question; nullptr: stock is not looked at.
     const char* shortStockRefused = nullptr;
     const char* shortStockAsked = nullptr;
     bool defaultQuantity = true;    // "默认添加数量：", which a multi-add checks first
@@ -120,6 +129,16 @@ struct GoodsPickerKind {
     // Where the loss's and the overflow's differ: the staged rows are a quantity and a remark,
     // and OK writes them at the warehouse's average cost of that moment.
     bool atStockCost = false;
+    // Where a split's and a bundle's pickers differ: the lists are `partList`'s with
+    // `partColumns`, the staged rows are parts each with its warehouse, a quick add stages one
+    // piece at the warehouse's cost of the document's date from the batch getBatchDate's
+    // `partBatchMode` names, and OK writes the parts under the number.
+    foundation::SqlCondition (*partList)(const PartListFilter& f) = nullptr;
+    std::vector<GridColumn> (*partColumns)() = nullptr;
+    const char* partBatchMode = "0";
+    // The picker chooses the warehouse its lists, quick adds and line dialogs read in a combo
+    // `comCk` of this caption, starting on its first item; nullptr: the target's.
+    const char* warehouseCombo = nullptr;
     // The caption by the prefix of the kind picked for, where one picker serves a pair.
     std::vector<std::pair<const char*, const char*>> captions{};
 };
@@ -227,6 +246,8 @@ public:
     CurrencyEdit* tsl = nullptr; // default quantity
     QCheckBox* chkWarehouse = nullptr;
     QCheckBox* chkSupplier = nullptr;
+    QLabel* lblCk = nullptr;
+    QComboBox* comCk = nullptr; // with warehouseCombo
     QTabWidget* cxPageControl1 = nullptr;
     QWidget* cxTabSheet1 = nullptr; // 商品清单
     QWidget* cxTabSheet2 = nullptr; // 商品列表
@@ -271,6 +292,9 @@ private:
     bool alreadyTaken(const QString& goods);
     bool defaultQuantityRefused();
     void quickAdd(const GridRow& row);
+    void stagePartAtOnce(const QString& goods);
+    void fillWarehouses();
+    void warehouseChanged();
     bool shortStockRefused(double stock);
     void listActivated();
     void clearStagedRow(qint64 id);
@@ -293,6 +317,7 @@ private:
     Standing shortStock_ = Standing::None;
     bool doubleClicked_ = false;
     bool closing_ = false;
+    bool pickerInitialising_ = false;
     int copied_ = 0;
 };
 
