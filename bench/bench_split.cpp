@@ -1,12 +1,20 @@
-// The split and bundle query pages in the busy shop: a month of each page's documents with their
+// The split and bundle pages in the busy shop: a month of each query page's documents with their
 // header goods, warehouse and employee names over a year of 5,000 audited splits and bundles
-// (half each) of three lines, against the plain select of the same headers by date.
+// (half each) of three lines, against the plain select of the same headers by date; the bundle's
+// header goods panel over all 100,000 goods to its first paint, the preview of a 50-line split
+// and applying a 50-row template.
 #include "bench/bench_main.h"
 #include "bench/shop_data.h"
 
 #include "foundation/db/dbo.h"
+#include "foundation/documents/entry.h"
+#include "foundation/documents/parts.h"
+#include "stock/cfkb_page.h"
 #include "stock/cfkb_pages.h"
+#include "ui/document/goodspanel.h"
 #include "ui/document/querytab.h"
+
+#include <QLineEdit>
 
 using namespace tarv::foundation;
 using tarv::bench::busyShop;
@@ -96,6 +104,66 @@ void BM_SplitListPlain(benchmark::State& state)
 {
     tarv::bench::timeListCase(state, splitShop().db(), caseOf(int(state.range(0))), true);
 }
+
+// The bundle's header goods panel as its goods button pops it up: every goods read and painted.
+void BM_BundleHeaderGoodsPanelToFirstPaint(benchmark::State& state)
+{
+    Shop& shop = busyShop();
+    QWidget area;
+    area.resize(1000, 700);
+    auto* box = new QLineEdit(&area);
+    auto* panel = new tarv::ui::GoodsPanel(shop.db(), &area);
+    const QString statement = tarv::stock::partHeaderGoodsStatement(false);
+    for (auto _ : state) {
+        panel->open(statement, {QStringLiteral("KB26123110001")});
+        panel->popUnder(box, &area);
+        benchmark::DoNotOptimize(panel->grab());
+    }
+    if (panel->grid().rowCount() < sizes::allGoods - 1) state.SkipWithError("the panel does not list every goods");
+}
+BENCHMARK(BM_BundleHeaderGoodsPanelToFirstPaint)->Unit(benchmark::kMillisecond);
+
+// A split of 50 parts of goods in stock in both warehouses, entered but not saved.
+DocumentEntry& fiftyLineSplit()
+{
+    static DocumentEntry& entry = []() -> DocumentEntry& {
+        Shop& shop = busyShop();
+        static DocumentEntry e(shop.db(), shop.s, *findKind(QStringLiteral("CF")));
+        e.start(tarv::bench::today);
+        Transaction t(shop.db());
+        for (int i = 0; i < 50; ++i)
+            stagePart(shop.db(), shop.s,
+                      {.goods = goodsNo(i * 13), .warehouse = i % 2 ? QStringLiteral("100002") : QStringLiteral("100001"), .cost = 2, .quantity = 6});
+        t.commit();
+        copyStagedParts(shop.db(), shop.s, e.kind(), e.number());
+        return e;
+    }();
+    return entry;
+}
+
+void BM_PreviewOfAFiftyLineSplit(benchmark::State& state)
+{
+    Shop& shop = busyShop();
+    DocumentEntry& e = fiftyLineSplit();
+    const PartHeader header{.goods = goodsNo(7), .name = QStringLiteral("整箱"), .quantity = 1, .cost = 600, .total = 600, .stock = 20};
+    for (auto _ : state) writePartPreview(shop.db(), shop.s, e.kind(), e.number(), header);
+    if (getScalar(shop.db(), QStringLiteral("SELECT count(*) FROM qvd_cfsptmp WHERE a_name=?"), {shop.s.operatorName}) != QLatin1String("51"))
+        state.SkipWithError("the preview does not hold the header goods and its 50 parts");
+}
+BENCHMARK(BM_PreviewOfAFiftyLineSplit)->Unit(benchmark::kMillisecond);
+
+// The 50-line split saved as its goods' template, applied again and again to the entry.
+void BM_ApplyAFiftyRowTemplate(benchmark::State& state)
+{
+    Shop& shop = busyShop();
+    DocumentEntry& e = fiftyLineSplit();
+    const QString goods = goodsNo(7);
+    savePartTemplate(shop.db(), e.kind(), goods, e.number());
+    int lines = 0;
+    for (auto _ : state) lines = applyPartTemplate(shop.db(), shop.s, e, goods, 2);
+    if (lines != 50) state.SkipWithError("the template did not give 50 lines");
+}
+BENCHMARK(BM_ApplyAFiftyRowTemplate)->Unit(benchmark::kMillisecond);
 
 const bool registered = [] {
     tarv::bench::compare("RATIO", "split_query_month_vs_plain_select", "BM_SplitList/0", "BM_SplitListPlain/0");

@@ -192,17 +192,6 @@ QString todayText(const Session& s)
 
 // A split takes its goods from the warehouse's stock rows; a bundle may make any goods. Goods on
 // the document's lines are parts, not the header goods.
-QString headerGoodsStatement(bool split)
-{
-    if (split)
-        return QStringLiteral("SELECT g.g_sn, g.g_name, g.g_jm, g.g_jj, g.dw_name, g.gg_name, g.color_name, k.kc_sl AS kc, k.kc_cbj "
-                              "FROM qvd_kcsp k JOIN qvd_goods g ON g.g_sn=k.g_sn WHERE k.ck_sn=? AND g.g_sn<>'00000000' "
-                              "AND coalesce(g.g_jy,0)=0 AND g.g_sn NOT IN (SELECT g_sn FROM qvd_cfsp WHERE gl_djh=?) ORDER BY g.g_sn");
-    return QStringLiteral("SELECT g.g_sn, g.g_name, g.g_jm, g.g_jj, g.dw_name, g.gg_name, g.color_name, g.g_kc AS kc, 0 AS kc_cbj "
-                          "FROM qvd_goods g WHERE g.g_sn<>'00000000' AND coalesce(g.g_jy,0)=0 "
-                          "AND g.g_sn NOT IN (SELECT g_sn FROM qvd_kbsp WHERE gl_djh=?) ORDER BY g.g_sn");
-}
-
 QLabel* valueLabel(const char* name, QWidget* parent)
 {
     auto* l = ui::named(new QLabel(parent), name);
@@ -217,6 +206,17 @@ QString name(const PartPageKind& k, const char* base)
 }
 
 } // namespace
+
+QString partHeaderGoodsStatement(bool split)
+{
+    if (split)
+        return QStringLiteral("SELECT g.g_sn, g.g_name, g.g_jm, g.g_jj, g.dw_name, g.gg_name, g.color_name, k.kc_sl AS kc, k.kc_cbj "
+                              "FROM qvd_kcsp k JOIN qvd_goods g ON g.g_sn=k.g_sn WHERE k.ck_sn=? AND g.g_sn<>'00000000' "
+                              "AND coalesce(g.g_jy,0)=0 AND g.g_sn NOT IN (SELECT g_sn FROM qvd_cfsp WHERE gl_djh=?) ORDER BY g.g_sn");
+    return QStringLiteral("SELECT g.g_sn, g.g_name, g.g_jm, g.g_jj, g.dw_name, g.gg_name, g.color_name, g.g_kc AS kc, 0 AS kc_cbj "
+                          "FROM qvd_goods g WHERE g.g_sn<>'00000000' AND coalesce(g.g_jy,0)=0 "
+                          "AND g.g_sn NOT IN (SELECT g_sn FROM qvd_kbsp WHERE gl_djh=?) ORDER BY g.g_sn");
+}
 
 PartEntryPage::PartEntryPage(Db& db, Session& s, shell::FormRegistry& forms, const PartPageKind& kind, QWidget* parent)
     : QWidget(parent), db_(db), s_(s), forms_(forms), kind_(kind),
@@ -506,7 +506,7 @@ void PartEntryPage::openGoodsPanel()
         return;
     }
     const QString number = entry_->number();
-    goodsPanel->open(headerGoodsStatement(kind_.split),
+    goodsPanel->open(partHeaderGoodsStatement(kind_.split),
                      kind_.split ? foundation::SqlParams{warehouse(), number} : foundation::SqlParams{number});
 }
 

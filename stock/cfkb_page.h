@@ -35,6 +35,9 @@ namespace tarv::stock {
 struct PartPageKind;
 const PartPageKind& splitPageKind();
 const PartPageKind& bundlePageKind();
+// The goods the header goods panel lists: a split's those in stock in its warehouse (bound:
+// warehouse, number), a bundle's every goods (bound: number); neither a part of the number.
+QString partHeaderGoodsStatement(bool split);
 
 class PartEntryPage : public QWidget {
     Q_OBJECT
