@@ -32,6 +32,10 @@ TF_Cfkb::TF_Cfkb(const shell::FormContext& c)
     splitQuery = pages.splitQuery;
     bundleQuery = pages.bundleQuery;
     for (PartEntryPage* page : {split, bundle}) connect(page, &PartEntryPage::closeRequested, this, &TF_Cfkb::reject);
+    // The tab bar keeps no focus an operator could type into: an entry page starts at its goods.
+    connect(cxPage, &QTabWidget::currentChanged, this, [this] {
+        if (PartEntryPage* page = currentEntry(); page && !page->inPreview()) page->tsp->setFocus();
+    });
 }
 
 void TF_Cfkb::FormActivate()
@@ -40,6 +44,7 @@ void TF_Cfkb::FormActivate()
     // The pages keep the documents being entered: the split page comes to the front.
     cxPage->setCurrentIndex(0);
     split->btnPrev3Click();
+    split->tsp->setFocus();
 }
 
 PartEntryPage* TF_Cfkb::currentEntry() const

@@ -92,6 +92,8 @@ TF_Cfkb_Import::TF_Cfkb_Import(const shell::FormContext& c)
     resize(760, 600);
 
     connect(tKey3, &QLineEdit::returnPressed, this, [this] { btnSearch3Click(); });
+    // The quantity is the last thing typed: Enter takes the template.
+    connect(tsl, &QLineEdit::returnPressed, this, [this] { btn_OK3Click(); });
     connect(cxGridView, &ui::Grid::currentRowChanged, this, [this] { setCgsp(); });
     actions_ = new ui::FormActions(*this, importActions);
 }
@@ -111,6 +113,8 @@ bool TF_Cfkb_Import::apply(const foundation::DocumentKind& kind, foundation::Doc
     tKey3->clear();
     tsl->setValue(1);
     btnSearch3Click();
+    // The kept dialog would start where it was left.
+    tKey3->setFocus();
     ui::execModal(*this);
     kind_ = nullptr;
     entry_ = nullptr;

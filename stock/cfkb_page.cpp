@@ -197,6 +197,10 @@ QLabel* valueLabel(const char* name, QWidget* parent)
     auto* l = ui::named(new QLabel(parent), name);
     l->setMinimumWidth(90);
     l->setFrameShape(QFrame::StyledPanel);
+    // A name in another script may be taller than the empty label: the rows must not move.
+    l->setText(QStringLiteral("可乐 Ag"));
+    l->setMinimumHeight(l->sizeHint().height());
+    l->clear();
     return l;
 }
 
@@ -286,6 +290,8 @@ PartEntryPage::PartEntryPage(Db& db, Session& s, shell::FormRegistry& forms, con
     date->setFixedWidth(120);
     tsl->setFixedWidth(120);
     tsp->setMinimumWidth(160);
+    // The lines take what height there is; the header keeps its own.
+    header->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     v->addWidget(header);
 
     // The lines step.
@@ -307,7 +313,12 @@ PartEntryPage::PartEntryPage(Db& db, Session& s, shell::FormRegistry& forms, con
     connect(printMenu->addAction(QStringLiteral("预览单据(&Z)")), &QAction::triggered, this, &PartEntryPage::previewDocument);
     btnPrin->setMenu(printMenu);
     for (QWidget* w : std::initializer_list<QWidget*>{btnAdd, btnModi, btnDel, btnImport, btnPrin}) lineButtons->addWidget(w);
-    lv->addLayout(lineButtons);
+    // The buttons shown with the first line must not push the lines down.
+    auto* buttonBar = new QWidget(linesPanel);
+    lineButtons->setContentsMargins(0, 0, 0, 0);
+    buttonBar->setLayout(lineButtons);
+    buttonBar->setFixedHeight(std::max(btnAdd->sizeHint().height(), btnPrin->sizeHint().height()));
+    lv->addWidget(buttonBar);
     lines = ui::named(new ui::Grid(linesPanel), kind.grid);
     lines->setColumns({{.field = "g_sn", .caption = "商品编号", .width = 90},
                        {.field = "g_name", .caption = "商品名称", .width = 160},

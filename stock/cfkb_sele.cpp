@@ -6,6 +6,7 @@
 #include "foundation/documents/partcost.h"
 #include "foundation/documents/parts.h"
 #include "foundation/posting/batches.h"
+#include "foundation/services/rounding.h"
 #include "foundation/services/defaults.h"
 #include "foundation/services/lookups.h"
 #include "ui/currencyedit.h"
@@ -157,7 +158,7 @@ void PartLineDialog::load()
     colorname->setText(text("color_name"));
     gkc->setText(text("g_kc"));
     gbz->setText(text("g_bz"));
-    gscjj->setText(s_.currencySymbol + text("g_scjj") + QStringLiteral("元"));
+    gscjj->setText(s_.currencySymbol + foundation::roundedText(g.isEmpty() ? 0 : g.number(QStringLiteral("g_scjj")), s_.amountDecimals) + QStringLiteral("元"));
     setAmountEditFormat(*tgpjjj, s_);
     setQtyEditFormat(*tsl, s_);
     tgpjjj->setValue(g.isEmpty() ? 0 : g.number(QStringLiteral("g_pjjj")));

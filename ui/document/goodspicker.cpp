@@ -140,11 +140,11 @@ std::vector<GridColumn> partStagedColumns()
     return {
         {.field = "g_name", .caption = "商品名称", .width = 140, .fills = true},
         {.field = "dw_name", .caption = "单位", .width = 40},
-        {.field = "gg_name", .caption = "规格", .width = 60},
+        {.field = "gg_name", .caption = "规格", .width = 50},
         {.field = "color_name", .caption = "颜色", .width = 40},
-        {.field = "ts_dj", .caption = "单价", .width = 70, .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Price},
-        {.field = "ts_sl", .caption = "数量", .width = 60, .kind = ColumnKind::Quantity},
-        {.field = "ts_zje", .caption = "总金额", .width = 90, .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Price},
+        {.field = "ts_dj", .caption = "单价", .width = 60, .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Price},
+        {.field = "ts_sl", .caption = "数量", .width = 55, .kind = ColumnKind::Quantity},
+        {.field = "ts_zje", .caption = "总金额", .width = 70, .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Price},
         {.field = "ck_name", .caption = "仓库", .width = 70},
     };
 }
