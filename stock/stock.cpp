@@ -15,6 +15,7 @@
 #include "stock/kcdb_cx.h"
 #include "stock/kcdb_import.h"
 #include "stock/kcdb_sele.h"
+#include "stock/kcpd.h"
 
 namespace tarv::stock {
 
@@ -46,6 +47,7 @@ void registerStockForms()
     addStockForm<TF_Cfkb_Add2>("TF_Cfkb_Add2");
     addStockForm<TF_Cfkb_Sele>("TF_Cfkb_Sele");
     addStockForm<TF_Cfkb_Sele2>("TF_Cfkb_Sele2");
+    addStockForm<TF_Kcpd>("TF_Kcpd");
 }
 
 } // namespace tarv::stock

@@ -739,12 +739,25 @@ double quantityTotal(Db& db, const DocumentKind& k, const QString& number)
         .toDouble();
 }
 
+double bookTotal(Db& db, const DocumentKind& k, const QString& number)
+{
+    if (!k.line.bookQuantity) return 0;
+    return getScalar(db, sqlWithNames("SELECT coalesce(sum({book}),0) FROM {lines} WHERE {number}=?",
+                                      {{"{book}", k.line.bookQuantity}, {"{lines}", k.lines}, {"{number}", k.lineNumber}}),
+                     {number})
+        .toDouble();
+}
+
 void updatePendingTotals(Db& db, const Session& s, const DocumentKind& k, const QString& number)
 {
     if (!hasMoney(k)) {
         if (k.quantityTotal)
             execSql(db, headerSql(k, "UPDATE {header} SET {quantityTotal}=? WHERE {number}=? AND coalesce({status},0)=0"),
                     {quantityTotal(db, k, number), number});
+        if (k.bookTotal)
+            execSql(db, sqlWithNames("UPDATE {header} SET {book}=? WHERE {number}=? AND coalesce({status},0)=0",
+                                     {{"{header}", k.header}, {"{book}", k.bookTotal}, {"{number}", k.number}}),
+                    {bookTotal(db, k, number), number});
         return;
     }
     const Record sums = readRecord(db, linesSql(k, "SELECT coalesce(sum(CASE WHEN g_sn<>'00000000' THEN {total} END),0) AS payable, "

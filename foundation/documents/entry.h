@@ -253,6 +253,8 @@ QString editLineField(Db& db, const Session& s, const DocumentKind& kind, qint64
 
 // ---- pending documents --------------------------------------------------------------------
 
+// The stock a stocktake's lines of the number found, every operator's.
+double bookTotal(Db& db, const DocumentKind& kind, const QString& number);
 // The quantity of the number's lines, the pseudo goods left out.
 double quantityTotal(Db& db, const DocumentKind& kind, const QString& number);
 // The header totals of a pending document from its lines (updateCheckShdjYfje): payable without

@@ -293,6 +293,7 @@ const std::vector<DocumentKind> kinds = {
     // Each line holds the count beside the stock found when the goods was picked.
     {.prefix = "PD", .name = "库存盘点单",
      .header = "qvd_kcpd", .number = "gl_djh", .date = "pd_rq", .status = "pd_status", .checker = "pd_checker", .checkDate = "pd_chkrq",
+     .noLinesText = nullptr, .pendingLogStart = "增加",
      .note = "pd_note", .quantityTotal = "pd_sl", .bookTotal = "kc_sl",
      .lines = "qvd_kcpdsp", .lineNumber = "gl_djh",
      .line = {.quantity = "pd_sl", .baseQuantity = "pd_sl", .unitCost = "pd_dj", .totalCost = "pd_zje", .productionDate = "t_scrq",

@@ -187,6 +187,7 @@ struct DocumentKind {
     const char* headerQuantityMissing = nullptr; // or with none of it: "拆分数量必须大于0！"
     // The save's refusals where the kind words them its own way; nullptr: the common texts.
     const char* noLinesText = nullptr;        // "没有调拨商品，不能保存！"
+    const char* pendingLogStart = "增加未审核"; // the log of a pending save: this + name + number …
     const char* warehouseMissing = nullptr;   // "请选择调出仓库！"
     const char* warehouseInMissing = nullptr; // "请选择调入仓库！"
 

@@ -415,7 +415,7 @@ SavedDocument saveDocument(Db& db, const Session& s, const DocumentKind& kind, c
     if (header.settlement == 0 && kind.balanceByPaid) kind.balanceByPaid(db, s, {saved.number, payable, paid});
     if (!isNotOff(s.auditOnSave))
         writeLog(db, s,
-                 QStringLiteral("增加未审核") + (header.logName.isEmpty() ? QString::fromUtf8(kind.name) : header.logName) + saved.number
+                 QString::fromUtf8(kind.pendingLogStart) + (header.logName.isEmpty() ? QString::fromUtf8(kind.name) : header.logName) + saved.number
                      + QStringLiteral("，共") + QString::number(lineCount) + QStringLiteral("种商品"),
                  s.clock.now());
     t.commit();

@@ -6,6 +6,7 @@
 #include "foundation/db/dbo.h"
 #include "foundation/posting/batches.h"
 #include "foundation/posting/postingsteps.h"
+#include "foundation/posting/stocktake.h"
 #include "foundation/services/rounding.h"
 
 #include <set>
@@ -236,20 +237,10 @@ void unbookStocktake(CancelContext& c)
     logPosting(c.db, c.s, QStringLiteral("取消审核库存盘点单：") + c.number);
 }
 
-// The first ledger row of the counted goods in the warehouse after the stocktake's day.
-QString laterBusiness(Db& db, const QString& number, const QString& warehouse, const QString& day, qint64 afterId, bool sameDayEnd)
-{
-    return getScalar(db,
-                     QStringLiteral("SELECT l.gl_djh FROM qvd_goodslist l WHERE l.ck_sn=? AND l.gl_kdrq") + (sameDayEnd ? QStringLiteral(">=") : QStringLiteral(">"))
-                         + QStringLiteral("? AND l.id>? AND coalesce(l.gl_djh,'')<>'' AND l.gl_djh<>? "
-                                          "AND l.g_sn IN (SELECT g_sn FROM qvd_kcpdsp WHERE gl_djh=?) ORDER BY l.id LIMIT 1"),
-                     {warehouse, day + QStringLiteral(" 23:59:59"), afterId, number, number});
-}
-
 QString refuseStocktakeAudit(Db& db, const Session&, const QString& number, const Record& header)
 {
     const QString day = header.text(QStringLiteral("pd_rq")).left(10);
-    const QString later = laterBusiness(db, number, header.text(QStringLiteral("ck_sn")), day, 0, false);
+    const QString later = stocktakeLaterBusiness(db, number, header.text(QStringLiteral("ck_sn")), day, 0, false);
     if (later.isEmpty()) return {};
     return QStringLiteral("在【") + day + QStringLiteral("】日期之后盘点的商品已发生业务，，") + QStringLiteral("\r\n\r\n") + QStringLiteral("单号为：【")
            + later + QStringLiteral("】，") + QStringLiteral("\r\n\r\n") + QStringLiteral("不能盘点，该盘点单 ") + number + QStringLiteral(" 已作废！");
@@ -259,7 +250,7 @@ QString refuseStocktakeCancel(Db& db, const Session&, const QString& number, con
 {
     const QString day = header.text(QStringLiteral("pd_rq")).left(10);
     const qint64 own = getScalar(db, QStringLiteral("SELECT coalesce(max(id),0) FROM qvd_goodslist WHERE gl_djh=?"), {number}).toLongLong();
-    const QString later = laterBusiness(db, number, header.text(QStringLiteral("ck_sn")), day, own, true);
+    const QString later = stocktakeLaterBusiness(db, number, header.text(QStringLiteral("ck_sn")), day, own, true);
     if (later.isEmpty()) return {};
     return QStringLiteral("在【") + day + QStringLiteral("】日期之后盘点商品已发生业务，") + QStringLiteral("\r\n\r\n") + QStringLiteral("单号为：【") + later
            + QStringLiteral("】，") + QStringLiteral("\r\n\r\n") + QStringLiteral("该盘点单 ") + number + QStringLiteral(" 不能撤销！");

@@ -228,13 +228,17 @@ void DocumentWindow::buildNewTab()
     btnZpAdd = button(QStringLiteral("添加赠品"), "btnZpAdd", cxTab1);
     btnZpAdd->hide();
     btnAddNew = button(QStringLiteral("新商品添加(F9)"), "btnAddNew", cxTab1);
-    btnInOut = button(QStringLiteral("导入、导出"), "btnInOut", cxTab1);
+    btnInOut = button(QString::fromUtf8(kind_.importCaption ? kind_.importCaption : "导入、导出"), "btnInOut", cxTab1);
     btnInOut->setToolTip(QStringLiteral("模板中标题为红色的列,要求必须输入！"));
-    auto* inOut = new QMenu(btnInOut);
-    actImport_ = inOut->addAction(QString::fromUtf8(kind_.inOutMenu[0]), this, &DocumentWindow::importLines);
-    actImport_->setObjectName(QStringLiteral("actImport"));
-    inOut->addAction(QString::fromUtf8(kind_.inOutMenu[1]), this, &DocumentWindow::exportLines);
-    btnInOut->setMenu(inOut);
+    if (kind_.importCaption) {
+        connect(btnInOut, &QPushButton::clicked, this, &DocumentWindow::importLines);
+    } else {
+        auto* inOut = new QMenu(btnInOut);
+        actImport_ = inOut->addAction(QString::fromUtf8(kind_.inOutMenu[0]), this, &DocumentWindow::importLines);
+        actImport_->setObjectName(QStringLiteral("actImport"));
+        inOut->addAction(QString::fromUtf8(kind_.inOutMenu[1]), this, &DocumentWindow::exportLines);
+        btnInOut->setMenu(inOut);
+    }
     btnModi = button(QStringLiteral("修改"), "btnModi", cxTab1);
     btnDel = button(QStringLiteral("删除"), "btnDel", cxTab1);
     btnPrin = button(QStringLiteral("打印"), "btnPrin", cxTab1);
@@ -312,6 +316,9 @@ void DocumentWindow::buildNewTab()
     trksl = named(new QLineEdit(cxTab1), "trksl");
     trksl->setReadOnly(true);
     trksl->setFocusPolicy(Qt::NoFocus);
+    tbook = named(new QLineEdit(cxTab1), "tbook");
+    tbook->setReadOnly(true);
+    tbook->setFocusPolicy(Qt::NoFocus);
     tsfje = named(new CurrencyEdit(cxTab1), "tsfje");
     comJsfs = named(new QComboBox(cxTab1), "comJsfs");
     comJsfs->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -351,6 +358,9 @@ void DocumentWindow::buildNewTab()
     bottom->addWidget(trksl, 0, 1);
     bottom->addWidget(paidCaption_, 1, 0);
     bottom->addWidget(tsfje, 1, 1);
+    bookCaption_ = label(QString::fromUtf8(kind_.bookCaption ? kind_.bookCaption : ""), cxTab1);
+    bottom->addWidget(bookCaption_, 1, 0);
+    bottom->addWidget(tbook, 1, 1);
     col = 2;
     lJsfs = label(QStringLiteral("结算方式："), cxTab1);
     bottom->addWidget(lJsfs, 0, col);
@@ -458,7 +468,7 @@ void DocumentWindow::buildNewTab()
 void DocumentWindow::setHooks(DocumentWindowHooks hooks)
 {
     hooks_ = std::move(hooks);
-    actImport_->setVisible(hooks_.excelImport != nullptr);
+    if (actImport_) actImport_->setVisible(hooks_.excelImport != nullptr);
     // The kind's own scan decides on repeats itself.
     actNoRepeat->setVisible(hooks_.scan == nullptr);
     btnDjbz->setVisible(hooks_.remarks != nullptr);
@@ -577,6 +587,8 @@ void DocumentWindow::applyVisibility()
     tsfje->setVisible(money && seesMoney);
     quantityCaption_->setVisible(!money && kind_.quantityCaption);
     trksl->setVisible(!money && kind_.quantityCaption);
+    bookCaption_->setVisible(kind_.bookCaption);
+    tbook->setVisible(kind_.bookCaption);
     const bool waybill = kind_.receiptExtras && kind_.freightBoxes && isOn(s_.waybillPrintEnabled);
     for (QWidget* w : std::initializer_list<QWidget*>{lYf, tyf, lBzf, tbzf, chkYf}) w->setVisible(waybill);
     chkYf->setChecked(s_.freightPayerDefault == QLatin1String("0"));
@@ -664,6 +676,7 @@ void DocumentWindow::updateBottomJe()
     const double payable = hasMoney(k) ? entry_->payable() : 0;
     setPayableBox(payable);
     if (kind_.quantityCaption) trksl->setText(QString::number(quantityTotal(db_, k, entry_->number())));
+    if (kind_.bookCaption) tbook->setText(QString::number(bookTotal(db_, k, entry_->number())));
     if (k.paidDefault && s_.*k.paidDefault == QLatin1String("0")) tsfje->setValue(payable);
 }
 

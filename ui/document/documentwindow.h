@@ -128,6 +128,11 @@ struct DocumentWindowKind {
     const char* warehouseInCaption = nullptr;
     bool importBox = false; // "导入、导出" without the receipt's other extras
     int noteLength = 200;
+    // The import alone on the import button under this caption, no export; nullptr: the menu.
+    const char* importCaption = nullptr;
+    // A stocktake shows beside its count the stock its lines found ("库存数量："), every
+    // operator's lines summed; nullptr: no such box.
+    const char* bookCaption = nullptr;
 };
 
 // What the window opens; what is not given is not offered.
@@ -257,6 +262,7 @@ public:
     QAction* actOpenAfter = nullptr;  // "添加完商品后打开修改窗口(&Z)"
     QLineEdit* tyfje = nullptr;
     QLineEdit* trksl = nullptr;       // the quantity total of a kind without money
+    QLineEdit* tbook = nullptr;       // the stock a stocktake's lines found
     CurrencyEdit* tsfje = nullptr;
     QLabel* lJsfs = nullptr;
     QComboBox* comJsfs = nullptr;
@@ -321,6 +327,7 @@ private:
     QLabel* payableCaption_ = nullptr;
     QLabel* paidCaption_ = nullptr;
     QLabel* quantityCaption_ = nullptr;
+    QLabel* bookCaption_ = nullptr;
     std::unique_ptr<foundation::DocumentEntry> entry_;
     DocumentWindowHooks hooks_;
     foundation::NamedQuery Q_Jhsp;

@@ -36,6 +36,22 @@ namespace {
 inline constexpr auto deleteLineAsk = "您确定要删除当前选中的商品吗！";
 inline constexpr auto deleteDocumentAsk = "您确定要删除“待审核”单据吗！";
 inline constexpr auto auditAllAsk = "您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）";
+
+// Keeps the notices for one box at the end; questions are still asked as they come.
+class GatheringPrompter : public foundation::Prompter {
+public:
+    explicit GatheringPrompter(foundation::Prompter& asks) : asks_(asks) {}
+    void notice(const QString& text) override
+    {
+        if (!notices.isEmpty()) notices += QStringLiteral("\r\n\r\n");
+        notices += text;
+    }
+    bool confirm(const QString& text) override { return asks_.confirm(text); }
+    QString notices;
+
+private:
+    foundation::Prompter& asks_;
+};
 inline constexpr auto printAllAsk = "您的操作将打印当前查询中的所有单据，\r\n\r\n将直接打印不做预览，确认打印吗？";
 
 const foundation::DocumentKind& documentOf(const PendingTabKind& k)
@@ -547,20 +563,23 @@ void PendingTab::checkOneClick()
 void PendingTab::btn_CheckClick()
 {
     if (!hasRows()) return;
-    if (!msg().confirm(QString::fromUtf8(auditAllAsk))) return;
+    if (!msg().confirm(QString::fromUtf8(kind_.auditAllQuestion ? kind_.auditAllQuestion : auditAllAsk))) return;
     QStringList numbers;
     for (int r = 0; r < cxGrid2View->rowCount(); ++r) {
         const QString n = cxGrid2View->row(r).text(QString::fromLatin1(kind_.numberField));
         if (!numbers.contains(n)) numbers << n;
     }
     // The audit asks the pre-audit hook itself and shows its refusal; the rest still go on.
-    MessagePrompter ask;
+    MessagePrompter shown;
+    GatheringPrompter gathered(shown);
+    foundation::Prompter& ask = kind_.auditAllGathersRefusals ? static_cast<foundation::Prompter&>(gathered) : shown;
     for (const QString& n : numbers) {
         // A header whose lines went elsewhere has nothing to book.
         const foundation::DocumentKind& k = kindOf(n);
         if (foundation::getFirstIdWhere(db_, QString::fromLatin1(k.lines), QString::fromLatin1(k.lineNumber), n).isEmpty()) continue;
         foundation::auditDocument(db_, s_, n, ask);
     }
+    if (!gathered.notices.isEmpty()) msg().notice(gathered.notices);
     search();
     emit auditsDone();
 }

@@ -122,6 +122,10 @@ struct PendingTabKind {
     bool listPrintNeedsCostPrice = false;
     // The printed list numbers its lines and pages and counts its records.
     bool listPrintCounted = false;
+    // "审核全部" asks this; nullptr: the common question.
+    const char* auditAllQuestion = nullptr;
+    // "审核全部" gathers what the audits refuse into one box at the end instead of one box each.
+    bool auditAllGathersRefusals = false;
 };
 
 // The kind with the statements, search fields and list fields its document kind decides.
