@@ -3,7 +3,6 @@
 #include "foundation/documents/entry.h"
 #include "foundation/posting/stocktake.h"
 #include "masterdata/documentlines.h"
-#include "platform/report/report.h"
 #include "stock/stockwindow.h"
 #include "ui/document/pendingtab.h"
 #include "ui/listkit/keybox.h"
@@ -150,6 +149,7 @@ const ui::DocumentWindowKind& stocktakeWindowKind()
         .importBox = true,
         .importCaption = "盘点数据导入",
         .bookCaption = "库存数量：",
+        .countFooter = "g_sn",
     };
     return kind;
 }
@@ -169,9 +169,6 @@ TF_Kcpd::TF_Kcpd(const shell::FormContext& c)
         const QString refused = entry().refusal(h);
         if (!refused.isEmpty()) return refused;
         return foundation::stocktakeSaveRefusal(db_, entry().number(), h.warehouse, h.date.left(10));
-    };
-    hooks.boxPrintVariables = [this](platform::report::Report& r, const QString&) {
-        r.setVariable(QStringLiteral("Note"), tnote->text().trimmed());
     };
     setHooks(std::move(hooks));
 }

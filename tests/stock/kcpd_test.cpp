@@ -113,8 +113,8 @@ TEST_F(KcpdTest, TheTotalsCountEveryOperatorsLinesAndThePendingSaveIsLogged)
 {
     countHere("G1", 8);
     countHere("G2", 21, "other");
-    EXPECT_EQ(w->findChild<QLineEdit*>(QStringLiteral("tpdsl"))->text(), "29");
-    EXPECT_EQ(w->findChild<QLineEdit*>(QStringLiteral("tkcsl"))->text(), "30");
+    EXPECT_EQ(w->findChild<QLineEdit*>(QStringLiteral("tpdsl"))->text(), "29.00");
+    EXPECT_EQ(w->findChild<QLineEdit*>(QStringLiteral("tkcsl"))->text(), "30.00");
     EXPECT_EQ(w->cxGridView->rowCount(), 1) << "the grid shows the operator's own lines";
     EXPECT_FALSE(w->comCk->isEnabled());
 

@@ -259,6 +259,7 @@ void DocumentWindow::buildNewTab()
     else
         for (const char* money : {c.total, c.amount, c.taxAmount})
             if (money) footers.push_back(GridFooter::sum(QLatin1String(money), ColumnKind::Total));
+    if (kind_.countFooter) footers = {GridFooter::count(QLatin1String(kind_.countFooter))};
     cxGridView->setFooters(footers);
     cxGridView->setKeyField(QStringLiteral("id"));
     cxGridView->setModel(&Q_Jhsp);
@@ -676,7 +677,12 @@ void DocumentWindow::updateBottomJe()
     const double payable = hasMoney(k) ? entry_->payable() : 0;
     setPayableBox(payable);
     if (kind_.quantityCaption) trksl->setText(QString::number(quantityTotal(db_, k, entry_->number())));
-    if (kind_.bookCaption) tbook->setText(QString::number(bookTotal(db_, k, entry_->number())));
+    if (kind_.bookCaption) {
+        // Counts are quantities: shown as the settings show quantities.
+        const QString pattern = quantityDisplayPattern(s_.quantityDecimals);
+        trksl->setText(displayText(quantityTotal(db_, k, entry_->number()), pattern));
+        tbook->setText(displayText(bookTotal(db_, k, entry_->number()), pattern));
+    }
     if (k.paidDefault && s_.*k.paidDefault == QLatin1String("0")) tsfje->setValue(payable);
 }
 

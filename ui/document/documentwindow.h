@@ -133,6 +133,8 @@ struct DocumentWindowKind {
     // A stocktake shows beside its count the stock its lines found ("库存数量："), every
     // operator's lines summed; nullptr: no such box.
     const char* bookCaption = nullptr;
+    // The lines' footer counts this field ("记录数："); nullptr: the quantity and amount sums.
+    const char* countFooter = nullptr;
 };
 
 // What the window opens; what is not given is not offered.
