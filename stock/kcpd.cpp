@@ -3,6 +3,7 @@
 #include "foundation/documents/entry.h"
 #include "foundation/posting/stocktake.h"
 #include "masterdata/documentlines.h"
+#include "stock/kcpd_query.h"
 #include "stock/stockwindow.h"
 #include "ui/document/pendingtab.h"
 #include "ui/listkit/keybox.h"
@@ -170,6 +171,8 @@ TF_Kcpd::TF_Kcpd(const shell::FormContext& c)
         if (!refused.isEmpty()) return refused;
         return foundation::stocktakeSaveRefusal(db_, entry().number(), h.warehouse, h.date.left(10));
     };
+    query = addStocktakeQuery(*this, db_, s_, hooks);
+    cxTab3 = query->parentWidget();
     setHooks(std::move(hooks));
 }
 

@@ -14,6 +14,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 namespace tarv::foundation {
 
 // Whether a document still has something to be paid or received (a sale, a receipt) or to be
@@ -35,5 +37,26 @@ struct CancelAllOutcome {
 // the rest go on.
 CancelAllOutcome cancelAllAudits(Db& db, Session& s, const QStringList& numbers, Prompter& ask);
 QString cancelAllReport(const CancelAllOutcome& o);
+
+// The last audited stocktake of all warehouses, which a count starts again from: the greatest
+// date, of one day the last written.
+struct StocktakeReference {
+    QString number; // empty: no stocktake is audited
+    QString date;
+};
+StocktakeReference lastAuditedStocktake(Db& db);
+
+struct LaterCancelOutcome {
+    StocktakeReference reference;
+    int found = 0;     // the documents with ledger rows after its date
+    int cancelled = 0;
+};
+// Cancels, in number order, the audit of every document that booked stock after the last
+// audited stocktake, in any warehouse, without the routines' own confirmation; refusals are
+// shown and the rest go on. `proceed` is asked once the stocktake is known; false, or no
+// stocktake, cancels nothing. Stocktakes, opening stock and kinds not cancelled this way (a
+// points exchange) are found but stay audited.
+LaterCancelOutcome cancelAfterLastStocktake(Db& db, Session& s, Prompter& ask,
+                                            const std::function<bool(const StocktakeReference&)>& proceed = {});
 
 } // namespace tarv::foundation

@@ -106,9 +106,11 @@ void insertLine(Db& db, const Session& s, const DocumentKind& k, const DocumentH
         const Record stock = readRecord(db, QStringLiteral("SELECT coalesce(kc_sl,0) AS kc_sl, coalesce(kc_zsl,0) AS kc_zsl, coalesce(kc_cbj,0) AS kc_cbj "
                                                            "FROM qvd_kcsp WHERE g_sn=? AND ck_sn=? LIMIT 1"),
                                         {l.goods, warehouse});
-        const double found = stock.number(QStringLiteral("kc_sl"));
-        const double cost = l.cost >= 0 ? l.cost : stock.number(QStringLiteral("kc_cbj"));
-        row.set(c.bookQuantity, found).set(c.bookStock, stock.number(QStringLiteral("kc_zsl"))).set(c.unitCost, cost)
+        // A goods the warehouse never held found none.
+        const auto held = [&stock](const char* field) { return stock.isEmpty() ? 0.0 : stock.number(QLatin1String(field)); };
+        const double found = held("kc_sl");
+        const double cost = l.cost >= 0 ? l.cost : held("kc_cbj");
+        row.set(c.bookQuantity, found).set(c.bookStock, held("kc_zsl")).set(c.unitCost, cost)
             .set(c.totalCost, roundTo(cost * (v.quantity - found) + 0.000000001, s.totalDecimals.toInt()));
     } else if (c.unitCost) {
         const double cost = l.cost >= 0 ? l.cost : getCostPriceAt(db, s, l.goods, warehouse, h.date.left(10));

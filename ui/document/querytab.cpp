@@ -84,7 +84,7 @@ QueryTab::QueryTab(foundation::Db& db, foundation::Session& s, const QueryTabKin
     warehouses->setMinimumWidth(120);
     key = named(new KeyBox(this), kind.keyBox);
     auto* filters = filterRow_ = new QHBoxLayout;
-    filters->addWidget(new QLabel(QStringLiteral("查询时间："), this));
+    filters->addWidget(new QLabel(QString::fromUtf8(kind.periodCaption), this));
     filters->addWidget(period);
     if (kind.warehouseFilter) {
         filters->addWidget(new QLabel(QString::fromUtf8(kind.warehouseCaption), this));
@@ -170,6 +170,14 @@ QueryTab::QueryTab(foundation::Db& db, foundation::Session& s, const QueryTabKin
         const QString before = QLatin1String(extra.before ? extra.before : kind.exitButton);
         auto at = std::find_if(buttons.begin(), buttons.end(), [&](QPushButton* b) { return b->objectName() == before; });
         buttons.insert(at, actionButton(extra.name, extra.caption, this));
+    }
+    if (!kind.buttonOrder.empty()) {
+        // A button the order does not name goes last rather than nowhere.
+        const auto rank = [&](QPushButton* b) {
+            const auto& order = kind.buttonOrder;
+            return std::find_if(order.begin(), order.end(), [&](const char* n) { return b->objectName() == QLatin1String(n); }) - order.begin();
+        };
+        std::stable_sort(buttons.begin(), buttons.end(), [&](QPushButton* a, QPushButton* b) { return rank(a) < rank(b); });
     }
     auto* buttonColumn = new QVBoxLayout;
     for (QPushButton* b : buttons) buttonColumn->addWidget(b);

@@ -94,6 +94,7 @@ struct QueryTabKind {
     const char* periodFrom = "tdate31";
     const char* periodTo = "tdate32";
     const char* periodBox = nullptr;     // object name of the period box; nullptr: none
+    const char* periodCaption = "查询时间：";
     const char* dateColumn;              // "h.j_jhrq"
     const char* warehouseColumn = "h.ck_sn";
     const char* warehouseBox = "comCk3";
@@ -119,6 +120,8 @@ struct QueryTabKind {
         const char* before = nullptr;
     };
     std::vector<ExtraButton> extraButtons{};
+    // The buttons by object name in this order (those not named last); empty: as above.
+    std::vector<const char*> buttonOrder{};
 
     const char* rightsModule = "cggl";
     int cancelRight = 0;          // 0: no right of its own

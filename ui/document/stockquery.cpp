@@ -44,7 +44,8 @@ QString stockSql(const foundation::DocumentKind& k, const char* pattern)
                                               {"{warehouse}", k.warehouse},   {"{warehouseIn}", k.warehouseIn},
                                               {"{staff}", k.staff},           {"{note}", k.note},         {"{lines}", k.lines},
                                               {"{linenumber}", k.lineNumber}, {"{qty}", c.quantity},      {"{total}", c.total},
-                                              {"{cost}", c.unitCost},         {"{amount}", c.totalCost},  {"{remark}", c.remark}});
+                                              {"{cost}", c.unitCost},         {"{amount}", c.totalCost},  {"{remark}", c.remark},
+                                              {"{qtytotal}", k.quantityTotal}, {"{booktotal}", k.bookTotal}, {"{bookqty}", c.bookQuantity}});
 }
 
 // The warehouses of a header `h`: c the one goods leave, c2 where a transfer's arrive.
@@ -301,28 +302,110 @@ std::vector<QueryView> sharedNameViews(const StockQueryShape& shape, const found
     };
 }
 
+// The stocktake's views: the count beside the book stock and their difference, per document
+// with its lines and line by line.
+std::vector<QueryView> countViews(const StockQueryShape& shape, const foundation::DocumentKind& k, BuiltStockQuery& b)
+{
+    const foundation::LineColumns& c = k.line;
+    const auto f = [](const char* column) { return QString::fromLatin1(column); };
+    const auto u = [](const char* text) { return QString::fromUtf8(text); };
+
+    // The header's totals and the line's quantities go by the same names.
+    const GridColumn number{.field = "gl_djh", .caption = u(shape.numberCaption), .width = 110};
+    const GridColumn date{.field = f(k.date), .caption = u(shape.dateCaption), .width = 80};
+    const GridColumn counted = quantityColumn(c.quantity, "盘点数量");
+    const GridColumn book = quantityColumn(c.bookQuantity, "库存数量");
+    const GridColumn difference = quantityColumn("cysl", "差异数量");
+    const GridColumn warehouse{.field = "ck_name", .caption = u(shape.warehouseCaption), .width = 90};
+    const GridColumn operatorName{.field = "a_name", .caption = "操作员"};
+    const GridColumn checker{.field = f(k.checker), .caption = "审核人"};
+    const GridColumn checkDate{.field = f(k.checkDate), .caption = "审核日期", .width = 80};
+    const GridColumn cost{.field = f(c.unitCost), .caption = "核算单价", .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Amount};
+    const GridColumn amount{
+        .field = f(c.totalCost), .caption = "盈亏金额", .width = 90, .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Amount};
+    const GridColumn goods[] = {goodsColumns[0], goodsColumns[1], goodsColumns[3], goodsColumns[4], goodsColumns[2]};
+
+    const std::vector<GridColumn> documents = {number,       date,    counted,   book, difference, warehouse,
+                                               operatorName, checker, checkDate, {.field = f(k.note), .caption = "备注", .width = 160},
+                                               hiddenColumn("id")};
+    std::vector<GridColumn> documentLines(std::begin(goods), std::end(goods));
+    for (const GridColumn& g : {counted, book, difference, cost, amount, hiddenColumn("id")}) documentLines.push_back(g);
+    std::vector<GridColumn> lines = {number, date, goodsColumns[0], goodsColumns[1], goodsColumns[2], goodsColumns[3], goodsColumns[4]};
+    for (const GridColumn& g : {counted, book, difference, cost, amount, warehouse, operatorName, checker, checkDate, hiddenColumn("id")})
+        lines.push_back(g);
+
+    const auto footers = [&](const char* counting, bool amounts) {
+        std::vector<GridFooter> out = {GridFooter::count(QString::fromLatin1(counting)), quantitySum(c.quantity), quantitySum(c.bookQuantity),
+                                       quantitySum("cysl")};
+        if (amounts) out.push_back(GridFooter::sum(f(c.totalCost), ColumnKind::Amount));
+        return out;
+    };
+    const QString warehouseJoin = stockSql(k, " LEFT JOIN qvd_ckxx c ON c.ck_sn=h.{warehouse}");
+
+    return {
+        {.radio = "rDjb3",
+         .caption = "单据表",
+         .panel = "RzPanel_Dj3",
+         .list = {.name = "cxGrid31View", .query = "Q_Kcpdcx", .columns = documents, .footers = footers("gl_djh", false)},
+         .select = b.keep(stockSql(k, "SELECT h.id, h.gl_djh, h.{date}, h.{qtytotal}, h.{booktotal}, h.{qtytotal}-h.{booktotal} AS cysl, "
+                                      "h.{warehouse}, c.ck_name, h.a_name, h.{checker}, h.{checkdate}, h.{note} FROM {header} h")
+                          + warehouseJoin + stockSql(k, " WHERE h.{status}=1")),
+         .tail = " ORDER BY h.gl_djh DESC",
+         .keyFields = {"h.gl_djh"},
+         .keyCaption = shape.keyCaptions[0],
+         .detail = QueryDetail{
+             .grid = {.name = "cxGrid32View", .query = "Q_Kcpdcx1", .columns = documentLines, .footers = footers("g_sn", true)},
+             .caption = "单据详细信息：",
+             .label = "ghsname",
+             .labelFields = {"gl_djh"},
+             .select = b.keep(stockSql(k, "SELECT l.*, l.{qty}-l.{bookqty} AS cysl, g.g_name, g.dw_name, g.gg_name, g.color_name "
+                                          "FROM {lines} l LEFT JOIN qvd_goods g ON g.g_sn=l.g_sn WHERE 1=1")),
+             .column = b.keep(QStringLiteral("l.") + f(k.lineNumber)),
+             .order = " ORDER BY l.id DESC"},
+         .documents = true},
+        {.radio = "rMxb3",
+         .caption = "明细表",
+         .panel = "RzPanel_Mx3",
+         .list = {.name = "cxGrid35View", .query = "Q_Kcpdcx2", .columns = lines, .footers = footers("gl_djh", true)},
+         .select = b.keep(stockSql(k, "SELECT l.*, l.{qty}-l.{bookqty} AS cysl, h.{date}, h.{checker}, h.{checkdate}, c.ck_name, "
+                                      "g.g_name, g.dw_name, g.gg_name, g.color_name "
+                                      "FROM {lines} l JOIN {header} h ON h.{number}=l.{linenumber} AND h.{status}=1")
+                          + warehouseJoin + QStringLiteral(" LEFT JOIN qvd_goods g ON g.g_sn=l.g_sn WHERE 1=1")),
+         .tail = " ORDER BY h.gl_djh DESC, l.id",
+         .keyFields = {"l.g_sn", "g.g_jm", "g.g_name"},
+         .keyCaption = shape.keyCaptions[2]},
+    };
+}
+
 std::unique_ptr<BuiltStockQuery> buildStockQuery(const StockQueryShape& shape)
 {
     const foundation::DocumentKind& k = *foundation::findKind(QLatin1String(shape.prefix));
     auto b = std::make_unique<BuiltStockQuery>();
+    const StockQueryNames& n = shape.names;
+    std::vector<QueryTabKind::ExtraButton> extras;
+    if (!shape.counts) extras.push_back({.name = "btn_Cx", .caption = "高级查询", .before = n.view});
+    extras.push_back({.name = n.print, .caption = "打印", .before = "btn_UnChk"});
+    extras.insert(extras.end(), shape.extraButtons.begin(), shape.extraButtons.end());
     b->kind = QueryTabKind{
         .prefix = shape.prefix,
         .objectName = "cxTab3Query",
-        .periodFrom = "tdate1",
-        .periodTo = "tdate2",
-        .periodBox = "btnMenu",
+        .periodFrom = n.periodFrom,
+        .periodTo = n.periodTo,
+        .periodBox = n.periodBox,
+        .periodCaption = n.periodCaption,
         .dateColumn = b->keep(QStringLiteral("h.") + QLatin1String(k.date)),
         .keyBox = shape.keyBox,
         .keyCaption = shape.keyCaptions[0],
-        .keyLabel = "LKey3",
-        .views = shape.kindCaption ? sharedNameViews(shape, k, *b) : ownNameViews(shape, k, *b),
-        .searchButton = "btnSearch2",
+        .keyLabel = n.keyLabel,
+        .views = shape.counts ? countViews(shape, k, *b) : shape.kindCaption ? sharedNameViews(shape, k, *b) : ownNameViews(shape, k, *b),
+        .searchButton = n.search,
         .searchesWhenShown = false,
-        .viewButton = "btn_ChaKan",
-        .exportButton = "btn_Export",
+        .viewButton = n.view,
+        .exportButton = n.exportButton,
         .cancelButton = "btn_UnChk",
-        .exitButton = "btn_Exit3",
-        .extraButtons = {{.name = "btn_Cx", .caption = "高级查询", .before = "btn_ChaKan"}, {.name = "btn_Prin3", .caption = "打印", .before = "btn_UnChk"}},
+        .exitButton = n.exit,
+        .extraButtons = std::move(extras),
+        .buttonOrder = shape.buttonOrder,
         .rightsModule = shape.rightsModule,
         .cancelRight = shape.cancelRight,
         .buttonsNeedRows = true,
@@ -389,20 +472,24 @@ StockQueryTab::StockQueryTab(foundation::Db& db, foundation::Session& s, const S
     : QueryTab(db, s, stockQueryKind(shape), parent), shape_(shape), current_(&shape)
 {
     setObjectName(QStringLiteral("StockQueryTab"));
-    btnSearch2 = findChild<QPushButton*>(QStringLiteral("btnSearch2"));
+    const auto button = [this](const char* name) { return findChild<QPushButton*>(QLatin1String(name)); };
+    const int views = int(kind().views.size());
+    btnSearch2 = button(shape.names.search);
     rDjb = viewButton(0);
-    rHzb = viewButton(1);
-    rMxb = viewButton(2);
+    rMxb = viewButton(views - 1);
     cxGrid2View = listGrid(0);
     cxGrid22View = detailGrid(0);
-    cxGrid4View = listGrid(1);
-    cxGrid5View = detailGrid(1);
-    cxGrid6View = listGrid(2);
-    btn_Cx = findChild<QPushButton*>(QStringLiteral("btn_Cx"));
-    btn_ChaKan = findChild<QPushButton*>(QStringLiteral("btn_ChaKan"));
-    btn_Export = findChild<QPushButton*>(QStringLiteral("btn_Export"));
-    btn_Prin3 = findChild<QPushButton*>(QStringLiteral("btn_Prin3"));
-    btn_UnChk = findChild<QPushButton*>(QStringLiteral("btn_UnChk"));
+    cxGrid6View = listGrid(views - 1);
+    if (!shape.counts) {
+        rHzb = viewButton(1);
+        cxGrid4View = listGrid(1);
+        cxGrid5View = detailGrid(1);
+    }
+    btn_Cx = button("btn_Cx");
+    btn_ChaKan = button(shape.names.view);
+    btn_Export = button(shape.names.exportButton);
+    btn_Prin3 = button(shape.names.print);
+    btn_UnChk = button("btn_UnChk");
     if (shape.pair) {
         comType = named(new QComboBox(this), "comType");
         comType->addItems({QString::fromUtf8(shape.kindCaption), QString::fromUtf8(shape.pair->kindCaption)});
@@ -444,9 +531,9 @@ StockQueryTab::StockQueryTab(foundation::Db& db, foundation::Session& s, const S
     setViewChanging([this] {
         if (!shape_.searchKeptAcrossViews) filters_ = {};
     });
-    connect(btn_Cx, &QPushButton::clicked, this, &StockQueryTab::btn_CxClick);
+    if (btn_Cx) connect(btn_Cx, &QPushButton::clicked, this, &StockQueryTab::btn_CxClick);
     connect(btn_Prin3, &QPushButton::clicked, this, &StockQueryTab::btn_Prin3Click);
-    for (int v = 0; v < 3; ++v)
+    for (int v = 0; v < views; ++v)
         connect(listGrid(v)->model(), &QAbstractItemModel::modelReset, this, [this] { btn_Prin3->setEnabled(printAllowed()); });
 }
 
@@ -464,15 +551,22 @@ StockQueryTab* StockQueryTab::addTo(DocumentWindow& window, foundation::Db& db, 
     QObject::connect(query, &StockQueryTab::closeRequested, &window, &DocumentWindow::btnCancelClick);
     QObject::connect(window.pending, &PendingTab::auditsDone, query, &StockQueryTab::search);
     QObject::connect(query, &StockQueryTab::cancelled, window.pending, &PendingTab::search);
-    QObject::connect(window.cxPage, &QTabWidget::currentChanged, query, [&window, tab, query](int index) {
+    const bool keepsPeriod = shape.visitKeepsPeriod;
+    QObject::connect(window.cxPage, &QTabWidget::currentChanged, query, [&window, tab, query, keepsPeriod](int index) {
         if (index != window.cxPage->indexOf(tab)) return;
+        if (keepsPeriod) {
+            query->revisit();
+            return;
+        }
         // Each visit starts on this month's documents, every warehouse and employee.
         query->restart();
         query->search();
     });
     hooks.activated = [query] { query->restart(); };
-    hooks.searchTab = [&window, tab, query](int index) {
-        if (index == window.cxPage->indexOf(tab)) query->search();
+    hooks.searchTab = [&window, tab, query, keepsPeriod](int index) {
+        if (index != window.cxPage->indexOf(tab)) return;
+        if (keepsPeriod) query->revisit();
+        else query->search();
     };
     return query;
 }
@@ -486,6 +580,20 @@ void StockQueryTab::restart()
     }
     showShape(shape_);
     reset();
+}
+
+void StockQueryTab::revisit()
+{
+    const DateRange kept{period->from(), period->to()};
+    restart();
+    period->setRange(kept);
+    search();
+}
+
+std::size_t StockQueryTab::slotOf(int view) const
+{
+    // Without a summary the second view is the lines.
+    return current_->counts && view == 1 ? 2 : static_cast<std::size_t>(view);
 }
 
 void StockQueryTab::showShape(const StockQueryShape& shape)
@@ -517,7 +625,7 @@ void StockQueryTab::btn_CxClick()
 
 bool StockQueryTab::printAllowed() const
 {
-    return hasRows() && session().canSeeCostPrice;
+    return hasRows() && (!current_->printShowsCosts || session().canSeeCostPrice);
 }
 
 void StockQueryTab::btn_Prin3Click()
@@ -526,16 +634,16 @@ void StockQueryTab::btn_Prin3Click()
     const StockQueryShape& shape = *current_;
     const foundation::DocumentKind& k = *foundation::findKind(QLatin1String(shape.prefix));
     const int v = view();
-    const auto at = static_cast<std::size_t>(v);
+    const std::size_t at = slotOf(v);
     const PeriodBounds b = period->bounds();
     const QHash<QString, QString> vars = {
         {QStringLiteral("bTitle"), QString::fromUtf8(shape.titles[at])}, {QStringLiteral("date1"), b.from}, {QStringLiteral("date2"), b.to.left(10)}};
     const QString range = QStringLiteral("查询日期：[date1] 至 [date2]");
     const QString printed = QStringLiteral("打印时间：[Date] [Time]");
     std::vector<ListReportColumn> columns = shape.printColumns[at];
-    if (columns.empty()) columns = ownPrintColumns(shape, k, v, session());
+    if (columns.empty()) columns = ownPrintColumns(shape, k, int(at), session());
     const bool documentCount = v == 0 && shape.documentCount;
-    const QueryGrid& grid = kind().views[at].list;
+    const QueryGrid& grid = kind().views[static_cast<std::size_t>(v)].list;
     previewListReport({.title = QStringLiteral("[bTitle]"),
                        .dataset = QLatin1String(grid.query),
                        .columns = columns,

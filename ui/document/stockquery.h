@@ -12,6 +12,10 @@
 // One tab may serve a pair of kinds (loss and overflow): the first shape names the second in
 // `pair`, the combo `comType` switches between them, and both kinds' grids go by the column
 // names they share, so only statements and captions change with the kind.
+//
+// A stocktake's tab (`counts`) has two views, the documents and the lines, each with the count,
+// the book stock and their difference; its arrays of per-view values keep their three slots
+// (documents, summary, lines) and leave the summary's empty.
 
 #include "ui/document/querytab.h"
 #include "ui/listreport.h"
@@ -23,6 +27,20 @@ namespace tarv::ui {
 
 class DocumentWindow;
 struct DocumentWindowHooks;
+
+// Object names of the tab's controls, where a window names them its own way.
+struct StockQueryNames {
+    const char* periodFrom = "tdate1";
+    const char* periodTo = "tdate2";
+    const char* periodBox = "btnMenu";
+    const char* periodCaption = "查询时间：";
+    const char* keyLabel = "LKey3";
+    const char* search = "btnSearch2";
+    const char* view = "btn_ChaKan";
+    const char* exportButton = "btn_Export";
+    const char* print = "btn_Prin3";
+    const char* exit = "btn_Exit3";
+};
 
 struct StockQueryShape {
     const char* prefix;
@@ -53,6 +71,21 @@ struct StockQueryShape {
     // The documents' print counts them under this caption, without a totals row; nullptr: as
     // the other views.
     const char* documentCount = nullptr;
+
+    // The stocktake's documents and lines: no goods summary, no advanced search; the key
+    // matches the number in the documents (keyCaptions[0]), the goods' number, short code and
+    // name in the lines (keyCaptions[2]).
+    bool counts = false;
+    StockQueryNames names{};
+    // The buttons by object name in this order; empty: as the tab puts them.
+    std::vector<const char*> buttonOrder{};
+    // Buttons the window wires itself, beside the tab's own.
+    std::vector<QueryTabKind::ExtraButton> extraButtons{};
+    // A visit of the tab, and F2 on it, go back to the documents without a key but keep the
+    // period; false: a visit starts on this month and F2 only searches.
+    bool visitKeepsPeriod = false;
+    // The list prints show costs: only with canSeeCostPrice.
+    bool printShowsCosts = true;
 };
 
 inline constexpr auto stockCancelOnlyDocumentsText = "取消审核操作只能在“单据表”进行。";
@@ -94,18 +127,20 @@ public:
     void btn_Prin3Click();
     // The rows to print or export, and the printer's right.
     bool printAllowed() const;
+    // Back to the documents without a key, the period kept, and search: a stocktake tab's visit.
+    void revisit();
 
     QComboBox* comType = nullptr; // nullptr for one kind
     QPushButton* btnSearch2 = nullptr;
     QRadioButton* rDjb = nullptr;
-    QRadioButton* rHzb = nullptr;
+    QRadioButton* rHzb = nullptr; // nullptr on a stocktake's tab, as the summary's grids
     QRadioButton* rMxb = nullptr;
     Grid* cxGrid2View = nullptr; // Q_Dbdjb
     Grid* cxGrid22View = nullptr; // Q_Dbdjb1
     Grid* cxGrid4View = nullptr; // Q_Dbhzb
     Grid* cxGrid5View = nullptr; // Q_Dbhzb1
     Grid* cxGrid6View = nullptr; // Q_Dbmxb
-    QPushButton* btn_Cx = nullptr;
+    QPushButton* btn_Cx = nullptr; // nullptr on a stocktake's tab
     QPushButton* btn_ChaKan = nullptr;
     QPushButton* btn_Export = nullptr;
     QPushButton* btn_Prin3 = nullptr;
@@ -113,6 +148,8 @@ public:
 
 private:
     void showShape(const StockQueryShape& shape);
+    // The slot of the shape's per-view arrays for a view of the tab.
+    std::size_t slotOf(int view) const;
 
     const StockQueryShape& shape_;
     const StockQueryShape* current_;
