@@ -16,6 +16,8 @@
 #include "stock/kcdb_import.h"
 #include "stock/kcdb_sele.h"
 #include "stock/kcpd.h"
+#include "stock/kcpd_add.h"
+#include "stock/kcpd_sele.h"
 
 namespace tarv::stock {
 
@@ -48,6 +50,8 @@ void registerStockForms()
     addStockForm<TF_Cfkb_Sele>("TF_Cfkb_Sele");
     addStockForm<TF_Cfkb_Sele2>("TF_Cfkb_Sele2");
     addStockForm<TF_Kcpd>("TF_Kcpd");
+    addStockForm<TF_Kcpd_Add>("TF_Kcpd_Add");
+    addStockForm<TF_Kcpd_Sele>("TF_Kcpd_Sele");
 }
 
 } // namespace tarv::stock

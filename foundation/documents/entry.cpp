@@ -756,7 +756,7 @@ void updatePendingTotals(Db& db, const Session& s, const DocumentKind& k, const 
                     {quantityTotal(db, k, number), number});
         if (k.bookTotal)
             execSql(db, sqlWithNames("UPDATE {header} SET {book}=? WHERE {number}=? AND coalesce({status},0)=0",
-                                     {{"{header}", k.header}, {"{book}", k.bookTotal}, {"{number}", k.number}}),
+                                     {{"{header}", k.header}, {"{book}", k.bookTotal}, {"{number}", k.number}, {"{status}", k.status}}),
                     {bookTotal(db, k, number), number});
         return;
     }

@@ -260,7 +260,7 @@ double quantityTotal(Db& db, const DocumentKind& kind, const QString& number);
 // The header totals of a pending document from its lines (updateCheckShdjYfje): payable without
 // the pseudo goods, paid with it; the paid amount stays for a rest-payable settlement when
 // the kind's paidDefault is on. A kind without money keeps its
-// quantityTotal instead.
+// quantityTotal instead, and a stocktake its bookTotal too.
 void updatePendingTotals(Db& db, const Session& s, const DocumentKind& kind, const QString& number);
 // Deletes a line of a pending document; when it was the last, the document goes too, with the
 // log row "因删除单据的所有商品而删除" + name + "：" + number. True when the document went.

@@ -3,6 +3,7 @@
 #include "foundation/db/dbo.h"
 #include "foundation/documents/kinds.h"
 #include "foundation/documents/linepolicy.h"
+#include "foundation/documents/counts.h"
 #include "foundation/services/lookups.h"
 #include "foundation/services/oplog.h"
 #include "ui/currencyedit.h"
@@ -64,10 +65,14 @@ CostLineDialog::CostLineDialog(foundation::Db& db, foundation::Session& s, const
         grid->addWidget(fields[i].second, i / 2, (i % 2) * 2 + 1);
     }
     const int row = int(fields.size()) / 2;
-    grid->addWidget(caption("数量：", this), row, 0);
+    lblQuantity = caption(kind.quantityCaption, this);
+    grid->addWidget(lblQuantity, row, 0);
     grid->addWidget(tsl, row, 1);
-    grid->addWidget(caption("备注：", this), row + 1, 0);
+    lblNote = caption("备注：", this);
+    grid->addWidget(lblNote, row + 1, 0);
     grid->addWidget(tnote, row + 1, 1, 1, 3);
+    lblNote->setVisible(!kind.counts);
+    tnote->setVisible(!kind.counts);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addStretch();
@@ -112,7 +117,19 @@ void CostLineDialog::load()
 
     double quantity = 1;
     QString remark;
-    if (mode_ == LineMode::ModifyStaged) {
+    if (kind_.counts) {
+        const foundation::StockFigures f = foundation::stockFigures(db_, goods_, target_.warehouse);
+        stock_ = f.quantity;
+        bookStock_ = f.bookStock;
+        quantity = f.quantity;
+        if (mode_ == LineMode::ModifyStaged)
+            quantity = foundation::getScalar(db_, QStringLiteral("SELECT ts_sl FROM qvd_tempspxf WHERE id=? LIMIT 1"), {id_}).toDouble();
+        else if ((mode_ == LineMode::ModifyLine || mode_ == LineMode::ModifyPending) && k)
+            quantity = foundation::getScalar(db_, foundation::sqlWithNames("SELECT {qty} FROM {lines} WHERE id=? LIMIT 1",
+                                                                            {{"{qty}", k->line.quantity}, {"{lines}", k->lines}}),
+                                             {id_})
+                           .toDouble();
+    } else if (mode_ == LineMode::ModifyStaged) {
         const foundation::Record r =
             foundation::readRecord(db_, QStringLiteral("SELECT ts_sl, ts_note FROM qvd_tempspxf2 WHERE id=? LIMIT 1"), {id_});
         if (!r.isEmpty()) {
@@ -138,6 +155,16 @@ void CostLineDialog::load()
 void CostLineDialog::btnOKClick()
 {
     const double quantity = tsl->value();
+    if (kind_.counts) {
+        if (quantity < 0) {
+            msg().notice(QString::fromUtf8(kind_.negativeQuantityText));
+            return;
+        }
+        if (!writeCount(quantity)) return;
+        written_ = true;
+        accept();
+        return;
+    }
     // Any quantity but none: a loss may be booked back, and the stock is shown, not compared.
     if (quantity == 0) {
         msg().notice(QString::fromUtf8(kind_.zeroQuantityText));
@@ -159,6 +186,27 @@ void CostLineDialog::btnOKClick()
     }
     written_ = true;
     accept();
+}
+
+bool CostLineDialog::writeCount(double count)
+{
+    const foundation::DocumentKind* k = target_.kind;
+    if (!k) return false;
+    switch (mode_) {
+    case LineMode::AddStaged:
+    case LineMode::NewLine: {
+        // Against the stock shown; the cost is the warehouse's now.
+        foundation::StockFigures f = foundation::stockFigures(db_, goods_, target_.warehouse);
+        f.quantity = stock_;
+        f.bookStock = bookStock_;
+        foundation::stageCount(db_, s_, goods_, target_.warehouse, f, count);
+        break;
+    }
+    case LineMode::ModifyStaged: foundation::restageCount(db_, s_, id_, count); break;
+    case LineMode::ModifyLine:
+    case LineMode::ModifyPending: foundation::setLineCount(db_, s_, *k, id_, count, mode_ == LineMode::ModifyPending); break;
+    }
+    return true;
 }
 
 void CostLineDialog::btnCancelClick()

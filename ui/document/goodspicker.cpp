@@ -4,6 +4,7 @@
 #include "foundation/documents/partcost.h"
 #include "foundation/documents/parts.h"
 #include "foundation/documents/sourcemove.h"
+#include "foundation/documents/counts.h"
 #include "foundation/posting/batches.h"
 #include "foundation/services/lookups.h"
 #include "foundation/services/rights.h"
@@ -106,6 +107,28 @@ std::vector<GridColumn> stockGoodsColumns(const GoodsPickerKind& kind)
     return c;
 }
 
+// A stocktake's lists: the stock beside the goods.
+std::vector<GridColumn> countGoodsColumns(const GoodsPickerKind& kind)
+{
+    std::vector<GridColumn> c = goodsNameColumns(kind);
+    c.push_back({.field = "kc_sl", .caption = "库存数", .kind = ColumnKind::Quantity});
+    return c;
+}
+
+// A staged count beside the stock it was picked with.
+std::vector<GridColumn> countStagedColumns()
+{
+    return {
+        {.field = "g_sn", .caption = "商品编号", .width = 80},
+        {.field = "g_name", .caption = "商品名称", .width = 130, .fills = true},
+        {.field = "dw_name", .caption = "单位", .width = 40},
+        {.field = "gg_name", .caption = "规格型号", .width = 60},
+        {.field = "color_name", .caption = "颜色", .width = 40},
+        {.field = "ts_dj", .caption = "库存数量", .width = 65, .kind = ColumnKind::Quantity},
+        {.field = "ts_sl", .caption = "盘点数量", .width = 65, .kind = ColumnKind::Quantity},
+    };
+}
+
 // A staged row of a line at the warehouse's cost: its quantity and remark.
 std::vector<GridColumn> costStagedColumns()
 {
@@ -151,6 +174,8 @@ std::vector<GridColumn> partStagedColumns()
 
 const QStringList searchFields = {QStringLiteral("g_name"), QStringLiteral("g_jm"), QStringLiteral("g_sn"),
                                   QStringLiteral("g_sptm"), QStringLiteral("gg_name"), QStringLiteral("color_name")};
+const QStringList searchFieldsWithoutColour = {QStringLiteral("g_name"), QStringLiteral("g_jm"), QStringLiteral("g_sn"),
+                                               QStringLiteral("g_sptm"), QStringLiteral("gg_name")};
 
 std::vector<GridColumn> stagedColumns(const GoodsPickerKind& kind)
 {
@@ -345,13 +370,17 @@ foundation::SqlCondition salesGoodsListStatement(const GoodsPickerKind& kind, co
     return partyGoodsList(kind, stock, join, {f.partyOnly, f.negativeStock, f.warehouse, f.party, f.goodsClass, f.giftsOnly}, counter);
 }
 
-foundation::SqlCondition stockGoodsListStatement(const QString& warehouse, const std::optional<QString>& goodsClass)
+foundation::SqlCondition stockGoodsListStatement(const QString& warehouse, const std::optional<QString>& goodsClass, bool byGoodsNumber)
 {
     // The columns the lists show and search: a warehouse of many goods reaches its first page
     // without reading every goods column.
     const QString select = QStringLiteral("SELECT g.g_sn, g.g_name, g.g_jm, g.g_sptm, g.dw_name, g.gg_name, g.color_name, g.g_sj, g.g_jj, "
                                           "k.kc_sl, k.kc_cbj FROM qvd_kcsp k JOIN qvd_goods g ON g.g_sn=k.g_sn "
                                           "WHERE k.ck_sn=? AND g.g_jy=0 AND g.g_sn<>'00000000'");
+    if (byGoodsNumber) {
+        if (!goodsClass) return {select + QStringLiteral(" ORDER BY g.g_sn"), {warehouse}};
+        return {select + QStringLiteral(" AND g.gc_sn=? ORDER BY g.g_sn"), {warehouse, *goodsClass}};
+    }
     if (!goodsClass) return {select + QStringLiteral(" ORDER BY k.id"), {warehouse}};
     return {select + QStringLiteral(" AND g.gc_sn=? ORDER BY g.g_sn DESC"), {warehouse, *goodsClass}};
 }
@@ -459,6 +488,7 @@ GoodsPicker::GoodsPicker(foundation::Db& db, foundation::Session& s, const Goods
         g->setObjectName(QString::fromLatin1(name));
         g->setColumns(sourceKind            ? sourceLineColumns(kind, *sourceKind)
                       : kind.partColumns    ? kind.partColumns()
+                      : kind.counts         ? countGoodsColumns(kind)
                       : kind.stockLists     ? stockGoodsColumns(kind)
                                             : goodsColumns(kind));
         if (caption)
@@ -504,6 +534,11 @@ GoodsPicker::GoodsPicker(foundation::Db& db, foundation::Session& s, const Goods
             {.field = "ts_sl", .caption = "数量", .width = 60, .kind = ColumnKind::Quantity},
         });
         cxGrid3->setFooters({GridFooter::count(QStringLiteral("g_sn"), QString::fromUtf8(kind.stagedCountCaption)),
+                             GridFooter::sum(QStringLiteral("ts_sl"), ColumnKind::Quantity)});
+    } else if (kind.counts) {
+        cxGrid3->setColumns(countStagedColumns());
+        cxGrid3->setFooters({GridFooter::count(QStringLiteral("g_name"), QString::fromUtf8(kind.stagedCountCaption)),
+                             GridFooter::sum(QStringLiteral("ts_dj"), ColumnKind::Quantity),
                              GridFooter::sum(QStringLiteral("ts_sl"), ColumnKind::Quantity)});
     } else {
         cxGrid3->setColumns(kind.partList      ? partStagedColumns()
@@ -713,7 +748,8 @@ void GoodsPicker::loadActiveList()
     }
     if (kind_.stockLists) {
         const foundation::SqlCondition statement =
-            stockGoodsListStatement(target_.warehouse, activeList() == cxGrid2 ? std::optional<QString>(cxTreeList1->selectedSn()) : std::nullopt);
+            stockGoodsListStatement(target_.warehouse, activeList() == cxGrid2 ? std::optional<QString>(cxTreeList1->selectedSn()) : std::nullopt,
+                                    kind_.counts);
         foundation::openQuery(activeQuery(), statement.text, statement.values);
         applySearch();
         return;
@@ -754,7 +790,7 @@ void GoodsPicker::applySearch()
 {
     const QString key = tsearch->text().trimmed().toUpper();
     if (key.isEmpty()) activeList()->clearFilter();
-    else activeList()->setFilter(key, searchFields);
+    else activeList()->setFilter(key, kind_.colourSearched ? searchFields : searchFieldsWithoutColour);
 }
 
 void GoodsPicker::searchEnter()
@@ -800,12 +836,17 @@ bool GoodsPicker::hasGoods() const
     return activeList()->rowCount() > 0;
 }
 
+bool GoodsPicker::stagedByOperator(const QString& goods)
+{
+    return !foundation::getScalar(
+                db_, foundation::sqlWithNames("SELECT id FROM {staging} WHERE a_name=? AND g_sn=? LIMIT 1", {{"{staging}", kind_.stagingTable}}),
+                {s_.operatorName, goods})
+                .isEmpty();
+}
+
 bool GoodsPicker::alreadyTaken(const QString& goods)
 {
-    const QString staged = foundation::getScalar(
-        db_, foundation::sqlWithNames("SELECT id FROM {staging} WHERE a_name=? AND g_sn=? LIMIT 1", {{"{staging}", kind_.stagingTable}}),
-        {s_.operatorName, goods});
-    if (!staged.isEmpty()) return true;
+    if (stagedByOperator(goods)) return true;
     if (target_.entry) return target_.entry->holdsGoods(goods);
     if (target_.pendingNumber.isEmpty() || !target_.kind) return false;
     foundation::DocumentEntry pending(db_, s_, *target_.kind);
@@ -857,10 +898,27 @@ bool GoodsPicker::shortStockRefused(double stock)
     return shortStock_ == Standing::Skip;
 }
 
+// Each at its stock, in one step however many; the repeat message once per command.
+void GoodsPicker::stageCounts(const std::vector<GridRow>& rows)
+{
+    if (!target_.kind) return;
+    QStringList goods;
+    goods.reserve(int(rows.size()));
+    for (const GridRow& r : rows) goods << r.text(QStringLiteral("g_sn"));
+    const int repeated = foundation::stageCountsAtStock(db_, s_, *target_.kind, target_.number(), target_.warehouse, goods);
+    if (repeated == 0 || duplicate_ == Standing::Skip) return;
+    duplicate_ = Standing::Skip;
+    msg().notice(QString::fromUtf8(foundation::countRepeatedText));
+}
+
 void GoodsPicker::quickAdd(const GridRow& row)
 {
     if (kind_.sourceLines) {
         stageSourceRow(row);
+        return;
+    }
+    if (kind_.counts) {
+        stageCounts({row});
         return;
     }
     const QString goods = row.text(QStringLiteral("g_sn"));
@@ -921,6 +979,12 @@ void GoodsPicker::addSelected()
     Grid* list = activeList();
     if (list->rowCount() == 0) return;
     const std::vector<GridRow> rows = list->selectedRows();
+    if (rows.size() >= 2 && kind_.counts) {
+        stageCounts(rows);
+        s_.formGoodsNo.clear();
+        openStaged();
+        return;
+    }
     if (rows.size() >= 2 && !kind_.eachThroughLineDialog) {
         if (defaultQuantityRefused()) return;
         // A refusal further on leaves the goods already added staged.
@@ -946,6 +1010,10 @@ void GoodsPicker::addSelected()
     }
     const QString goods = list->current().text(QStringLiteral("g_sn"));
     if (goods.isEmpty()) return;
+    if (kind_.stagedRefusal && stagedByOperator(goods)) {
+        msg().notice(QString::fromUtf8(kind_.stagedRefusal));
+        return;
+    }
     if (kind_.duplicateCheck && alreadyTaken(goods) && !msg().confirm(QString::fromUtf8(duplicateQuestion))) return;
     if (openLine_) openLine_(LineMode::AddStaged, goods, 0, target_);
     s_.formGoodsNo.clear();
@@ -1047,6 +1115,7 @@ void GoodsPicker::stagedCellEdited(const QVariant& key, const QString& field, co
 void GoodsPicker::btnOKClick()
 {
     if (!target_.kind) return;
+    if (kind_.counts && !hasStaged()) return;
     // A staged cell still being typed into counts before the copy.
     cxGrid3->commitEdit();
     copied_ += copyStaged();

@@ -139,6 +139,16 @@ struct GoodsPickerKind {
     // The picker chooses the warehouse its lists, quick adds and line dialogs read in a combo
     // `comCk` of this caption, starting on its first item; nullptr: the target's.
     const char* warehouseCombo = nullptr;
+    // Where a stocktake's picker differs: the lists hold the goods with a stock row in the
+    // warehouse by goods number beside their stock; a staged row is a count against the stock
+    // figures (stocktake.h); goods picked several at once, or one by a double click with
+    // pickOnDoubleClick, are counted at their stock, and those staged or already lines of the
+    // document are told once per pick and left out; OK without staged rows does nothing.
+    bool counts = false;
+    // A single pick of a goods the operator staged already is refused with this; nullptr: not
+    // looked at.
+    const char* stagedRefusal = nullptr;
+    bool colourSearched = true; // the search box also matches the colour
     // The caption by the prefix of the kind picked for, where one picker serves a pair.
     std::vector<std::pair<const char*, const char*>> captions{};
 };
@@ -200,8 +210,9 @@ struct SoldGoodsFilter {
 // all warehouses.
 foundation::SqlCondition soldGoodsListStatement(const GoodsPickerKind& kind, const SoldGoodsFilter& f);
 // The goods with a stock row in the warehouse (its kc_sl and kc_cbj beside them), of a class when
-// one is given.
-foundation::SqlCondition stockGoodsListStatement(const QString& warehouse, const std::optional<QString>& goodsClass);
+// one is given; by the stock row's order (a class by goods number, highest first) or by goods number.
+foundation::SqlCondition stockGoodsListStatement(const QString& warehouse, const std::optional<QString>& goodsClass,
+                                                 bool byGoodsNumber = false);
 // "1" no filter, "2" a warehouse filter applies, "3" the party filter only.
 QString goodsListMode(const GoodsListFilter& f);
 
@@ -290,6 +301,8 @@ private:
     void classChanged();
     void openStaged(const QVariant& locateId = {});
     bool alreadyTaken(const QString& goods);
+    bool stagedByOperator(const QString& goods);
+    void stageCounts(const std::vector<GridRow>& rows);
     bool defaultQuantityRefused();
     void quickAdd(const GridRow& row);
     void stagePartAtOnce(const QString& goods);

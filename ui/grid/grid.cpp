@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QSet>
 #include <QSqlRecord>
 #include <QSettings>
 #include <QStyledItemDelegate>
@@ -589,12 +590,25 @@ void Grid::rowsRenewed()
     if (!view_->currentIndex().isValid() && model_->rowCount() > 0) {
         const int column = model_->sourceColumn(keyField());
         int current = -1;
+        // A whole list chosen again is looked up by hash and selected in runs of rows, not row by row.
+        QSet<QString> held;
+        held.reserve(heldSelected_.size());
+        for (const QVariant& key : std::as_const(heldSelected_)) held.insert(key.toString());
         QItemSelection selection;
-        for (int r = 0; r < model_->rowCount() && column >= 0; ++r) {
+        const int lastColumn = std::max(0, model_->columnCount() - 1);
+        int run = -1;
+        const int rows = column >= 0 ? model_->rowCount() : 0;
+        for (int r = 0; r < rows; ++r) {
             const QVariant& key = model_->sourceValue(model_->sourceRow(r), column);
             if (current < 0 && heldCurrent_.isValid() && key == heldCurrent_) current = r;
-            if (heldSelected_.contains(key)) selection.select(model_->index(r, 0), model_->index(r, std::max(0, model_->columnCount() - 1)));
+            const bool chosen = !held.isEmpty() && held.contains(key.toString());
+            if (chosen && run < 0) run = r;
+            if (!chosen && run >= 0) {
+                selection.select(model_->index(run, 0), model_->index(r - 1, lastColumn));
+                run = -1;
+            }
         }
+        if (run >= 0) selection.select(model_->index(run, 0), model_->index(rows - 1, lastColumn));
         if (heldSelected_.isEmpty()) {
             setCurrentRow(std::max(current, 0));
         } else {
