@@ -17,6 +17,7 @@
 #include "stock/kcdb_sele.h"
 #include "stock/kcpd.h"
 #include "stock/kcpd_add.h"
+#include "stock/kcpd_import.h"
 #include "stock/kcpd_sele.h"
 
 namespace tarv::stock {
@@ -52,6 +53,7 @@ void registerStockForms()
     addStockForm<TF_Kcpd>("TF_Kcpd");
     addStockForm<TF_Kcpd_Add>("TF_Kcpd_Add");
     addStockForm<TF_Kcpd_Sele>("TF_Kcpd_Sele");
+    addStockForm<TF_Kcpd_Import>("TF_Kcpd_Import");
 }
 
 } // namespace tarv::stock

@@ -1,8 +1,8 @@
 #pragma once
-// The Excel import of document lines: a sheet of goods number, name, price, quantity and note is
-// tested row by row into the operator's staging rows, shown, and the importable rows become lines
-// of the window's new document through its entry, whatever the kind. A LineImportKind names the
-// dialog, its controls, title and template:
+// The Excel import of document lines: a sheet of goods numbers and quantities (with names,
+// prices and notes, as the kind's sheet has them) is tested row by row into the operator's
+// staging rows, shown, and the importable rows become lines of the window's new document through
+// its entry, whatever the kind. A LineImportKind names the dialog, its controls, title and template:
 //
 //     const ui::LineImportKind& k = purchasing::receiptImportKind();
 //     ui::LineImport dialog(db, s, folder, k, parent);
@@ -12,6 +12,8 @@
 #include "foundation/services/session.h"
 #include "ui/document/target.h"
 #include "ui/formkit.h"
+
+#include <span>
 
 class QLabel;
 class QPushButton;
@@ -38,8 +40,10 @@ struct LineImportTally {
     int failed = 0;
 };
 
-// A kind's sheet: its columns by position (goods number and name always first) and its rules.
+// A kind's sheet: its columns by position and its rules.
 struct LineSheet {
+    int goods = 0;
+    int name = 1;   // -1: the sheet has none
     int price = 2;  // -1: the sheet has none, the line takes what the document kind proposes
     int discount = -1; // -1: the sheet has none, every line at 1
     int quantity = 3;
@@ -58,6 +62,20 @@ struct LineSheet {
     int spec = -1;
     // A row without a goods number or name is passed over (read, neither imported nor failed).
     bool skipsUnnamed = false;
+    // Above 0; or not below 0, as a count may find none.
+    enum class QuantityRule { Positive, NotNegative } quantityRule = QuantityRule::Positive;
+    // The goods is judged after the quantity, so its refusal is the one shown.
+    bool goodsLast = false;
+    const char* unknownGoods = "商品不存在";
+    // A goods on an earlier row of the sheet is refused with this text; nullptr: it may repeat.
+    const char* repeated = nullptr;
+    // A goods without a stock row in the warehouse is refused with this text, after the goods
+    // itself was judged; nullptr: no such test (see stockedGoodsOnly).
+    const char* notStocked = nullptr;
+    // Lines: staged with their figures and copied as the picker's rows are. Counts: staged in
+    // qvd_tempspxf beside the goods' stock row in the warehouse (ts_dj its cost kc_cbj, ts_zje
+    // kc_sl, ts_je kc_zsl, 0 when there is none), and written as a stocktake's counted lines.
+    enum class Staging { Lines, Counts } staging = Staging::Lines;
 };
 inline constexpr LineSheet receiptSheet{};
 
@@ -77,8 +95,9 @@ LineImportTally stageLineImport(foundation::Db& db, const foundation::Session& s
                                 const LineSheet& layout = receiptSheet, const ImportPlace& place = {});
 // The operator's staged rows that may be imported become lines of the entry's number (a fresh
 // number first when another operator's lines hold it), in one transaction; the staging rows are
-// cleared. The lines written.
-int importStagedLines(foundation::Db& db, foundation::Session& s, foundation::DocumentEntry& entry);
+// cleared. The lines written. Counted lines take the book quantity, book stock and cost staged,
+// and their difference amount (count − book quantity) × cost to the total decimals.
+int importStagedLines(foundation::Db& db, foundation::Session& s, foundation::DocumentEntry& entry, const LineSheet& layout = receiptSheet);
 // "导入完毕 … 共 n 条记录 … 成功导入 … 失败 …"
 QString lineImportSummary(const LineImportTally& t);
 
@@ -95,6 +114,11 @@ struct LineImportKind {
     const char* exit2;
     const LineSheet* sheet = &receiptSheet;
     const char* listTitle = "选择要导入的 商品"; // the title of the second step
+    // The instructions under the template's link; empty: the common ones.
+    std::span<const char* const> steps{};
+    // Followed by the warehouse's name (LabelCK), under the instructions; nullptr: not shown.
+    const char* warehouseCaption = nullptr;
+    const char* footnote = nullptr; // the last line of the first step; nullptr: none
 };
 
 class LineImport : public FormDialog {
@@ -113,6 +137,7 @@ public:
     void btnImportClick();
     void btnExitClick();
     bool nextAllowed() const { return staged_; }
+    bool counts() const { return kind_.sheet->staging == LineSheet::Staging::Counts; }
 
     QStackedWidget* pnlSteps = nullptr;
     QLabel* labTemplate = nullptr;
@@ -123,6 +148,7 @@ public:
     QPushButton* btnImport = nullptr;
     QPushButton* btnExit2 = nullptr;
     Grid* cxGrid1 = nullptr;
+    QLabel* LabelCK = nullptr; // with the kind's warehouseCaption only
 
 protected:
     void hideEvent(QHideEvent* event) override;
