@@ -1,13 +1,19 @@
 #include "tests/stock/stock_fixture.h"
 
 #include "foundation/db/dbo.h"
+#include "foundation/documents/protocol.h"
 #include "stock/kcpd.h"
+#include "ui/currencyedit.h"
+#include "ui/document/costlinedialog.h"
+#include "ui/document/goodspicker.h"
+#include "ui/document/stockquery.h"
 #include "ui/document/pendingtab.h"
 #include "ui/grid/grid.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -149,6 +155,71 @@ TEST_F(KcpdTest, AuditAllAuditsAroundADocumentWithALaterMovementAndTellsItInOneB
     // The count became the stock, the shortage an expense.
     EXPECT_EQ(scalar("SELECT kc_sl||'/'||kc_zsl FROM qvd_kcsp WHERE g_sn='G1' AND ck_sn='100001'"), "8.0/8.0");
     EXPECT_EQ(scalar("SELECT fy_lx||' '||fy_je FROM qvd_yyfy WHERE gl_djh=?", {numbers[0]}), "费用 -20.0");
+}
+
+TEST_F(KcpdTest, ACountGoesFromThePickerThroughItsAuditAndIsCancelledOnlyOnceTheLaterSaleIsGone)
+{
+    // G1 counted 8 of 10 through the count dialog, G2 taken at its stock by a multi-pick.
+    dialogs.drive([&](QDialog& d) {
+        if (auto* p = qobject_cast<ui::GoodsPicker*>(&d)) {
+            p->show();
+            EXPECT_TRUE(p->cxGrid1->locate(QStringLiteral("g_sn"), QStringLiteral("G1")));
+            p->btnAdd->click();
+            p->cxGrid1->view()->setFocus();
+            p->cxGrid1->selectAll();
+            p->btnAdd->click();
+            p->btnOKClick();
+            return p->result();
+        }
+        if (auto* e = dynamic_cast<ui::CostLineDialog*>(&d)) {
+            EXPECT_EQ(e->tsl->value(), 10);
+            e->tsl->setValue(8);
+            e->btnOKClick();
+            return e->result();
+        }
+        return int(QDialog::Rejected);
+    });
+    messages.yes(); // the multi-pick tells G1 is taken already
+    w->btnAddOldClick();
+    const QString number = w->jsn->text();
+    EXPECT_EQ(scalar("SELECT group_concat(g_sn||' '||pd_sl||'/'||kc_sl||'='||pd_zje) FROM (SELECT * FROM qvd_kcpdsp WHERE gl_djh=? ORDER BY id)", {number}),
+              "G1 8.0/10.0=-20.0,G2 20.0/20.0=0.0");
+    EXPECT_EQ(w->findChild<QLineEdit*>(QStringLiteral("tpdsl"))->text(), "28.00");
+
+    messages.yes();
+    w->btnOKClick();
+    w->cxPage->setCurrentIndex(1);
+    ASSERT_EQ(w->pending->currentNumber(), number);
+    messages.yes();
+    w->pending->checkOneClick();
+    EXPECT_EQ(scalar("SELECT pd_status FROM qvd_kcpd WHERE gl_djh=?", {number}), "1");
+    EXPECT_EQ(scalar("SELECT group_concat(g_sn||' '||kc_sl) FROM (SELECT * FROM qvd_kcsp WHERE ck_sn='100001' AND g_sn LIKE 'G%' ORDER BY g_sn)"),
+              "G1 8.0,G2 20.0");
+    EXPECT_EQ(scalar("SELECT count(*) FROM qvd_goodslist WHERE gl_djh=?", {number}), "1") << "the unchanged count books nothing";
+    EXPECT_EQ(scalar("SELECT fy_lx||' '||fy_je||' '||fy_note FROM qvd_yyfy WHERE gl_djh=?", {number}), "费用 -20.0 商品盘点单" + number + "成本差额");
+
+    // A sale of G1 after the count holds the cancel back until the sale itself is cancelled.
+    const QString later = save("XS" + w->dateCg->date().addDays(1).toString("yyMMdd") + "0001", {{.goods = "G1", .qty = 1, .price = 20}},
+                               {.date = dayAfter(1)});
+    ui::MessagePrompter ask;
+    messages.yes().yes();
+    ASSERT_TRUE(auditDocument(db(), s, later, ask));
+    w->cxPage->setCurrentIndex(2);
+    ASSERT_EQ(w->query->currentNumber(), number);
+    messages.notices.clear();
+    messages.yes();
+    w->query->cancelClick();
+    ASSERT_EQ(messages.notices.size(), 1);
+    EXPECT_TRUE(messages.notices[0].contains("不能撤销！")) << messages.notices[0].toStdString();
+    EXPECT_EQ(scalar("SELECT pd_status FROM qvd_kcpd WHERE gl_djh=?", {number}), "1");
+
+    messages.yes().yes();
+    ASSERT_TRUE(cancelAudit(db(), s, later, ask));
+    messages.yes();
+    w->query->cancelClick();
+    EXPECT_EQ(scalar("SELECT pd_status FROM qvd_kcpd WHERE gl_djh=?", {number}), "0");
+    EXPECT_EQ(scalar("SELECT printf('%g', kc_sl) FROM qvd_kcsp WHERE ck_sn='100001' AND g_sn='G1'"), "10");
+    EXPECT_EQ(scalar("SELECT count(*) FROM qvd_yyfy WHERE gl_djh=?", {number}), "0");
 }
 
 } // namespace
