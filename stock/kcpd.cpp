@@ -104,6 +104,7 @@ const ui::PendingTabKind& stocktakePendingKind()
         });
         k.auditCaption = "审核单据(&Z)";
         k.auditAndDeleteMenu = "删除单据(&Y)";
+        k.auditMenuViews = true;
         k.auditAllQuestion = "您的操作将审核当前所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）";
         k.auditAllGathersRefusals = true;
         return k;

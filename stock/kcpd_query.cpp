@@ -82,6 +82,8 @@ const ui::StockQueryShape& stocktakeQueryShape()
         .visitKeepsPeriod = true,
         // Quantities only: whoever may see the list may print it.
         .printShowsCosts = false,
+        .menuView = "查看单据(&Y)",
+        .menuCancel = "取消审核(&Z)",
     };
     return shape;
 }

@@ -2,7 +2,9 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QShortcut>
 #include <QShowEvent>
+#include <QTabWidget>
 
 namespace tarv::ui {
 
@@ -23,6 +25,26 @@ QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons)
     row->addStretch();
     for (QWidget* b : buttons) row->addWidget(b);
     return row;
+}
+
+void turnPagesByKeys(QTabWidget* pages)
+{
+    const auto turn = [pages](int by) {
+        const int n = pages->count();
+        if (n < 2) return;
+        int at = pages->currentIndex();
+        // Past pages that are off.
+        for (int i = 0; i < n; ++i) {
+            at = (at + by + n) % n;
+            if (pages->isTabEnabled(at) && pages->isTabVisible(at)) break;
+        }
+        pages->setCurrentIndex(at);
+    };
+    for (const auto& [keys, by] : {std::pair{QKeySequence(Qt::CTRL | Qt::Key_Tab), 1}, std::pair{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+                                   std::pair{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1}}) {
+        auto* shortcut = new QShortcut(keys, pages, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, pages, [turn, by = by] { turn(by); });
+    }
 }
 
 } // namespace tarv::ui

@@ -9,6 +9,7 @@
 class QHBoxLayout;
 class QLabel;
 class QShowEvent;
+class QTabWidget;
 
 namespace tarv::ui {
 
@@ -35,5 +36,9 @@ QLabel* caption(const char* text, QWidget* parent);
 
 // Buttons at the right end of a row, in the order given: a dialog's OK and Exit.
 QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons);
+
+// Ctrl+Tab and Ctrl+Shift+Tab turn the pages wherever the focus is inside them: a combo or a
+// date box would otherwise take the key as typing.
+void turnPagesByKeys(QTabWidget* pages);
 
 } // namespace tarv::ui

@@ -13,6 +13,7 @@
 #include "ui/grid/grid.h"
 #include "ui/listkit/keybox.h"
 
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -271,6 +272,29 @@ INSTANTIATE_TEST_SUITE_P(Stocktake, KcpdTabCancelTest,
                          ::testing::Values(StocktakeCancelCase{"documents", 0, true, "您的操作将取消当前的单据，确认吗？"},
                                            StocktakeCancelCase{"lines", 1, false, "取消审核操作只能在“单据表”进行。"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The right-click menu views and cancels from the documents; in the lines its cancel is grey.
+TEST_F(KcpdTabTest, MenuCancelsOnlyFromTheDocumentList)
+{
+    auto tab = makeTab();
+    auto* menu = tab->findChild<QMenu*>();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 2);
+    QAction* cancel = menu->actions()[1];
+    EXPECT_EQ(cancel->text(), "取消审核(&Z)");
+    const auto popUp = [&](ui::Grid* g) {
+        emit g->view()->customContextMenuRequested(QPoint(5, 5));
+        menu->close();
+    };
+    popUp(tab->cxGrid22View);
+    EXPECT_FALSE(cancel->isEnabled());
+    popUp(tab->cxGrid2View);
+    ASSERT_TRUE(cancel->isEnabled());
+    test::ScriptedMessages m;
+    m.yes();
+    cancel->trigger();
+    EXPECT_EQ(status("PD26120510001"), "0");
+}
 
 TEST_F(KcpdTabTest, CancelAllInTheLinesIsRefused)
 {

@@ -141,6 +141,7 @@ DocumentWindow::DocumentWindow(Db& db, Session& s, const DocumentWindowKind& kin
     auto* root = new QVBoxLayout(this);
     cxPage = named(new QTabWidget(this), "cxPage");
     root->addWidget(cxPage);
+    turnPagesByKeys(cxPage);
     cxTab1 = named(new QWidget(cxPage), "cxTab1");
     cxPage->addTab(cxTab1, QString::fromUtf8(kind.tabCaption ? kind.tabCaption : kind.caption));
     buildNewTab();

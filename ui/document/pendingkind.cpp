@@ -39,6 +39,8 @@ const char* qualified(const char* alias, const char* column)
 QString goodsColumns(const DocumentKind& k)
 {
     QString sql = QStringLiteral(", g.g_name, g.g_jm, g.gg_name, g.color_name, g.g_sccs, g.g_kc, g.g_bz");
+    // A line that keeps no unit of its own shows the goods' unit.
+    if (!k.line.unit) sql += QStringLiteral(", g.dw_name");
     if (k.line.price && k.line.discount)
         sql += foundation::sqlWithNames(", l.{price}*l.{discount} AS dj", {{"{price}", k.line.price}, {"{discount}", k.line.discount}});
     return sql;

@@ -224,9 +224,13 @@ PendingTab::PendingTab(foundation::Db& db, foundation::Session& s, const Pending
 
     // Right-click menus.
     listMenu_ = new QMenu(this);
-    namedAction(listMenu_, "N_Check", kind.auditCaption);
-    namedAction(listMenu_, "N_ChaKan", "查看单据(&X)")->setVisible(!kind.auditAndDeleteMenu);
+    QAction* check = namedAction(listMenu_, "N_Check", kind.auditCaption);
+    namedAction(listMenu_, "N_ChaKan", "查看单据(&X)")->setVisible(!kind.auditAndDeleteMenu || kind.auditMenuViews);
     namedAction(listMenu_, "N_Dele", kind.auditAndDeleteMenu ? kind.auditAndDeleteMenu : "删除单据(&Y)");
+    if (kind.auditMenuViews) {
+        listMenu_->removeAction(check);
+        listMenu_->addAction(check);
+    }
     namedAction(listMenu_, "N_Date", "更改日期(&Z)")->setVisible(!kind.auditAndDeleteMenu);
     namedAction(listMenu_, "N_Export", "导出Excel表(&E)")->setVisible(!kind.auditAndDeleteMenu);
     namedAction(listMenu_, "N_Prin", "打印(&Z)")->setVisible(kind.printInMenu);

@@ -98,6 +98,8 @@ struct PendingTabKind {
     bool printInMenu = false;                // "打印(&Z)" in the list's menu too (N_Prin)
     // The list's menu with its audit and delete items only, the delete under this caption.
     const char* auditAndDeleteMenu = nullptr;
+    // That menu with 查看单据 first and the audit last.
+    bool auditMenuViews = false;
     bool partySearch = true;                 // the party box of the search row
     bool dateSort = true;                    // "日期排列："
     // Each visit starts on an empty key; the window's tab change runs the visit's search.

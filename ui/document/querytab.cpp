@@ -18,6 +18,7 @@
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
@@ -210,7 +211,29 @@ QueryTab::QueryTab(foundation::Db& db, foundation::Session& s, const QueryTabKin
                      .run = &QueryTab::cancelClick});
     table.push_back({.control = kind.exitButton, .run = &QueryTab::exitClick});
     actions_ = new FormActions(*this, table, db, s);
+    if (kind.menuView) buildMenu(kind);
     if (kind.customerPanel) buildCustomerPanel(*kind.customerPanel);
+}
+
+void QueryTab::buildMenu(const QueryTabKind& kind)
+{
+    auto* menu = new QMenu(this);
+    menu->addAction(QString::fromUtf8(kind.menuView), this, [this] { viewClick(); });
+    QAction* cancel = menu->addAction(QString::fromUtf8(kind.menuCancel), this, [this, name = kind.cancelButton] {
+        auto* b = findChild<QPushButton*>(QLatin1String(name));
+        if (b && b->isEnabled()) b->click();
+    });
+    for (std::size_t i = 0; i < views_.size(); ++i) {
+        const bool documents = kind.views[i].documents;
+        views_[i].list->setContextMenu(menu, [cancel, documents] {
+            cancel->setEnabled(documents);
+            return true;
+        });
+        if (views_[i].detail) views_[i].detail->setContextMenu(menu, [cancel] {
+            cancel->setEnabled(false);
+            return true;
+        });
+    }
 }
 
 void QueryTab::buildCustomerPanel(const QueryTabKind::CustomerPanel& names)

@@ -123,6 +123,11 @@ struct QueryTabKind {
     // The buttons by object name in this order (those not named last); empty: as above.
     std::vector<const char*> buttonOrder{};
 
+    // The grids' right-click menu: its view and cancel entries; nullptr: no menu. The cancel greys
+    // outside a documents' list.
+    const char* menuView = nullptr;
+    const char* menuCancel = nullptr;
+
     const char* rightsModule = "cggl";
     int cancelRight = 0;          // 0: no right of its own
     bool buttonsNeedRows = false; // the export and the cancel grey while the view is empty
@@ -218,6 +223,7 @@ protected:
 
 private:
     struct ViewParts;
+    void buildMenu(const QueryTabKind& kind);
     void buildCustomerPanel(const QueryTabKind::CustomerPanel& names);
     void popPartyPanel(const QString& text);
     // The key as the statements take it: the panel's placeholders filter nothing.

@@ -406,6 +406,8 @@ std::unique_ptr<BuiltStockQuery> buildStockQuery(const StockQueryShape& shape)
         .exitButton = n.exit,
         .extraButtons = std::move(extras),
         .buttonOrder = shape.buttonOrder,
+        .menuView = shape.menuView,
+        .menuCancel = shape.menuCancel,
         .rightsModule = shape.rightsModule,
         .cancelRight = shape.cancelRight,
         .buttonsNeedRows = true,

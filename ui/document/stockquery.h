@@ -86,6 +86,9 @@ struct StockQueryShape {
     bool visitKeepsPeriod = false;
     // The list prints show costs: only with canSeeCostPrice.
     bool printShowsCosts = true;
+    // The grids' right-click menu: its view and cancel entries; nullptr: none.
+    const char* menuView = nullptr;
+    const char* menuCancel = nullptr;
 };
 
 inline constexpr auto stockCancelOnlyDocumentsText = "取消审核操作只能在“单据表”进行。";
