@@ -26,6 +26,7 @@ const ui::GoodsPickerKind stocktakePicker = {
     .discountedPrice = false,
     .stagedWidth = 457,
     .stepOneText = "请输入商品编号或名称查询商品,双击列表可以直接选择商品",
+    .addHint = "把左侧选中的的商品添加到当前的采购单据上!--快捷键 F8",
     .stagingTable = "qvd_tempspxf",
     .stagedRows = "SELECT t.*, g.g_name, g.dw_name, g.gg_name, g.color_name FROM qvd_tempspxf t "
                   "LEFT JOIN qvd_goods g ON g.g_sn=t.g_sn WHERE t.a_name=? ORDER BY t.id DESC",

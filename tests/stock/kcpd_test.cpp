@@ -131,6 +131,21 @@ TEST_F(KcpdTest, TheTotalsCountEveryOperatorsLinesAndThePendingSaveIsLogged)
     EXPECT_EQ(scalar("SELECT log_note FROM qvd_log ORDER BY id DESC LIMIT 1"), "增加库存盘点单" + number + "，共1种商品");
 }
 
+// With audit on save the question says so and the stock becomes the count at once.
+TEST_F(KcpdTest, WithAuditOnSaveTheSaveAudits)
+{
+    setSetting("cs_shdj='1'");
+    w->FormActivate();
+    countHere("G1", 8);
+    const QString number = w->jsn->text();
+    messages.yes();
+    w->btnOKClick();
+    ASSERT_FALSE(messages.questions.isEmpty());
+    EXPECT_TRUE(messages.questions.front().startsWith("单据保存后将直接审核")) << messages.questions.front().toStdString();
+    EXPECT_EQ(scalar("SELECT pd_status FROM qvd_kcpd WHERE gl_djh=?", {number}), "1");
+    EXPECT_EQ(scalar("SELECT kc_sl FROM qvd_kcsp WHERE g_sn='G1' AND ck_sn='100001'"), "8");
+}
+
 TEST_F(KcpdTest, AuditAllAuditsAroundADocumentWithALaterMovementAndTellsItInOneBox)
 {
     const QString yesterday = dayAfter(-1);

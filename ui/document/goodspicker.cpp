@@ -449,6 +449,7 @@ GoodsPicker::GoodsPicker(foundation::Db& db, foundation::Session& s, const Goods
     chkSupplier = new QCheckBox(QStringLiteral("只显示当前供货商的商品信息"), this);
     chkSupplier->setObjectName(QStringLiteral("chkSupplier"));
     btnAdd = actionButton("btnAdd", "加入所选商品", this);
+    if (kind.addHint) btnAdd->setToolTip(QString::fromUtf8(kind.addHint));
 
     searchRow = new QHBoxLayout;
     searchRow->addWidget(lblSearch);

@@ -80,6 +80,7 @@ struct GoodsPickerKind {
     bool discountedPrice = true;    // "折后价" among the staged lines
     int stagedWidth = 509;          // up to a picker width of 1300
     const char* stepOneText = "请输入商品编号或名称查询商品,双击列表或按回车键可以选择商品";
+    const char* addHint = nullptr;  // the hint of "加入所选商品"; nullptr: none
 
     // The lists hold the outstanding lines of audited source documents instead of goods, and
     // a staging row names its source line: a move against source lines (goods-in against
