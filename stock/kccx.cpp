@@ -23,7 +23,6 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -181,7 +180,7 @@ TF_Kccx::TF_Kccx(const shell::FormContext& c)
 
     RzPanel_GClass = new ui::GoodsClassPanel(this);
     connect(RzPanel_GClass, &ui::GoodsClassPanel::chosen, this, &TF_Kccx::classChosen);
-    for (ui::KeyBox* box : {tsplb, tsplb2, tsplb3}) box->installEventFilter(this);
+    for (ui::KeyBox* box : {tsplb, tsplb2, tsplb3}) RzPanel_GClass->attach(box);
 
     connect(cxPage, &QTabWidget::currentChanged, this, &TF_Kccx::cxPageChange);
     connect(comCk, &QComboBox::currentIndexChanged, this, [this] { if (!suspended_) btnCx1Click(); });
@@ -241,6 +240,7 @@ QWidget* TF_Kccx::buildStockPage()
     layout->addLayout(filters);
     layout->addWidget(cxGrid1View, 1);
     layout->addLayout(buttons);
+    ui::setTabChain({comCk, tsplb, tkey, page->findChild<QPushButton*>(QStringLiteral("btnCx1")), chk0, chkJy, cxGrid1View});
     return page;
 }
 
@@ -588,31 +588,11 @@ void TF_Kccx::cxPageChange(int index)
     }
 }
 
-ui::KeyBox* TF_Kccx::shownClassBox() const
-{
-    if (cxPage->currentWidget() == cxTab2) return tsplb2;
-    if (cxPage->currentWidget() == cxTab3) return tsplb3;
-    return tsplb;
-}
-
 void TF_Kccx::classChosen()
 {
-    shownClassBox()->setText(RzPanel_GClass->DBTreeView->selectedName());
     if (cxPage->currentWidget() == cxTab2) btnSearch1Click();
     else if (cxPage->currentWidget() == cxTab3) btnSearch3Click();
     else btnCx1Click();
-}
-
-bool TF_Kccx::eventFilter(QObject* watched, QEvent* event)
-{
-    auto* box = qobject_cast<ui::KeyBox*>(watched);
-    if (box && (box == tsplb || box == tsplb2 || box == tsplb3)) {
-        // A click, or Down from the keyboard, drops the tree under the box.
-        const bool down = event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down;
-        if (event->type() == QEvent::MouseButtonPress || down) RzPanel_GClass->popUnder(box);
-        if (down) return true;
-    }
-    return ui::FormDialog::eventFilter(watched, event);
 }
 
 } // namespace tarv::stock

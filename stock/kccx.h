@@ -88,9 +88,6 @@ public:
 
     ui::GoodsClassPanel* RzPanel_GClass = nullptr;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     QWidget* buildStockPage();
     QWidget* buildBatchPage();
@@ -100,7 +97,6 @@ private:
     void applyRights();
     void cxPageChange(int index);
     void classChosen();
-    ui::KeyBox* shownClassBox() const;
     void searchStock(const StockListFilter& f);
     StockListFilter stockFilter() const;
 

@@ -13,7 +13,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -81,12 +80,11 @@ TF_Kccx2::TF_Kccx2(const shell::FormContext& c)
     layout->addLayout(ui::buttonRow({ui::actionButton("btn_Prin", "打印", this), ui::actionButton("btn_Export", "导出", this),
                                      ui::actionButton("btn_Exit", "退出", this)}));
 
+    ui::setTabChain({comCk, tsplb, tkey, findChild<QPushButton*>(QStringLiteral("btnCx1")), chk0, chkJy, cxGrid1View});
+
     RzPanel_GClass = new ui::GoodsClassPanel(this);
-    connect(RzPanel_GClass, &ui::GoodsClassPanel::chosen, this, [this] {
-        tsplb->setText(RzPanel_GClass->DBTreeView->selectedName());
-        btnCx1Click();
-    });
-    tsplb->installEventFilter(this);
+    RzPanel_GClass->attach(tsplb);
+    connect(RzPanel_GClass, &ui::GoodsClassPanel::chosen, this, &TF_Kccx2::btnCx1Click);
     connect(comCk, &QComboBox::currentIndexChanged, this, [this] { if (!suspended_) btnCx1Click(); });
     connect(chk0, &QCheckBox::clicked, this, [this] { if (!suspended_) btnCx1Click(); });
     connect(chkJy, &QCheckBox::clicked, this, [this] { if (!suspended_) btnCx1Click(); });
@@ -157,16 +155,6 @@ void TF_Kccx2::btn_ExitClick()
 {
     RzPanel_GClass->hide();
     reject();
-}
-
-bool TF_Kccx2::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == tsplb) {
-        const bool down = event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down;
-        if (event->type() == QEvent::MouseButtonPress || down) RzPanel_GClass->popUnder(tsplb);
-        if (down) return true;
-    }
-    return ui::FormDialog::eventFilter(watched, event);
 }
 
 } // namespace tarv::stock

@@ -37,9 +37,6 @@ public:
     ui::Grid* cxGrid1View = nullptr;
     ui::GoodsClassPanel* RzPanel_GClass = nullptr;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     foundation::Db& db_;
     foundation::Session& s_;

@@ -5,6 +5,7 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -40,8 +41,26 @@ void GoodsClassPanel::reopen(foundation::Db& db)
     DBTreeView->load(db);
 }
 
-void GoodsClassPanel::popUnder(QWidget* box)
+void GoodsClassPanel::attach(QLineEdit* box)
 {
+    boxes_ << box;
+    box->installEventFilter(this);
+}
+
+bool GoodsClassPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (box && boxes_.contains(box)) {
+        const bool down = event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down;
+        if (event->type() == QEvent::MouseButtonPress || down) popUnder(box);
+        if (down) return true;
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void GoodsClassPanel::popUnder(QLineEdit* box)
+{
+    box_ = box;
     const QPoint at = box->mapTo(parentWidget(), QPoint(0, box->height()));
     const int room = parentWidget()->height() - at.y();
     resize(std::max(width(), box->width()), std::max(160, std::min(320, room)));
@@ -55,7 +74,8 @@ void GoodsClassPanel::btnOk2Click()
 {
     if (!DBTreeView->currentItem()) return;
     hide();
-    emit chosen();
+    if (box_) box_->setText(DBTreeView->selectedName());
+    emit chosen(box_);
 }
 
 void GoodsClassPanel::btnExit2Click()

@@ -1,9 +1,11 @@
 #pragma once
-// The class tree that drops down under a list's class box: 确定 (or a double click, or Enter)
-// takes the selected class, 退出 (or Esc) only hides it. The selected node is drawn bold in red.
+// The class tree that drops down under a list's class boxes: a click on a box (or Down in it)
+// drops it under that box; 确定 (a double click, Enter) writes the selected class's name into the
+// box and says chosen; 退出 (Esc) only hides it. The selected node is drawn bold in red.
 
 #include <QFrame>
 
+class QLineEdit;
 class QPushButton;
 
 namespace tarv::foundation {
@@ -21,8 +23,10 @@ public:
 
     // Reads the classes again and selects the root.
     void reopen(foundation::Db& db);
-    // Shows the panel under `box` (a control of the panel's parent) with the focus in the tree.
-    void popUnder(QWidget* box);
+    // A class box under the panel's parent that drops the panel.
+    void attach(QLineEdit* box);
+    // Shows the panel under `box` with the focus in the tree.
+    void popUnder(QLineEdit* box);
 
     void btnOk2Click();
     void btnExit2Click();
@@ -32,10 +36,15 @@ public:
     QPushButton* btnExit2 = nullptr;
 
 signals:
-    void chosen();
+    void chosen(QLineEdit* box);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QList<QLineEdit*> boxes_;
+    QLineEdit* box_ = nullptr; // the box it dropped under
 };
 
 } // namespace tarv::ui
