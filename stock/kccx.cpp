@@ -350,11 +350,7 @@ void TF_Kccx::FormActivate()
 void TF_Kccx::fillWarehouses()
 {
     const QString all = QString::fromUtf8(ui::allWarehousesCaption);
-    if (ui::boundToOwnWarehouses(s_))
-        ui::fillWarehouseCombo(*comCk, db_, QStringLiteral("qvd_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"), QStringLiteral("id"),
-                               QStringLiteral("where ") + ui::listHoldsCondition(QStringLiteral("ck_asn")), all, {s_.operatorNo});
-    else
-        ui::fillCodeCombo(*comCk, db_, QStringLiteral("qvd_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"), QStringLiteral("id"), all);
+    ui::fillAllAndOperatorWarehouseCombo(*comCk, db_, s_);
     ui::fillOperatorWarehouseCombo(*comCk2, db_, s_, all);
     ui::fillOperatorWarehouseCombo(*comCk3, db_, s_, {});
     for (QComboBox* box : {comCk, comCk2, comCk3})

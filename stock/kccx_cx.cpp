@@ -77,13 +77,7 @@ void TF_Kccx_Cx::FormActivate()
     s_.formSupplierNo.clear();
     tGhs->clear();
     RzPanel_Ghs->hide();
-    if (ui::boundToOwnWarehouses(s_))
-        ui::fillWarehouseCombo(*comCk, db_, QStringLiteral("qvd_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"), QStringLiteral("id"),
-                               QStringLiteral("where ") + ui::listHoldsCondition(QStringLiteral("ck_asn")),
-                               QString::fromUtf8(ui::allWarehousesCaption), {s_.operatorNo});
-    else
-        ui::fillCodeCombo(*comCk, db_, QStringLiteral("qvd_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"), QStringLiteral("id"),
-                          QString::fromUtf8(ui::allWarehousesCaption));
+    ui::fillAllAndOperatorWarehouseCombo(*comCk, db_, s_);
     if (comCk->count() > 0) comCk->setCurrentIndex(0);
     RzPanel_Ghs->open(s_);
     comCk->setFocus();

@@ -258,6 +258,26 @@ TEST_F(KccxTest, CostColumnsNeedTheCostRight)
     EXPECT_FALSE(w->findChild<QPushButton*>("btn_Ckmx")->isEnabled());
 }
 
+TEST_F(KccxTest, BoundOperatorSeesHisWarehousesOnly)
+{
+    execSql(db(), "UPDATE qvd_ckxx SET ck_asn='100009,' WHERE ck_sn='100002'");
+    stockRow("G1", "100002", 3, 10);
+    s.operatorWarehouseBound = "1";
+    s.operatorRoleNo = "100002";
+    s.operatorNo = "100009";
+    TF_Kccx* w = shown();
+    const auto items = [](const QComboBox* box) {
+        QStringList out;
+        for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
+        return out;
+    };
+    EXPECT_EQ(items(w->comCk), (QStringList{"所有仓库", "门店"}));
+    EXPECT_EQ(items(w->comCk2), QStringList{"门店"});
+    EXPECT_EQ(items(w->comCk3), QStringList{"门店"});
+    ASSERT_TRUE(w->cxGrid1View->locate("g_sn", "G1"));
+    EXPECT_DOUBLE_EQ(w->cxGrid1View->current().number("kcsl"), 3);
+}
+
 TEST_F(KccxTest, GoodsBelowTheirMinimumAreRed)
 {
     execSql(db(), "UPDATE qvd_goods SET g_zdkc=15");
