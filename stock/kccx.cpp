@@ -374,11 +374,6 @@ bool TF_Kccx::hasBatchRows() const
     return cxGrid3View->rowCount() > 0;
 }
 
-bool TF_Kccx::hasHistoryRows() const
-{
-    return cxGrid2View->rowCount() > 0;
-}
-
 bool TF_Kccx::printAllowed() const
 {
     return s_.canSeeCostPrice && s_.canSeeSalesPrice;

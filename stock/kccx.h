@@ -57,7 +57,6 @@ public:
 
     bool hasStockRows() const;
     bool hasBatchRows() const;
-    bool hasHistoryRows() const;
     bool printAllowed() const;
     bool batchPrintAllowed() const;
     bool never() const { return false; }
