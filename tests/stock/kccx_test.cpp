@@ -4,6 +4,7 @@
 #include "stock/kccx.h"
 #include "stock/kccx2.h"
 #include "stock/kccx_cx.h"
+#include "stock/kccx_handover.h"
 #include "stock/kccx_query.h"
 #include "ui/grid/grid.h"
 #include "ui/listkit/goodsclasspanel.h"
@@ -308,7 +309,69 @@ TEST_F(KccxTest, ClassTreeNarrowsTheShownPage)
     EXPECT_EQ(column(*w->cxGrid1View, "g_sn"), (QStringList{"G1", "G2"}));
 }
 
-TEST_F(KccxTest, RepairDialogsThatAreMissingChangeNothing)
+// The repair dialogs stand in as plain dialogs where they are not there; either way the driver
+// plays the dialog: it reads what was handed over, writes, and says so.
+class KccxRepairTest : public KccxTest {
+protected:
+    void SetUp() override
+    {
+        KccxTest::SetUp();
+        for (const char* name : {"TF_Kccx_Jj", "TF_Kccx_Dphd"}) {
+            const QString form = QString::fromLatin1(name);
+            if (shell::FormRegistry::isRegistered(form)) continue;
+            shell::FormRegistry::add(form, [](const shell::FormContext& c) { return new QDialog(c.parent); });
+            standIns << form;
+        }
+        forms = std::make_unique<shell::FormRegistry>(*dm, s, nullptr);
+    }
+    void TearDown() override
+    {
+        forms.reset();
+        for (const QString& form : standIns) shell::FormRegistry::remove(form);
+        KccxTest::TearDown();
+    }
+    QStringList standIns;
+};
+
+TEST_F(KccxRepairTest, ChangedAverageCostIsSearchedAgainOnTheSameGoods)
+{
+    TF_Kccx* w = shown();
+    ASSERT_TRUE(w->cxGrid1View->locate("g_sn", "G2"));
+    dialogs.drive([this](QDialog&) {
+        stock::StockRowHandover& h = stock::stockRowHandover();
+        EXPECT_EQ(h.goods, "G2");
+        EXPECT_EQ(h.goodsName, "香蕉");
+        EXPECT_EQ(h.warehouse, "-1");
+        EXPECT_EQ(h.warehouseName, "所有仓库");
+        EXPECT_DOUBLE_EQ(h.cost, 5);
+        execSql(db(), "UPDATE qvd_kcsp SET kc_cbj=6 WHERE g_sn='G2'");
+        h.changed = true;
+        return int(QDialog::Accepted);
+    });
+    w->findChild<QPushButton*>("btn_Xgjj")->click();
+    EXPECT_EQ(w->cxGrid1View->current().text("g_sn"), "G2");
+    EXPECT_DOUBLE_EQ(w->cxGrid1View->current().number("cbjj"), 6);
+}
+
+TEST_F(KccxRepairTest, ChangedBatchIsSearchedAgain)
+{
+    TF_Kccx* w = shown();
+    w->cxPage->setCurrentWidget(w->cxTab2);
+    ASSERT_TRUE(w->cxGrid3View->locate("g_sn", "G1"));
+    const qint64 batch = w->cxGrid3View->current().value("id").toLongLong();
+    dialogs.drive([this, batch](QDialog&) {
+        stock::StockRowHandover& h = stock::stockRowHandover();
+        EXPECT_EQ(h.batchId, batch);
+        execSql(db(), "UPDATE qvd_tkc SET t_sl=7 WHERE id=?", {h.batchId});
+        h.changed = true;
+        return int(QDialog::Accepted);
+    });
+    w->findChild<QPushButton*>("btnDphd")->click();
+    ASSERT_TRUE(w->cxGrid3View->locate("g_sn", "G1"));
+    EXPECT_DOUBLE_EQ(w->cxGrid3View->current().number("t_sl"), 7);
+}
+
+TEST_F(KccxTest, RepairDialogsThatWroteNothingLeaveTheList)
 {
     TF_Kccx* w = shown();
     w->findChild<QPushButton*>("btn_Xgjj")->click();
