@@ -371,6 +371,19 @@ TEST_F(KccxRepairTest, ChangedBatchIsSearchedAgain)
     EXPECT_DOUBLE_EQ(w->cxGrid3View->current().number("t_sl"), 7);
 }
 
+TEST_F(KccxTest, PrintsPreviewTheirLists)
+{
+    TF_Kccx* w = shown();
+    w->findChild<QPushButton*>("btn_Prin")->click();
+    w->cxPage->setCurrentWidget(w->cxTab2);
+    w->findChild<QPushButton*>("btnPrin1")->click();
+    auto* simple = forms->form<TF_Kccx2>(QStringLiteral("TF_Kccx2"));
+    simple->show();
+    simple->findChild<QPushButton*>("btn_Prin")->click();
+    EXPECT_EQ(dialogs.shown.size(), 3);
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(' ').toStdString();
+}
+
 TEST_F(KccxTest, RepairDialogsThatWroteNothingLeaveTheList)
 {
     TF_Kccx* w = shown();
