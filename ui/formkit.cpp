@@ -47,4 +47,13 @@ void turnPagesByKeys(QTabWidget* pages)
     }
 }
 
+void setTabChain(std::initializer_list<QWidget*> controls)
+{
+    QWidget* before = nullptr;
+    for (QWidget* w : controls) {
+        if (before && w) QWidget::setTabOrder(before, w);
+        if (w) before = w;
+    }
+}
+
 } // namespace tarv::ui

@@ -37,6 +37,9 @@ QLabel* caption(const char* text, QWidget* parent);
 // Buttons at the right end of a row, in the order given: a dialog's OK and Exit.
 QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons);
 
+// Tab goes from each control to the next in the order given.
+void setTabChain(std::initializer_list<QWidget*> controls);
+
 // Ctrl+Tab and Ctrl+Shift+Tab turn the pages wherever the focus is inside them: a combo or a
 // date box would otherwise take the key as typing.
 void turnPagesByKeys(QTabWidget* pages);

@@ -84,6 +84,16 @@ void fillOperatorWarehouseCombo(QComboBox& box, Db& db, const Session& s, const 
         fillCodeCombo(box, db, QStringLiteral("qvd_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"), QStringLiteral("id"), allCaption);
 }
 
+void fillAllAndOperatorWarehouseCombo(QComboBox& box, Db& db, const Session& s)
+{
+    const QString all = QString::fromUtf8(allWarehousesCaption);
+    if (boundToOwnWarehouses(s))
+        fillWarehouseCombo(box, db, QStringLiteral("qvd_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"), QStringLiteral("id"),
+                           QStringLiteral("where ") + listHoldsCondition(QStringLiteral("ck_asn")), all, {s.operatorNo});
+    else
+        fillCodeCombo(box, db, QStringLiteral("qvd_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"), QStringLiteral("id"), all);
+}
+
 QString listHoldsCondition(const QString& list, const QString& item)
 {
     // ",<item>," found in the list with a comma put in front matches whole items only.

@@ -139,5 +139,7 @@ bool boundToOwnWarehouses(const Session& s);
 // Every warehouse after `allCaption` (none when empty), or, for an operator bound to his own,
 // those alone and no all-entries item.
 void fillOperatorWarehouseCombo(QComboBox& box, Db& db, const Session& s, const QString& allCaption);
+// "所有仓库" first in any case, then every warehouse, or for an operator bound to his own those alone.
+void fillAllAndOperatorWarehouseCombo(QComboBox& box, Db& db, const Session& s);
 
 } // namespace tarv::ui
