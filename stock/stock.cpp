@@ -10,6 +10,7 @@
 #include "stock/cfkb_cx.h"
 #include "stock/cfkb_add.h"
 #include "stock/cfkb_sele.h"
+#include "stock/kccx_tools.h"
 #include "stock/kcdb.h"
 #include "stock/kcdb_add.h"
 #include "stock/kcdb_cx.h"
@@ -54,6 +55,11 @@ void registerStockForms()
     addStockForm<TF_Kcpd_Add>("TF_Kcpd_Add");
     addStockForm<TF_Kcpd_Sele>("TF_Kcpd_Sele");
     addStockForm<TF_Kcpd_Import>("TF_Kcpd_Import");
+    addStockForm<TF_kccx_Hd>("TF_kccx_Hd");
+    addStockForm<TF_Kccx_Js>("TF_Kccx_Js");
+    addStockForm<TF_Kccx_Tb>("TF_Kccx_Tb");
+    addStockForm<TF_Kccx_Jj>("TF_Kccx_Jj");
+    addStockForm<TF_Kccx_Dphd>("TF_Kccx_Dphd");
 }
 
 } // namespace tarv::stock
