@@ -63,6 +63,36 @@ bool runRepair(QWidget* parent, const QString& label, const std::function<void(c
     return true;
 }
 
+// The repair tools ask first (No closes), repair, report and close.
+void askAndRepair(QDialog& dialog, const QString& question, const QString& label, const QString& done,
+                  const std::function<void(const RepairProgress&)>& work)
+{
+    if (!ui::msg().confirm(question)) {
+        dialog.close();
+        return;
+    }
+    if (!runRepair(&dialog, label, work)) return;
+    ui::msg().notice(done);
+    dialog.close();
+}
+
+// A one-figure change: the refusal shown, or the opener told and the dialog closed.
+void writeAndClose(QDialog& dialog, const std::function<QString()>& work)
+{
+    QString refusal;
+    try {
+        refusal = work();
+    } catch (const foundation::DbError&) {
+        refusal = QStringLiteral("数据库操作失败，数据没有任何改变。");
+    }
+    if (!refusal.isEmpty()) {
+        ui::msg().notice(refusal);
+        return;
+    }
+    stockRowHandover().changed = true;
+    dialog.close();
+}
+
 // "所有仓库" first, unless the operator is bound to his own warehouses.
 void fillWarehouses(QComboBox& box, const shell::FormContext& c)
 {
@@ -249,18 +279,12 @@ void TF_Kccx_Js::FormActivate()
 
 void TF_Kccx_Js::btnSaveClick()
 {
-    if (!ui::msg().confirm(QStringLiteral("重新计算会修改期末结存及其他数据，\r\n\r\n并且不可恢复。现在是否重新计算？"))) {
-        close();
-        return;
-    }
     const QString start = tdate1->date().toString(QStringLiteral("yyyy-MM-dd"));
     const QString warehouse = chosenWarehouse(*comCk);
-    if (!runRepair(this, QStringLiteral("正在重新计算，请稍候……"), [&](const RepairProgress& p) {
-            foundation::recomputeStockFigures(c_.db, c_.session, start, warehouse, p);
-        }))
-        return;
-    ui::msg().notice(QStringLiteral("重新计算完成！"));
-    close();
+    askAndRepair(*this, QStringLiteral("重新计算会修改期末结存及其他数据，\r\n\r\n并且不可恢复。现在是否重新计算？"),
+                 QStringLiteral("正在重新计算，请稍候……"), QStringLiteral("重新计算完成！"), [&](const RepairProgress& p) {
+                     foundation::recomputeStockFigures(c_.db, c_.session, start, warehouse, p);
+                 });
 }
 
 void TF_Kccx_Js::btnExitClick()
@@ -309,19 +333,13 @@ void TF_Kccx_Tb::FormActivate()
 
 void TF_Kccx_Tb::btnSaveClick()
 {
-    if (!ui::msg().confirm(QStringLiteral("库存数据同步将修改商品的库存，\r\n\r\n并且不可恢复。现在是否同步？"))) {
-        close();
-        return;
-    }
-    std::vector<foundation::StockCheckRow> rows;
-    if (auto* check = qobject_cast<TF_kccx_Hd*>(c_.forms.existing(QStringLiteral("TF_kccx_Hd")))) rows = check->listedRows();
     const int mode = comKctb->currentIndex();
-    if (!runRepair(this, QStringLiteral("正在同步库存，请稍候……"), [&](const RepairProgress& p) {
-            foundation::synchroniseStock(c_.db, c_.session, rows, mode, p);
-        }))
-        return;
-    ui::msg().notice(QStringLiteral("同步完成！"));
-    close();
+    askAndRepair(*this, QStringLiteral("库存数据同步将修改商品的库存，\r\n\r\n并且不可恢复。现在是否同步？"),
+                 QStringLiteral("正在同步库存，请稍候……"), QStringLiteral("同步完成！"), [&](const RepairProgress& p) {
+                     std::vector<foundation::StockCheckRow> rows;
+                     if (auto* check = qobject_cast<TF_kccx_Hd*>(c_.forms.existing(QStringLiteral("TF_kccx_Hd")))) rows = check->listedRows();
+                     foundation::synchroniseStock(c_.db, c_.session, rows, mode, p);
+                 });
 }
 
 void TF_Kccx_Tb::btnExitClick()
@@ -395,19 +413,7 @@ void TF_Kccx_Jj::FormActivate()
 
 void TF_Kccx_Jj::btnOKClick()
 {
-    QString refusal;
-    try {
-        refusal = foundation::changeAverageCost(c_.db, c_.session, gsn->text(), RSN->text(), txjj->value());
-    } catch (const foundation::DbError&) {
-        ui::msg().notice(QStringLiteral("数据库操作失败，数据没有任何改变。"));
-        return;
-    }
-    if (!refusal.isEmpty()) {
-        ui::msg().notice(refusal);
-        return;
-    }
-    stockRowHandover().changed = true;
-    close();
+    writeAndClose(*this, [this] { return foundation::changeAverageCost(c_.db, c_.session, gsn->text(), RSN->text(), txjj->value()); });
 }
 
 void TF_Kccx_Jj::btnCancelClick()
@@ -468,14 +474,10 @@ void TF_Kccx_Dphd::FormActivate()
 
 void TF_Kccx_Dphd::btnOKClick()
 {
-    try {
+    writeAndClose(*this, [this] {
         foundation::correctBatchQuantity(c_.db, stockRowHandover().batchId, tsl->value());
-    } catch (const foundation::DbError&) {
-        ui::msg().notice(QStringLiteral("数据库操作失败，数据没有任何改变。"));
-        return;
-    }
-    stockRowHandover().changed = true;
-    close();
+        return QString();
+    });
 }
 
 void TF_Kccx_Dphd::btnCancelClick()
