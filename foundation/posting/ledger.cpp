@@ -49,13 +49,13 @@ bool setsStockCost(const QString& kind)
 const QString runningUpdateSql =
     QStringLiteral("UPDATE qvd_goodslist SET gl_sqsl=?, gl_sqje=?, gl_pjjj=?, gl_kc=?, gl_kczje=? WHERE id=?");
 
-// One row of a walk (columns id, gl_flag, gl_sl, gl_je, gl_dj): its running columns after the step.
+// One row of a walk, whose first columns are id, gl_flag, gl_sl, gl_je, gl_dj: its running columns
+// after the step. Read by position: a walk may pass millions of rows.
 void stepAndWrite(Db& db, LedgerStep& step, const RowSet& rows)
 {
     const double beforeQ = step.Q, beforeV = step.V;
-    step.apply(rows.text(QStringLiteral("gl_flag")), rows.number(QStringLiteral("gl_sl")), rows.number(QStringLiteral("gl_je")),
-               rows.number(QStringLiteral("gl_dj")));
-    execSql(db, runningUpdateSql, {beforeQ, beforeV, step.A, step.Q, step.V, rows.value(QStringLiteral("id"))});
+    step.apply(rows.value(1).toString(), rows.value(2).toDouble(), rows.value(3).toDouble(), rows.value(4).toDouble());
+    execSql(db, runningUpdateSql, {beforeQ, beforeV, step.A, step.Q, step.V, rows.value(0)});
 }
 
 } // namespace
@@ -156,7 +156,7 @@ void recomputeGoodsLedgersFrom(Db& db, const SystemParameters& s, const QString&
     execSql(db,
             QStringLiteral("INSERT INTO temp.ledger_walked (g_sn, ck_sn) SELECT DISTINCT k.g_sn, k.ck_sn FROM qvd_kcsp k WHERE %1 "
                            "AND EXISTS (SELECT 1 FROM qvd_goodslist l WHERE l.g_sn=k.g_sn AND l.ck_sn=k.ck_sn AND l.gl_kdrq>=?) "
-                           "ORDER BY k.ck_sn, k.g_sn")
+                           "ORDER BY k.g_sn, k.ck_sn")
                 .arg(pairs.isEmpty() ? QStringLiteral("1") : pairs),
             pairParams + QVariantList{fromDate});
     const int total = getScalar(db, QStringLiteral("SELECT count(*) FROM temp.ledger_walked")).toInt();
@@ -170,7 +170,7 @@ void recomputeGoodsLedgersFrom(Db& db, const SystemParameters& s, const QString&
         "LEFT JOIN qvd_goodslist b ON b.id=(SELECT l.id FROM qvd_goodslist l WHERE l.g_sn=w.g_sn AND l.ck_sn=w.ck_sn AND l.gl_kdrq<? "
         "ORDER BY l.gl_kdrq DESC, l.id DESC LIMIT 1) WHERE w.n BETWEEN ? AND ? ORDER BY w.n");
     const QString rowsSql = QStringLiteral(
-        "SELECT w.n, l.id, l.gl_flag, l.gl_sl, l.gl_je, l.gl_dj FROM temp.ledger_walked w JOIN qvd_goodslist l "
+        "SELECT l.id, l.gl_flag, l.gl_sl, l.gl_je, l.gl_dj, w.n FROM temp.ledger_walked w JOIN qvd_goodslist l "
         "ON l.g_sn=w.g_sn AND l.ck_sn=w.ck_sn AND l.gl_kdrq>=? WHERE w.n BETWEEN ? AND ? ORDER BY w.n, l.gl_kdrq, l.id");
     // Pairs per statement: enough to make the statements' own cost small, few enough that the
     // rows read at once stay a modest amount of memory even for a year's history.
@@ -192,7 +192,7 @@ void recomputeGoodsLedgersFrom(Db& db, const SystemParameters& s, const QString&
         RowSet rows = openSelect(db, rowsSql, {fromDate, first, last});
         qint64 current = first;
         while (rows.next()) {
-            const qint64 n = rows.integer(QStringLiteral("n"));
+            const qint64 n = rows.value(5).toLongLong();
             if (n != current) {
                 if (progress && !progress(int(n - 1), total)) throw WalkStopped();
                 current = n;

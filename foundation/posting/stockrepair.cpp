@@ -25,6 +25,9 @@ void mergeDuplicateStockRows(Db& db, const QString& warehouse)
     const bool all = warehouse == QLatin1String("-1");
     const QString scope = all ? QStringLiteral("1") : QStringLiteral("ck_sn=?");
     const QVariantList scopeParams = all ? QVariantList{} : QVariantList{warehouse};
+    // Asked of the pair index alone first: a shop seldom has any.
+    if (getScalar(db, QStringLiteral("SELECT 1 FROM qvd_kcsp WHERE %1 GROUP BY g_sn, ck_sn HAVING count(*)>1 LIMIT 1").arg(scope), scopeParams).isEmpty())
+        return;
     execSql(db, QStringLiteral("DROP TABLE IF EXISTS temp.stock_dups"));
     execSql(db, QStringLiteral("CREATE TEMP TABLE stock_dups AS SELECT min(id) AS keep, g_sn, ck_sn, sum(coalesce(kc_sl,0)) AS sl, "
                                "sum(coalesce(kc_zsl,0)) AS zsl, sum(coalesce(kc_xssl,0)) AS xssl FROM qvd_kcsp WHERE %1 "
@@ -133,22 +136,22 @@ void recomputeStockFigures(Db& db, const Session& s, const QString& startDate, c
                                    "WHERE l.g_sn=w.g_sn AND l.ck_sn=w.ck_sn ORDER BY l.gl_kdrq DESC, l.id DESC LIMIT 1) AS cost "
                                    "FROM temp.ledger_walked w) c WHERE qvd_kcsp.g_sn=c.g_sn AND qvd_kcsp.ck_sn=c.ck_sn "
                                    "AND qvd_kcsp.kc_cbj IS NOT c.cost"));
-        RowSet goods = openSelect(db, QStringLiteral("SELECT DISTINCT g_sn FROM temp.ledger_walked"));
-        while (goods.next()) {
-            const QString g = goods.text(QStringLiteral("g_sn"));
-            if (const double avg = posting::goodsAverage(db, s, g); avg != -1)
-                execSql(db, QStringLiteral("UPDATE qvd_goods SET g_pjjj=? WHERE g_sn=? AND g_pjjj IS NOT ?"), {avg, g, avg});
-        }
+        // goodsAverage for every goods walked, in one statement.
+        execSql(db, QStringLiteral("UPDATE qvd_goods SET g_pjjj=a.avg FROM (SELECT g_sn, tarv_round(abs(coalesce(sum(kc_cbj*kc_zsl),0)/sum(kc_zsl)),?) AS avg "
+                                   "FROM qvd_kcsp WHERE g_sn IN (SELECT g_sn FROM temp.ledger_walked) GROUP BY g_sn HAVING sum(kc_zsl)<>0) a "
+                                   "WHERE qvd_goods.g_sn=a.g_sn AND qvd_goods.g_pjjj IS NOT a.avg"),
+                {s.amountDecimals});
     }
-    execSql(db, QStringLiteral("UPDATE qvd_goods SET g_kc=t.sl FROM (SELECT g.g_sn, coalesce((SELECT sum(kc_sl) FROM qvd_kcsp k "
-                               "WHERE k.g_sn=g.g_sn),0) AS sl FROM qvd_goods g) t WHERE qvd_goods.g_sn=t.g_sn AND "
-                               "round(coalesce(qvd_goods.g_kc,0),6)<>round(t.sl,6)"));
-    // The sold quantity is what the ledger rows say they sold, settled history included.
-    execSql(db, QStringLiteral("UPDATE qvd_kcsp SET kc_xssl=t.sold FROM (SELECT g_sn, ck_sn, sum(coalesce(gl_sold_delta,0)) AS sold "
-                               "FROM qvd_goodslist GROUP BY g_sn, ck_sn) t WHERE qvd_kcsp.g_sn=t.g_sn AND qvd_kcsp.ck_sn=t.ck_sn "
-                               "AND round(coalesce(qvd_kcsp.kc_xssl,0),6)<>round(t.sold,6)"));
-    execSql(db, QStringLiteral("UPDATE qvd_kcsp SET kc_xssl=0 WHERE coalesce(kc_xssl,0)<>0 AND NOT EXISTS "
-                               "(SELECT 1 FROM qvd_goodslist l WHERE l.g_sn=qvd_kcsp.g_sn AND l.ck_sn=qvd_kcsp.ck_sn)"));
+    execSql(db, QStringLiteral("UPDATE qvd_goods SET g_kc=t.sl FROM (SELECT g_sn, sum(coalesce(kc_sl,0)) AS sl FROM qvd_kcsp GROUP BY g_sn) t "
+                               "WHERE qvd_goods.g_sn=t.g_sn AND round(coalesce(qvd_goods.g_kc,0),6)<>round(t.sl,6)"));
+    execSql(db, QStringLiteral("UPDATE qvd_goods SET g_kc=0 WHERE coalesce(g_kc,0)<>0 AND NOT EXISTS (SELECT 1 FROM qvd_kcsp k WHERE k.g_sn=qvd_goods.g_sn)"));
+    // The sold quantity is what the ledger rows say they sold, settled history included. Rows
+    // that sold nothing are passed over in the scan, not grouped.
+    execSql(db, QStringLiteral("UPDATE qvd_kcsp SET kc_xssl=t.sold FROM (SELECT g_sn, ck_sn, sum(gl_sold_delta) AS sold "
+                               "FROM qvd_goodslist WHERE gl_sold_delta<>0 GROUP BY g_sn, ck_sn) t WHERE qvd_kcsp.g_sn=t.g_sn "
+                               "AND qvd_kcsp.ck_sn=t.ck_sn AND round(coalesce(qvd_kcsp.kc_xssl,0),6)<>round(t.sold,6)"));
+    execSql(db, QStringLiteral("UPDATE qvd_kcsp SET kc_xssl=0 WHERE coalesce(kc_xssl,0)<>0 AND NOT EXISTS (SELECT 1 FROM qvd_goodslist l "
+                               "WHERE l.g_sn=qvd_kcsp.g_sn AND l.ck_sn=qvd_kcsp.ck_sn AND l.gl_sold_delta<>0)"));
     execSql(db, QStringLiteral("DROP TABLE IF EXISTS temp.ledger_walked"));
     t.commit();
 }
