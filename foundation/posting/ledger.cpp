@@ -152,7 +152,7 @@ void recomputeGoodsLedgersFrom(Db& db, const SystemParameters& s, const QString&
                                const QVariantList& pairParams, const std::function<bool(int, int)>& progress)
 {
     execSql(db, QStringLiteral("DROP TABLE IF EXISTS temp.ledger_walked"));
-    execSql(db, QStringLiteral("CREATE TEMP TABLE ledger_walked (n INTEGER PRIMARY KEY, g_sn TEXT COLLATE NOCASE, ck_sn TEXT COLLATE NOCASE)"));
+    execSql(db, QStringLiteral("CREATE TEMP TABLE ledger_walked (n INTEGER PRIMARY KEY, g_sn TEXT COLLATE NOCASE, ck_sn TEXT COLLATE NOCASE, cost REAL)"));
     execSql(db,
             QStringLiteral("INSERT INTO temp.ledger_walked (g_sn, ck_sn) SELECT DISTINCT k.g_sn, k.ck_sn FROM qvd_kcsp k WHERE %1 "
                            "AND EXISTS (SELECT 1 FROM qvd_goodslist l WHERE l.g_sn=k.g_sn AND l.ck_sn=k.ck_sn AND l.gl_kdrq>=?) "
@@ -199,6 +199,8 @@ void recomputeGoodsLedgersFrom(Db& db, const SystemParameters& s, const QString&
             }
             stepAndWrite(db, steps[n - first], rows);
         }
+        for (int n = first; n <= last; ++n)
+            execSql(db, QStringLiteral("UPDATE temp.ledger_walked SET cost=? WHERE n=?"), {steps[n - first].A, n});
         if (progress && !progress(last, total)) throw WalkStopped();
     }
 }

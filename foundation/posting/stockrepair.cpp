@@ -132,10 +132,8 @@ void recomputeStockFigures(Db& db, const Session& s, const QString& startDate, c
 
     if (!isOn(s.fixedCostPrice)) {
         // The stock's cost is the walk's last cost, the goods' the mean over its warehouses.
-        execSql(db, QStringLiteral("UPDATE qvd_kcsp SET kc_cbj=c.cost FROM (SELECT w.g_sn, w.ck_sn, (SELECT l.gl_pjjj FROM qvd_goodslist l "
-                                   "WHERE l.g_sn=w.g_sn AND l.ck_sn=w.ck_sn ORDER BY l.gl_kdrq DESC, l.id DESC LIMIT 1) AS cost "
-                                   "FROM temp.ledger_walked w) c WHERE qvd_kcsp.g_sn=c.g_sn AND qvd_kcsp.ck_sn=c.ck_sn "
-                                   "AND qvd_kcsp.kc_cbj IS NOT c.cost"));
+        execSql(db, QStringLiteral("UPDATE qvd_kcsp SET kc_cbj=w.cost FROM temp.ledger_walked w WHERE qvd_kcsp.g_sn=w.g_sn "
+                                   "AND qvd_kcsp.ck_sn=w.ck_sn AND qvd_kcsp.kc_cbj IS NOT w.cost"));
         // goodsAverage for every goods walked, in one statement.
         execSql(db, QStringLiteral("UPDATE qvd_goods SET g_pjjj=a.avg FROM (SELECT g_sn, tarv_round(abs(coalesce(sum(kc_cbj*kc_zsl),0)/sum(kc_zsl)),?) AS avg "
                                    "FROM qvd_kcsp WHERE g_sn IN (SELECT g_sn FROM temp.ledger_walked) GROUP BY g_sn HAVING sum(kc_zsl)<>0) a "
