@@ -1,7 +1,8 @@
 // The stock check and the recomputation of the busy shop: 100,000 goods with a stock row in each
 // of two warehouses, 2,000,000 ledger rows. The check against the plain grouping of the ledger by
 // goods and warehouse; the recomputation from the first day of the previous month against one
-// prepared UPDATE per row it walks, in one transaction; the whole year timed beside them.
+// prepared UPDATE per row it walks, in one transaction, once for books that agree (the usual
+// repair: few rows change) and once with every walked row wrong; the whole year timed beside.
 #include "bench/bench_main.h"
 #include "bench/shop_data.h"
 
@@ -65,7 +66,20 @@ void BM_StockRecomputeLastMonth(benchmark::State& state)
     Shop& shop = repairShop();
     for (auto _ : state) recomputeStockFigures(shop.db(), shop.s, lastMonthStart, QStringLiteral("-1"));
 }
-BENCHMARK(BM_StockRecomputeLastMonth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StockRecomputeLastMonth)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same when every walked row is wrong and must be written.
+void BM_StockRecomputeLastMonthAllWrong(benchmark::State& state)
+{
+    Shop& shop = repairShop();
+    for (auto _ : state) {
+        state.PauseTiming();
+        execSql(shop.db(), QStringLiteral("UPDATE qvd_goodslist SET gl_kc=gl_kc+1 WHERE gl_kdrq>=?"), {lastMonthStart});
+        state.ResumeTiming();
+        recomputeStockFigures(shop.db(), shop.s, lastMonthStart, QStringLiteral("-1"));
+    }
+}
+BENCHMARK(BM_StockRecomputeLastMonthAllWrong)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Every walked row written once with what it holds, in one transaction.
 void BM_StockRecomputePlainUpdates(benchmark::State& state)
@@ -85,7 +99,7 @@ void BM_StockRecomputePlainUpdates(benchmark::State& state)
         t.commit();
     }
 }
-BENCHMARK(BM_StockRecomputePlainUpdates)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StockRecomputePlainUpdates)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_StockRecomputeWholeYear(benchmark::State& state)
 {
@@ -97,6 +111,8 @@ BENCHMARK(BM_StockRecomputeWholeYear)->Unit(benchmark::kMillisecond)->Iterations
 const bool registered = [] {
     tarv::bench::compare("RATIO", "stock_check_vs_plain_group", "BM_StockCheck", "BM_StockCheckPlainGroup");
     tarv::bench::compare("RATIO", "stock_recompute_vs_plain_updates", "BM_StockRecomputeLastMonth", "BM_StockRecomputePlainUpdates");
+    tarv::bench::compare("RATIO", "stock_recompute_all_wrong_vs_plain_updates", "BM_StockRecomputeLastMonthAllWrong",
+                         "BM_StockRecomputePlainUpdates");
     return true;
 }();
 

@@ -50,12 +50,23 @@ const QString runningUpdateSql =
     QStringLiteral("UPDATE qvd_goodslist SET gl_sqsl=?, gl_sqje=?, gl_pjjj=?, gl_kc=?, gl_kczje=? WHERE id=?");
 
 // One row of a walk, whose first columns are id, gl_flag, gl_sl, gl_je, gl_dj: its running columns
-// after the step. Read by position: a walk may pass millions of rows.
-void stepAndWrite(Db& db, LedgerStep& step, const RowSet& rows)
+// after the step. Read by position: a walk may pass millions of rows. When the row also brings its
+// stored gl_sqsl, gl_sqje, gl_pjjj, gl_kc, gl_kczje from column `stored` on, a row that already
+// holds its figures is not written again: a repair of books that mostly agree writes little.
+void stepAndWrite(Db& db, LedgerStep& step, const RowSet& rows, int stored = -1)
 {
     const double beforeQ = step.Q, beforeV = step.V;
     step.apply(rows.value(1).toString(), rows.value(2).toDouble(), rows.value(3).toDouble(), rows.value(4).toDouble());
-    execSql(db, runningUpdateSql, {beforeQ, beforeV, step.A, step.Q, step.V, rows.value(0)});
+    const double figures[] = {beforeQ, beforeV, step.A, step.Q, step.V};
+    if (stored >= 0) {
+        bool same = true;
+        for (int i = 0; i < 5 && same; ++i) {
+            const QVariant v = rows.value(stored + i);
+            same = !v.isNull() && v.toDouble() == figures[i];
+        }
+        if (same) return;
+    }
+    execSql(db, runningUpdateSql, {figures[0], figures[1], figures[2], figures[3], figures[4], rows.value(0)});
 }
 
 } // namespace
@@ -170,7 +181,8 @@ void recomputeGoodsLedgersFrom(Db& db, const SystemParameters& s, const QString&
         "LEFT JOIN qvd_goodslist b ON b.id=(SELECT l.id FROM qvd_goodslist l WHERE l.g_sn=w.g_sn AND l.ck_sn=w.ck_sn AND l.gl_kdrq<? "
         "ORDER BY l.gl_kdrq DESC, l.id DESC LIMIT 1) WHERE w.n BETWEEN ? AND ? ORDER BY w.n");
     const QString rowsSql = QStringLiteral(
-        "SELECT l.id, l.gl_flag, l.gl_sl, l.gl_je, l.gl_dj, w.n FROM temp.ledger_walked w JOIN qvd_goodslist l "
+        "SELECT l.id, l.gl_flag, l.gl_sl, l.gl_je, l.gl_dj, w.n, l.gl_sqsl, l.gl_sqje, l.gl_pjjj, l.gl_kc, l.gl_kczje "
+        "FROM temp.ledger_walked w JOIN qvd_goodslist l "
         "ON l.g_sn=w.g_sn AND l.ck_sn=w.ck_sn AND l.gl_kdrq>=? WHERE w.n BETWEEN ? AND ? ORDER BY w.n, l.gl_kdrq, l.id");
     // Pairs per statement: enough to make the statements' own cost small, few enough that the
     // rows read at once stay a modest amount of memory even for a year's history.
@@ -197,7 +209,7 @@ void recomputeGoodsLedgersFrom(Db& db, const SystemParameters& s, const QString&
                 if (progress && !progress(int(n - 1), total)) throw WalkStopped();
                 current = n;
             }
-            stepAndWrite(db, steps[n - first], rows);
+            stepAndWrite(db, steps[n - first], rows, 6);
         }
         for (int n = first; n <= last; ++n)
             execSql(db, QStringLiteral("UPDATE temp.ledger_walked SET cost=? WHERE n=?"), {steps[n - first].A, n});

@@ -28,7 +28,8 @@ void recomputeGoodsLedger(Db& db, const SystemParameters& s, const LedgerEntry& 
 // "k.ck_sn=?"; empty: all). The walk reads many pairs per statement, so a repair of every pair
 // costs about the rows it rewrites. `progress` hears pairs done and pairs in all; false stops
 // with WalkStopped (the caller's transaction then rolls back). The pairs walked are left in
-// temp.ledger_walked (g_sn, ck_sn, cost: the average cost after the pair's last row). Runs inside the caller's transaction.
+// temp.ledger_walked (g_sn, ck_sn, cost: the average cost after the pair's last row). Runs
+// inside the caller's transaction.
 struct WalkStopped : std::runtime_error {
     WalkStopped() : std::runtime_error("stopped") {}
 };
