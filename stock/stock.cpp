@@ -13,6 +13,7 @@
 #include "stock/kccx.h"
 #include "stock/kccx2.h"
 #include "stock/kccx_cx.h"
+#include "stock/kccx_tools.h"
 #include "stock/kcdb.h"
 #include "stock/kcdb_add.h"
 #include "stock/kcdb_cx.h"
@@ -60,6 +61,11 @@ void registerStockForms()
     addStockForm<TF_Kccx>("TF_Kccx");
     addStockForm<TF_Kccx_Cx>("TF_Kccx_Cx");
     addStockForm<TF_Kccx2>("TF_Kccx2");
+    addStockForm<TF_kccx_Hd>("TF_kccx_Hd");
+    addStockForm<TF_Kccx_Js>("TF_Kccx_Js");
+    addStockForm<TF_Kccx_Tb>("TF_Kccx_Tb");
+    addStockForm<TF_Kccx_Jj>("TF_Kccx_Jj");
+    addStockForm<TF_Kccx_Dphd>("TF_Kccx_Dphd");
 }
 
 } // namespace tarv::stock

@@ -4,6 +4,9 @@
 #include "foundation/db/connection.h"
 #include "foundation/services/session.h"
 
+#include <functional>
+#include <stdexcept>
+
 namespace tarv::foundation {
 
 // Recomputes the running columns of one goods in one warehouse from the entry row on, in
@@ -19,6 +22,19 @@ struct LedgerEntry {
     QString goods, warehouse, date, kind;
 };
 void recomputeGoodsLedger(Db& db, const SystemParameters& s, const LedgerEntry& entry, bool leaveOut);
+
+// recomputeGoodsLedger in mode "0" from each pair's first row dated on or after `fromDate`, for every
+// goods and warehouse of the stock rows `pairs` selects (columns g_sn, ck_sn of qvd_kcsp k, e.g.
+// "k.ck_sn=?"; empty: all). The walk reads many pairs per statement, so a repair of every pair
+// costs about the rows it rewrites. `progress` hears pairs done and pairs in all; false stops
+// with WalkStopped (the caller's transaction then rolls back). The pairs walked are left in
+// temp.ledger_walked (g_sn, ck_sn, cost: the average cost after the pair's last row). Runs
+// inside the caller's transaction.
+struct WalkStopped : std::runtime_error {
+    WalkStopped() : std::runtime_error("stopped") {}
+};
+void recomputeGoodsLedgersFrom(Db& db, const SystemParameters& s, const QString& fromDate, const QString& pairs,
+                               const QVariantList& pairParams, const std::function<bool(int done, int total)>& progress);
 
 // Stock kinds add gl_sl to the running stock, issue kinds subtract it.
 bool isStockKind(const QString& kind);
