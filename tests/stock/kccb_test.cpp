@@ -170,6 +170,19 @@ TEST_F(KccbTest, TheMonthRangeIncludesBothEndsAndAReversedRangeIsEmpty)
     EXPECT_EQ(w->gridRows().rowCount(), 0);
 }
 
+TEST_F(KccbTest, ABoundOperatorSeesOnlyHisWarehousesAndNoAllEntry)
+{
+    execSql(db(), "UPDATE qvd_ckxx SET ck_asn='100009,' WHERE ck_sn='100002'");
+    s.operatorWarehouseBound = "1";
+    s.operatorRoleNo = "100002";
+    s.operatorNo = "100009";
+    TF_Kccb* w = shown();
+    ASSERT_EQ(w->comCk->count(), 1);
+    EXPECT_EQ(w->comCk->itemText(0), "门店");
+    EXPECT_EQ(months(w->gridRows()), QStringList{"2026-11"});
+    EXPECT_EQ(w->gridRows().value(0, "ckname").toString(), "门店");
+}
+
 TEST_F(KccbTest, TaxColumnsFollowTheTaxSettingAndCostColumnsTheCostRight)
 {
     const QStringList taxColumns = {"cgje3", "cgtaxje3", "xsje3", "xstaxje3"};
