@@ -12,6 +12,7 @@
 using namespace tarv::foundation;
 using tarv::bench::busyShop;
 using tarv::bench::Shop;
+using tarv::bench::stepAll;
 
 namespace {
 
@@ -36,14 +37,6 @@ Shop& stockedShop()
         return s;
     }();
     return shop;
-}
-
-// Every row, as a plain list would step through them.
-int stepAll(Db& db, const QString& sql, const SqlParams& values)
-{
-    int n = 0;
-    for (RowSet rs = openSelect(db, sql, values); rs.next();) ++n;
-    return n;
 }
 
 void BM_StockListAllWarehouses(benchmark::State& state)

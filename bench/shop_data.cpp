@@ -72,6 +72,13 @@ void run(QSqlQuery& q, foundation::Db& db, const QVariantList& values)
     if (!q.exec()) db.raise(q.lastError(), q.lastQuery());
 }
 
+int stepAll(foundation::Db& db, const QString& sql, const QVariantList& values)
+{
+    int n = 0;
+    for (foundation::RowSet rs = foundation::openSelect(db, sql, values); rs.next();) ++n;
+    return n;
+}
+
 void firstRows(foundation::Db& db, const QString& sql, const QVariantList& values, int page)
 {
     QSqlQuery q(db.sql());

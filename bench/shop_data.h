@@ -108,6 +108,8 @@ private:
 void prepare(QSqlQuery& q, foundation::Db& db, const QString& sql);
 void run(QSqlQuery& q, foundation::Db& db, const QVariantList& values);
 
+// Steps through every row of a select, as a plain list would; the count.
+int stepAll(foundation::Db& db, const QString& sql, const QVariantList& values);
 // Steps through the first `page` rows of a select, as a list shows its first page; no row throws.
 void firstRows(foundation::Db& db, const QString& sql, const QVariantList& values, int page = 50);
 // Our first page's time over the plain select's, each the best of `runs`, for a RATIO counter.

@@ -10,6 +10,7 @@
 #include "stock/cfkb_cx.h"
 #include "stock/cfkb_add.h"
 #include "stock/cfkb_sele.h"
+#include "stock/kccb.h"
 #include "stock/kccx.h"
 #include "stock/kccx2.h"
 #include "stock/kccx_cx.h"
@@ -58,6 +59,7 @@ void registerStockForms()
     addStockForm<TF_Kcpd_Add>("TF_Kcpd_Add");
     addStockForm<TF_Kcpd_Sele>("TF_Kcpd_Sele");
     addStockForm<TF_Kcpd_Import>("TF_Kcpd_Import");
+    addStockForm<TF_Kccb>("TF_Kccb");
     addStockForm<TF_Kccx>("TF_Kccx");
     addStockForm<TF_Kccx_Cx>("TF_Kccx_Cx");
     addStockForm<TF_Kccx2>("TF_Kccx2");
