@@ -42,7 +42,8 @@ void turnPagesByKeys(QTabWidget* pages)
     };
     for (const auto& [keys, by] : {std::pair{QKeySequence(Qt::CTRL | Qt::Key_Tab), 1}, std::pair{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
                                    std::pair{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1}}) {
-        auto* shortcut = new QShortcut(keys, pages, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+        // On the form, so that boxes above the pages turn them too.
+        auto* shortcut = new QShortcut(keys, pages->window(), nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
         QObject::connect(shortcut, &QShortcut::activated, pages, [turn, by = by] { turn(by); });
     }
 }

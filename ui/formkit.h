@@ -40,8 +40,9 @@ QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons);
 // Tab goes from each control to the next in the order given.
 void setTabChain(std::initializer_list<QWidget*> controls);
 
-// Ctrl+Tab and Ctrl+Shift+Tab turn the pages wherever the focus is inside them: a combo or a
-// date box would otherwise take the key as typing.
+// Ctrl+Tab and Ctrl+Shift+Tab turn the pages wherever the focus is on their form: a combo or a
+// date box would otherwise take the key as typing. The pages must have their form as a parent
+// already, and be the only pages of it that turn so.
 void turnPagesByKeys(QTabWidget* pages);
 
 } // namespace tarv::ui
