@@ -3,6 +3,7 @@
 // full schema, and bulk builders for goods, ledger, partner and cash rows.
 
 #include "foundation/db/datamodule.h"
+#include "foundation/db/dbo.h"
 #include "foundation/documents/prompter.h"
 #include "foundation/services/session.h"
 
@@ -81,6 +82,11 @@ inline const QString today = QStringLiteral("2026-12-31");
 
 Shop& busyShop();
 QString goodsNo(int i);
+// Stock rows (5 at 10) for every goods and warehouse still without one: the goods without a
+// history, so that every goods is in both warehouses.
+void stockEveryGoods(foundation::Db& db);
+// Steps through every row of the select, as a plain list would; the number of rows.
+int stepAll(foundation::Db& db, const QString& sql, const foundation::SqlParams& values = {});
 // The barcode the benchmarks give the i-th goods; setGoodsBarcodes gives them to the first
 // `count` goods and enables those.
 QString goodsBarcode(int i);
