@@ -18,7 +18,8 @@ const QString alarmSelect = QStringLiteral(
     "SELECT g.g_sn, g.g_name, g.dw_name, g.gg_name, g.color_name, g.g_zdkc, %1 AS kc, g.g_sccs, g.g_scjj, g.g_jj");
 
 // One kind of document: its header and line tables, columns and partner. Inner joins on
-// purpose: a document whose partner, warehouse or employee is gone is not listed.
+// purpose: a document whose partner, warehouse or employee is gone is not listed. The goods'
+// lines lead (CROSS JOIN keeps them outermost): a year's headers by date are far more.
 struct MovementSource {
     int xh;
     const char* note;
@@ -46,7 +47,7 @@ QString movementSelect(const MovementSource& m, bool oneWarehouse)
     const QString qty = QStringLiteral("l.") + QLatin1String(m.qty);
     QString sql = QStringLiteral("SELECT h.%1 AS rq, h.%2 AS djh, '%3' AS dnote, p.%4 AS ghskh, %5 AS rksl, %6 AS cksl, "
                                  "h.ck_sn, c.ck_name, u.u_name, h.a_name, l.g_sn, %7 AS xh "
-                                 "FROM %8 l JOIN %9 h ON h.%2=l.%2 ")
+                                 "FROM %8 l CROSS JOIN %9 h ON h.%2=l.%2 ")
                       .arg(QLatin1String(m.date), QLatin1String(m.number), QString::fromUtf8(m.note), QLatin1String(m.partnerName),
                            m.in ? qty : QStringLiteral("0"), m.in ? QStringLiteral("0") : qty, QString::number(m.xh),
                            QLatin1String(m.lines), QLatin1String(m.header));
@@ -66,7 +67,7 @@ SqlCondition stockAlarmStatement(const QString& warehouse, const QString& key)
     if (warehouse == QLatin1String(ui::allItemKey)) {
         // The total leaves disabled goods out; a single warehouse below shows them.
         sql = alarmSelect.arg(QStringLiteral("g.g_kc"))
-              + QStringLiteral(" FROM qvd_goods g WHERE g.g_kc<g.g_zdkc AND g.g_sn<>? AND g.g_jy=0");
+              + QStringLiteral(" FROM qvd_goods g WHERE g.g_kc<g.g_zdkc AND g.g_sn<>? AND COALESCE(g.g_jy, 0)=0");
         p << QString::fromLatin1(pseudoGoodsNo);
     } else {
         sql = alarmSelect.arg(QStringLiteral("k.kc_sl"))
