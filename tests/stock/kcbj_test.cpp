@@ -183,4 +183,19 @@ TEST_F(KcbjMovementTest, AuditedDocumentsInKindOrder)
     EXPECT_EQ(g.rowCount(), 5);
 }
 
+TEST_F(KcbjMovementTest, ChosenWarehouseOnlyAndNoRowsWithoutTheirSupplier)
+{
+    execSql(db(), "INSERT INTO qvd_ghsxx (ghs_sn, ghs_name) VALUES ('200009', '临时供货商')");
+    purchaseReceipt("CJ26121000001", {{"G1", 5, 10}});
+    purchaseReceipt("CJ26121000002", {{"G1", 6, 10}}, {.warehouse = "100002"});
+    purchaseReceipt("CJ26121000003", {{"G1", 7, 10}}, {.party = "200009"});
+    execSql(db(), "UPDATE qvd_jhd SET j_status=1");
+    execSql(db(), "DELETE FROM qvd_ghsxx WHERE ghs_sn='200009'");
+    addStockRow("G1", "100002", 1);
+    TF_Kcbj* w = shown();
+    EXPECT_EQ(column(*w->movementGrid, "djh"), (QStringList{"CJ26121000001", "CJ26121000002"}));
+    w->comCk->setCurrentIndex(w->comCk->findData("100002"));
+    EXPECT_EQ(column(*w->movementGrid, "djh"), QStringList{"CJ26121000002"});
+}
+
 } // namespace
