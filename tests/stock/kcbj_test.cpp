@@ -136,6 +136,15 @@ TEST_F(KcbjTest, ChangeLeftAtOneSetsTheMinimumToOne)
     EXPECT_EQ(column(*w->alarmGrid, "g_sn"), QStringList{"K1"});
 }
 
+TEST_F(KcbjTest, PrintPreviewsTheList)
+{
+    goods(5, 2, 2);
+    TF_Kcbj* w = shown();
+    w->findChild<QPushButton*>("btn_Prin")->click();
+    EXPECT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(' ').toStdString();
+}
+
 class KcbjMovementTest : public KcbjTest {
 protected:
     void SetUp() override
