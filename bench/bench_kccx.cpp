@@ -11,8 +11,8 @@
 
 using namespace tarv::foundation;
 using tarv::bench::busyShop;
-using tarv::bench::Shop;
 using tarv::bench::stepAll;
+using tarv::bench::Shop;
 
 namespace {
 
@@ -24,12 +24,7 @@ Shop& stockedShop()
     static Shop& shop = []() -> Shop& {
         Shop& s = busyShop();
         Db& db = s.db();
-        // Only the goods with a history have stock rows; the others get theirs in both warehouses.
-        Transaction t(db);
-        execSql(db, "INSERT INTO qvd_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_xssl, kc_cbj) "
-                    "SELECT g.g_sn, w.ck_sn, 5, 5, 0, 10 FROM qvd_goods g CROSS JOIN qvd_ckxx w "
-                    "WHERE g.g_sn<>'00000000' AND NOT EXISTS (SELECT 1 FROM qvd_kcsp k WHERE k.g_sn=g.g_sn AND k.ck_sn=w.ck_sn)");
-        t.commit();
+        tarv::bench::stockEveryGoods(db);
         execSql(db, "ANALYZE");
         s.s.amountDecimals = 2;
         s.s.quantityDecimals = 2;

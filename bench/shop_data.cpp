@@ -426,4 +426,13 @@ void scanToRefreshedLines(benchmark::State& state, Shop& shop, foundation::Docum
     e.deleteOwnLines();
 }
 
+void stockEveryGoods(foundation::Db& db)
+{
+    foundation::Transaction t(db);
+    foundation::execSql(db, "INSERT INTO qvd_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_xssl, kc_cbj) "
+                            "SELECT g.g_sn, w.ck_sn, 5, 5, 0, 10 FROM qvd_goods g CROSS JOIN qvd_ckxx w WHERE g.g_sn<>'00000000' "
+                            "AND NOT EXISTS (SELECT 1 FROM qvd_kcsp k WHERE k.g_sn=g.g_sn AND k.ck_sn=w.ck_sn)");
+    t.commit();
+}
+
 } // namespace tarv::bench

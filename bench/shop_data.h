@@ -3,6 +3,7 @@
 // full schema, and bulk builders for goods, ledger, partner and cash rows.
 
 #include "foundation/db/datamodule.h"
+#include "foundation/db/dbo.h"
 #include "foundation/documents/prompter.h"
 #include "foundation/services/session.h"
 
@@ -81,6 +82,9 @@ inline const QString today = QStringLiteral("2026-12-31");
 
 Shop& busyShop();
 QString goodsNo(int i);
+// Stock rows (5 at 10) for every goods and warehouse still without one: the goods without a
+// history, so that every goods is in both warehouses.
+void stockEveryGoods(foundation::Db& db);
 // The barcode the benchmarks give the i-th goods; setGoodsBarcodes gives them to the first
 // `count` goods and enables those.
 QString goodsBarcode(int i);
@@ -109,7 +113,7 @@ void prepare(QSqlQuery& q, foundation::Db& db, const QString& sql);
 void run(QSqlQuery& q, foundation::Db& db, const QVariantList& values);
 
 // Steps through every row of a select, as a plain list would; the count.
-int stepAll(foundation::Db& db, const QString& sql, const QVariantList& values);
+int stepAll(foundation::Db& db, const QString& sql, const QVariantList& values = {});
 // Steps through the first `page` rows of a select, as a list shows its first page; no row throws.
 void firstRows(foundation::Db& db, const QString& sql, const QVariantList& values, int page = 50);
 // Our first page's time over the plain select's, each the best of `runs`, for a RATIO counter.

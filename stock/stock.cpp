@@ -11,6 +11,7 @@
 #include "stock/cfkb_add.h"
 #include "stock/cfkb_sele.h"
 #include "stock/kccb.h"
+#include "stock/kcbj.h"
 #include "stock/kccx.h"
 #include "stock/kccx2.h"
 #include "stock/kccx_cx.h"
@@ -68,6 +69,8 @@ void registerStockForms()
     addStockForm<TF_Kccx_Tb>("TF_Kccx_Tb");
     addStockForm<TF_Kccx_Jj>("TF_Kccx_Jj");
     addStockForm<TF_Kccx_Dphd>("TF_Kccx_Dphd");
+    addStockForm<TF_Kcbj>("TF_Kcbj");
+    addStockForm<TF_Kcbj_Modi>("TF_Kcbj_Modi");
 }
 
 } // namespace tarv::stock

@@ -598,7 +598,7 @@ const std::vector<TableDef>& tableDefinitions()
              {"t_scrq", T::Varchar, 16},
          },
          {},
-         {{"j_sn", "a_name"}, {"id2"}, {"id3"}},
+         {{"j_sn", "a_name"}, {"id2"}, {"id3"}, {"g_sn"}},
          false},
         {"qvd_jhd",
          {
@@ -847,7 +847,7 @@ const std::vector<TableDef>& tableDefinitions()
              {"t_scrq", T::Varchar, 16},
          },
          {},
-         {{"gl_djh", "a_name"}, {"id2"}},
+         {{"gl_djh", "a_name"}, {"id2"}, {"g_sn"}},
          false},
         {"qvd_log",
          {
@@ -1009,7 +1009,7 @@ const std::vector<TableDef>& tableDefinitions()
              {"t_scrq", T::Varchar, 16},
          },
          {},
-         {{"gl_djh", "a_name"}, {"id2"}},
+         {{"gl_djh", "a_name"}, {"id2"}, {"g_sn"}},
          false},
         {"qvd_xsthd",
          {
