@@ -21,6 +21,7 @@ using posting::cashMovementRule;
 using posting::purchaseOrderRule;
 using posting::salesOrderRule;
 using posting::goodsInRule;
+using posting::goodsOutRule;
 using posting::transferRule;
 using posting::damageRule;
 using posting::overflowRule;
@@ -232,6 +233,16 @@ const std::vector<DocumentKind> kinds = {
      .cancelRight = {"cggl", 12, "您没有取消审核商品入库单的权限！"},
      .cancelQuestion = "您的操作将取消当前已审核的单据，确认吗？",
      .rule = &goodsInRule},
+    // Goods-out: the goods of sales booked while goods-out is a step of its own leave the warehouse.
+    {.prefix = "CK", .name = "商品出库单",
+     .header = "qvd_ckd", .number = "gl_djh", .date = "ck_rq", .status = "ck_status", .checker = "ck_checker", .checkDate = "ck_chkrq",
+     .party = "kh_sn", .side = PartySide::Customer, .note = "ck_note", .quantityTotal = "ck_zsl",
+     .lines = "qvd_cksp", .lineNumber = "gl_djh", .line = {.quantity = "ck_sl", .baseQuantity = "ck_zsl", .productionDate = "t_scrq"},
+     .monthlyTotals = true,
+     .resolvesClashes = true, .clashesOnlyWithLines = true,
+     .cancelRight = {"xsgl", 13, "您没有取消审核商品出库单的权限！"},
+     .cancelQuestion = "您的操作将取消当前已审核的单据，确认吗？",
+     .rule = &goodsOutRule},
     // Stock kinds: no party and no money; goods leave one warehouse or arrive in one, at cost.
     // Goods go out of ck_out and into ck_in; the cancel takes them back out of ck_in.
     {.prefix = "DB", .name = "库存调拨单",

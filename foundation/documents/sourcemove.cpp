@@ -24,9 +24,9 @@ const DocumentKind& moveKindOf(const SourceMove& m)
     return m.moveKind ? *m.moveKind : *findKind(QLatin1String(m.move));
 }
 
-// {s…} name the source kind's tables and columns, {m…} the move kind's; {outstanding} is the
-// condition of a source line `l` still waiting: more than moved and cancelled together.
-QString moveSql(const SourceMove& m, const char* pattern)
+} // namespace
+
+QString sourceMoveSql(const SourceMove& m, const char* pattern)
 {
     const DocumentKind& s = sourceKindOf(m);
     const DocumentKind& k = moveKindOf(m);
@@ -55,7 +55,15 @@ QString moveSql(const SourceMove& m, const char* pattern)
                                                     {"{link}", m.link},
                                                     {"{source}", m.sourceNumber},
                                                     {"{delivery}", m.deliveryDate},
-                                                    {"{total}", m.total}});
+                                                    {"{total}", m.total},
+                                                    {"{allMoved}", s.allMoved}});
+}
+
+namespace {
+
+QString moveSql(const SourceMove& m, const char* pattern)
+{
+    return sourceMoveSql(m, pattern);
 }
 
 const char* const sourceLineColumns =
@@ -140,6 +148,13 @@ ScanResult scanSourceLine(Db& db, Session& s, const SourceMove& m, DocumentEntry
     const SourceLine line = readSourceLine(rs);
     if (holdsSourceLine(db, m, e.number(), line.link)) {
         r.kind = ScanResult::Kind::Repeated;
+        return r;
+    }
+    // One piece is taken, but the line's whole rest must be there to be issued later.
+    if (m.scanShortStock
+        && roundTo((line.purchased - line.received) * getUnitFactor(db, line.goods, line.unit), 6)
+               > getStockQty(db, warehouse, line.goods).toDouble()) {
+        r.kind = ScanResult::Kind::ShortStock;
         return r;
     }
 

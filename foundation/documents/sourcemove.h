@@ -38,10 +38,18 @@ struct SourceMove {
     const char* repeated = nullptr;      // the number or the staging holds the line already
     const char* tooMuch = nullptr;       // more than is left on the source line
     const char* zero = nullptr;          // nothing, or less
+    // Goods leaving the warehouse: the scan refuses a line whose rest needs more than the
+    // warehouse's physical stock (ScanResult::Kind::ShortStock); nullptr: goods coming in.
+    const char* scanShortStock = nullptr;
     // Tables of a test's own kinds; nullptr: findKind(source) and findKind(move).
     const DocumentKind* sourceKind = nullptr;
     const DocumentKind* moveKind = nullptr;
 };
+
+// `pattern` with {sLines}, {sQty}, {mLines}, {mQty}, {link}, {source} … naming the tables and
+// columns of the two kinds and the descriptor, and {outstanding} the condition of a source
+// line `l` still waiting.
+QString sourceMoveSql(const SourceMove& m, const char* pattern);
 
 // An outstanding source line as the pickers, the line dialog and the barcode entry see it.
 struct SourceLine {

@@ -61,6 +61,18 @@ void bookSale(AuditContext& c)
     if (isOn(s.salesOrdersEnabled)) advanceOrderLines(db, c.kind, c.number);
 }
 
+// The return that cancelled the sale's unshipped rest gave back what the sale booked; cancelled
+// under it, the sale would leave that return booked against nothing.
+QString refuseSaleCancelUnderRest(Db& db, const Session&, const QString& number, const Record&)
+{
+    const QString ret = getScalar(db,
+                                  QStringLiteral("SELECT t.gl_djh FROM qvd_lsxssp l JOIN qvd_xsthsp t ON t.id2=l.id2 AND t.g_sn=l.g_sn "
+                                                 "WHERE l.gl_djh=? AND coalesce(l.id2,0)<>0 ORDER BY l.id, t.id LIMIT 1"),
+                                  {number});
+    if (ret.isEmpty()) return {};
+    return restReturnFirst(QStringLiteral("商品销售单"), number, ret, QStringLiteral("销售单"), true);
+}
+
 // A till document also leaves the member's account and the till receipt.
 void leaveTill(CancelContext& c, MemberPostingMode mode)
 {
@@ -216,7 +228,7 @@ void unbookExchange(CancelContext& c)
 
 } // namespace
 
-const PostingRule salesDocRule{bookSale, unbookSale};
+const PostingRule salesDocRule{.book = bookSale, .unbook = unbookSale, .refuseCancel = refuseSaleCancelUnderRest};
 const PostingRule salesReturnRule{bookSalesReturn, unbookSalesReturn};
 const PostingRule salesExchangeRule{bookExchange, unbookExchange};
 

@@ -174,10 +174,11 @@ RestCancel cancelReceiptRest(Db& db, Session& s, const QString& receipt)
 
 namespace posting {
 
-QString restReturnFirst(const QString& name, const QString& number, const QString& ret, const QString& shortName)
+QString restReturnFirst(const QString& name, const QString& number, const QString& ret, const QString& shortName, bool out)
 {
-    return name + QStringLiteral("：") + number + QStringLiteral("，至少有一种商品做了取消入库，") + QStringLiteral("\r\n\r\n")
-           + QStringLiteral("请先取消审核退货单：") + ret + QStringLiteral("，") + QStringLiteral("\r\n\r\n")
+    return name + QStringLiteral("：") + number + (out ? QStringLiteral("，至少有一种商品做了取消出库，") : QStringLiteral("，至少有一种商品做了取消入库，"))
+           + QStringLiteral("\r\n\r\n") + (out ? QStringLiteral("请先取消审核顾客退货单：") : QStringLiteral("请先取消审核退货单：")) + ret
+           + QStringLiteral("，") + QStringLiteral("\r\n\r\n")
            + QStringLiteral("然后才能取消审核该") + shortName + QStringLiteral("！");
 }
 

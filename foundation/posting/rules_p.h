@@ -82,6 +82,7 @@ extern const PostingRule cashMovementRule;
 extern const PostingRule purchaseOrderRule;
 extern const PostingRule salesOrderRule;
 extern const PostingRule goodsInRule;
+extern const PostingRule goodsOutRule;
 extern const PostingRule transferRule;
 extern const PostingRule damageRule;
 extern const PostingRule overflowRule;
@@ -149,7 +150,8 @@ void removePartnerRows(Db& db, const QString& number, Touched& touched, bool als
 void unbookAccountDoc(Db& db, const Session& s, const QString& number, Touched& touched);
 
 // The refusal of a cancel while `ret`, the return that cancelled the rest, still stands, the
-// refused document named `name` in the first line and `shortName` in the last.
-QString restReturnFirst(const QString& name, const QString& number, const QString& ret, const QString& shortName);
+// refused document named `name` in the first line and `shortName` in the last; `out`: the rest of
+// a sale, cancelled into a customer return.
+QString restReturnFirst(const QString& name, const QString& number, const QString& ret, const QString& shortName, bool out = false);
 
 } // namespace tarv::foundation::posting
