@@ -75,8 +75,7 @@ void salesRestRows(Db& db, const Session& s, qint64 headerId, const QString& num
     posting::insertCustomerReturnRows(db, s, headerId, number, true);
 }
 
-// The purchase return's count takes part in the goods' purchase count, as an ordinary return's
-// audit does, so that the return's cancel leaves everything where it was.
+// Texts as the program shows them: the sale's log row reads as its audit's.
 const RestSide receiptRest{"CJ", "CT", "采购退货", "CT", "采购退货单", supplierParty, "取消入库",
                            "增加采购退货单{return}，共{goods}种商品", "gl_dj", purchaseTax, purchaseRestRows};
 const RestSide saleRest{"XS", "XT", "顾客退货", "XS", "顾客退货", customerParty, "取消出库",
