@@ -99,22 +99,7 @@ void bookSalesReturn(AuditContext& c)
     bumpStaffSalesCount(db, h.staff);
     bookMoneySide(db, s, h, {"顾客退货", "XT", "顾客退货单", customerParty, 1, h.payable, h.date});
 
-    execSql(db,
-            QStringLiteral(
-                "INSERT INTO qvd_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, dw_name, gg_name, color_name, gl_dj, gl_sl, "
-                "gl_zje, gl_lr, gl_dzl, u_name, a_name, ck_sn, ck_name, ghs_sn, ghs_name, gl_sysl, gl_fdmc, gl_dqkc, gl_kc, gl_kczje, "
-                "gl_sqsl, gl_sqje, gl_pjjj, gl_checker, gl_chkrq, gl_bz, gl_note, gl_tax, gl_taxdj, gl_taxje, gl_je, gl_lsj, gl_cbj, "
-                "gl_zcb, t_scrq, gl_phys_delta, gl_book_delta, gl_sold_delta) "
-                "SELECT 'xt', b.gl_djh, c.th_xsrq, b.g_sn, d.g_name, d.g_jm, d.dw_name, d.gg_name, d.color_name, b.th_dj/b.g_zhxs, "
-                "-b.th_zsl, -b.th_zje, b.th_zcb-b.th_je, b.th_dzl, u.u_name, b.a_name, c.ck_sn, w.ck_name, c.kh_sn, k.kh_name, "
-                "b.th_sl, '', 0, 0, 0, 0, 0, d.g_pjjj, ?, ?, b.th_bz, c.th_note, b.th_tax, b.th_taxdj/b.g_zhxs, -b.th_taxje, "
-                "-b.th_je, b.th_lsj/b.g_zhxs, b.th_cbj/b.g_zhxs, -b.th_zcb, b.t_scrq, "
-                "CASE WHEN b.g_sn='00000000' THEN 0 ELSE coalesce(b.th_zsl,0) END, "
-                "CASE WHEN b.g_sn='00000000' THEN 0 ELSE coalesce(b.th_zsl,0) END, "
-                "CASE WHEN b.g_sn='00000000' THEN 0 ELSE -coalesce(b.th_zsl,0) END "
-                "FROM qvd_xsthsp b JOIN qvd_xsthd c ON c.id=? JOIN qvd_goods d ON d.g_sn=b.g_sn JOIN qvd_user u ON u.u_sn=c.u_sn "
-                "JOIN qvd_ckxx w ON w.ck_sn=c.ck_sn JOIN qvd_khxx k ON k.kh_sn=c.kh_sn WHERE b.gl_djh=? ORDER BY b.id"),
-            {s.operatorName, s.clock.today(), h.id, c.number});
+    insertCustomerReturnRows(db, s, h.id, c.number, false);
 
     for (const Movement& m : movementsOf(db, c.number, "gl_cbj")) applyMovement(db, s, c.kind, m);
     const int lines = getScalar(db, QStringLiteral("SELECT count(*) FROM qvd_goodslist WHERE gl_djh=?"), {c.number}).toInt();
@@ -227,6 +212,34 @@ void unbookExchange(CancelContext& c)
 }
 
 } // namespace
+
+void insertCustomerReturnRows(Db& db, const Session& s, qint64 headerId, const QString& number, bool restOfSale)
+{
+    // The rest of a sale never left the warehouse; its rows point at the sales lines they closed.
+    const QString link = restOfSale ? QStringLiteral(", id2") : QString();
+    const QString linked = restOfSale ? QStringLiteral(", b.id2") : QString();
+    const QString physical = restOfSale ? QStringLiteral("0") : QStringLiteral("CASE WHEN b.g_sn='00000000' THEN 0 ELSE coalesce(b.th_zsl,0) END");
+    execSql(db,
+            QStringLiteral(
+                "INSERT INTO qvd_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, dw_name, gg_name, color_name, gl_dj, gl_sl, "
+                "gl_zje, gl_lr, gl_dzl, u_name, a_name, ck_sn, ck_name, ghs_sn, ghs_name, gl_sysl, gl_fdmc, gl_dqkc, gl_kc, gl_kczje, "
+                "gl_sqsl, gl_sqje, gl_pjjj, gl_checker, gl_chkrq, gl_bz, gl_note, gl_tax, gl_taxdj, gl_taxje, gl_je, gl_lsj, gl_cbj, "
+                "gl_zcb, t_scrq")
+                + link
+                + QStringLiteral(
+                    ", gl_phys_delta, gl_book_delta, gl_sold_delta) "
+                    "SELECT 'xt', b.gl_djh, c.th_xsrq, b.g_sn, d.g_name, d.g_jm, d.dw_name, d.gg_name, d.color_name, b.th_dj/b.g_zhxs, "
+                    "-b.th_zsl, -b.th_zje, b.th_zcb-b.th_je, b.th_dzl, u.u_name, b.a_name, c.ck_sn, w.ck_name, c.kh_sn, k.kh_name, "
+                    "b.th_sl, '', 0, 0, 0, 0, 0, d.g_pjjj, ?, ?, b.th_bz, c.th_note, b.th_tax, b.th_taxdj/b.g_zhxs, -b.th_taxje, "
+                    "-b.th_je, b.th_lsj/b.g_zhxs, b.th_cbj/b.g_zhxs, -b.th_zcb, b.t_scrq")
+                + linked + QStringLiteral(", ") + physical
+                + QStringLiteral(
+                    ", CASE WHEN b.g_sn='00000000' THEN 0 ELSE coalesce(b.th_zsl,0) END, "
+                    "CASE WHEN b.g_sn='00000000' THEN 0 ELSE -coalesce(b.th_zsl,0) END "
+                    "FROM qvd_xsthsp b JOIN qvd_xsthd c ON c.id=? JOIN qvd_goods d ON d.g_sn=b.g_sn JOIN qvd_user u ON u.u_sn=c.u_sn "
+                    "JOIN qvd_ckxx w ON w.ck_sn=c.ck_sn JOIN qvd_khxx k ON k.kh_sn=c.kh_sn WHERE b.gl_djh=? ORDER BY b.id"),
+            {s.operatorName, s.clock.today(), headerId, number});
+}
 
 const PostingRule salesDocRule{.book = bookSale, .unbook = unbookSale, .refuseCancel = refuseSaleCancelUnderRest};
 const PostingRule salesReturnRule{bookSalesReturn, unbookSalesReturn};

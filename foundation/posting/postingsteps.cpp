@@ -250,7 +250,7 @@ QString restSql(const char* pattern, const DocumentKind& returnKind)
     const DocumentKind& from = *findKind(QLatin1String(returnKind.returnOf));
     return sqlWithNames(pattern, {{"{returnlines}", returnKind.lines}, {"{returnnumber}", returnKind.lineNumber},
                                   {"{returnheader}", returnKind.header}, {"{returnheadernumber}", returnKind.number},
-                                  {"{returnnote}", returnKind.note}, {"{lines}", from.lines}, {"{header}", from.header},
+                                  {"{lines}", from.lines}, {"{header}", from.header},
                                   {"{number}", from.number}, {"{qty}", from.line.quantity}, {"{moved}", from.line.moved},
                                   {"{cancelled}", from.line.cancelled}, {"{open}", from.allMoved}});
 }
@@ -272,12 +272,13 @@ qint64 releaseRestLines(CancelContext& c)
 
 void reopenRestSource(Db& db, const DocumentKind& returnKind, const QString& number, qint64 lastLink)
 {
-    execSql(db, restSql("UPDATE {returnlines} SET id2=0 WHERE {returnnumber}=?", returnKind), {number});
-    execSql(db, restSql("UPDATE {returnheader} SET {returnnote}='' WHERE {returnheadernumber}=?", returnKind), {number});
     execSql(db, restSql("UPDATE {header} SET {open}=0 WHERE {number}=(SELECT {number} FROM {lines} WHERE id2=? LIMIT 1) AND EXISTS "
                         "(SELECT 1 FROM {lines} l WHERE l.{number}={header}.{number} AND coalesce(l.{qty},0)>coalesce(l.{moved},0)+coalesce(l.{cancelled},0))",
                         returnKind),
             {lastLink});
+    // Left pending, audited again it would book goods coming back that never moved.
+    execSql(db, restSql("DELETE FROM {returnlines} WHERE {returnnumber}=?", returnKind), {number});
+    execSql(db, restSql("DELETE FROM {returnheader} WHERE {returnheadernumber}=?", returnKind), {number});
 }
 
 } // namespace tarv::foundation::posting

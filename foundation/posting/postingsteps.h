@@ -58,8 +58,8 @@ void addStock(Db& db, const QString& goods, const QString& warehouse, double phy
 // Clears the cancelled quantity of every line the return closed; the link of its last ledger
 // row, 0 when the return is an ordinary one. Call before the reversal deletes the rows.
 qint64 releaseRestLines(CancelContext& c);
-// The return's lines lose their link and its note, and the source document is open again when
-// one of its lines is neither fully moved nor cancelled.
+// The source document is open again when one of its lines is neither fully moved nor cancelled,
+// and the return, header and lines, is gone.
 void reopenRestSource(Db& db, const DocumentKind& returnKind, const QString& number, qint64 lastLink);
 
 // The operator log row of a posting, at the session's clock.

@@ -1,8 +1,9 @@
-// Cancelling the rest of a receipt booked for goods-in: what will not arrive is cancelled on the
-// receipt lines and taken off the payable, the invoices and the book stock by a purchase return
-// created audited. Its ledger rows record a book movement only, so the ordinary cancel of that
-// return takes back exactly this and opens the receipt again.
+// Cancelling the rest of a receipt booked for goods-in, or of a sale booked for goods-out: what
+// will not move is cancelled on the source lines and taken off the payable or receivable, the
+// invoices and the book stock by a return created audited. Its ledger rows record a book movement
+// only, so the ordinary cancel of that return takes back exactly this and opens the source again.
 #include "foundation/documents/goodsin.h"
+#include "foundation/documents/goodsout.h"
 
 #include "foundation/db/dbo.h"
 #include "foundation/posting/balances.h"
@@ -20,130 +21,39 @@ struct RestLine {
     QString goods, operatorName, unit, barcode, batch;
     double quantity = 0, price = 0, taxRate = 0, taxPrice = 0, discount = 1, base = 0;
     double amount = 0, taxAmount = 0, total = 0;
+    double factor = 1, retailPrice = 0, cost = 0, totalCost = 0, fullTotal = 0; // a sales line's
 };
 
-// The receipt's lines still waiting for goods, with what is left of each as its cancelled quantity.
-// The discount line (goods 00000000) never comes in and is never cancelled: it stays with the receipt.
-std::vector<RestLine> restOf(Db& db, const Session& s, const QString& receipt)
+// What the receipt's and the sale's rest differ in.
+struct RestSide {
+    const char* source;     // the kind whose rest is cancelled
+    const char* returned;   // the kind of the return that carries it
+    const char* cashKind;
+    const char* docKind;    // of the receivable or payable and the invoice row
+    const char* docText;
+    const char* partyKind;
+    const char* noteEnd;    // "单据" + source number + noteEnd
+    const char* log;        // {source}, {return} and its count of {goods} filled in
+    const char* costColumn; // of movementsOf
+    double (*taxAmount)(const RestLine&);
+    void (*ledger)(Db&, const Session&, qint64 headerId, const QString& number);
+};
+
+// The tax of the discounted line, as every purchase line carries it.
+double purchaseTax(const RestLine& l)
 {
-    const bool rounded = isOn(s.roundTotalsSeparately);
-    const int digits = s.totalDecimals.toInt();
-    const auto round = [&](double x) { return rounded ? roundTo(x + 0.000000001, digits) : x; };
-    std::vector<RestLine> out;
-    RowSet rows = openSelect(db,
-                             QStringLiteral("SELECT coalesce(id2,0) AS id2, g_sn, a_name, dw_name, g_sptm, coalesce(t_scrq,'') AS t_scrq, "
-                                            "coalesce(jh_sl,0) AS jh_sl, coalesce(jh_rksl,0) AS jh_rksl, coalesce(jh_zsl,0) AS jh_zsl, "
-                                            "coalesce(jh_dj,0) AS jh_dj, coalesce(jh_tax,0) AS jh_tax, coalesce(jh_taxdj,0) AS jh_taxdj, "
-                                            "coalesce(jh_dzl,1) AS jh_dzl FROM qvd_jhsp WHERE j_sn=? AND g_sn<>'00000000' "
-                                            "AND coalesce(jh_sl,0)>coalesce(jh_rksl,0)+coalesce(jh_qxsl,0) ORDER BY id"),
-                             {receipt});
-    while (rows.next()) {
-        RestLine l;
-        l.link = rows.integer(QStringLiteral("id2"));
-        l.goods = rows.text(QStringLiteral("g_sn"));
-        l.operatorName = rows.text(QStringLiteral("a_name"));
-        l.unit = rows.text(QStringLiteral("dw_name"));
-        l.barcode = rows.text(QStringLiteral("g_sptm"));
-        l.batch = rows.text(QStringLiteral("t_scrq"));
-        const double bought = rows.number(QStringLiteral("jh_sl"));
-        l.quantity = bought - rows.number(QStringLiteral("jh_rksl"));
-        l.price = rows.number(QStringLiteral("jh_dj"));
-        l.taxRate = rows.number(QStringLiteral("jh_tax"));
-        l.taxPrice = rows.number(QStringLiteral("jh_taxdj"));
-        l.discount = rows.number(QStringLiteral("jh_dzl"));
-        l.base = bought != 0 ? rows.number(QStringLiteral("jh_zsl")) / bought * l.quantity : 0;
-        l.total = round(l.quantity * l.taxPrice * l.discount);
-        l.amount = round(l.quantity * l.price * l.discount);
-        // The tax of the discounted line, as every purchase line carries it.
-        l.taxAmount = round((l.taxPrice - l.price) * l.quantity * l.discount);
-        out.push_back(l);
-    }
-    return out;
+    return (l.taxPrice - l.price) * l.quantity * l.discount;
 }
 
-} // namespace
-
-RestCancel cancelReceiptRest(Db& db, Session& s, const QString& receipt)
+double salesTax(const RestLine& l)
 {
-    using namespace posting;
-    RestCancel r;
-    const DocumentKind& cj = *findKind(QStringLiteral("CJ"));
-    const DocumentKind& ct = *findKind(QStringLiteral("CT"));
-    const QString today = s.clock.today();
+    return l.quantity * l.price * l.taxRate / 100;
+}
 
-    Transaction t(db);
-    const QString id = getScalar(db, QStringLiteral("SELECT id FROM qvd_jhd WHERE j_sn=? AND j_status=1 ORDER BY id LIMIT 1"), {receipt});
-    if (id.isEmpty()) return r;
-    const Header h = readHeader(db, cj, id.toLongLong());
-    if (!h.found) return r;
-    // Nothing left to cancel: no return of nothing.
-    const std::vector<RestLine> lines = restOf(db, s, receipt);
-    if (lines.empty()) return r;
-
-    execSql(db, QStringLiteral("UPDATE qvd_jhsp SET jh_qxsl=coalesce(jh_sl,0)-coalesce(jh_rksl,0) WHERE j_sn=? AND g_sn<>'00000000' "
-                               "AND coalesce(jh_sl,0)>coalesce(jh_rksl,0)+coalesce(jh_qxsl,0)"),
-            {receipt});
-    execSql(db, QStringLiteral("UPDATE qvd_jhsp SET jh_qxsl=0 WHERE j_sn=? AND jh_qxsl<0"), {receipt});
-    execSql(db, QStringLiteral("UPDATE qvd_jhd SET j_crk=1 WHERE j_sn=?"), {receipt});
-
-    const QString number = std::max(takeNextDocNo(db, QStringLiteral("qvd_thsp"), QStringLiteral("gl_djh"), QStringLiteral("CT"), today),
-                                    takeNextDocNo(db, QStringLiteral("qvd_thd"), QStringLiteral("gl_djh"), QStringLiteral("CT"), today));
-    const QString note = QStringLiteral("单据") + receipt + QStringLiteral("取消入库");
-    double total = 0;
-    for (const RestLine& l : lines) {
-        if (l.quantity <= 0) continue;
-        execSql(db,
-                QStringLiteral("INSERT INTO qvd_thsp (gl_djh, g_sn, th_dj, th_sl, th_dzl, id2, th_je, th_tax, th_taxdj, th_taxje, th_zje, th_zsl, "
-                               "dw_name, g_sptm, a_name, t_scrq) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                {number, l.goods, l.price, l.quantity, l.discount, l.link, l.amount, l.taxRate, l.taxPrice, l.taxAmount, l.total, l.base,
-                 l.unit, l.barcode, l.operatorName, l.batch});
-        total += l.total;
-        ++r.lines;
-    }
-
-    execSql(db,
-            QStringLiteral("INSERT INTO qvd_thd (gl_djh, ghs_sn, ck_sn, th_thrq, th_yfje, th_sfje, th_hkje, u_sn, th_note, th_status, th_checker, "
-                           "th_chkrq, th_jsfs, th_kmmc, th_fpno, th_fpje, a_name, th_qk) VALUES (?, ?, ?, ?, ?, 0, 0, ?, ?, 1, ?, ?, 1, ?, '', 0, ?, 0)"),
-            {number, h.party, h.warehouse, today, -total, h.staff, note, s.operatorName, today, h.account, s.operatorName});
-
-    // The cash row books no money: it only documents the cancel under the receipt's account.
-    const qint64 cash = insertCashRow(db, {today, number, QStringLiteral("采购退货"), h.staffName, h.party, h.partyName, h.warehouseName,
-                                           h.account, note, s.operatorName, 0});
-    recomputeCashBalances(db, h.account, today, cash);
-
-    PartnerRow p;
-    p.party = h.party;
-    p.partyKind = QString::fromLatin1(supplierParty);
-    p.operatorName = s.operatorName;
-    p.staff = h.staff;
-    p.account = h.account;
-    p.docKind = QStringLiteral("CT");
-    p.docText = QStringLiteral("采购退货单");
-    p.note = note;
-    p.date = today;
-    p.number = number;
-    p.owed = -total;
-    bookPartnerRow(db, p);
-
-    if (isOn(s.invoiceEnabled)) {
-        InvoiceRow i;
-        i.party = h.party;
-        i.partyKind = p.partyKind;
-        i.operatorName = s.operatorName;
-        i.staff = h.staff;
-        i.docKind = p.docKind;
-        i.docText = p.docText;
-        i.note = note;
-        i.date = today;
-        i.number = number;
-        i.invoiceNo = QString();
-        i.checkDate = today;
-        i.payable = -total;
-        bookInvoiceRow(db, i);
-    }
-
-    // Book stock only: the goods never came in, so the physical stock, batches and the monthly
-    // totals stay as they are.
+// Book stock only: the goods never came in, so the physical stock, batches and the monthly
+// totals stay as they are.
+void purchaseRestRows(Db& db, const Session& s, qint64, const QString& number)
+{
     execSql(db,
             QStringLiteral(
                 "INSERT INTO qvd_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, dw_name, gg_name, color_name, gl_dj, gl_sl, "
@@ -157,19 +67,176 @@ RestCancel cancelReceiptRest(Db& db, Session& s, const QString& receipt)
                 "0, -coalesce(b.th_zsl,0), 0 "
                 "FROM qvd_thsp b JOIN qvd_thd c ON c.gl_djh=b.gl_djh JOIN qvd_goods d ON d.g_sn=b.g_sn JOIN qvd_user u ON u.u_sn=c.u_sn "
                 "JOIN qvd_ckxx w ON w.ck_sn=c.ck_sn JOIN qvd_ghsxx g ON g.ghs_sn=c.ghs_sn WHERE b.gl_djh=? ORDER BY b.id"),
-            {s.operatorName, today, number});
-    // As an ordinary return's audit applies its rows (the goods' purchase count included), so
-    // that the return's cancel leaves everything where it was.
-    const std::vector<Movement> movements = movementsOf(db, number, "gl_dj");
-    for (const Movement& m : movements) {
-        applyMovement(db, s, ct, m);
-        updateGoodsCost(db, s, m.goods, m.price);
+            {s.operatorName, s.clock.today(), number});
+}
+
+void salesRestRows(Db& db, const Session& s, qint64 headerId, const QString& number)
+{
+    posting::insertCustomerReturnRows(db, s, headerId, number, true);
+}
+
+// Texts as the program shows them: the sale's log row reads as its audit's.
+const RestSide receiptRest{"CJ", "CT", "采购退货", "CT", "采购退货单", supplierParty, "取消入库",
+                           "增加采购退货单{return}，共{goods}种商品", "gl_dj", purchaseTax, purchaseRestRows};
+const RestSide saleRest{"XS", "XT", "顾客退货", "XS", "顾客退货", customerParty, "取消出库",
+                        "销售单{source}通过审核，共{goods}种商品", "gl_cbj", salesTax, salesRestRows};
+
+QString linesSql(const char* pattern, const DocumentKind& k)
+{
+    return sqlWithNames(pattern, {{"{lines}", k.lines}, {"{number}", k.lineNumber}, {"{qty}", k.line.quantity}, {"{moved}", k.line.moved},
+                                  {"{cancelled}", k.line.cancelled}, {"{base}", k.line.baseQuantity}, {"{price}", k.line.price},
+                                  {"{tax}", k.line.taxRate}, {"{taxprice}", k.line.taxPrice}, {"{discount}", k.line.discount},
+                                  {"{factor}", k.line.factor}, {"{retail}", k.line.retailPrice}, {"{cost}", k.line.unitCost}});
+}
+
+// The source's lines still waiting to move, with what is left of each as its cancelled quantity.
+// The discount line (goods 00000000) never moves and is never cancelled: it stays with the source.
+std::vector<RestLine> restOf(Db& db, const Session& s, const RestSide& side, const DocumentKind& from, const QString& source)
+{
+    const bool rounded = isOn(s.roundTotalsSeparately);
+    const int digits = s.totalDecimals.toInt();
+    const auto round = [&](double x) { return rounded ? roundTo(x + 0.000000001, digits) : x; };
+    // A line with a unit factor of its own is counted in it; a receipt line keeps its base ratio.
+    const bool factored = from.line.factor != nullptr;
+    const QString extras = factored ? linesSql("coalesce({factor},1) AS factor, coalesce({retail},0) AS retail, coalesce({cost},0) AS cost", from)
+                                    : QStringLiteral("1 AS factor, 0 AS retail, 0 AS cost");
+    std::vector<RestLine> out;
+    RowSet rows = openSelect(db,
+                             linesSql("SELECT coalesce(id2,0) AS id2, g_sn, a_name, dw_name, g_sptm, coalesce(t_scrq,'') AS t_scrq, "
+                                      "coalesce({qty},0) AS qty, coalesce({moved},0) AS moved, coalesce({base},0) AS base, "
+                                      "coalesce({price},0) AS price, coalesce({tax},0) AS tax, coalesce({taxprice},0) AS taxprice, "
+                                      "coalesce({discount},1) AS discount, ",
+                                      from)
+                                 + extras
+                                 + linesSql(" FROM {lines} WHERE {number}=? AND g_sn<>'00000000' "
+                                            "AND coalesce({qty},0)>coalesce({moved},0)+coalesce({cancelled},0) ORDER BY id",
+                                            from),
+                             {source});
+    while (rows.next()) {
+        RestLine l;
+        l.link = rows.integer(QStringLiteral("id2"));
+        l.goods = rows.text(QStringLiteral("g_sn"));
+        l.operatorName = rows.text(QStringLiteral("a_name"));
+        l.unit = rows.text(QStringLiteral("dw_name"));
+        l.barcode = rows.text(QStringLiteral("g_sptm"));
+        l.batch = rows.text(QStringLiteral("t_scrq"));
+        const double ordered = rows.number(QStringLiteral("qty"));
+        l.quantity = ordered - rows.number(QStringLiteral("moved"));
+        l.price = rows.number(QStringLiteral("price"));
+        l.taxRate = rows.number(QStringLiteral("tax"));
+        l.taxPrice = rows.number(QStringLiteral("taxprice"));
+        l.discount = rows.number(QStringLiteral("discount"));
+        l.factor = rows.number(QStringLiteral("factor"));
+        l.retailPrice = rows.number(QStringLiteral("retail"));
+        l.cost = rows.number(QStringLiteral("cost"));
+        if (factored) l.base = l.quantity * l.factor;
+        else l.base = ordered != 0 ? rows.number(QStringLiteral("base")) / ordered * l.quantity : 0;
+        l.fullTotal = l.quantity * l.taxPrice * l.discount;
+        l.total = round(l.fullTotal);
+        l.amount = round(l.quantity * l.price * l.discount);
+        l.taxAmount = round(side.taxAmount(l));
+        l.totalCost = round(l.quantity * l.cost);
+        out.push_back(l);
+    }
+    return out;
+}
+
+RestCancel cancelRest(Db& db, Session& s, const RestSide& side, const QString& source)
+{
+    using namespace posting;
+    RestCancel r;
+    const DocumentKind& from = *findKind(QLatin1String(side.source));
+    const DocumentKind& back = *findKind(QLatin1String(side.returned));
+    const QString today = s.clock.today();
+    const auto header = [&](const char* pattern) {
+        return sqlWithNames(pattern, {{"{header}", from.header}, {"{number}", from.number}, {"{status}", from.status}, {"{open}", from.allMoved}});
+    };
+
+    Transaction t(db);
+    const QString id = getScalar(db, header("SELECT id FROM {header} WHERE {number}=? AND {status}=1 ORDER BY id LIMIT 1"), {source});
+    if (id.isEmpty()) return r;
+    const Header h = readHeader(db, from, id.toLongLong());
+    if (!h.found) return r;
+    // Nothing left to cancel: no return of nothing.
+    const std::vector<RestLine> lines = restOf(db, s, side, from, source);
+    if (lines.empty()) return r;
+
+    execSql(db, linesSql("UPDATE {lines} SET {cancelled}=coalesce({qty},0)-coalesce({moved},0) WHERE {number}=? AND g_sn<>'00000000' "
+                         "AND coalesce({qty},0)>coalesce({moved},0)+coalesce({cancelled},0)",
+                         from),
+            {source});
+    execSql(db, linesSql("UPDATE {lines} SET {cancelled}=0 WHERE {number}=? AND {cancelled}<0", from), {source});
+    execSql(db, header("UPDATE {header} SET {open}=1 WHERE {number}=?"), {source});
+
+    const QString prefix = QLatin1String(back.prefix);
+    const QString number = std::max(takeNextDocNo(db, QLatin1String(back.lines), QLatin1String(back.lineNumber), prefix, today),
+                                    takeNextDocNo(db, QLatin1String(back.header), QLatin1String(back.number), prefix, today));
+    const QString note = QStringLiteral("单据") + source + QString::fromUtf8(side.noteEnd);
+    // A customer return line also carries its cost, retail price and unit factor.
+    const bool costed = back.line.unitCost != nullptr;
+    const QString lineSql = sqlWithNames("INSERT INTO {lines} (gl_djh, g_sn, th_dj, th_sl, th_dzl, id2, th_je, th_tax, th_taxdj, th_taxje, "
+                                         "th_zje, th_zsl, dw_name, g_sptm, a_name, t_scrq",
+                                         {{"{lines}", back.lines}})
+                            + (costed ? QStringLiteral(", th_zhje, g_zhxs, th_lsj, th_cbj, th_zcb) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                                      : QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    double total = 0;
+    for (const RestLine& l : lines) {
+        if (l.quantity <= 0) continue;
+        SqlParams values{number, l.goods, l.price, l.quantity, l.discount, l.link, l.amount, l.taxRate, l.taxPrice, l.taxAmount, l.total, l.base,
+                         l.unit, l.barcode, l.operatorName, l.batch};
+        if (costed) values << l.fullTotal << l.factor << l.retailPrice << l.cost << l.totalCost;
+        execSql(db, lineSql, values);
+        total += l.total;
+        ++r.lines;
     }
 
-    logPosting(db, s, QStringLiteral("增加采购退货单") + number + QStringLiteral("，共") + QString::number(movements.size()) + QStringLiteral("种商品"));
+    execSql(db,
+            sqlWithNames("INSERT INTO {header} (gl_djh, {party}, ck_sn, {date}, th_yfje, th_sfje, th_hkje, u_sn, th_note, th_status, "
+                         "th_checker, th_chkrq, th_jsfs, th_kmmc, th_fpno, th_fpje, a_name, th_qk) "
+                         "VALUES (?, ?, ?, ?, ?, 0, 0, ?, ?, 1, ?, ?, 1, ?, '', 0, ?, 0)",
+                         {{"{header}", back.header}, {"{party}", back.party}, {"{date}", back.date}}),
+            {number, h.party, h.warehouse, today, -total, h.staff, note, s.operatorName, today, h.account, s.operatorName});
+    const qint64 returnId = lastId(db);
+
+    // The cash row books no money: it only documents the cancel under the source's account.
+    Header booked = h;
+    booked.number = number;
+    booked.date = today;
+    booked.note = note;
+    booked.paid = 0;
+    booked.invoiced = 0;
+    booked.invoiceNo = QString();
+    booked.settlement = QStringLiteral("1");
+    bookMoneySide(db, s, booked, {side.cashKind, side.docKind, side.docText, side.partyKind, 1, -total, today});
+
+    side.ledger(db, s, returnId, number);
+    // As an ordinary return's audit applies its rows (the goods' counters included), so that the
+    // return's cancel leaves everything where it was.
+    const std::vector<Movement> movements = movementsOf(db, number, side.costColumn);
+    for (const Movement& m : movements) {
+        applyMovement(db, s, back, m);
+        if (back.movesGoodsCost) updateGoodsCost(db, s, m.goods, m.price);
+    }
+
+    logPosting(db, s, QString::fromUtf8(side.log)
+                          .replace(QLatin1String("{source}"), source)
+                          .replace(QLatin1String("{return}"), number)
+                          .replace(QLatin1String("{goods}"), QString::number(movements.size())));
     t.commit();
     r.returnNumber = number;
     return r;
+}
+
+} // namespace
+
+RestCancel cancelReceiptRest(Db& db, Session& s, const QString& receipt)
+{
+    return cancelRest(db, s, receiptRest, receipt);
+}
+
+RestCancel cancelSalesRest(Db& db, Session& s, const QString& sale)
+{
+    return cancelRest(db, s, saleRest, sale);
 }
 
 namespace posting {

@@ -149,6 +149,10 @@ void removePartnerRows(Db& db, const QString& number, Touched& touched, bool als
 // ledger and cash rows go; the document itself is left to the caller.
 void unbookAccountDoc(Db& db, const Session& s, const QString& number, Touched& touched);
 
+// A customer return's ledger rows, in line order, for its header row `headerId`. Those of the
+// return that cancels the rest of a sale keep the sales lines' id2 and move no physical stock.
+void insertCustomerReturnRows(Db& db, const Session& s, qint64 headerId, const QString& number, bool restOfSale);
+
 // The refusal of a cancel while `ret`, the return that cancelled the rest, still stands, the
 // refused document named `name` in the first line and `shortName` in the last; `out`: the rest of
 // a sale, cancelled into a customer return.

@@ -222,6 +222,8 @@ TEST_P(RestCancelTest, CancellingTheReturnOpensTheReceiptAgain)
     EXPECT_EQ(row("SELECT count(*) FROM qvd_xjyh WHERE gl_djh=?", {ct}), "0");
     EXPECT_EQ(row("SELECT count(*) FROM qvd_fpdjb WHERE gl_djh=?", {ct}), "0");
     EXPECT_EQ(row("SELECT printf('%g', ghs_lwje) FROM qvd_ghsxx WHERE ghs_sn='100001'"), "0");
+    // No pending return is left that could book the rest again.
+    EXPECT_EQ(row("SELECT (SELECT count(*) FROM qvd_thd WHERE gl_djh=?)||'/'||(SELECT count(*) FROM qvd_thsp WHERE gl_djh=?)", {ct, ct}), "0/0");
     // The rest can be received now, and the goods-in cancelled.
     EXPECT_EQ(goodsInQuantityRefusal(db(), link(cj), 4), "");
     ASSERT_TRUE(cancel(received));

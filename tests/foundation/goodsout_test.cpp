@@ -165,3 +165,30 @@ TEST_F(GoodsOutTest, TheSalesCancelWaitsForItsGoodsOut)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GoodsOutTest, TheRestCancelledIntoAReturnHoldsTheIssuesAndTheSale)
+{
+    const QString xs = sale({apples(10)});
+    const QString ck = issue({{link(xs), 4}});
+    ASSERT_TRUE(audit(ck));
+    const QString r = cancelSalesRest(db(), s, xs).returnNumber;
+    ASSERT_FALSE(r.isEmpty());
+    EXPECT_EQ(saleState(xs), "4/6|1");
+
+    const PostingResult refused = cancel(ck);
+    EXPECT_EQ(refused.outcome, Outcome::Refused);
+    EXPECT_EQ(refused.message, "出库单：" + ck + "，至少有一种商品做了取消出库，\r\n\r\n请先取消审核顾客退货单：" + r
+                                   + "，\r\n\r\n然后才能取消审核该出库单！");
+    EXPECT_EQ(cancel(xs).outcome, Outcome::Refused);
+
+    // The return's cancel opens the sale again and takes the return away; then the issue may go.
+    ASSERT_TRUE(cancel(r));
+    EXPECT_EQ(saleState(xs), "4/0|0");
+    EXPECT_EQ(row("SELECT count(*) FROM qvd_xsthd WHERE gl_djh=?", {r}), "0");
+    EXPECT_TRUE(cancel(ck));
+    EXPECT_EQ(stock(), "10/0");
+}
+
+} // namespace
