@@ -62,7 +62,9 @@ int serial = 10000;
 
 // The rows the cancel leaves, written without any reading or computing: the sale's close, the
 // return's header, one cash, one receivable and one log row, and per line the sales line's
-// cancelled quantity, a return line, a ledger row, a stock update and a goods update.
+// cancelled quantity, a return line, a ledger row, a stock update, a goods update and the
+// goods' ledger rows from today on, whose running stock the return's rows (dated today, before
+// today's timed rows) shift.
 void floorWrite(Shop& shop)
 {
     Db& db = shop.db();
@@ -80,6 +82,8 @@ void floorWrite(Shop& shop)
                         "VALUES ('fl', ?, ?, ?, '100002', 0, 0, 0, 0, 0, 0, 0, 0)");
     prepare(stock, db, "UPDATE qvd_kcsp SET kc_zsl=kc_zsl+0, kc_xssl=kc_xssl-0 WHERE g_sn=? AND ck_sn='100001'");
     prepare(goods, db, "UPDATE qvd_goods SET g_xspl=g_xspl WHERE g_sn=?");
+    QSqlQuery later(db.sql());
+    prepare(later, db, "UPDATE qvd_goodslist SET gl_kc=gl_kc+0, gl_pjjj=gl_pjjj+0, gl_kczje=gl_kczje+0 WHERE g_sn=? AND ck_sn='100001' AND gl_kdrq>=?");
     for (int i = 0; i < saleLines; ++i) {
         const QString g = goodsNo(i);
         run(line, db, {i + 1});
@@ -87,6 +91,7 @@ void floorWrite(Shop& shop)
         run(ledger, db, {number, today, g});
         run(stock, db, {g});
         run(goods, db, {g});
+        run(later, db, {g, today});
     }
     t.commit();
 }
