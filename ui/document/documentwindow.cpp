@@ -868,9 +868,13 @@ void DocumentWindow::scanOwnBarcode()
     tSptm->setText(code);
     if (code.isEmpty()) return;
     const ScanResult r = hooks_.scan(code, newTarget());
-    if (r.kind == ScanResult::Kind::NotFound || r.kind == ScanResult::Kind::Repeated) {
+    const char* refusal = r.kind == ScanResult::Kind::NotFound     ? hooks_.scanNotFound
+                          : r.kind == ScanResult::Kind::Repeated   ? hooks_.scanRepeated
+                          : r.kind == ScanResult::Kind::ShortStock ? hooks_.scanShortStock
+                                                                   : nullptr;
+    if (r.kind == ScanResult::Kind::NotFound || r.kind == ScanResult::Kind::Repeated || r.kind == ScanResult::Kind::ShortStock) {
         // The code stays for a look at what was scanned.
-        msg().notice(QString::fromUtf8(r.kind == ScanResult::Kind::NotFound ? hooks_.scanNotFound : hooks_.scanRepeated));
+        if (refusal) msg().notice(QString::fromUtf8(refusal));
         return;
     }
     openGridViewData();

@@ -165,6 +165,8 @@ struct DocumentWindowHooks {
     std::function<foundation::ScanResult(const QString& code, const LineTarget& target)> scan;
     const char* scanNotFound = foundation::barcodeNotFoundText;
     const char* scanRepeated = foundation::barcodeRepeatedText;
+    // What it tells when the line's rest needs more than the warehouse holds (ScanResult::Kind::ShortStock).
+    const char* scanShortStock = nullptr;
     // The kind's own check and save of the header in place of the entry's.
     std::function<QString(const foundation::EntryHeader& h)> refusal;
     std::function<foundation::EntrySave(const foundation::EntryHeader& h)> save;

@@ -1,0 +1,456 @@
+#include "ui/document/movewindow.h"
+
+#include "foundation/db/record.h"
+#include "foundation/documents/goodsin.h"
+#include "foundation/documents/protocol.h"
+#include "foundation/services/lookups.h"
+#include "foundation/services/oplog.h"
+#include "foundation/services/rights.h"
+#include "platform/report/report.h"
+#include "ui/document/goodspicker.h"
+#include "ui/document/linedialog.h"
+#include "ui/document/party.h"
+#include "ui/document/pendingtab.h"
+#include "ui/document/querytab.h"
+#include "ui/formactions.h"
+#include "ui/formkit.h"
+#include "ui/grid/grid.h"
+#include "ui/listkit/combos.h"
+#include "ui/listkit/keybox.h"
+#include "ui/listkit/periodbox.h"
+#include "ui/messages.h"
+#include "ui/report.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace tarv::ui {
+
+using namespace foundation;
+
+namespace {
+
+inline constexpr auto auditOneAsk = "您确定要审核当前选中的单据吗！";
+inline constexpr auto cancelAllAsk =
+    "您的操作将取消当前界面中所有已审核的单据，\r\n\r\n（如需取消审核某个单据，请按【否(N)】！），\r\n\r\n"
+    "如果在取消审核结束后仍有未取消审核的单据，\r\n\r\n请单独取消审核！";
+
+// A tab's filters on top, its list (and the detail under it) beside a column of buttons.
+void tabLayout(QWidget* t, QLayout* top, QWidget* list, QWidget* detail, std::initializer_list<std::pair<const char*, const char*>> buttons)
+{
+    auto* column = new QVBoxLayout;
+    for (auto [name, text] : buttons) column->addWidget(actionButton(name, text, t));
+    column->addStretch();
+    auto* lists = new QVBoxLayout;
+    lists->addWidget(list, 1);
+    if (detail) lists->addWidget(detail);
+    auto* body = new QHBoxLayout;
+    body->addLayout(lists, 1);
+    body->addLayout(column);
+    auto* v = new QVBoxLayout(t);
+    v->addLayout(top);
+    v->addLayout(body, 1);
+}
+
+QString field(const char* name)
+{
+    return QString::fromLatin1(name);
+}
+
+} // namespace
+
+void fillQueryWarehouses(QComboBox& box, Db& db, const Session& s)
+{
+    fillOperatorWarehouseCombo(box, db, s, QString::fromUtf8(allWarehousesCaption));
+}
+
+void limitToOwnWarehouses(QueryFilter& f, const Session& s)
+{
+    if (!boundToOwnWarehouses(s)) return;
+    f.sql += QStringLiteral(" AND ") + listHoldsCondition(QStringLiteral("c.ck_asn"));
+    f.values << s.operatorNo;
+}
+
+MoveWindow::MoveWindow(Db& db, Session& s, const MoveWindowKind& kind, Forms forms, QWidget* parent)
+    : DocumentWindow(db, s, kind.window(), parent), kind_(kind), db_(db), s_(s), forms_(std::move(forms)),
+      Q_Jhd(std::make_unique<NamedQuery>(db, QStringLiteral("Q_Jhd"))), Q_Jhsp2(std::make_unique<NamedQuery>(db, QStringLiteral("Q_Jhsp2")))
+{
+    cxGrid2View = pending->findChild<Grid*>(QStringLiteral("cxGrid2View"));
+    cxGrid3View = pending->findChild<Grid*>(QStringLiteral("cxGrid3View"));
+    const auto tab = [this](const char* name, const char* text) {
+        auto* t = named(new QWidget(cxPage), name);
+        cxPage->addTab(t, QString::fromUtf8(text));
+        return t;
+    };
+    cxTab3 = tab("cxTab3", kind_.queryCaption);
+    buildAuditedTab(cxTab3);
+    cxTab4 = tab("cxTab4", kind_.sourceCaption);
+    buildReceiptTab(cxTab4);
+    // An audit on the pending tab shows up in the query tab.
+    connect(pending, &PendingTab::auditsDone, query, &QueryTab::search);
+    connect(cxPage, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == cxPage->indexOf(cxTab3)) {
+            // Each visit starts on the documents; a change of view searches by itself.
+            if (query->view() != 0) query->setView(0);
+            else searchAudited();
+        } else if (index == cxPage->indexOf(cxTab4)) {
+            searchReceipts();
+        }
+    });
+    using W = MoveWindow;
+    std::vector<FormAction<W>> actions = {
+        {.control = "btnSearch4", .run = &W::searchReceipts},
+        {.control = kind_.wholeButton, .enabled = &W::hasReceipts, .run = &W::btnZdrkClick},
+        {.control = "btn_Qxck", .enabled = &W::hasReceipts, .run = &W::btn_QxckClick},
+        {.control = "btn_Export4", .enabled = &W::hasReceipts, .run = &W::btn_Export4Click},
+        {.control = "btn_Exit4", .run = &W::btnExit4Click},
+    };
+    receiptActions_ = new FormActions(*this, std::move(actions), db_, s_);
+
+    DocumentWindowHooks hooks;
+    const DocumentKind& moveDoc = *findKind(QLatin1String(kind_.move().move));
+    hooks.lineDialog = [this, &moveDoc](LineMode mode, const QString&, qint64 id, const LineTarget& target) {
+        auto* dialog = dynamic_cast<LineDialog*>(forms_(QString::fromLatin1(kind_.lineDialogForm)));
+        // The dialog works on the source line the move line books.
+        const qint64 link = getScalar(db_, sqlWithNames("SELECT {link} FROM {lines} WHERE id=?", {{"{link}", kind_.move().link}, {"{lines}", moveDoc.lines}}),
+                                      {id})
+                                .toLongLong();
+        s_.formMode = QString::fromLatin1(mode == LineMode::ModifyPending ? kind_.pendingLineMode : kind_.lineMode);
+        const bool wrote = dialog && dialog->edit(mode, QString::number(link), id, target);
+        s_.formMode.clear();
+        s_.formGoodsNo.clear();
+        return wrote;
+    };
+    hooks.picker = [this](const LineTarget& target) {
+        auto* picker = dynamic_cast<GoodsPicker*>(forms_(QString::fromLatin1(kind_.pickerForm)));
+        s_.formDocKind = QString::fromLatin1(target.isPending() ? kind_.pendingDocKind : kind_.newDocKind);
+        const int copied = picker ? picker->pick(target) : 0;
+        s_.formDocKind = QString::fromLatin1(kind_.newDocKind);
+        return copied;
+    };
+    hooks.auditDialog = [this](const QString& number) {
+        if (!msg().confirm(QString::fromUtf8(auditOneAsk))) return false;
+        MessagePrompter ask;
+        return bool(auditDocument(db_, s_, number, ask));
+    };
+    hooks.activated = [this] { resetOwnTabs(); };
+    hooks.searchTab = [this](int index) {
+        if (index == cxPage->indexOf(cxTab3)) searchAudited();
+        else if (index == cxPage->indexOf(cxTab4)) searchReceipts();
+    };
+    const auto header = [](const EntryHeader& h) {
+        return MoveHeader{.party = h.party, .warehouse = h.warehouse, .staff = h.staff, .date = h.date, .note = h.note.trimmed()};
+    };
+    hooks.scan = [this](const QString& code, const LineTarget& target) { return scanSourceLine(db_, s_, kind_.move(), entry(), code, target.warehouse); };
+    hooks.scanNotFound = kind_.scanNotFound;
+    hooks.scanRepeated = kind_.scanRepeated;
+    hooks.scanShortStock = kind_.scanShortStock;
+    hooks.refusal = [this, header](const EntryHeader& h) { return moveRefusal(entry(), header(h)); };
+    hooks.save = [this, header](const EntryHeader& h) { return saveMove(db_, s_, kind_.move(), entry(), header(h)); };
+    hooks.print = [this](const QString& number, bool fromBoxes, bool preview) { printMove(number, fromBoxes, preview); };
+    setHooks(std::move(hooks));
+}
+
+MoveWindow::~MoveWindow()
+{
+    // The queries go before the grids that show them.
+    for (Grid* g : {cxGrid9View, cxGrid10View}) {
+        g->disconnect(this);
+        g->setModel(nullptr);
+    }
+}
+
+void MoveWindow::resetOwnTabs()
+{
+    s_.formHandOver = QStringLiteral("0");
+    const QDate today = s_.clock.date();
+    // This month, no keys, the documents, the warehouses afresh.
+    query->reset();
+    showAuditedButtons();
+    period4->setRange({QDate(today.year(), today.month(), 1), today});
+    tKey4->clear();
+    for (Grid* g : {cxGrid9View, cxGrid10View}) g->applySession(s_);
+    receiptActions_->refresh();
+}
+
+void MoveWindow::hideEvent(QHideEvent* event)
+{
+    for (auto* q : {&Q_Jhd, &Q_Jhsp2}) (*q)->close();
+    DocumentWindow::hideEvent(event);
+}
+
+void MoveWindow::resizeEvent(QResizeEvent* event)
+{
+    DocumentWindow::resizeEvent(event);
+    if (detail4_) detail4_->setFixedHeight(height() <= 650 ? 245 : (height() - 260) / 2);
+}
+
+void MoveWindow::btnExit4Click()
+{
+    btnCancelClick();
+}
+
+void MoveWindow::buildAuditedTab(QWidget* t)
+{
+    auto* l = new QVBoxLayout(t);
+    l->setContentsMargins(0, 0, 0, 0);
+    query = new QueryTab(db_, s_, kind_.query(), t);
+    l->addWidget(query);
+    period3 = query->period;
+    comCk3 = query->warehouses;
+    tKey = query->key;
+    tKey3 = query->goodsKey;
+    rbDj = query->viewButton(0);
+    rbHz = query->viewButton(1);
+    rbMx = query->viewButton(2);
+    cxGrid4View = query->listGrid(0);
+    cxGrid5View = query->detailGrid(0);
+    cxGrid6View = query->listGrid(1);
+    cxGrid7View = query->detailGrid(1);
+    cxGrid8View = query->listGrid(2);
+    lblRkd = query->findChild<QLabel*>(QStringLiteral("lblRkd"));
+    lblHz = query->findChild<QLabel*>(QStringLiteral("lblHz"));
+    // Only a document of the documents view is previewed.
+    query->setViewer([this](const QString& number) {
+        if (query->view() == 0) printStored(number, true);
+    });
+    connect(query, &QueryTab::closeRequested, this, &MoveWindow::btnCancelClick);
+    // The tab's own actions own its buttons; print and cancel-all run here and follow its rows.
+    const auto& extra = kind_.query().extraButtons;
+    btn_Prin3 = query->findChild<QPushButton*>(QLatin1String(extra.at(0).name));
+    btn_UnCheckAll = query->findChild<QPushButton*>(QLatin1String(extra.at(1).name));
+    connect(btn_Prin3, &QPushButton::clicked, this, &MoveWindow::btn_Prin3Click);
+    connect(btn_UnCheckAll, &QPushButton::clicked, this, &MoveWindow::btn_UnCheckAllClick);
+    for (const ListReport& report : kind_.reports)
+        connect(query->findChild<NamedQuery*>(report.dataset), &QAbstractItemModel::modelReset, this, &MoveWindow::showAuditedButtons);
+}
+
+void MoveWindow::buildReceiptTab(QWidget* t)
+{
+    auto* filters = new QHBoxLayout;
+    filters->addWidget(caption(kind_.periodCaption, t));
+    period4 = named(new PeriodBox(t, [this] { return s_.clock.date(); }), "period4");
+    filters->addWidget(period4);
+    filters->addWidget(caption(kind_.keyCaption, t));
+    tKey4 = named(new KeyBox(t), "tKey4");
+    tKey4->setPlaceholderText(QStringLiteral("回车键开始查询"));
+    filters->addWidget(tKey4, 1);
+    filters->addWidget(actionButton("btnSearch4", "查询(F2)", t));
+    connect(tKey4, &QLineEdit::returnPressed, this, &MoveWindow::searchReceipts);
+    connect(period4, &PeriodBox::periodChosen, this, [this] { searchReceipts(); });
+
+    const QString number = field(kind_.sourceNumber);
+    cxGrid9View = makeQueryGrid({.name = "cxGrid9View", .query = "Q_Jhd", .columns = kind_.sourceColumns(), .footers = {GridFooter::count(number)}},
+                                Q_Jhd.get(), t);
+    connect(cxGrid9View, &Grid::currentRowChanged, this, [this] { openReceiptLines(); });
+
+    detail4_ = new QWidget(t);
+    lblJh = named(new QLabel(detail4_), "lblJh");
+    cxGrid10View = makeQueryGrid({.name = "cxGrid10View",
+                                  .query = "Q_Jhsp2",
+                                  .columns = kind_.sourceLineColumns(),
+                                  .footers = {GridFooter::count(number), GridFooter::sum(field(kind_.sourceLineSum), ColumnKind::Quantity)}},
+                                 Q_Jhsp2.get(), detail4_);
+    auto* v = new QVBoxLayout(detail4_);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->addWidget(lblJh);
+    v->addWidget(cxGrid10View, 1);
+
+    tabLayout(t, filters, cxGrid9View, detail4_,
+              {{kind_.wholeButton, kind_.wholeCaption}, {"btn_Qxck", kind_.restCaption}, {"btn_Export4", "导出"}, {"btn_Exit4", "退出"}});
+}
+
+// ---- audited documents --------------------------------------------------------------------
+
+bool MoveWindow::hasAudited() const
+{
+    return query->hasRows();
+}
+
+void MoveWindow::showAuditedButtons()
+{
+    btn_Prin3->setEnabled(hasAudited());
+    btn_UnCheckAll->setEnabled(hasAudited() && hasRight(db_, s_, QLatin1String(kind_.window().module), kind_.cancelAllRight));
+}
+
+void MoveWindow::searchAudited()
+{
+    query->search();
+}
+
+void MoveWindow::btn_Prin3Click()
+{
+    if (!btn_Prin3->isEnabled()) return;
+    const PeriodBounds b = period3->bounds();
+    const QHash<QString, QString> dates = {{QStringLiteral("date1"), b.from}, {QStringLiteral("date2"), b.to.left(10)}};
+    ListReport report = kind_.reports.at(std::clamp(query->view(), 0, 2));
+    report.patterns = listPatterns(s_);
+    previewListReport(report, *query->findChild<NamedQuery*>(report.dataset), dates);
+}
+
+void MoveWindow::btn_UnCheckAllClick()
+{
+    if (!btn_UnCheckAll->isEnabled()) return;
+    if (query->view() != 0) {
+        msg().notice(QString::fromUtf8(query->kind().cancelOnlyDocuments));
+        return;
+    }
+    if (!msg().confirm(QString::fromUtf8(cancelAllAsk))) return;
+    QStringList numbers;
+    for (int r = 0; r < cxGrid4View->rowCount(); ++r) numbers << cxGrid4View->row(r).text(QStringLiteral("gl_djh"));
+    int cancelled = 0;
+    for (const QString& n : numbers) {
+        // Asked once for all; a document the protocol refuses is passed over.
+        const PostingPlan plan = planCancel(db_, s_, n);
+        if (plan.early != Outcome::Done) continue;
+        if (std::any_of(plan.prompts.begin(), plan.prompts.end(), [](const Prompt& p) { return p.type == Prompt::Type::Notice; })) continue;
+        if (execute(db_, s_, plan)) ++cancelled;
+    }
+    searchAudited();
+    msg().notice(QStringLiteral("取消审核完成，共 ") + QString::number(numbers.size()) + QStringLiteral(" 个单据，\r\n\r\n取消审核 ")
+                 + QString::number(cancelled) + QStringLiteral(" 个单据，\r\n\r\n如果有未取消审核的单据，\r\n\r\n请单独取消审核！"));
+}
+
+// ---- source documents still waiting ---------------------------------------------------------
+
+bool MoveWindow::hasReceipts() const
+{
+    return cxGrid9View->rowCount() > 0;
+}
+
+void MoveWindow::searchReceipts()
+{
+    QueryFilter f{QString::fromUtf8(kind_.sourceList), {}};
+    limitToOwnWarehouses(f, s_);
+    if (const QString key = sanitizeText(tKey4->text().trimmed()); !key.isEmpty()) {
+        QStringList columns;
+        for (const char* c : kind_.sourceKeys) columns << field(c);
+        f.sql += QStringLiteral(" AND ") + anyFieldLike(columns, key, f.values);
+    }
+    const PeriodBounds b = period4->bounds();
+    f.sql += QStringLiteral(" AND ") + field(kind_.sourceDate) + QStringLiteral(" BETWEEN ? AND ? ORDER BY h.id DESC");
+    f.values << b.from << b.to;
+    openQuery(*Q_Jhd, f.sql, f.values);
+    if (hasReceipts() && cxGrid9View->currentRow() < 0) cxGrid9View->setCurrentRow(0);
+    openReceiptLines();
+}
+
+void MoveWindow::openReceiptLines()
+{
+    if (hasReceipts()) {
+        const GridRow row = cxGrid9View->current();
+        lblJh->setText(row.text(field(kind_.sourceNumber)) + QLatin1Char(' ') + row.text(field(kind_.partyName)));
+        openQuery(*Q_Jhsp2, QString::fromUtf8(kind_.sourceLines), {row.value(field(kind_.sourceNumber))});
+    } else {
+        lblJh->clear();
+        Q_Jhsp2->close();
+    }
+    receiptActions_->refresh();
+}
+
+void MoveWindow::btnZdrkClick()
+{
+    if (!hasReceipts()) return;
+    const GridRow row = cxGrid9View->current();
+    const QString source = row.text(field(kind_.sourceNumber));
+    if (kind_.wholeShortRefused
+        && !wholeSourceStockAllowed(db_, s_, kind_.move(), source, row.text(QStringLiteral("ck_sn")), kind_.wholeShortRefused, kind_.wholeShortAsked)) {
+        reject();
+        return;
+    }
+    moveWholeSource(db_, s_, kind_.move(), entry(), source);
+    // The document takes the source's party, warehouse, handler and note.
+    tghs->setText(row.text(field(kind_.partyName)));
+    chosenPartyNo(s_, documentKind().side) = row.text(field(kind_.partyNo));
+    if (const int wh = comCk->findText(row.text(QStringLiteral("ck_name"))); wh >= 0) comCk->setCurrentIndex(wh);
+    comUser->setCurrentIndex(comUser->findText(row.text(QStringLiteral("u_name"))));
+    tnote->setText(row.text(field(kind_.note)));
+    openGridViewData();
+    updateBottomJe();
+    cxPage->setCurrentIndex(0);
+    comUser->setFocus();
+}
+
+void MoveWindow::btn_QxckClick()
+{
+    if (!hasReceipts()) return;
+    if (!msg().confirm(QString::fromUtf8(kind_.restCancelAsk))) return;
+    kind_.cancelRest(db_, s_, cxGrid9View->currentValue(field(kind_.sourceNumber)).toString());
+    searchReceipts();
+}
+
+void MoveWindow::btn_Export4Click()
+{
+    if (hasReceipts()) cxGrid9View->exportToExcel();
+}
+
+// ---- print --------------------------------------------------------------------------------
+
+bool MoveWindow::setPrinPara(platform::report::Report& r, const QString& number, int mode)
+{
+    r.load(reportFile(QString::fromLatin1(kind_.reportFile)));
+    QString warehouse, date, note, staff, checker, party = chosenPartyNo(s_, documentKind().side), partyName;
+    if (mode == 2) {
+        const Record h = readRecord(db_, QString::fromUtf8(kind_.storedHeader), {number});
+        if (h.isEmpty()) return false;
+        warehouse = h.text(QStringLiteral("ck_name"));
+        date = h.text(QStringLiteral("date"));
+        note = h.text(QStringLiteral("note"));
+        staff = h.text(QStringLiteral("u_name"));
+        party = h.text(QStringLiteral("party"));
+        partyName = h.text(QStringLiteral("party_name"));
+        checker = h.text(QStringLiteral("checker"));
+    } else {
+        warehouse = comCk->currentText();
+        date = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
+        note = tnote->text();
+        staff = comUser->currentText();
+        partyName = tghs->text().trimmed();
+    }
+    const QString p = field(kind_.partyVariable);
+    const Record partner = readRecord(db_,
+                                      sqlWithNames("SELECT {p}_lxr AS lxr, {p}_tele AS tele, {p}_address AS address FROM {t} WHERE {p}_sn=? LIMIT 1",
+                                                   {{"{p}", kind_.partyVariable}, {"{t}", kind_.partyTable}}),
+                                      {party});
+    const std::vector<std::pair<QString, QString>> vars = {
+        {QStringLiteral("comName"), s_.companyName},
+        {QStringLiteral("comTele"), s_.companyPhone},
+        {QStringLiteral("comAddress"), s_.companyAddress},
+        {QStringLiteral("ckName"), warehouse},
+        {QStringLiteral("jhDate"), date},
+        {QStringLiteral("Note"), note},
+        {QStringLiteral("uName"), staff},
+        {p + QStringLiteral("Name"), partyName},
+        {p + QStringLiteral("Lxr"), partner.text(QStringLiteral("lxr"))},
+        {p + QStringLiteral("Tele"), partner.text(QStringLiteral("tele"))},
+        {p + QStringLiteral("Address"), partner.text(QStringLiteral("address"))},
+    };
+    for (const auto& [name, value] : vars) r.setVariable(name, value);
+    if (kind_.checkerVariable) r.setVariable(QLatin1String(kind_.checkerVariable), checker);
+    return true;
+}
+
+void MoveWindow::printMove(const QString& number, bool fromBoxes, bool preview)
+{
+    if (fromBoxes && isOn(s_.noPrintBeforeSave)) return;
+    platform::report::Report r;
+    if (!setPrinPara(r, number, fromBoxes ? 1 : 2)) return;
+    // Every operator's lines of the number, as the template reads them, beside the report while it prints.
+    NamedQuery Q_GoodsPrin(db_, QStringLiteral("Q_GoodsPrin"));
+    openQuery(Q_GoodsPrin, QString::fromUtf8(kind_.printLines), {number});
+    r.setDataset(QStringLiteral("frxDBDataset1"), &Q_GoodsPrin);
+    if (preview) previewReport(r);
+    else printReport(r, fromBoxes);
+    r.clearDatasets();
+}
+
+} // namespace tarv::ui
