@@ -1397,4 +1397,13 @@ void DocumentWindow::showPairTexts()
     if (t.dateCaption) LabelRq->setText(QString::fromUtf8(t.dateCaption));
 }
 
+std::function<void()> followCustomerSalesmen(DocumentWindow& w, Db& db, Session& s)
+{
+    auto fill = [&w, &db, &s] {
+        if (s.salesmanCustomerBound == QLatin1String("1")) fillSalesmanCombo(*w.comUser, db, s);
+    };
+    QObject::connect(w.RzPanelGhs, &PartnerChooser::chosen, &w, fill);
+    return fill;
+}
+
 } // namespace tarv::ui

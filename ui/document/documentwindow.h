@@ -177,6 +177,13 @@ struct DocumentWindowHooks {
     std::function<void(platform::report::Report& r, const QString& number)> boxPrintVariables;
 };
 
+class DocumentWindow;
+
+// The handlers a sales window offers follow the chosen customer while salesmen are bound to
+// customers: its own salesmen first, at each activation (the function returned, for the hooks)
+// and whenever a customer is chosen in the window's panel.
+std::function<void()> followCustomerSalesmen(DocumentWindow& w, foundation::Db& db, foundation::Session& s);
+
 // Every line column of the operator's lines of a number with the goods' names, in id order.
 QString entryLinesStatement(const foundation::DocumentKind& kind);
 

@@ -66,7 +66,205 @@ QString field(const char* name)
     return QString::fromLatin1(name);
 }
 
+// The documents' list, the goods summary or the lines, as tab 3 shows them (Q_Rkd, Q_Rkhz, Q_Rklist).
+ListReport listReportOf(const MoveNames& n, int view, const ListPatterns& patterns)
+{
+    const QString range = QStringLiteral("查询日期：[date1] 至 [date2]");
+    const QString printed = QStringLiteral("打印时间：[Date] [Time]");
+    const QString title = QString::fromUtf8(n.reportTitles.at(std::size_t(view)));
+    switch (view) {
+    case 0:
+        return {.title = title,
+                .dataset = QStringLiteral("Q_Rkd"),
+                .columns = {{"gl_djh", "单据号", 32},
+                            {n.date, "开单日期", 24},
+                            {"ck_name", "仓库", 26},
+                            {n.total, n.movedCaption, 22, ColumnKind::Quantity, true},
+                            {"u_name", "经办人", 20},
+                            {"a_name", "操作员", 20},
+                            {n.note, "备注", 46}},
+                .rightHeader = printed,
+                .patterns = patterns};
+    case 1:
+        return {.title = title,
+                .dataset = QStringLiteral("Q_Rkhz"),
+                .columns = {{"g_sn", "商品编号", 28},
+                            {"g_name", "商品名称", 48},
+                            {"dw_name", "单位", 14},
+                            {n.summaryMoved, n.movedCaption, 22, ColumnKind::Quantity, true},
+                            {n.summarySource, n.sourceCaption, 22, ColumnKind::Quantity, true},
+                            {"g_kc", "库存数量", 22, ColumnKind::Quantity, true},
+                            {"gg_name", "规格型号", 30}},
+                .leftHeader = range,
+                .rightHeader = printed,
+                .countLine = true,
+                .patterns = patterns};
+    default:
+        return {.title = title,
+                .dataset = QStringLiteral("Q_Rklist"),
+                .columns = {{"g_sn", "商品编号", 28},
+                            {"g_name", "商品名称", 48},
+                            {"dw_name", "单位", 14},
+                            {n.moved, n.movedCaption, 22, ColumnKind::Quantity, true},
+                            {n.linesSource, n.sourceCaption, 22, ColumnKind::Quantity},
+                            {"gl_djh", "单据号", 32},
+                            {n.date, "开单日期", 24}},
+                .leftHeader = range,
+                .rightHeader = printed,
+                .countLine = true,
+                .patterns = patterns};
+    }
+}
+
 } // namespace
+
+std::vector<GridColumn> moveLineColumns(const MoveNames& n)
+{
+    return {{.field = "g_sn", .caption = "商品编号", .width = 90},
+            {.field = "g_name", .caption = "商品名称", .width = 160},
+            {.field = "dw_name", .caption = "单位", .width = 50},
+            {.field = "gg_name", .caption = "规格型号", .width = 90},
+            {.field = "color_name", .caption = "颜色", .width = 60},
+            quantityColumn(n.moved, n.movedCaption),
+            {.field = n.sourceNo, .caption = n.sourceNoCaption, .width = 120},
+            {.field = "t_jhrq", .caption = "交货日期", .width = 90},
+            hiddenColumn("id"),
+            hiddenColumn("id2")};
+}
+
+PendingTabKind movePendingKind(const MoveNames& n)
+{
+    return completedPendingKind({
+        .prefix = n.prefix,
+        .listOrder = {"h.id DESC"},
+        .partyNameField = "ck_name",
+        .listColumns = {{.field = n.partyName, .caption = n.partyCaption, .width = 150},
+                        {.field = "gl_djh", .caption = "单据号", .width = 120},
+                        {.field = n.date, .caption = "开单日期", .width = 90},
+                        {.field = "ck_name", .caption = "仓库", .width = 90},
+                        quantityColumn(n.total, n.movedCaption),
+                        {.field = "u_name", .caption = "经办人"},
+                        {.field = "a_name", .caption = "操作员"},
+                        {.field = n.note, .caption = "备注", .width = 160}},
+        .listFooters = {GridFooter::count(field(n.partyName)), GridFooter::sum(field(n.total), ColumnKind::Quantity)},
+        .lineColumns = {{.field = "gl_djh", .caption = "单据号", .width = 120},
+                        {.field = "g_sn", .caption = "商品编号", .width = 90},
+                        {.field = "g_name", .caption = "商品名称", .width = 160},
+                        {.field = "gg_name", .caption = "规格型号", .width = 90},
+                        {.field = "color_name", .caption = "颜色", .width = 60},
+                        {.field = "dw_name", .caption = "单位", .width = 50},
+                        quantityColumn(n.moved, "数量"),
+                        {.field = n.sourceNo, .caption = n.sourceNoCaption, .width = 120},
+                        {.field = "t_jhrq", .caption = "交货日期", .width = 90}},
+        .lineFooters = {GridFooter::count(QStringLiteral("gl_djh")), GridFooter::sum(field(n.moved), ColumnKind::Quantity)},
+        .rightsModule = n.rightsModule,
+        .auditRight = n.auditRight,
+        .listTitle = n.pendingTitle,
+        .printColumns = {{"gl_djh", "单据号", 32},
+                         {n.date, "开单日期", 24},
+                         {"ck_name", "仓库", 26},
+                         {n.total, n.movedCaption, 22, false, true, true},
+                         {"u_name", "经办人", 20},
+                         {"a_name", "操作员", 20},
+                         {n.note, "备注", 46}},
+        .continuousPrint = false,
+        .printInMenu = true,
+        .partySearch = false,
+        .dateSort = false,
+        .keyClearedOnVisit = true,
+        .listsWithoutNames = n.pendingWithoutNames,
+        .lineCaption = "仓库：",
+        .buttonOrder = {"btn_ChaKan", "btn_Dele", "btn_Exit", "btn_Prin", "btn_Check", "btn_Export"},
+    });
+}
+
+QueryTabKind moveQueryKind(const MoveNames& n, const MoveQuery& q)
+{
+    const auto sum = [](const char* column) { return GridFooter::sum(field(column), ColumnKind::Quantity); };
+    return {
+        .prefix = n.prefix,
+        .periodBox = "period3",
+        .dateColumn = q.dateColumn,
+        .warehouseCaption = q.warehouseCaption,
+        .keyBox = "tKey",
+        .keyCaption = q.keyCaption,
+        .goodsKeyBox = "tKey3",
+        .goodsKeyCaption = "商品名称/编号/简码：",
+        .views = {
+            {.radio = q.radios[0],
+             .caption = "单据表",
+             .list = {.name = "cxGrid4View",
+                      .query = "Q_Rkd",
+                      .columns = q.documentColumns,
+                      .footers = {GridFooter::count(q.documentColumns.front().field), sum(n.total)}},
+             .select = q.documents,
+             .tail = " ORDER BY h.id DESC",
+             .keyFields = q.partyKey,
+             .goodsFields = {},
+             .detail = QueryDetail{
+                 .grid = {.name = "cxGrid5View",
+                          .query = "Q_Rksp2",
+                          .columns = {{.field = "g_sn", .caption = "商品编号", .width = 90},
+                                      {.field = "g_name", .caption = "商品名称", .width = 160},
+                                      {.field = "dw_name", .caption = "单位", .width = 50},
+                                      {.field = "gg_name", .caption = "产品规格", .width = 90},
+                                      {.field = "color_name", .caption = "颜色", .width = 60},
+                                      quantityColumn(n.moved, n.movedCaption),
+                                      {.field = n.sourceNo, .caption = n.sourceNoCaption, .width = 120},
+                                      {.field = "t_jhrq", .caption = "交货日期", .width = 90}},
+                          .footers = {GridFooter::count(QStringLiteral("g_sn")), sum(n.moved)}},
+                 .label = "lblRkd",
+                 .labelFields = {"gl_djh", "ck_name"},
+                 .select = q.documentLines},
+             .documents = true},
+            {.radio = q.radios[1],
+             .caption = "汇总表",
+             .list = {.name = "cxGrid6View",
+                      .query = "Q_Rkhz",
+                      .columns = q.summaryColumns,
+                      .footers = {GridFooter::count(QStringLiteral("g_sn")), sum(n.summaryMoved), sum(n.summarySource), sum("g_kc")},
+                      .keyField = "hzkey"},
+             .select = q.summary,
+             .tail = q.summaryTail,
+             .keyFields = q.summaryKey,
+             .goodsFields = q.goodsKey,
+             // The goods' lines under the filters of the summary.
+             .detail = QueryDetail{
+                 .grid = {.name = "cxGrid7View",
+                          .query = "Q_Rkhz2",
+                          .columns = q.summaryLineColumns,
+                          .footers = {GridFooter::count(QStringLiteral("gl_djh")), sum(n.moved)}},
+                 .label = "lblHz",
+                 .labelFields = {"g_name"},
+                 .select = q.summaryLines,
+                 .by = "g_sn",
+                 .column = "l.g_sn",
+                 .withFilter = true}},
+            {.radio = q.radios[2],
+             .caption = "明细表",
+             .list = {.name = "cxGrid8View",
+                      .query = "Q_Rklist",
+                      .columns = q.lineColumns,
+                      .footers = {GridFooter::count(QStringLiteral("gl_djh")), sum(n.moved), sum(n.linesSource)}},
+             .select = q.lines,
+             .tail = " ORDER BY l.id",
+             .keyFields = q.partyKey,
+             .goodsFields = q.goodsKey},
+        },
+        .searchButton = q.searchButton,
+        .searchesWhenShown = false,
+        .viewButton = "btn_ChaKan3",
+        .cancelButton = q.cancelButton,
+        .extraButtons = {{.name = "btn_Prin3", .caption = "打印", .before = "btn_Export3"}, {.name = q.cancelAllButton, .caption = "全部取消"}},
+        .rightsModule = n.rightsModule,
+        .cancelRight = q.cancelRight,
+        .buttonsNeedRows = true,
+        .cancelOnlyDocuments = "取消审核只能在单据表进行！",
+        // Bound to his warehouses, an operator sees only those, without "all warehouses".
+        .fillWarehouses = fillQueryWarehouses,
+        .limitRows = limitToOwnWarehouses,
+    };
+}
 
 void fillQueryWarehouses(QComboBox& box, Db& db, const Session& s)
 {
@@ -142,7 +340,12 @@ MoveWindow::MoveWindow(Db& db, Session& s, const MoveWindowKind& kind, Forms for
         MessagePrompter ask;
         return bool(auditDocument(db_, s_, number, ask));
     };
-    hooks.activated = [this] { resetOwnTabs(); };
+    std::function<void()> salesmen;
+    if (kind_.salesmenOfCustomer) salesmen = followCustomerSalesmen(*this, db_, s_);
+    hooks.activated = [this, salesmen] {
+        resetOwnTabs();
+        if (salesmen) salesmen();
+    };
     hooks.searchTab = [this](int index) {
         if (index == cxPage->indexOf(cxTab3)) searchAudited();
         else if (index == cxPage->indexOf(cxTab4)) searchReceipts();
@@ -230,8 +433,8 @@ void MoveWindow::buildAuditedTab(QWidget* t)
     btn_UnCheckAll = query->findChild<QPushButton*>(QLatin1String(extra.at(1).name));
     connect(btn_Prin3, &QPushButton::clicked, this, &MoveWindow::btn_Prin3Click);
     connect(btn_UnCheckAll, &QPushButton::clicked, this, &MoveWindow::btn_UnCheckAllClick);
-    for (const ListReport& report : kind_.reports)
-        connect(query->findChild<NamedQuery*>(report.dataset), &QAbstractItemModel::modelReset, this, &MoveWindow::showAuditedButtons);
+    for (const char* list : {"Q_Rkd", "Q_Rkhz", "Q_Rklist"})
+        connect(query->findChild<NamedQuery*>(QLatin1String(list)), &QAbstractItemModel::modelReset, this, &MoveWindow::showAuditedButtons);
 }
 
 void MoveWindow::buildReceiptTab(QWidget* t)
@@ -292,8 +495,7 @@ void MoveWindow::btn_Prin3Click()
     if (!btn_Prin3->isEnabled()) return;
     const PeriodBounds b = period3->bounds();
     const QHash<QString, QString> dates = {{QStringLiteral("date1"), b.from}, {QStringLiteral("date2"), b.to.left(10)}};
-    ListReport report = kind_.reports.at(std::clamp(query->view(), 0, 2));
-    report.patterns = listPatterns(s_);
+    const ListReport report = listReportOf(*kind_.names, std::clamp(query->view(), 0, 2), listPatterns(s_));
     previewListReport(report, *query->findChild<NamedQuery*>(report.dataset), dates);
 }
 

@@ -34,8 +34,61 @@ class Grid;
 class KeyBox;
 class PeriodBox;
 class QueryTab;
+struct PendingTabKind;
 struct QueryFilter;
 struct QueryTabKind;
+
+// The columns of a move's header and lines that its grids and printed lists show.
+struct MoveNames {
+    const char* prefix;          // "RK"
+    const char* partyName;       // "ghs_name"
+    const char* partyCaption;    // "供货商名称"
+    const char* date;            // of the header: "rk_rq"
+    const char* total;           // "rk_zsl"
+    const char* note;            // "rk_note"
+    const char* moved;           // of a line: "rk_sl"
+    const char* movedCaption;    // "入库数量"
+    const char* sourceNo;        // the line's source document: "j_sn"
+    const char* sourceNoCaption; // "进货单号"
+    const char* sourceCaption;   // the source line's quantity: "进货数量"
+    const char* rightsModule;    // "cggl"
+    int auditRight;
+    const char* pendingTitle;    // "待审核入库单"
+    // The audited moves' list reports over the documents, the summary and the lines:
+    // "入库单据清单", "商品入库汇总表", "商品入库明细表".
+    std::array<const char*, 3> reportTitles;
+    const char* summaryMoved;    // the summary's moved and source quantities: "rk_sl", "jh_sl"
+    const char* summarySource;
+    const char* linesSource;     // the lines' source quantity: "jh_sl"
+    bool pendingWithoutNames = false; // a pending document without its party stays listed
+};
+
+// The query tab over audited moves where it differs between kinds; the rest is the same for all.
+struct MoveQuery {
+    const char* dateColumn;        // "h.rk_rq"
+    const char* warehouseCaption;  // "收货仓库："
+    const char* keyCaption;        // "供货商/单据号："
+    std::array<const char*, 3> radios; // "rbDj", "rbHz", "rbMx"
+    const char* cancelButton;      // "btn_UnCheck"
+    const char* cancelAllButton;   // "btn_UnCheckAll"
+    int cancelRight;
+    const char* searchButton = nullptr; // nullptr: the filters search when changed
+    // The statements, each ending in a WHERE clause (the summary's tail closes its grouping).
+    const char* documents;
+    const char* documentLines;
+    const char* summary;
+    const char* summaryTail;
+    const char* summaryLines;
+    const char* lines;
+    std::vector<const char*> partyKey, summaryKey, goodsKey;
+    std::vector<GridColumn> documentColumns, summaryColumns, summaryLineColumns, lineColumns;
+};
+QueryTabKind moveQueryKind(const MoveNames& n, const MoveQuery& q);
+
+// The new document's lines; no cell is edited in place.
+std::vector<GridColumn> moveLineColumns(const MoveNames& n);
+// The pending tab of a move: the documents with their warehouse, the lines with their source.
+PendingTabKind movePendingKind(const MoveNames& n);
 
 struct MoveWindowKind {
     const DocumentWindowKind& (*window)();
@@ -54,9 +107,12 @@ struct MoveWindowKind {
     const char* scanNotFound;
     const char* scanRepeated;
     const char* scanShortStock = nullptr;
+    // The handlers follow the chosen customer while salesmen are bound to customers.
+    bool salesmenOfCustomer = false;
 
-    // Tab 3's list reports: the documents, the summary, the lines.
-    std::array<ListReport, 3> reports; // their patterns follow the session
+    // Tab 3's list reports over the documents, the summary and the lines: their titles
+    // ("入库单据清单", "商品入库汇总表", "商品入库明细表") and the fields they print.
+    const MoveNames* names;
     int cancelAllRight;
 
     // Tab 4: the waiting source documents. `sourceList` ends in a WHERE clause with its own
