@@ -191,6 +191,9 @@ std::vector<GridColumn> saleLineColumns()
             {.field = "ls_zje", .caption = "总金额", .priceRight = PriceRight::SalesPrice, .kind = ColumnKind::Total}};
 }
 
+
+} // namespace
+
 const ui::MoveWindowKind& goodsOutMoveKind()
 {
     static const ui::MoveWindowKind kind{
@@ -250,8 +253,6 @@ const ui::MoveWindowKind& goodsOutMoveKind()
     };
     return kind;
 }
-
-} // namespace
 
 const ui::DocumentWindowKind& goodsOutWindowKind()
 {

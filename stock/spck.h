@@ -14,6 +14,7 @@ struct FormContext;
 namespace tarv::stock {
 
 const ui::DocumentWindowKind& goodsOutWindowKind();
+const ui::MoveWindowKind& goodsOutMoveKind();
 
 class TF_Spck : public ui::MoveWindow {
     Q_OBJECT

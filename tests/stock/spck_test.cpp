@@ -122,7 +122,7 @@ TEST_F(SpckTest, ASaleIsIssuedByScanPickerAndDialogAuditedListedAndCancelled)
         }
         auto* picker = qobject_cast<TF_Spck_Add*>(&d);
         if (!picker) return int(QDialog::Rejected);
-        EXPECT_FALSE(picker->btnZdrk->isVisible()) << "the document has a line";
+        EXPECT_TRUE(picker->btnZdrk->isHidden()) << "the document has a line";
         EXPECT_EQ(picker->cxGrid1->rowCount(), 3);
         picker->cxGrid1->setCurrentRow(1);
         picker->addSelected();

@@ -529,19 +529,25 @@ bool MoveWindow::hasReceipts() const
     return cxGrid9View->rowCount() > 0;
 }
 
-void MoveWindow::searchReceipts()
+SqlCondition waitingSourcesStatement(const MoveWindowKind& k, const Session& s, const QString& key, const QString& from, const QString& to)
 {
-    QueryFilter f{QString::fromUtf8(kind_.sourceList), {}};
-    limitToOwnWarehouses(f, s_);
-    if (const QString key = sanitizeText(tKey4->text().trimmed()); !key.isEmpty()) {
+    QueryFilter f{QString::fromUtf8(k.sourceList), {}};
+    limitToOwnWarehouses(f, s);
+    if (!key.isEmpty()) {
         QStringList columns;
-        for (const char* c : kind_.sourceKeys) columns << field(c);
+        for (const char* c : k.sourceKeys) columns << field(c);
         f.sql += QStringLiteral(" AND ") + anyFieldLike(columns, key, f.values);
     }
+    f.sql += QStringLiteral(" AND ") + field(k.sourceDate) + QStringLiteral(" BETWEEN ? AND ? ORDER BY h.id DESC");
+    f.values << from << to;
+    return {f.sql, f.values};
+}
+
+void MoveWindow::searchReceipts()
+{
     const PeriodBounds b = period4->bounds();
-    f.sql += QStringLiteral(" AND ") + field(kind_.sourceDate) + QStringLiteral(" BETWEEN ? AND ? ORDER BY h.id DESC");
-    f.values << b.from << b.to;
-    openQuery(*Q_Jhd, f.sql, f.values);
+    const SqlCondition q = waitingSourcesStatement(kind_, s_, sanitizeText(tKey4->text().trimmed()), b.from, b.to);
+    openQuery(*Q_Jhd, q.text, q.values);
     if (hasReceipts() && cxGrid9View->currentRow() < 0) cxGrid9View->setCurrentRow(0);
     openReceiptLines();
 }

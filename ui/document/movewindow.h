@@ -151,6 +151,12 @@ struct MoveWindowKind {
     const char* printLines;       // every operator's lines of the number bound
 };
 
+// Tab 4's list: the source documents still waiting of the period (yyyy-MM-dd, the end up to its
+// last second), the key in any of the kind's key columns, the operator's warehouses where he is
+// bound to them; newest first.
+foundation::SqlCondition waitingSourcesStatement(const MoveWindowKind& k, const foundation::Session& s, const QString& key, const QString& from,
+                                                 const QString& to);
+
 // The operator's warehouses where he is bound to them, else every warehouse after "所有仓库".
 void fillQueryWarehouses(QComboBox& box, foundation::Db& db, const foundation::Session& s);
 // The query's rows limited to those warehouses (`c.ck_asn`).
