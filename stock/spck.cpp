@@ -215,11 +215,13 @@ const ui::MoveWindowKind& goodsOutMoveKind()
         .names = &goodsOutNames,
         .cancelAllRight = 13,
         .keyCaption = "按客户/单据号/单据备注查询：",
+        // A sale with an open line is never marked complete: the mark keeps the complete ones
+        // out before their lines are looked at.
         .sourceList = "SELECT h.id, h.gl_djh, h.ls_xsrq, h.ls_yfje, h.ls_sfje, h.ck_sn, h.kh_sn, h.u_sn, h.a_name, h.ls_checker, h.ls_chkrq, "
                       "h.ls_note, h.ls_kmmc, c.ck_name, g.kh_name, u.u_name "
                       "FROM qvd_lsxsd h LEFT JOIN qvd_khxx g ON g.kh_sn=h.kh_sn LEFT JOIN qvd_ckxx c ON c.ck_sn=h.ck_sn "
                       "LEFT JOIN qvd_user u ON u.u_sn=h.u_sn "
-                      "WHERE h.ls_status=1 AND EXISTS (SELECT 1 FROM qvd_lsxssp l WHERE l.gl_djh=h.gl_djh AND l.g_sn<>'00000000' "
+                      "WHERE h.ls_crk=0 AND h.ls_status=1 AND EXISTS (SELECT 1 FROM qvd_lsxssp l WHERE l.gl_djh=h.gl_djh AND l.g_sn<>'00000000' "
                       "AND coalesce(l.ls_sl,0)>coalesce(l.ls_cksl,0)+coalesce(l.ls_qxsl,0))",
         .sourceDate = "h.ls_xsrq",
         .sourceKeys = {"h.gl_djh", "h.ls_note", "g.kh_name", "g.kh_jm", "h.kh_sn"},

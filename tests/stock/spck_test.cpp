@@ -215,6 +215,44 @@ TEST_F(SpckTest, AWholeSaleFromTheFourthTabFillsTheNewDocumentWithItsHeaderAndOp
     EXPECT_FALSE(other.isEmpty());
 }
 
+TEST_F(SpckTest, ABarcodeTakesAnOpenLineOnceAndOnlyWhileTheWarehouseHoldsItsRest)
+{
+    setSetting("cs_kc='1'");
+    sale({{"G1", 4}, {"G2", 25}});
+    open();
+    const struct {
+        const char* typed;
+        const char* notice; // empty: a line of one piece
+        int lines;
+    } scans[] = {{"nothing", goodsOutNotFoundText, 0},
+                 {"A1，苹果", "", 1},
+                 {"A1", goodsInRepeatedText, 1},
+                 // 25 sold, 20 in the warehouse: whatever negative stock allows.
+                 {"B1", goodsOutScanShortText, 1}};
+    for (const auto& scan : scans) {
+        messages.notices.clear();
+        w->tSptm->setText(QString::fromUtf8(scan.typed));
+        QTest::keyClick(w->tSptm, Qt::Key_Return);
+        EXPECT_EQ(messages.notices.join(""), QString::fromUtf8(scan.notice)) << scan.typed;
+        EXPECT_EQ(w->cxGridView->rowCount(), scan.lines) << scan.typed;
+    }
+    // Customer and warehouse belong to the lines now.
+    EXPECT_FALSE(w->comCk->isEnabled());
+    EXPECT_FALSE(w->tghs->isEnabled());
+}
+
+TEST_F(SpckTest, CancellingTheRestOfASaleAsksFirst)
+{
+    sale({{"G1", 4}});
+    open();
+    w->cxPage->setCurrentIndex(3);
+    ASSERT_EQ(w->cxGrid9View->rowCount(), 1);
+    messages.no();
+    click("btn_Qxck");
+    EXPECT_TRUE(messages.questions.last().startsWith("您的操作将取消当前未出库的单据")) << messages.questions.last().toStdString();
+    EXPECT_EQ(w->cxGrid9View->rowCount(), 1);
+}
+
 struct WholeShortCase {
     const char* name;
     const char* negativeStock;
