@@ -288,6 +288,8 @@ const ui::DocumentWindowKind& goodsOutWindowKind()
         .invoiceBoxes = false,
         .quantityCaption = "出库数量：",
         .barcodeBox = true,
+        .partyCaption = "客户名称：",
+        .partyBoxName = "tkh",
     };
     return kind;
 }

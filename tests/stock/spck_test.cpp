@@ -107,6 +107,7 @@ TEST_F(SpckTest, ASaleIsIssuedByScanPickerAndDialogAuditedListedAndCancelled)
     open();
     EXPECT_EQ(w->windowTitle(), "商品出库");
     EXPECT_EQ(w->cxPage->tabText(3), "待出库单据查询");
+    EXPECT_EQ(w->findChild<ui::KeyBox*>("tkh"), w->tghs);
 
     w->tSptm->setText("A1");
     QTest::keyClick(w->tSptm, Qt::Key_Return);

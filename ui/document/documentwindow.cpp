@@ -194,9 +194,9 @@ void DocumentWindow::buildNewTab()
         head->addSpacing(16);
         connect(comDjlx, &QComboBox::currentIndexChanged, this, &DocumentWindow::comDjlxPropertiesChange);
     }
-    partyCaption_ = label(QString::fromUtf8(partyTexts(doc_.side).box), cxTab1);
+    partyCaption_ = label(QString::fromUtf8(kind_.partyCaption ? kind_.partyCaption : partyTexts(doc_.side).box), cxTab1);
     head->addWidget(partyCaption_);
-    tghs = named(new KeyBox(cxTab1), "tghs");
+    tghs = named(new KeyBox(cxTab1), kind_.partyBoxName);
     tghs->setMaxLength(32);
     tghs->setPlaceholderText(QStringLiteral("输入编号,名称,拼音简码,联系电话,联系地址进行查询"));
     tghs->setMinimumWidth(280);

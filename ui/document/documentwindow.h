@@ -135,6 +135,9 @@ struct DocumentWindowKind {
     const char* bookCaption = nullptr;
     // The lines' footer counts this field ("记录数："); nullptr: the quantity and amount sums.
     const char* countFooter = nullptr;
+    // The party box's caption and object name where they are not the side's ("客户名称：", "tkh").
+    const char* partyCaption = nullptr;
+    const char* partyBoxName = "tghs";
 };
 
 // What the window opens; what is not given is not offered.
