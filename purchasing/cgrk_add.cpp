@@ -2,11 +2,8 @@
 
 #include "foundation/documents/goodsin.h"
 #include "purchasing/cgrk_sele.h"
-#include "ui/formactions.h"
-#include "ui/grid/grid.h"
+#include "ui/listkit/keybox.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 
 namespace tarv::purchasing {
@@ -26,16 +23,14 @@ const ui::GoodsPickerKind goodsInPicker = {
     .sourceQuantityCaption = "进货数量",
     .movedCaption = "入库数量",
     .searchCaption = "输入商品编号或名称查询：",
+    .wholeSourceCaption = "整单入库",
 };
 
 TF_Cgrk_Add::TF_Cgrk_Add(const shell::FormContext& c)
-    : GoodsPicker(c.db, c.session, goodsInPicker, c.parent), db_(c.db), s_(c.session)
+    : GoodsPicker(c.db, c.session, goodsInPicker, c.parent)
 {
     tsearch->setToolTip(QStringLiteral("可以输入商品编号、商品名称、名称简码进行查询"));
     btnAdd->setToolTip(QStringLiteral("把左侧选中的的商品添加到当前的采购单据上!--快捷键 F8"));
-    btnZdrk = ui::actionButton("btnZdrk", "整单入库", this);
-    searchRow->addWidget(btnZdrk);
-    connect(btnZdrk, &QPushButton::clicked, this, [this] { receiveWhole(); });
 
     foundation::Session& s = c.session;
     shell::FormRegistry& forms = c.forms;
@@ -46,31 +41,6 @@ TF_Cgrk_Add::TF_Cgrk_Add(const shell::FormContext& c)
         s.formContext.clear();
         return wrote;
     });
-}
-
-int TF_Cgrk_Add::pick(const ui::LineTarget& target)
-{
-    receivedWhole_ = false;
-    return GoodsPicker::pick(target);
-}
-
-void TF_Cgrk_Add::stagedShown()
-{
-    // Only an empty new document is received whole.
-    const ui::LineTarget& t = target();
-    btnZdrk->setVisible(t.entry && t.entry->ownLineCount() == 0 && !hasStaged());
-}
-
-void TF_Cgrk_Add::receiveWhole()
-{
-    const ui::LineTarget& t = target();
-    if (!btnZdrk->isVisible() || !t.entry || !hasRows()) return;
-    ui::Grid* list = cxPageControl1->currentWidget() == cxTabSheet2 ? cxGrid2 : cxGrid1;
-    const QString receipt = list->current().text(QStringLiteral("j_sn"));
-    if (receipt.isEmpty()) return;
-    addCopied(foundation::receiveWholeReceipt(db_, s_, *t.entry, receipt));
-    receivedWhole_ = true;
-    accept();
 }
 
 } // namespace tarv::purchasing

@@ -124,7 +124,7 @@ TF_Spdd::TF_Spdd(const shell::FormContext& c)
     hooks.auditDialog = [this](const QString& number) {
         return ui::msg().confirm(QString::fromUtf8(salesOrderAuditQuestion)) && checkDj(number);
     };
-    hooks.activated = [resetQuery = hooks.activated, followSalesmen = followCustomerSalesmen(*this, c.db, c.session)] {
+    hooks.activated = [resetQuery = hooks.activated, followSalesmen = ui::followCustomerSalesmen(*this, c.db, c.session)] {
         resetQuery();
         followSalesmen();
     };

@@ -104,15 +104,6 @@ const ui::DocumentWindowKind& salesWindowKind()
     return kind;
 }
 
-std::function<void()> followCustomerSalesmen(ui::DocumentWindow& w, foundation::Db& db, foundation::Session& s)
-{
-    auto fill = [&w, &db, &s] {
-        if (s.salesmanCustomerBound == QLatin1String("1")) ui::fillSalesmanCombo(*w.comUser, db, s);
-    };
-    QObject::connect(w.RzPanelGhs, &ui::PartnerChooser::chosen, &w, fill);
-    return fill;
-}
-
 std::function<bool(const QString& number)> salesCustomerEditor(shell::FormRegistry& forms)
 {
     return [&forms](const QString& number) {
@@ -152,7 +143,7 @@ TF_Spxs::TF_Spxs(const shell::FormContext& c)
         auto* check = forms_.form<ui::AuditConfirmation>(QStringLiteral("TF_Spxs_Check"));
         return check && check->check(number);
     };
-    hooks.activated = followCustomerSalesmen(*this, c.db, c.session);
+    hooks.activated = ui::followCustomerSalesmen(*this, c.db, c.session);
     setHooks(std::move(hooks));
 
     btnCgdImport = new QPushButton(QStringLiteral("导入订单"));

@@ -9,11 +9,6 @@ namespace tarv::sales {
 
 const ui::DocumentWindowKind& salesWindowKind();
 
-// The handlers a sales window offers follow the chosen customer while salesmen are bound to
-// customers: its own salesmen first, at each activation (the function returned, for the hooks)
-// and whenever a customer is chosen in the window's panel.
-std::function<void()> followCustomerSalesmen(ui::DocumentWindow& w, foundation::Db& db, foundation::Session& s);
-
 // The customer panel's editor of the sales windows: formContext "xs" while it is open, and "xs9"
 // left for the window when a customer was added, which it then takes.
 std::function<bool(const QString& number)> salesCustomerEditor(shell::FormRegistry& forms);

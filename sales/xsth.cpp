@@ -113,7 +113,7 @@ TF_Xsth::TF_Xsth(const shell::FormContext& c)
         auto* check = forms_.form<TF_Xsth_Check>(QStringLiteral("TF_Xsth_Check"));
         return check && check->check(number);
     };
-    hooks.activated = followCustomerSalesmen(*this, c.db, c.session);
+    hooks.activated = ui::followCustomerSalesmen(*this, c.db, c.session);
     setHooks(std::move(hooks));
 }
 

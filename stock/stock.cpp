@@ -25,6 +25,9 @@
 #include "stock/kcpd_add.h"
 #include "stock/kcpd_import.h"
 #include "stock/kcpd_sele.h"
+#include "stock/spck.h"
+#include "stock/spck_add.h"
+#include "stock/spck_sele.h"
 
 namespace tarv::stock {
 
@@ -71,6 +74,9 @@ void registerStockForms()
     addStockForm<TF_Kccx_Dphd>("TF_Kccx_Dphd");
     addStockForm<TF_Kcbj>("TF_Kcbj");
     addStockForm<TF_Kcbj_Modi>("TF_Kcbj_Modi");
+    addStockForm<TF_Spck>("TF_Spck");
+    addStockForm<TF_Spck_Add>("TF_Spck_Add");
+    addStockForm<TF_Spck_Sele>("TF_Spck_Sele");
 }
 
 } // namespace tarv::stock

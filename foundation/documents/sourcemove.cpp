@@ -228,6 +228,16 @@ int moveWholeSource(Db& db, Session& s, const SourceMove& m, DocumentEntry& e, c
     }).lines;
 }
 
+QString shortSourceGoods(Db& db, const SourceMove& m, const QString& source, const QString& warehouse)
+{
+    return getScalar(db,
+                     moveSql(m, "SELECT l.g_sn FROM {sLines} l JOIN qvd_kcsp k ON k.g_sn=l.g_sn AND k.ck_sn=? "
+                                "WHERE l.{sNo}=? AND l.g_sn<>? AND {outstanding} "
+                                "AND CASE WHEN coalesce(l.{sQty},0)<>0 THEN (coalesce(l.{sQty},0)-coalesce(l.{sMoved},0)-coalesce(l.{sCancelled},0))"
+                                "*coalesce(l.{sBase},0)/l.{sQty} ELSE 0 END > coalesce(k.kc_sl,0) ORDER BY l.id LIMIT 1"),
+                     {warehouse, source, QString::fromLatin1(pseudoGoodsSn)});
+}
+
 // ---- staging ------------------------------------------------------------------------------
 
 SqlCondition outstandingSourceLines(const SourceMove& m, const QString& warehouse, const QString& party, const std::optional<QString>& goodsClass)

@@ -87,6 +87,9 @@ double moveTotal(Db& db, const SourceMove& m, const QString& number);
 // The entry's lines are replaced by every outstanding line of the source document (the pseudo
 // goods left out) with its whole outstanding quantity; the number of lines written.
 int moveWholeSource(Db& db, Session& s, const SourceMove& m, DocumentEntry& e, const QString& source);
+// The goods of the source document's first outstanding line whose rest, in base units, exceeds
+// the warehouse's stock row of it (goods without a stock row are not caught); empty when none.
+QString shortSourceGoods(Db& db, const SourceMove& m, const QString& source, const QString& warehouse);
 
 // ---- the picker's staging rows (qvd_tempspxf2: ghs_sn holds the link, t_zp the source) ------
 

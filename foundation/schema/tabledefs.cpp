@@ -979,7 +979,7 @@ const std::vector<TableDef>& tableDefinitions()
              {"pos_rjid", T::Varchar, 50},
          },
          {},
-         {{"gl_djh", "a_name"}, {"kh_sn"}, {"ls_xsrq"}, {"ls_chkrq"}},
+         {{"gl_djh", "a_name"}, {"kh_sn"}, {"ls_xsrq"}, {"ls_chkrq"}, {"ls_crk", "ls_status"}},
          false},
         {"qvd_xsthsp",
          {

@@ -194,9 +194,9 @@ void DocumentWindow::buildNewTab()
         head->addSpacing(16);
         connect(comDjlx, &QComboBox::currentIndexChanged, this, &DocumentWindow::comDjlxPropertiesChange);
     }
-    partyCaption_ = label(QString::fromUtf8(partyTexts(doc_.side).box), cxTab1);
+    partyCaption_ = label(QString::fromUtf8(kind_.partyCaption ? kind_.partyCaption : partyTexts(doc_.side).box), cxTab1);
     head->addWidget(partyCaption_);
-    tghs = named(new KeyBox(cxTab1), "tghs");
+    tghs = named(new KeyBox(cxTab1), kind_.partyBoxName);
     tghs->setMaxLength(32);
     tghs->setPlaceholderText(QStringLiteral("输入编号,名称,拼音简码,联系电话,联系地址进行查询"));
     tghs->setMinimumWidth(280);
@@ -868,9 +868,13 @@ void DocumentWindow::scanOwnBarcode()
     tSptm->setText(code);
     if (code.isEmpty()) return;
     const ScanResult r = hooks_.scan(code, newTarget());
-    if (r.kind == ScanResult::Kind::NotFound || r.kind == ScanResult::Kind::Repeated) {
+    const char* refusal = r.kind == ScanResult::Kind::NotFound     ? hooks_.scanNotFound
+                          : r.kind == ScanResult::Kind::Repeated   ? hooks_.scanRepeated
+                          : r.kind == ScanResult::Kind::ShortStock ? hooks_.scanShortStock
+                                                                   : nullptr;
+    if (r.kind == ScanResult::Kind::NotFound || r.kind == ScanResult::Kind::Repeated || r.kind == ScanResult::Kind::ShortStock) {
         // The code stays for a look at what was scanned.
-        msg().notice(QString::fromUtf8(r.kind == ScanResult::Kind::NotFound ? hooks_.scanNotFound : hooks_.scanRepeated));
+        if (refusal) msg().notice(QString::fromUtf8(refusal));
         return;
     }
     openGridViewData();
@@ -1391,6 +1395,15 @@ void DocumentWindow::showPairTexts()
     }
     if (t.title) LabelTitle->setText(QString::fromUtf8(t.title));
     if (t.dateCaption) LabelRq->setText(QString::fromUtf8(t.dateCaption));
+}
+
+std::function<void()> followCustomerSalesmen(DocumentWindow& w, Db& db, Session& s)
+{
+    auto fill = [&w, &db, &s] {
+        if (s.salesmanCustomerBound == QLatin1String("1")) fillSalesmanCombo(*w.comUser, db, s);
+    };
+    QObject::connect(w.RzPanelGhs, &PartnerChooser::chosen, &w, fill);
+    return fill;
 }
 
 } // namespace tarv::ui

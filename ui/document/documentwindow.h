@@ -135,6 +135,9 @@ struct DocumentWindowKind {
     const char* bookCaption = nullptr;
     // The lines' footer counts this field ("记录数："); nullptr: the quantity and amount sums.
     const char* countFooter = nullptr;
+    // The party box's caption and object name where they are not the side's ("客户名称：", "tkh").
+    const char* partyCaption = nullptr;
+    const char* partyBoxName = "tghs";
 };
 
 // What the window opens; what is not given is not offered.
@@ -165,6 +168,8 @@ struct DocumentWindowHooks {
     std::function<foundation::ScanResult(const QString& code, const LineTarget& target)> scan;
     const char* scanNotFound = foundation::barcodeNotFoundText;
     const char* scanRepeated = foundation::barcodeRepeatedText;
+    // What it tells when the line's rest needs more than the warehouse holds (ScanResult::Kind::ShortStock).
+    const char* scanShortStock = nullptr;
     // The kind's own check and save of the header in place of the entry's.
     std::function<QString(const foundation::EntryHeader& h)> refusal;
     std::function<foundation::EntrySave(const foundation::EntryHeader& h)> save;
@@ -174,6 +179,13 @@ struct DocumentWindowHooks {
     // The kind's own variables of the new document printed from the boxes, over the common ones.
     std::function<void(platform::report::Report& r, const QString& number)> boxPrintVariables;
 };
+
+class DocumentWindow;
+
+// The handlers a sales window offers follow the chosen customer while salesmen are bound to
+// customers: its own salesmen first, at each activation (the function returned, for the hooks)
+// and whenever a customer is chosen in the window's panel.
+std::function<void()> followCustomerSalesmen(DocumentWindow& w, foundation::Db& db, foundation::Session& s);
 
 // Every line column of the operator's lines of a number with the goods' names, in id order.
 QString entryLinesStatement(const foundation::DocumentKind& kind);

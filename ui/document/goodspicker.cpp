@@ -6,7 +6,9 @@
 #include "foundation/documents/sourcemove.h"
 #include "foundation/documents/counts.h"
 #include "foundation/posting/batches.h"
+#include "foundation/services/goodscodes.h"
 #include "foundation/services/lookups.h"
+#include "foundation/services/rounding.h"
 #include "foundation/services/rights.h"
 #include "ui/currencyedit.h"
 #include "ui/document/linedialog.h"
@@ -458,6 +460,11 @@ GoodsPicker::GoodsPicker(foundation::Db& db, foundation::Session& s, const Goods
     searchRow->addWidget(lblQuantity);
     searchRow->addWidget(tsl);
     searchRow->addWidget(btnAdd);
+    if (kind.wholeSourceCaption) {
+        btnZdrk = actionButton("btnZdrk", kind.wholeSourceCaption, this);
+        searchRow->addWidget(btnZdrk);
+        connect(btnZdrk, &QPushButton::clicked, this, [this] { receiveWhole(); });
+    }
     auto* boxRow = new QHBoxLayout;
     if (kind.warehouseCombo) {
         lblCk = new QLabel(QString::fromUtf8(kind.warehouseCombo), this);
@@ -629,6 +636,8 @@ int GoodsPicker::pick(const LineTarget& target)
     for (const auto& [prefix, caption] : kind_.captions)
         if (target_.kind && QLatin1String(target_.kind->prefix) == QLatin1String(prefix)) setWindowTitle(QString::fromUtf8(caption));
     copied_ = 0;
+    receivedWhole_ = false;
+    closeAfterCommand_ = false;
     activate();
     execModal(*this);
     target_ = {};
@@ -823,6 +832,8 @@ void GoodsPicker::openStaged(const QVariant& locateId)
                                                 "WHERE t.a_name=? AND t.ts_dzl>0 ORDER BY t.id DESC");
     foundation::openQuery(Q_Tempspxf, staged, {s_.operatorName});
     if (locateId.isValid()) cxGrid3->locate(QStringLiteral("id"), locateId);
+    // Only an empty new document is moved whole.
+    if (btnZdrk) btnZdrk->setVisible(target_.entry && target_.entry->ownLineCount() == 0 && !hasStaged());
     stagedShown();
     if (actions_) actions_->refresh();
 }
@@ -871,6 +882,18 @@ void GoodsPicker::stageSourceRow(const GridRow& row)
     if (!source) return;
     const qint64 link = row.value(QStringLiteral("id2")).toLongLong();
     const double quantity = row.number(QString::fromLatin1(source->line.quantity)) - row.number(QString::fromLatin1(source->line.moved));
+    if (kind_.sourceShortRefused && !sourceLineTaken(link)) {
+        const QString goods = row.text(QStringLiteral("g_sn"));
+        const double needed = foundation::roundTo(quantity * foundation::getUnitFactor(db_, goods, row.text(QStringLiteral("dw_name"))), 6);
+        if (needed > foundation::getStockQty(db_, target_.warehouse, goods).toDouble()) {
+            const bool asks = foundation::isOn(s_.allowNegativeStock);
+            if (!asks) msg().notice(QString::fromUtf8(kind_.sourceShortRefused));
+            if (!asks || !msg().confirm(QString::fromUtf8(kind_.sourceShortAsked))) {
+                closeAfterCommand_ = true;
+                return;
+            }
+        }
+    }
     const QString repeated = foundation::stageSourceLine(db_, s_, m, link, quantity, s_.clock.today(), target_.number());
     if (repeated.isEmpty() || duplicate_ == Standing::Skip) return;
     duplicate_ = Standing::Skip;
@@ -991,6 +1014,7 @@ void GoodsPicker::addSelected()
         // A refusal further on leaves the goods already added staged.
         for (const GridRow& r : rows) quickAdd(r);
         openStaged();
+        closeIfRefused();
         return;
     }
     if (kind_.sourceLines) {
@@ -1030,6 +1054,43 @@ void GoodsPicker::autoSelect()
     shortStock_ = Standing::None;
     quickAdd(activeList()->current());
     openStaged();
+    closeIfRefused();
+}
+
+void GoodsPicker::closeIfRefused()
+{
+    if (!closeAfterCommand_) return;
+    closeAfterCommand_ = false;
+    reject();
+}
+
+void GoodsPicker::receiveWhole()
+{
+    const LineTarget& t = target_;
+    if (!btnZdrk || !btnZdrk->isVisible() || !t.entry || !hasGoods() || !kind_.sourceLines) return;
+    Grid* list = activeList();
+    const QString source = list->current().text(QStringLiteral("j_sn"));
+    if (source.isEmpty()) return;
+    if (kind_.wholeShortRefused
+        && !wholeSourceStockAllowed(db_, s_, kind_.sourceLines(), source, t.warehouse, kind_.wholeShortRefused, kind_.wholeShortAsked)) {
+        reject();
+        return;
+    }
+    addCopied(foundation::moveWholeSource(db_, s_, kind_.sourceLines(), *t.entry, source));
+    receivedWhole_ = true;
+    accept();
+}
+
+bool wholeSourceStockAllowed(foundation::Db& db, const foundation::Session& s, const foundation::SourceMove& m, const QString& source,
+                             const QString& warehouse, const char* refused, const char* asked)
+{
+    const QString goods = foundation::shortSourceGoods(db, m, source, warehouse);
+    if (goods.isEmpty()) return true;
+    if (!foundation::isOn(s.allowNegativeStock)) {
+        msg().notice(QString::fromUtf8(refused).arg(goods));
+        return false;
+    }
+    return msg().confirm(QString::fromUtf8(asked).arg(goods));
 }
 
 void GoodsPicker::listActivated()

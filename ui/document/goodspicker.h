@@ -90,6 +90,17 @@ struct GoodsPickerKind {
     const char* sourceQuantityCaption = nullptr; // the source line's quantity: "进货数量"
     const char* movedCaption = nullptr;          // moved so far: "入库数量"
     const char* searchCaption = nullptr;         // fixed; nullptr: by searchOnEnter
+    // The button that fills an empty new document with every outstanding line of the current
+    // row's source document ("整单入库"); nullptr: none.
+    const char* wholeSourceCaption = nullptr;
+    // Goods leaving the warehouse: a quick add whose rest needs more than the warehouse's
+    // physical stock is refused, or asked about while negative stock is allowed; either way the
+    // picker closes when the command ends. nullptr: stock is not looked at.
+    const char* sourceShortRefused = nullptr;
+    const char* sourceShortAsked = nullptr;
+    // The same for the whole source document (%1 the goods short); a refusal or a No closes.
+    const char* wholeShortRefused = nullptr;
+    const char* wholeShortAsked = nullptr;
 
     // Where the sales picker differs. Its lists hold what may leave the warehouse
     // (allowNegativeStock × the warehouse box, shown only with negative stock × the customer box),
@@ -217,6 +228,12 @@ foundation::SqlCondition stockGoodsListStatement(const QString& warehouse, const
 // "1" no filter, "2" a warehouse filter applies, "3" the party filter only.
 QString goodsListMode(const GoodsListFilter& f);
 
+// Whether the whole source document may leave the warehouse: the first goods whose rest needs
+// more than its stock row holds is refused (`refused`) or, while negative stock is allowed,
+// asked about (`asked`); %1 in either is the goods.
+bool wholeSourceStockAllowed(foundation::Db& db, const foundation::Session& s, const foundation::SourceMove& m, const QString& source,
+                             const QString& warehouse, const char* refused, const char* asked);
+
 class GoodsPicker : public QDialog {
     Q_OBJECT
 public:
@@ -249,6 +266,10 @@ public:
 
     bool hasStaged() const;
     bool hasGoods() const;
+    // The whole source document of the current row into the new document (wholeSourceCaption).
+    void receiveWhole();
+    // True when the last pick filled the new document with a whole source document.
+    bool receivedWhole() const { return receivedWhole_; }
 
     QLabel* lblStep3 = nullptr;     // "步骤三：", shown with 添加新商品
     QLabel* lblStep3Text = nullptr;
@@ -274,6 +295,7 @@ public:
     QPushButton* btnDel = nullptr;
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
+    QPushButton* btnZdrk = nullptr; // with wholeSourceCaption
 
 public slots:
     void reject() override;
@@ -313,6 +335,7 @@ private:
     void listActivated();
     void clearStagedRow(qint64 id);
     bool sourceLineTaken(qint64 link);
+    void closeIfRefused();
     void stageSourceRow(const GridRow& row);
     int copyStaged();
 
@@ -330,6 +353,8 @@ private:
     Standing duplicate_ = Standing::None;
     Standing shortStock_ = Standing::None;
     bool doubleClicked_ = false;
+    bool receivedWhole_ = false;
+    bool closeAfterCommand_ = false; // a stock refusal closes the picker once the command ended
     bool closing_ = false;
     bool pickerInitialising_ = false;
     int copied_ = 0;

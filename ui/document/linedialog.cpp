@@ -960,6 +960,17 @@ void LineDialog::sourceLineOK()
         tsl->setFocus();
         return;
     }
+    // Goods leaving the warehouse: more than its stock closes the dialog without writing,
+    // unless negative stock is allowed and the operator goes on.
+    if (kind_.shortStockRefused
+        && foundation::roundTo(quantity * foundation::getUnitFactor(db_, goods_, ldw->text()), 6) > lkc->text().toDouble()) {
+        const bool asks = foundation::isOn(s_.allowNegativeStock);
+        if (!asks) msg().notice(QString::fromUtf8(kind_.shortStockRefused));
+        if (!asks || !msg().confirm(QString::fromUtf8(kind_.shortStockAsked))) {
+            reject();
+            return;
+        }
+    }
     const QString date = dateJhrq->date().toString(QStringLiteral("yyyy-MM-dd"));
     switch (mode_) {
     case LineMode::AddStaged:
