@@ -243,7 +243,7 @@ const ui::MoveWindowKind& goodsInMoveKind()
                         "h.rk_checker AS checker FROM qvd_rkd h LEFT JOIN qvd_ghsxx g ON g.ghs_sn=h.ghs_sn "
                         "LEFT JOIN qvd_ckxx c ON c.ck_sn=h.ck_sn LEFT JOIN qvd_user u ON u.u_sn=h.u_sn WHERE h.gl_djh=? ORDER BY h.id LIMIT 1",
         .printLines = "SELECT l.id, l.gl_djh, l.g_sn, g.g_name, g.gg_name, g.color_name, coalesce(nullif(l.g_sptm,''), g.g_sptm) AS g_sptm, "
-                      "g.g_bz, l.dw_name, l.rk_sl, l.rk_zsl, l.j_sn, l.t_jhrq, l.t_scrq "
+                      "g.g_bz, l.dw_name, l.rk_sl, l.rk_zsl, l.j_sn, l.t_jhrq, l.t_scrq, l.a_name "
                       "FROM qvd_rksp l LEFT JOIN qvd_goods g ON g.g_sn=l.g_sn WHERE l.gl_djh=? AND coalesce(l.g_sn,'')<>'' ORDER BY l.id",
     };
     return kind;

@@ -250,7 +250,7 @@ const ui::MoveWindowKind& goodsOutMoveKind()
                         "h.ck_checker AS checker FROM qvd_ckd h LEFT JOIN qvd_khxx g ON g.kh_sn=h.kh_sn "
                         "LEFT JOIN qvd_ckxx c ON c.ck_sn=h.ck_sn LEFT JOIN qvd_user u ON u.u_sn=h.u_sn WHERE h.gl_djh=? ORDER BY h.id LIMIT 1",
         .printLines = "SELECT l.id, l.gl_djh, l.g_sn, g.g_name, g.gg_name, g.color_name, coalesce(nullif(l.g_sptm,''), g.g_sptm) AS g_sptm, "
-                      "g.g_bz, l.dw_name, l.ck_sl, l.ck_zsl, l.gl_djh2, l.t_jhrq, l.t_scrq "
+                      "g.g_bz, l.dw_name, l.ck_sl, l.ck_zsl, l.gl_djh2, l.t_jhrq, l.t_scrq, l.a_name "
                       "FROM qvd_cksp l LEFT JOIN qvd_goods g ON g.g_sn=l.g_sn WHERE l.gl_djh=? AND coalesce(l.g_sn,'')<>'' ORDER BY l.id",
     };
     return kind;

@@ -23,6 +23,7 @@ const ui::GoodsPickerKind goodsOutPicker = {
     .sourceLines = &foundation::goodsOutMove,
     .sourceQuantityCaption = "销售数量",
     .movedCaption = "出库数量",
+    .sourceNumberCaption = "销售单号",
     .searchCaption = "输入商品编号或名称查询：",
     .wholeSourceCaption = "整单出库",
     .sourceShortRefused = "出库数量不能大于库存数量！",

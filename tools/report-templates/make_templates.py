@@ -446,9 +446,9 @@ def sales_docs():
                 [("联系人：[khLxr]", 1.5), ("电话：[khTele]", 1.5), ("经办人：[uName]", 1.5), ("开单日期：[jhDate]", 1.5)],
                 [("地址：[khAddress]", 6)],
                 [("发货单位：[comName]　地址：[comAddress]　联系电话：[comTele]", 6)]],
-               [no(), col("商品名称", "g_name", 44), col("商品编号", "g_sn", 22), col("单位", "dw_name", 9, "center"),
+               [no(), col("商品名称", "g_name", 38), col("商品编号", "g_sn", 22), col("单位", "dw_name", 9, "center"),
                 col("规格型号", "gg_name", 20), col("颜色", "color_name", 12), col("数量", "ck_sl", 15, "qty", True),
-                col("销售单号", "gl_djh2", 24), col("交货日期", "t_jhrq", 18, "center")],
+                col("销售单号", "gl_djh2", 30), col("交货日期", "t_jhrq", 18, "center")],
                note=NOTE, signs=["操作员：[%s.a_name]" % LINES, "审核：[chkName]", "收货人："], contact=False)
     out["spck"] = (spck, True)
     return out

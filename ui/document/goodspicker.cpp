@@ -227,7 +227,7 @@ std::vector<GridColumn> sourceLineColumns(const GoodsPickerKind& kind, const fou
         {.field = QString::fromLatin1(source.line.quantity), .caption = QString::fromUtf8(kind.sourceQuantityCaption),
          .kind = ColumnKind::Quantity},
         {.field = QString::fromLatin1(source.line.moved), .caption = QString::fromUtf8(kind.movedCaption), .kind = ColumnKind::Quantity},
-        {.field = "j_sn", .caption = "单据号", .width = 120},
+        {.field = "j_sn", .caption = QString::fromUtf8(kind.sourceNumberCaption), .width = 120},
     };
 }
 

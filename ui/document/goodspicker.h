@@ -89,6 +89,7 @@ struct GoodsPickerKind {
     const foundation::SourceMove& (*sourceLines)() = nullptr;
     const char* sourceQuantityCaption = nullptr; // the source line's quantity: "进货数量"
     const char* movedCaption = nullptr;          // moved so far: "入库数量"
+    const char* sourceNumberCaption = "单据号";   // the source document's number
     const char* searchCaption = nullptr;         // fixed; nullptr: by searchOnEnter
     // The button that fills an empty new document with every outstanding line of the current
     // row's source document ("整单入库"); nullptr: none.

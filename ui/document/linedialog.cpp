@@ -525,7 +525,7 @@ void LineDialog::applyVisibility()
     if (kind_.sourceLines) {
         showAll({lscjjCaption, lscjj, ldjCaption, tdj, ldwCaption, comDw, ltaxCaption, ttax, ltaxPercent, ltaxdjCaption, ttaxdj,
                  ldzlCaption, tdzl, ldzlHint, lzjeCaption, tzje, lnoteFixed_, tnote, lscrqCaption, dateScrq, chkKong, lgqrqCaption,
-                 lgqrq, cxPageControl1, lcbjCaption, tcbj},
+                 lgqrq, cxPageControl1, lcbjCaption, tcbj, lsjCaption, tgsj},
                 false);
         return;
     }
