@@ -97,6 +97,7 @@ QueryTab::QueryTab(foundation::Db& db, foundation::Session& s, const QueryTabKin
         keyCaption_ = new QLabel(QString::fromUtf8(kind.keyCaption), this);
         if (kind.keyLabel) keyCaption_->setObjectName(QLatin1String(kind.keyLabel));
         filters->addWidget(keyCaption_);
+        key->setMinimumWidth(120);
         filters->addWidget(key, 1);
     } else {
         key->hide();
@@ -159,7 +160,14 @@ QueryTab::QueryTab(foundation::Db& db, foundation::Session& s, const QueryTabKin
         goodsKeyCaption_ = new QLabel(QString::fromUtf8(kind.goodsKeyCaption), this);
         filters->addWidget(goodsKeyCaption_);
         goodsKey = named(new KeyBox(this), kind.goodsKeyBox);
+        goodsKey->setMinimumWidth(120);
         filters->addWidget(goodsKey);
+        // The goods key comes and goes with the view; the boxes before it stay where they are.
+        for (QWidget* w : {static_cast<QWidget*>(goodsKeyCaption_), static_cast<QWidget*>(goodsKey)}) {
+            QSizePolicy p = w->sizePolicy();
+            p.setRetainSizeWhenHidden(true);
+            w->setSizePolicy(p);
+        }
     }
 
     std::vector<QPushButton*> buttons;
