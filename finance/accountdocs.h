@@ -68,9 +68,9 @@ inline constexpr auto auditedDeleteText = "该单据已审核，不能删除！"
 // ---- the list --------------------------------------------------------------------------------
 
 struct AccountFilter {
-    QString from, to; // yyyy-MM-dd
-    QString partner;  // empty: every partner
-    QString key;      // trimmed and cleaned: number or remark contains it
+    QString from{}, to{}; // yyyy-MM-dd
+    QString partner{};    // empty: every partner
+    QString key{};        // trimmed and cleaned: number or remark contains it
 };
 
 struct AccountQuery {
@@ -85,11 +85,11 @@ AccountQuery accountListQuery(const AccountSide& side, const AccountFilter& f, c
 // ---- saving ----------------------------------------------------------------------------------
 
 struct AccountDocInput {
-    QString date;  // yyyy-MM-dd
-    QString party; // the partner's number
-    QString staff; // u_sn
-    QString account; // the account's name; money only
-    QString note;
+    QString date{};    // yyyy-MM-dd
+    QString party{};   // the partner's number
+    QString staff{};   // u_sn
+    QString account{}; // the account's name; money only
+    QString note{};
     double amount = 0;
     double roundedOff = 0; // money only
 };

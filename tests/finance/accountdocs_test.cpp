@@ -148,6 +148,23 @@ TEST_F(AccountDocsTest, ARefusedSaveWritesNothing)
     }
 }
 
+TEST_F(AccountDocsTest, TheVoucherShowsThePendingRegistrationInTheBalanceAndAReceiptAgainstIt)
+{
+    const QString registration = pending(finance::receivableSide(), 105);
+    finance::AccountVoucher v = finance::accountVoucher(db(), s, finance::receivableSide(), registration);
+    EXPECT_EQ(v.variables.value("ysyfje"), "105");
+    EXPECT_EQ(v.variables.value("yf"), "壹佰零伍元整");
+    ASSERT_TRUE(finance::checkAccountDoc(db(), s, registration));
+    EXPECT_EQ(finance::accountVoucher(db(), s, finance::receivableSide(), registration).variables.value("ysyfje"), "105");
+
+    const QString receipt = pending(finance::receiptSide(), 100, "2026-12-15", 5);
+    v = finance::accountVoucher(db(), s, finance::receiptSide(), receipt);
+    EXPECT_EQ(v.variables.value("ysyfje"), "105");
+    EXPECT_EQ(v.variables.value("yf"), "壹佰元整");
+    EXPECT_EQ(row("SELECT gl_djh||'/'||u_name||'/'||kh_name FROM (" + v.sql + ")", {v.params.value(0)}),
+              receipt + "/" + row("SELECT u_name FROM qvd_user WHERE u_sn='100001'") + "/" + row("SELECT kh_name FROM qvd_khxx WHERE kh_sn='100001'"));
+}
+
 // ---- two programs -------------------------------------------------------------------------------
 
 struct MeanwhileCase {

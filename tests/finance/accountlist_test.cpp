@@ -1,9 +1,11 @@
 #include "finance/accountlist.h"
 #include "finance/finance.h"
 #include "foundation/db/dbo.h"
+#include "foundation/documents/docpayment.h"
 #include "shell/formregistry.h"
 #include "tests/support/document_builders.h"
 #include "tests/support/named.h"
+#include "tests/support/scripted.h"
 #include "ui/currencyedit.h"
 #include "ui/grid/grid.h"
 #include "ui/listkit/keybox.h"
@@ -145,6 +147,21 @@ TEST_F(AccountListTest, ReceiptsEnteredAndAuditedAllFromTheKeyboard)
     EXPECT_FALSE(w->isVisible());
 }
 
+TEST_P(AccountForms, PrintTheVoucherAndTheListInThePreview)
+{
+    const FormCase& c = GetParam();
+    open(c.list);
+    pickPartner(QString(c.list).contains("Ys") ? "100001" : "PTGHS");
+    enter(60);
+    QTest::mouseClick(w->btn_Add, Qt::LeftButton);
+    ASSERT_EQ(w->cxGrid1->rowCount(), 1);
+    dialogs.shown.clear();
+    QTest::mouseClick(w->btn_ChaKan, Qt::LeftButton);
+    QTest::mouseClick(w->btn_Prin, Qt::LeftButton);
+    EXPECT_EQ(dialogs.shown.size(), 2);
+    EXPECT_TRUE(messages.notices.isEmpty()) << messages.notices.join("|").toStdString();
+}
+
 TEST_F(AccountListTest, AuditOnSaveAuditsANewDocumentOutsideTheSearch)
 {
     setSetting("cs_shdj='1'");
@@ -160,6 +177,24 @@ TEST_F(AccountListTest, AuditOnSaveAuditsANewDocumentOutsideTheSearch)
     EXPECT_EQ(w->cxGrid1->rowCount(), 0);
     EXPECT_EQ(row("SELECT k_check FROM qvd_ysyfk_dj WHERE gl_djh='YF26112010001'"), "1");
     EXPECT_EQ(row("SELECT printf('%g', ghs_lwje) FROM qvd_ghsxx WHERE ghs_sn='100001'"), "250");
+}
+
+TEST_F(AccountListTest, APaymentMadeAgainstOneReceiptIsAuditedFromThePaymentList)
+{
+    test::DocOptions o;
+    o.paid = 0;
+    purchaseReceipt("CJ26121010001", {{"G1", 10, 10}}, o);
+    test::YesToAll yes;
+    const foundation::PaymentOutcome paid = foundation::payDocument(
+        db(), s, {.number = "CJ26121010001", .amount = 40, .staff = "100001", .account = "现金", .date = "2026-12-15"}, yes);
+    ASSERT_TRUE(paid.ok());
+    open("TF_Yfkfk");
+    ASSERT_EQ(w->cxGrid1->rowCount(), 1);
+    EXPECT_EQ(w->cxGrid1->row(0).text("gl_djh"), paid.accountDocNo);
+    messages.yes();
+    QTest::mouseClick(w->btn_Check, Qt::LeftButton);
+    EXPECT_EQ(messages.notices.last(), "审核完成，共 1 个单据，\r\n\r\n审核成功 1 个单据。");
+    EXPECT_EQ(row("SELECT printf('%g', xj_je) FROM qvd_xjyh WHERE gl_djh=?", {paid.accountDocNo}), "-40");
 }
 
 } // namespace
