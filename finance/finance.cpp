@@ -2,6 +2,8 @@
 
 #include "finance/xjyh.h"
 #include "finance/xjyh_entry.h"
+#include "finance/yskdj.h"
+#include "finance/ysksk.h"
 #include "shell/shell.h"
 
 namespace tarv::finance {
@@ -22,6 +24,14 @@ void registerFinanceForms()
     addForm<TF_Xjyh_Jk>("TF_Xjyh_Jk");
     addForm<TF_Xjyh_Ck>("TF_Xjyh_Ck");
     addForm<TF_Xjyh_Zz>("TF_Xjyh_Zz");
+    addForm<TF_Yskdj>("TF_Yskdj");
+    addForm<TF_Yfkdj>("TF_Yfkdj");
+    addForm<TF_Ysksk>("TF_Ysksk");
+    addForm<TF_Yfkfk>("TF_Yfkfk");
+    addForm<TF_Yskdj_Sele>("TF_Yskdj_Sele");
+    addForm<TF_Yfkdj_Sele>("TF_Yfkdj_Sele");
+    addForm<TF_Ysksk_Sele>("TF_Ysksk_Sele");
+    addForm<TF_Yfkfk_Sele>("TF_Yfkfk_Sele");
 }
 
 } // namespace tarv::finance

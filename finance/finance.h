@@ -1,5 +1,6 @@
 #pragma once
-// The finance forms of the back office: the cash and bank journal.
+// The finance forms of the back office: the cash and bank journal, the registrations of
+// receivables and payables and the receipts and payments.
 
 namespace tarv::finance {
 

@@ -163,13 +163,6 @@ QHBoxLayout* searchRow(ui::PeriodBox* period, QComboBox* account, ui::KeyBox* ke
     return row;
 }
 
-QAction* namedAction(QMenu* menu, const char* name, const char* caption)
-{
-    QAction* a = menu->addAction(QString::fromUtf8(caption));
-    a->setObjectName(QString::fromLatin1(name));
-    return a;
-}
-
 // The layout command reads "save" once the tip was confirmed.
 void captionLayoutCommand(QAction* a)
 {
@@ -301,14 +294,14 @@ void TF_Xjyh::buildAuditedTab()
 void TF_Xjyh::buildMenus()
 {
     pendingMenu = new QMenu(this);
-    btnRChk = namedAction(pendingMenu, "btnRChk", "审核(&Z)");
-    btnRDybj = namedAction(pendingMenu, "btnRDybj", "定义列表布局(&B)");
+    btnRChk = ui::menuAction(pendingMenu, "btnRChk", "审核(&Z)");
+    btnRDybj = ui::menuAction(pendingMenu, "btnRDybj", "定义列表布局(&B)");
     cxGrid2View->setContextMenu(pendingMenu, [this] { return cxGrid2View->rowCount() > 0; });
     connect(pendingMenu, &QMenu::aboutToShow, this, [this] { captionLayoutCommand(btnRDybj); });
 
     detailMenu = new QMenu(this);
-    btnRUnChk = namedAction(detailMenu, "btnRUnChk", "取消审核(&Z)");
-    btnRDybj2 = namedAction(detailMenu, "btnRDybj2", "定义列表布局(&B)");
+    btnRUnChk = ui::menuAction(detailMenu, "btnRUnChk", "取消审核(&Z)");
+    btnRDybj2 = ui::menuAction(detailMenu, "btnRDybj2", "定义列表布局(&B)");
     cxGrid3View->setContextMenu(detailMenu, [this] { return cxGrid3View->rowCount() > 0; });
     connect(detailMenu, &QMenu::aboutToShow, this, [this] { captionLayoutCommand(btnRDybj2); });
 }

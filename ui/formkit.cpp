@@ -1,7 +1,9 @@
 #include "ui/formkit.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QTabWidget>
@@ -12,6 +14,13 @@ void FormDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous()) FormActivate();
+}
+
+QAction* menuAction(QMenu* menu, const char* name, const char* caption)
+{
+    QAction* a = menu->addAction(QString::fromUtf8(caption));
+    a->setObjectName(QString::fromLatin1(name));
+    return a;
 }
 
 QLabel* caption(const char* text, QWidget* parent)

@@ -6,8 +6,10 @@
 
 #include <initializer_list>
 
+class QAction;
 class QHBoxLayout;
 class QLabel;
+class QMenu;
 class QShowEvent;
 class QTabWidget;
 
@@ -33,6 +35,9 @@ W* named(W* w, const char* name)
 }
 
 QLabel* caption(const char* text, QWidget* parent);
+
+// A popup menu's entry under the name the tests and the action tables find it by.
+QAction* menuAction(QMenu* menu, const char* name, const char* caption);
 
 // Buttons at the right end of a row, in the order given: a dialog's OK and Exit.
 QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons);

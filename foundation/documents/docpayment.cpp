@@ -139,4 +139,16 @@ PaymentOutcome payDocument(Db& db, Session& s, const PaymentRequest& r, Prompter
     return out;
 }
 
+void takeBackDocPayment(Db& db, const QString& number, double amount)
+{
+    const DocumentKind* k = paidKind(number);
+    if (!k || !k->settledLater || amount == 0) return;
+    // max() or min() keeps what is left on the side of 0 the payment came from.
+    execSql(db,
+            QStringLiteral("UPDATE %1 SET %2=%3(round(coalesce(%2,0)-?,6),0) WHERE %4=?")
+                .arg(QLatin1String(k->header), plainName(QLatin1String(k->settledLater)),
+                     amount > 0 ? QStringLiteral("max") : QStringLiteral("min"), QLatin1String(k->number)),
+            {amount, number});
+}
+
 } // namespace tarv::foundation

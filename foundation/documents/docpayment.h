@@ -70,4 +70,9 @@ struct PaymentOutcome {
 // DbError when the document is gone or the database fails; nothing is written then.
 PaymentOutcome payDocument(Db& db, Session& s, const PaymentRequest& request, Prompter& ask);
 
+// A pending FK or SK made against `number` is deleted: the document's paid-later amount gives
+// back the `amount` payDocument added, never past 0 (a return's refunds are negative). Nothing for
+// a number of no settled kind.
+void takeBackDocPayment(Db& db, const QString& number, double amount);
+
 } // namespace tarv::foundation

@@ -17,6 +17,8 @@ using posting::salesReturnRule;
 using posting::salesExchangeRule;
 using posting::customerReceiptRule;
 using posting::supplierPaymentRule;
+using posting::customerRegistrationRule;
+using posting::supplierRegistrationRule;
 using posting::cashMovementRule;
 using posting::purchaseOrderRule;
 using posting::salesOrderRule;
@@ -191,6 +193,15 @@ const std::vector<DocumentKind> kinds = {
      .stockCheck = {.stock = "kc_zsl", .asked = salesShort, .refused = salesRefused, .onAudit = true},
      .cancelRight = {"xsgl", 16, "您没有取消审核商品换货单的权限！"},
      .rule = &salesExchangeRule},
+    // Receivables and payables registered by hand: pending in the register, booked as one ledger row.
+    {.prefix = "YS", .name = "应收款单",
+     .header = "qvd_ysyfk_dj", .number = "gl_djh", .date = "k_rq", .status = "k_check", .checker = "k_checker", .checkDate = "k_chkrq",
+     .warehouse = nullptr, .party = "k_ghskh", .side = PartySide::Customer, .note = "k_note",
+     .rule = &customerRegistrationRule},
+    {.prefix = "YF", .name = "应付款单",
+     .header = "qvd_ysyfk_dj", .number = "gl_djh", .date = "k_rq", .status = "k_check", .checker = "k_checker", .checkDate = "k_chkrq",
+     .warehouse = nullptr, .party = "k_ghskh", .side = PartySide::Supplier, .note = "k_note",
+     .rule = &supplierRegistrationRule},
     {.prefix = "SK", .name = "收款单",
      .header = "qvd_ysyfk_dj", .number = "gl_djh", .date = "k_rq", .status = "k_check", .checker = "k_checker", .checkDate = "k_chkrq",
      .warehouse = nullptr, .party = "k_ghskh", .side = PartySide::Customer,

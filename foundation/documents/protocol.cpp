@@ -485,7 +485,8 @@ PostingResult unauditAccountDoc(Db& db, Session& s, const QString& number)
         void notice(const QString&) override {}
         bool confirm(const QString&) override { return true; }
     } silent;
-    if (!number.startsWith(QLatin1String("SK")) && !number.startsWith(QLatin1String("FK"))) return {};
+    static const QStringList accountPrefixes{QStringLiteral("YS"), QStringLiteral("YF"), QStringLiteral("SK"), QStringLiteral("FK")};
+    if (!accountPrefixes.contains(number.left(2))) return {};
     return cancelAudit(db, s, number, silent);
 }
 

@@ -86,7 +86,8 @@ PostingResult unauditPurchaseReturn(Db& db, Session& s, const QString& number, P
 PostingResult unauditSalesDoc(Db& db, Session& s, const QString& number, Prompter& ask);
 PostingResult unauditSalesReturn(Db& db, Session& s, const QString& number, Prompter& ask);
 PostingResult unauditSalesExchange(Db& db, Session& s, const QString& number, Prompter& ask);
-// A receipt (SK) or payment (FK) back to pending, as the finance lists cancel them (they ask).
+// A registration (YS, YF), receipt (SK) or payment (FK) back to pending, as the finance lists
+// cancel them (they ask).
 PostingResult unauditAccountDoc(Db& db, Session& s, const QString& number);
 
 // The pre-audit and pre-cancel hooks; "ok" lets the document pass. Nothing in the shop refuses

@@ -30,18 +30,32 @@ bool isAccountDoc(const DocumentKind& k)
     return !k.lines;
 }
 
+// Registrations are money owed, receipts and payments money that moved.
+bool isRegistration(const DocumentKind& k)
+{
+    return isAccountDoc(k) && (QLatin1String(k.prefix) == QLatin1String("YS") || QLatin1String(k.prefix) == QLatin1String("YF"));
+}
+
+// The write-offs of receipts and payments are numbered YS / YF in the ledger only; a registration
+// under such a number would take the write-off with it when cancelled.
+constexpr auto accountLedger = "qvd_ysyfk";
+
 QString takenBy(Db& db, const Session& s, const DocumentKind& k, const QString& number)
 {
     if (!getScalar(db, sqlWithNames("SELECT id FROM {header} WHERE {number}=? LIMIT 1", {{"{header}", k.header}, {"{number}", k.number}}), {number})
              .isEmpty())
         return QStringLiteral("header");
     if (k.lines && isDocNoTaken(db, QLatin1String(k.lines), QLatin1String(k.lineNumber), number, s.operatorName)) return QStringLiteral("lines");
+    if (isAccountDoc(k) && !getScalar(db, QStringLiteral("SELECT id FROM qvd_ysyfk WHERE gl_djh=? LIMIT 1"), {number}).isEmpty())
+        return QStringLiteral("ledger");
     return {};
 }
 
 QString nextNumber(Db& db, const DocumentKind& k, const QString& day)
 {
     const QString prefix = QLatin1String(k.prefix);
+    // The ledger's count takes in the register's pending numbers as well.
+    if (isAccountDoc(k)) return takeNextDocNo(db, QLatin1String(accountLedger), QStringLiteral("gl_djh"), prefix, day);
     QString n = takeNextDocNo(db, QLatin1String(k.header), QLatin1String(k.number), prefix, day);
     // Lines saved by another operator hold their number before any header does.
     if (k.lines) n = std::max(n, takeNextDocNo(db, QLatin1String(k.lines), QLatin1String(k.lineNumber), prefix, day));
@@ -120,23 +134,38 @@ void insertLine(Db& db, const Session& s, const DocumentKind& k, const DocumentH
     row.run(db, k.lines);
 }
 
+struct AccountDocTexts {
+    const char* text;       // k_djtxt
+    const char* linkedText; // k_djtxt of one made against a document
+    const char* account;    // k_fkfs of a registration; receipts and payments name their account
+};
+
+AccountDocTexts accountDocTexts(const DocumentKind& k)
+{
+    const bool customer = k.side == PartySide::Customer;
+    if (isRegistration(k)) return customer ? AccountDocTexts{"增加应收款", "增加应收款", "应收款"} : AccountDocTexts{"增加应付款", "增加应付款", "应付款"};
+    return customer ? AccountDocTexts{"收款", "单据收款", nullptr} : AccountDocTexts{"付款", "单据付款", nullptr};
+}
+
 void insertAccountDoc(Db& db, const Session& s, const DocumentKind& k, const DocumentHeader& h, const QString& number)
 {
-    const bool receipt = k.side == PartySide::Customer;
+    const bool registration = isRegistration(k);
+    const AccountDocTexts texts = accountDocTexts(k);
+    const double amount = roundTo(registration ? h.payable.value_or(0.0) : h.paid.value_or(0.0), 6);
     Insert()
         .set("gl_djh", number)
         .set("k_rq", h.date)
-        .set("k_fkfs", h.account)
-        .set("k_yfje", 0)
-        .set("k_sfje", std::max(h.paid.value_or(0.0), 0.0))
+        .set("k_fkfs", registration ? QString::fromUtf8(texts.account) : h.account)
+        .set("k_yfje", registration ? amount : 0)
+        .set("k_sfje", registration ? 0 : amount)
         .set("k_qcje", 0)
         .set("k_yhje", 0)
         .set("k_ljje", 0)
-        .set("k_mlje", h.roundedOff)
-        .set("k_flag", -1)
+        .set("k_mlje", registration ? 0 : roundTo(h.roundedOff, 6))
+        .set("k_flag", registration ? 1 : -1)
         .set("k_type", QLatin1String(partyTable(k.side).kind))
         .set("k_djlx", QLatin1String(k.prefix))
-        .set("k_djtxt", QString::fromUtf8(receipt ? "收款单" : "付款单"))
+        .set("k_djtxt", QString::fromUtf8(h.sourceNo.isEmpty() ? texts.text : texts.linkedText))
         .set("gl_djh2", h.sourceNo)
         .set("k_note", h.note)
         .set("k_check", 0)
@@ -223,6 +252,9 @@ QString saveRefusal(const DocumentKind& k, const DocumentHeader& h, int lineCoun
     if (k.warehouse && h.warehouse.isEmpty()) return text(k.warehouseMissing, "请选择仓库！");
     if (k.warehouseIn && h.warehouseIn.isEmpty()) return text(k.warehouseInMissing, "请选择仓库！");
     if (k.warehouseIn && h.warehouseIn == h.warehouse) return QStringLiteral("调出仓库与调入仓库不能相同！");
+    // Booked without one, the money would land in an account without a name.
+    if (isAccountDoc(k) && !isRegistration(k) && h.account.trimmed().isEmpty())
+        return k.side == PartySide::Customer ? QStringLiteral("请选择收款账户！") : QStringLiteral("请选择付款账户！");
     return {};
 }
 

@@ -89,7 +89,7 @@ struct SavingDocument {
 
 // `proposed` is the number the form showed; when it is empty or taken, the next free number of
 // the date is used. Lines already under the number by the saving operator (a window's) are the
-// document's too. Kinds CJ, CT, CD, XS, XT, SK, FK and the stock kinds DB, BS, BY, CF, KB and PD
+// document's too. Kinds CJ, CT, CD, XS, XT, YS, YF (the amount in `payable`), SK, FK and the stock kinds DB, BS, BY, CF, KB and PD
 // (a stocktake line's book figures and cost are the stock's at the save). Throws DbError;
 // nothing is written then.
 SavedDocument saveDocument(Db& db, const Session& s, const DocumentKind& kind, const DocumentHeader& header,

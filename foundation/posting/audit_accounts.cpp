@@ -1,4 +1,5 @@
-// Booking receipts (SK) from customers and payments (FK) to suppliers, and their cancels.
+// Booking receipts (SK) from customers and payments (FK) to suppliers, the receivables (YS) and
+// payables (YF) registered by hand, and their cancels.
 #include "foundation/posting/rules_p.h"
 
 #include "foundation/db/dbo.h"
@@ -110,8 +111,53 @@ void unbookAccount(CancelContext& c)
     logPosting(c.db, c.s, QString::fromUtf8(p.cancelLogHead) + who + QStringLiteral("，金额：") + c.header.text(QStringLiteral("k_sfje")));
 }
 
+struct RegistrationTexts {
+    const char* logHead;
+    const char* cancelLogHead;
+};
+
+const RegistrationTexts receivable{"审核应收款，客户：", "取消审核应收款，客户："};
+const RegistrationTexts payable{"审核应付款，供货商：", "取消审核应付款，供货商："};
+
+const RegistrationTexts& registrationTexts(const DocumentKind& k)
+{
+    return k.side == PartySide::Customer ? receivable : payable;
+}
+
+// The ledger copy enters at the balance of its date; the rows after it follow in the recompute.
+void bookRegistration(AuditContext& c)
+{
+    Db& db = c.db;
+    const Record& doc = c.header;
+    const QString party = doc.text(QStringLiteral("k_ghskh"));
+    const QString date = doc.text(QStringLiteral("k_rq"));
+    const QString kind = QLatin1String(partyTable(c.kind.side).kind);
+    const double owed = doc.number(QStringLiteral("k_yfje"));
+    const double balance = getPartnerBalanceAt(db, party, kind, QStringLiteral("0"), date).toDouble() + owed;
+    execSql(db,
+            QStringLiteral("INSERT INTO qvd_ysyfk (k_ghskh, a_name, u_sn, k_fkfs, k_sfje, k_yhje, k_qcje, k_yfje, k_type, k_djlx, k_djtxt, "
+                           "k_note, k_flag, gl_djh2, k_ljje, k_rq, gl_djh) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?)"),
+            {party, doc.value(QStringLiteral("a_name")), doc.value(QStringLiteral("u_sn")), doc.value(QStringLiteral("k_fkfs")),
+             doc.value(QStringLiteral("k_sfje")), doc.value(QStringLiteral("k_yhje")), doc.value(QStringLiteral("k_qcje")), owed,
+             doc.value(QStringLiteral("k_type")), doc.value(QStringLiteral("k_djlx")), doc.value(QStringLiteral("k_djtxt")),
+             doc.value(QStringLiteral("k_note")), doc.value(QStringLiteral("k_flag")), balance, date, c.number});
+    recomputePartnerBalances(db, party, kind, date, lastId(db));
+    logPosting(db, c.s, QString::fromUtf8(registrationTexts(c.kind).logHead) + partyName(db, c.kind, party) + QStringLiteral("，金额：")
+                            + doc.text(QStringLiteral("k_yfje")));
+}
+
+void unbookRegistration(CancelContext& c)
+{
+    // Only the copy bears the number: write-offs are numbered apart from registrations.
+    removePartnerRows(c.db, c.number, c.touched, false);
+    logPosting(c.db, c.s, QString::fromUtf8(registrationTexts(c.kind).cancelLogHead) + partyName(c.db, c.kind, c.header.text(QStringLiteral("k_ghskh")))
+                              + QStringLiteral("，金额：") + c.header.text(QStringLiteral("k_yfje")));
+}
+
 } // namespace
 
+const PostingRule customerRegistrationRule{bookRegistration, unbookRegistration, true};
+const PostingRule supplierRegistrationRule{bookRegistration, unbookRegistration, true};
 const PostingRule customerReceiptRule{bookAccountDoc, unbookAccount, true};
 const PostingRule supplierPaymentRule{bookAccountDoc, unbookAccount, true};
 

@@ -56,13 +56,18 @@ double recompute(Db& db, const Ledger& l, const SqlParams& keys, const QString& 
     const Record before = rowBeforeWith(db, walk, column, fromDate, fromId);
     double balance = before.isEmpty() ? 0 : before.number(column);
 
-    const QString sql = QStringLiteral("UPDATE %1 SET %2=? WHERE id=?").arg(table, column);
-    forEachRowFrom(db, walk, QStringLiteral("id, %1 AS delta").arg(QLatin1String(l.delta)), fromDate, fromId, true, [&](RowSet& rows) {
-        // Kept to the stored six places, so a long run of rows cannot drift.
-        balance = roundTo(balance + rows.value(1).toDouble(), 6);
-        execSql(db, sql, {balance, rows.value(0)});
-    });
-    return balance;
+    // One statement for the whole run: a row's balance is the one before plus the running sum of
+    // the deltas from there, kept to the stored six places. The deltas are stored to six places
+    // too, so the sum lands on the same balances a step-by-step walk would; rows whose balance
+    // stays are not written.
+    const QString date = QLatin1String(l.dateColumn);
+    execSql(db,
+            QStringLiteral("UPDATE %1 SET %2=w.b FROM (SELECT id AS wid, tarv_round(?+sum(%3) OVER (ORDER BY %4, id ROWS UNBOUNDED PRECEDING),6) AS b "
+                           "FROM %1 WHERE %5 AND %4>=? AND (%4>? OR id>=?)) AS w WHERE %1.id=w.wid AND %1.%2 IS NOT w.b")
+                .arg(table, column, QLatin1String(l.delta), date, QLatin1String(l.where)),
+            SqlParams{balance} + keys + SqlParams{fromDate, fromDate, fromId});
+    const QString last = latest(db, l, keys, QStringLiteral("1=1"), {});
+    return last.isEmpty() ? balance : last.toDouble();
 }
 
 double roundedCost(const SystemParameters& s, const QString& value)

@@ -78,6 +78,8 @@ extern const PostingRule salesReturnRule;
 extern const PostingRule salesExchangeRule;
 extern const PostingRule customerReceiptRule;
 extern const PostingRule supplierPaymentRule;
+extern const PostingRule customerRegistrationRule;
+extern const PostingRule supplierRegistrationRule;
 extern const PostingRule cashMovementRule;
 extern const PostingRule purchaseOrderRule;
 extern const PostingRule salesOrderRule;

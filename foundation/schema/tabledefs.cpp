@@ -2588,7 +2588,7 @@ const std::vector<TableDef>& tableDefinitions()
              {"k_ghskh", T::Varchar, 8},
          },
          {},
-         {{"gl_djh", "a_name"}, {"gl_djh2"}},
+         {{"gl_djh", "a_name"}, {"gl_djh2"}, {"k_djlx", "k_rq"}},
          false},
         {"qvd_fpdjb",
          {
