@@ -3,6 +3,7 @@
 #include "ui/formactions.h"
 #include "ui/listkit/records.h"
 
+#include <algorithm>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -123,8 +124,11 @@ void PartnerChooser::filter(const QString& text)
 
 void PartnerChooser::popUnder(QLineEdit* box, QWidget* area, bool clearFilter)
 {
-    popInto(QRect(box->mapTo(area, QPoint(0, box->height())), QSize(std::max(640, area->width() / 2), std::max(260, area->height() / 2))),
-            box, clearFilter);
+    const QSize size(std::min(std::max(640, area->width() / 2), area->width()), std::max(260, area->height() / 2));
+    QPoint at = box->mapTo(area, QPoint(0, box->height()));
+    // A box near the right edge opens the list leftwards, so all of it stays on the form.
+    at.setX(std::max(0, std::min(at.x(), area->width() - size.width())));
+    popInto(QRect(at, size), box, clearFilter);
 }
 
 void PartnerChooser::popInto(const QRect& room, QLineEdit* box, bool clearFilter)
