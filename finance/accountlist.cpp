@@ -59,10 +59,10 @@ std::vector<GridColumn> accountColumns(const AccountSide& side)
     } else {
         c.push_back({.field = QStringLiteral("k_yfje"), .caption = QString::fromUtf8(side.amountCaption), .width = 90, .kind = ColumnKind::Amount});
     }
-    c.push_back({.field = QStringLiteral("k_check"), .caption = QStringLiteral("审核"), .width = 50});
+    c.push_back({.field = QStringLiteral("k_check"), .caption = QStringLiteral("审核"), .pattern = QStringLiteral("\"√\";\"√\";\" \""), .width = 50, .alignment = Qt::AlignCenter});
     c.push_back({.field = QStringLiteral("u_name"), .caption = QStringLiteral("经办人")});
     c.push_back({.field = QStringLiteral("a_name"), .caption = QStringLiteral("操作员")});
-    c.push_back({.field = QStringLiteral("k_note"), .caption = QStringLiteral("备注"), .width = 180});
+    c.push_back({.field = QStringLiteral("k_note"), .caption = QStringLiteral("备注"), .width = 180, .fills = true});
     for (const char* hidden : {"id", "k_ghskh", "u_sn", "gl_djh2", "k_checker", "k_chkrq"}) c.push_back(ui::hiddenColumn(hidden));
     if (!side.money) {
         c.push_back(ui::hiddenColumn("k_sfje"));
@@ -112,6 +112,11 @@ AccountDocDialog::AccountDocDialog(const shell::FormContext& c, const AccountSid
     partnerName = ui::named(new QLabel(this), side.nameLabel);
     partnerBalance = ui::named(new QLabel(this), side.balanceName);
     tgsj = ui::named(new ui::CurrencyEdit(this), "tgsj");
+    // Created in the order they stand, which is the order Tab walks.
+    if (side.money) {
+        comYhzh = ui::named(new QComboBox(this), "comYhzh");
+        tmlje = ui::named(new ui::CurrencyEdit(this), "tmlje");
+    }
     comUser = ui::named(new QComboBox(this), "comUser");
     tnote = ui::named(new QLineEdit(this), "tnote");
     tnote->setMaxLength(64);
@@ -129,8 +134,6 @@ AccountDocDialog::AccountDocDialog(const shell::FormContext& c, const AccountSid
     fields->addRow(QStringLiteral("开单日期："), dateCg);
     fields->addRow(QString::fromUtf8(side.amountLabel), tgsj);
     if (side.money) {
-        comYhzh = ui::named(new QComboBox(this), "comYhzh");
-        tmlje = ui::named(new ui::CurrencyEdit(this), "tmlje");
         fields->addRow(QString::fromUtf8(side.accountLabel), comYhzh);
         fields->addRow(QStringLiteral("抹零金额："), tmlje);
     }

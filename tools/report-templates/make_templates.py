@@ -695,7 +695,7 @@ def lists():
             ("ysksk", "收款登记表", "客户名称", "kh_name", "收款方式", "收款金额"),
             ("yfkfk", "付款登记表", "供货商名称", "ghs_name", "付款方式", "付款金额")):
         L[name] = Listing(title, name, [
-            c("发生日期", "k_rq", 20, "center"), c("单据编号", "gl_djh", 26), c(party, field, 40),
+            c("发生日期", "k_rq", 20, "center"), c("单据编号", "gl_djh", 30), c(party, field, 36),
             c(how, "k_fkfs", 18), c(amount, "k_sfje", 22, "money"), c("经办人", "u_name", 15),
             c("操作员", "a_name", 15), c("备注", "k_note", 35)], PERIOD)
 
