@@ -1,5 +1,9 @@
 #include "finance/finance.h"
 
+#include "finance/fyjsr.h"
+#include "finance/fyjsr_add.h"
+#include "finance/fylx.h"
+
 #include "finance/xjyh.h"
 #include "finance/xjyh_entry.h"
 #include "shell/shell.h"
@@ -22,6 +26,11 @@ void registerFinanceForms()
     addForm<TF_Xjyh_Jk>("TF_Xjyh_Jk");
     addForm<TF_Xjyh_Ck>("TF_Xjyh_Ck");
     addForm<TF_Xjyh_Zz>("TF_Xjyh_Zz");
+    addForm<TF_Fyjsr>("TF_Fyjsr");
+    addForm<TF_Fyjsr_Add>("TF_Fyjsr_Add");
+    addForm<TF_Fyjsr_Add1>("TF_Fyjsr_Add1");
+    addForm<TF_Fylx>("TF_Fylx");
+    addForm<TF_Fylx_Sele>("TF_Fylx_Sele");
 }
 
 } // namespace tarv::finance
