@@ -3,6 +3,8 @@
 #include "finance/fyjsr.h"
 #include "finance/fyjsr_add.h"
 #include "finance/fylx.h"
+#include "finance/bqjl.h"
+#include "finance/gdzc.h"
 
 #include "finance/xjyh.h"
 #include "finance/xjyh_entry.h"
@@ -31,6 +33,9 @@ void registerFinanceForms()
     addForm<TF_Fyjsr_Add1>("TF_Fyjsr_Add1");
     addForm<TF_Fylx>("TF_Fylx");
     addForm<TF_Fylx_Sele>("TF_Fylx_Sele");
+    addForm<TF_Bqjl>("TF_Bqjl");
+    addForm<TF_Gdzc>("TF_Gdzc");
+    addForm<TF_Gdzc_Zj>("TF_Gdzc_Zj");
 }
 
 } // namespace tarv::finance

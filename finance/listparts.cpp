@@ -64,13 +64,13 @@ void captionLayoutCommand(QAction* a)
                                                                            : QStringLiteral("定义列表布局(&B)"));
 }
 
-void previewPeriodList(const char* templ, foundation::NamedQuery& query, const ui::PeriodBox& period)
+void previewPeriodList(const char* templ, foundation::NamedQuery& query, const ui::PeriodBox& period, const char* dataset)
 {
     platform::report::Report r;
     r.load(ui::reportFile(QString::fromLatin1(templ)));
     r.setVariable(QStringLiteral("date1"), period.from().toString(QString::fromLatin1(journalDateFormat)));
     r.setVariable(QStringLiteral("date2"), period.to().toString(QString::fromLatin1(journalDateFormat)));
-    r.setDataset(QString::fromLatin1(templ), &query);
+    r.setDataset(QString::fromLatin1(dataset ? dataset : templ), &query);
     ui::previewReport(r);
     r.clearDatasets();
 }

@@ -46,8 +46,8 @@ QAction* namedAction(QMenu* menu, const char* name, const char* caption);
 // The layout command reads "save" once the tip was confirmed.
 void captionLayoutCommand(QAction* a);
 
-// The list's template over its query as the dataset of the template's own name, the period in
-// date1 and date2.
-void previewPeriodList(const char* templ, foundation::NamedQuery& query, const ui::PeriodBox& period);
+// The list's template over its query as the dataset (by default of the template's own name),
+// the period in date1 and date2.
+void previewPeriodList(const char* templ, foundation::NamedQuery& query, const ui::PeriodBox& period, const char* dataset = nullptr);
 
 } // namespace tarv::finance
