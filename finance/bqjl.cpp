@@ -14,6 +14,7 @@
 #include <QSpinBox>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tarv::finance {
@@ -35,9 +36,12 @@ const std::pair<const char*, Qt::GlobalColor> noteColours[] = {
     {"紫色", Qt::magenta}, {"青色", Qt::darkCyan},  {"褐色", Qt::darkRed},   {"深蓝", Qt::darkBlue}, {"灰色", Qt::gray},
 };
 
-QPushButton* styleButton(const char* name, const char* caption, QFont::Weight weight, bool italic, bool underline, QWidget* parent)
+// Small square buttons beside the boxes; push buttons take the skin's wide minimum.
+QToolButton* styleButton(const char* name, const char* caption, QFont::Weight weight, bool italic, bool underline, QWidget* parent)
 {
-    QPushButton* b = ui::actionButton(name, caption, parent);
+    auto* b = ui::named(new QToolButton(parent), name);
+    b->setText(QString::fromUtf8(caption));
+    b->setFocusPolicy(Qt::NoFocus);
     QFont f = b->font();
     f.setWeight(weight);
     f.setItalic(italic);
@@ -97,6 +101,7 @@ TF_Bqjl::TF_Bqjl(const shell::FormContext& c)
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(new QLabel(QStringLiteral("请输入要查找的文字信息："), this));
+    tword->setMinimumWidth(160);
     bar->addWidget(tword, 1);
     bar->addWidget(btnSearch);
     bar->addWidget(btnClock);
@@ -105,7 +110,7 @@ TF_Bqjl::TF_Bqjl(const shell::FormContext& c)
     bar->addWidget(new QLabel(QStringLiteral("大小"), this));
     bar->addWidget(fontSize);
     bar->addWidget(fontColor);
-    for (QPushButton* b : {btnJc, btnXt, btnXhx}) bar->addWidget(b);
+    for (QToolButton* b : {btnJc, btnXt, btnXhx}) bar->addWidget(b);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(bqNote, 1);

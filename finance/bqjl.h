@@ -12,6 +12,7 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class QTextEdit;
+class QToolButton;
 
 namespace tarv::finance {
 
@@ -44,9 +45,9 @@ public:
     QFontComboBox* fontName = nullptr;
     QSpinBox* fontSize = nullptr;
     QComboBox* fontColor = nullptr;
-    QPushButton* btnJc = nullptr;
-    QPushButton* btnXt = nullptr;
-    QPushButton* btnXhx = nullptr;
+    QToolButton* btnJc = nullptr;
+    QToolButton* btnXt = nullptr;
+    QToolButton* btnXhx = nullptr;
     QTextEdit* bqNote = nullptr;
 
 private:

@@ -88,6 +88,12 @@ QComboBox* fyBox(const char* name, QWidget* parent)
     return c;
 }
 
+// Actions on one document are refused while the summary is shown.
+QString summaryRefusal(const char* action)
+{
+    return QString::fromUtf8(action) + QStringLiteral("只能在“明细表”进行！");
+}
+
 QHBoxLayout* fySearchRow(ui::PeriodBox* period, QComboBox* type, QComboBox* dept, QWidget* parent)
 {
     auto* row = new QHBoxLayout;
@@ -394,7 +400,11 @@ void TF_Fyjsr::btn_ChaKanClick()
 
 void TF_Fyjsr::btn_ChaKan2Click()
 {
-    if (detailShown() && cxGrid1View->rowCount() > 0) setPrinPara(cxGrid1View->current().value(QStringLiteral("id")).toLongLong());
+    if (!detailShown()) {
+        ui::msg().notice(summaryRefusal("查看单据"));
+        return;
+    }
+    if (cxGrid1View->rowCount() > 0) setPrinPara(cxGrid1View->current().value(QStringLiteral("id")).toLongLong());
 }
 
 void TF_Fyjsr::btn_Export0Click()
@@ -425,7 +435,7 @@ void TF_Fyjsr::btn_UnChkClick()
 {
     if (cxPage->currentIndex() != 1) return;
     if (!detailShown()) {
-        ui::msg().notice(QStringLiteral("取消审核只能在“明细表”进行"));
+        ui::msg().notice(summaryRefusal("取消审核"));
         return;
     }
     if (cxGrid1View->rowCount() == 0) return;

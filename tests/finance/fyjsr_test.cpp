@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTest>
@@ -89,6 +90,11 @@ TEST_F(FyjsrFormTest, AnExpenseAndAnIncomeAreEnteredByKeyboardAndAuditedWithTheF
     EXPECT_EQ(pending(), "SR26121510001");
 
     w->cxPage->setCurrentIndex(1);
+    w->rHzb->setChecked(true);
+    ASSERT_EQ(w->cxGrid3View->rowCount(), 1);
+    w->btn_UnChk->click();
+    EXPECT_EQ(messages.notices.last(), "取消审核只能在“明细表”进行！");
+    w->rMxb->setChecked(true);
     ASSERT_EQ(w->cxGrid1View->rowCount(), 1);
     messages.yes();
     w->btn_UnChk->click();
