@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QFontComboBox>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,6 +50,14 @@ QToolButton* styleButton(const char* name, const char* caption, QFont::Weight we
     b->setFont(f);
     b->setFixedWidth(28);
     return b;
+}
+
+// 宋体 where the system has it, else the CJK serif font that stands in for it.
+QString noteFontFamily()
+{
+    for (const char* family : {"宋体", "SimSun", "Noto Serif CJK SC"})
+        if (QFontDatabase::hasFamily(QString::fromUtf8(family))) return QString::fromUtf8(family);
+    return QStringLiteral("宋体");
 }
 
 // Applies the change to the selection, or to what is typed next at the caret.
@@ -144,7 +153,7 @@ void TF_Bqjl::FormActivate()
         const QSignalBlocker quietSize(fontSize);
         const QSignalBlocker quietName(fontName);
         fontSize->setValue(12);
-        fontName->setCurrentFont(QFont(QStringLiteral("宋体")));
+        fontName->setCurrentFont(QFont(noteFontFamily()));
         fontColor->setCurrentIndex(0);
     }
     bqNote->setTextColor(Qt::black);
