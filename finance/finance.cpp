@@ -1,5 +1,11 @@
 #include "finance/finance.h"
 
+#include "finance/fyjsr.h"
+#include "finance/fyjsr_add.h"
+#include "finance/fylx.h"
+#include "finance/bqjl.h"
+#include "finance/gdzc.h"
+
 #include "finance/xjyh.h"
 #include "finance/xjyh_entry.h"
 #include "finance/yskdj.h"
@@ -32,6 +38,14 @@ void registerFinanceForms()
     addForm<TF_Yfkdj_Sele>("TF_Yfkdj_Sele");
     addForm<TF_Ysksk_Sele>("TF_Ysksk_Sele");
     addForm<TF_Yfkfk_Sele>("TF_Yfkfk_Sele");
+    addForm<TF_Fyjsr>("TF_Fyjsr");
+    addForm<TF_Fyjsr_Add>("TF_Fyjsr_Add");
+    addForm<TF_Fyjsr_Add1>("TF_Fyjsr_Add1");
+    addForm<TF_Fylx>("TF_Fylx");
+    addForm<TF_Fylx_Sele>("TF_Fylx_Sele");
+    addForm<TF_Bqjl>("TF_Bqjl");
+    addForm<TF_Gdzc>("TF_Gdzc");
+    addForm<TF_Gdzc_Zj>("TF_Gdzc_Zj");
 }
 
 } // namespace tarv::finance
