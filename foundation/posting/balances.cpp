@@ -1,10 +1,15 @@
 #include "foundation/posting/balances.h"
 
 #include "foundation/db/dbo.h"
+#include "foundation/posting/ledger.h"
 #include "foundation/posting/walk.h"
 #include "foundation/services/rounding.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSqlError>
+
+#include <stdexcept>
 
 namespace tarv::foundation {
 
@@ -148,6 +153,38 @@ void recomputePartnerBalances(Db& db, const QString& party, const QString& kind,
         execSql(db, QStringLiteral("UPDATE qvd_khxx SET kh_lwje=? WHERE kh_sn=?"), {balance, party});
     else if (kind == QLatin1String(supplierParty))
         execSql(db, QStringLiteral("UPDATE qvd_ghsxx SET ghs_lwje=? WHERE ghs_sn=?"), {balance, party});
+}
+
+void recomputeManyPartnerBalances(Db& db, const QStringList& parties, const QString& kind, const QString& fromDate,
+                                  const std::function<bool(int done, int total)>& progress)
+{
+    const bool customers = kind == QLatin1String(customerParty);
+    if (!customers && kind != QLatin1String(supplierParty)) throw std::invalid_argument("unknown party kind");
+    // Each partner's balance before the date, then the running sum over its rows from there: the
+    // rows' deltas carry six places at most, so one rounding of the sum equals a rounding per row.
+    static const QString rows = QStringLiteral(
+        "WITH batch(sn) AS (SELECT value FROM json_each(?)), "
+        "start AS (SELECT sn, coalesce((SELECT b.k_ljje FROM qvd_ysyfk b WHERE b.k_type=? AND b.k_ghskh=batch.sn AND b.k_rq<? "
+        "ORDER BY b.k_rq DESC, b.id DESC LIMIT 1), 0) AS base FROM batch), "
+        "run AS (SELECT y.id, s.base + sum(coalesce(y.k_qcje,0)+coalesce(y.k_yfje,0)-coalesce(y.k_sfje,0)) "
+        "OVER (PARTITION BY y.k_ghskh ORDER BY y.k_rq, y.id) AS balance "
+        "FROM start s JOIN qvd_ysyfk y ON y.k_type=? AND y.k_ghskh=s.sn AND y.k_rq>=?) "
+        "UPDATE qvd_ysyfk SET k_ljje=round(run.balance, 6) FROM run WHERE qvd_ysyfk.id=run.id");
+    static const QString customerMaster = QStringLiteral(
+        "UPDATE qvd_khxx SET kh_lwje=coalesce((SELECT k_ljje FROM qvd_ysyfk WHERE k_type=? AND k_ghskh=qvd_khxx.kh_sn "
+        "ORDER BY k_rq DESC, id DESC LIMIT 1), 0) WHERE kh_sn IN (SELECT value FROM json_each(?))");
+    static const QString supplierMaster = QStringLiteral(
+        "UPDATE qvd_ghsxx SET ghs_lwje=coalesce((SELECT k_ljje FROM qvd_ysyfk WHERE k_type=? AND k_ghskh=qvd_ghsxx.ghs_sn "
+        "ORDER BY k_rq DESC, id DESC LIMIT 1), 0) WHERE ghs_sn IN (SELECT value FROM json_each(?))");
+    constexpr int batchSize = 250;
+    const int total = int(parties.size());
+    for (int first = 0; first < total; first += batchSize) {
+        const QStringList batch = parties.mid(first, batchSize);
+        const QString list = QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(batch)).toJson(QJsonDocument::Compact));
+        execSql(db, rows, {list, kind, fromDate, kind, fromDate});
+        execSql(db, customers ? customerMaster : supplierMaster, {kind, list});
+        if (progress && !progress(std::min(first + batchSize, total), total)) throw WalkStopped();
+    }
 }
 
 QString getCashAccountBalance(Db& db, const QString& account)
