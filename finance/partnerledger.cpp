@@ -18,7 +18,8 @@ const LedgerSide customers{.party = "kh",
                            .nameColumn = "kh_name",
                            .partnerColumns = {"kh_name", "kh_tele", "kh_address"},
                            .openingText = "期初应收",
-                           .allCaption = "所有客户"};
+                           .allCaption = "所有客户",
+                           .partnerLabel = "客户名称："};
 const LedgerSide suppliers{.party = "ghs",
                            .table = "qvd_ghsxx",
                            .keyColumn = "ghs_sn",
@@ -26,7 +27,8 @@ const LedgerSide suppliers{.party = "ghs",
                            .nameColumn = "ghs_name",
                            .partnerColumns = {"ghs_name"},
                            .openingText = "期初应付",
-                           .allCaption = "所有供货商"};
+                           .allCaption = "所有供货商",
+                           .partnerLabel = "供货商名称："};
 
 bool isCustomer(const LedgerSide& side)
 {

@@ -25,6 +25,7 @@ struct LedgerSide {
     std::initializer_list<const char*> partnerColumns; // of the rows
     const char* openingText;  // "期初应收"
     const char* allCaption;   // "所有客户"
+    const char* partnerLabel; // "客户名称："
 };
 
 const LedgerSide& customerLedger();
