@@ -185,7 +185,7 @@ QWidget* ledgerPanel(const char* name, QWidget* parent)
 QColor closingColour(const ui::GridRow& row, const QString& field, const char* closing)
 {
     if (field != QLatin1String(closing)) return {};
-    return row.value(field).toDouble() != 0 ? QColor(Qt::red) : QColor();
+    return row.value(field).toDouble() != 0 ? ui::cxStyleRed() : QColor();
 }
 
 } // namespace

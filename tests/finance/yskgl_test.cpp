@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -82,6 +83,12 @@ protected:
         for (int r = 0; r < w->cxGrid1->rowCount(); ++r) out << w->cxGrid1->row(r).text("gl_djh");
         return out.join(' ');
     }
+    // A non-zero closing balance is drawn in red, a negative one (money paid ahead) too.
+    bool red(ui::Grid& g, int row, const char* field)
+    {
+        const int column = g.columnOrder().indexOf(field);
+        return g.view()->model()->index(row, column).data(Qt::ForegroundRole).value<QColor>() == ui::cxStyleRed();
+    }
     double closing(ui::Grid& g, const char* field)
     {
         return g.row(g.rowCount() - 1).value(field).toDouble();
@@ -105,6 +112,7 @@ TEST_F(LedgerFormTest, TheSupplierLedgerOpensWithTheOpeningRowAndSwitchesViewsBy
     ASSERT_TRUE(select("CJ26121000001"));
     EXPECT_EQ(w->ghsname->text(), "CJ26121000001  普通供货商");
     EXPECT_EQ(w->cxGrid3->rowCount(), 1);
+    EXPECT_TRUE(red(*w->cxGrid1, 1, "k_ljje"));
 
     w->rHzb->click();
     EXPECT_TRUE(w->RzPanel_Hz->isVisible());
@@ -116,6 +124,11 @@ TEST_F(LedgerFormTest, TheSupplierLedgerOpensWithTheOpeningRowAndSwitchesViewsBy
     execSql(db(), "INSERT INTO qvd_ysyfk (k_type, k_ghskh, k_rq, k_yfje, k_sfje, k_qcje, k_ljje, u_sn) VALUES ('ghs', '100001', '2026-12-14', 5, 0, 0, 355, '100001')");
     QTest::keyClick(w, Qt::Key_F2);
     EXPECT_DOUBLE_EQ(closing(*w->cxGrid2, "wfje"), 355);
+    execSql(db(), "UPDATE qvd_ysyfk SET k_sfje=1000 WHERE k_rq='2026-12-14'");
+    QTest::keyClick(w, Qt::Key_F2);
+    EXPECT_DOUBLE_EQ(closing(*w->cxGrid2, "wfje"), -645);
+    EXPECT_TRUE(red(*w->cxGrid2, 0, "wfje"));
+    EXPECT_FALSE(red(*w->cxGrid2, 0, "qcje"));
     w->rMxb->click();
     EXPECT_TRUE(w->RzPanel_Mx->isVisible());
     EXPECT_FALSE(w->chkAll->isVisible());
