@@ -278,13 +278,18 @@ TEST_F(LedgerFormTest, TheRecomputeDialogRestoresTheBalancesOfThePickedPartnerFr
     EXPECT_TRUE(s.formMode.isEmpty());
 }
 
-TEST_F(LedgerFormTest, BothViewsPrintOnTheirTemplates)
+TEST_F(LedgerFormTest, TheDocumentAndBothViewsPrintOnTheirTemplates)
 {
     open("TF_Yskgl");
+    ASSERT_TRUE(select("XS26121000001"));
+    w->btn_ChaKanClick();
+    EXPECT_EQ(dialogs.shown.size(), 1) << "the sale's preview";
     w->btn_PrinClick();
     w->rHzb->click();
     w->btn_PrinClick();
-    EXPECT_EQ(dialogs.shown.size(), 2);
+    EXPECT_EQ(dialogs.shown.size(), 3);
+    w->btn_ChaKanClick();
+    EXPECT_EQ(dialogs.shown.size(), 3) << "no document is printed from the summary";
     EXPECT_TRUE(messages.notices.isEmpty()) << messages.notices.join('|').toStdString();
 }
 
