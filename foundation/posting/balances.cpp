@@ -5,6 +5,7 @@
 #include "foundation/posting/walk.h"
 #include "foundation/services/rounding.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSqlError>
@@ -160,29 +161,42 @@ void recomputeManyPartnerBalances(Db& db, const QStringList& parties, const QStr
 {
     const bool customers = kind == QLatin1String(customerParty);
     if (!customers && kind != QLatin1String(supplierParty)) throw std::invalid_argument("unknown party kind");
-    // Each partner's balance before the date, then the running sum over its rows from there: the
-    // rows' deltas carry six places at most, so one rounding of the sum equals a rounding per row.
+    // Each partner's balance before the date, then its rows from there in (k_rq, id) order, which
+    // is the index's: one read of each per batch, the same running sum as a single partner's.
+    static const QString starts = QStringLiteral(
+        "SELECT j.value, coalesce((SELECT b.k_ljje FROM qvd_ysyfk b WHERE b.k_type=? AND b.k_ghskh=j.value AND b.k_rq<? "
+        "ORDER BY b.k_rq DESC, b.id DESC LIMIT 1), 0) FROM json_each(?) j");
     static const QString rows = QStringLiteral(
-        "WITH batch(sn) AS (SELECT value FROM json_each(?)), "
-        "start AS (SELECT sn, coalesce((SELECT b.k_ljje FROM qvd_ysyfk b WHERE b.k_type=? AND b.k_ghskh=batch.sn AND b.k_rq<? "
-        "ORDER BY b.k_rq DESC, b.id DESC LIMIT 1), 0) AS base FROM batch), "
-        "run AS (SELECT y.id, s.base + sum(coalesce(y.k_qcje,0)+coalesce(y.k_yfje,0)-coalesce(y.k_sfje,0)) "
-        "OVER (PARTITION BY y.k_ghskh ORDER BY y.k_rq, y.id) AS balance "
-        "FROM start s JOIN qvd_ysyfk y ON y.k_type=? AND y.k_ghskh=s.sn AND y.k_rq>=?) "
-        "UPDATE qvd_ysyfk SET k_ljje=round(run.balance, 6) FROM run WHERE qvd_ysyfk.id=run.id");
-    static const QString customerMaster = QStringLiteral(
-        "UPDATE qvd_khxx SET kh_lwje=coalesce((SELECT k_ljje FROM qvd_ysyfk WHERE k_type=? AND k_ghskh=qvd_khxx.kh_sn "
-        "ORDER BY k_rq DESC, id DESC LIMIT 1), 0) WHERE kh_sn IN (SELECT value FROM json_each(?))");
-    static const QString supplierMaster = QStringLiteral(
-        "UPDATE qvd_ghsxx SET ghs_lwje=coalesce((SELECT k_ljje FROM qvd_ysyfk WHERE k_type=? AND k_ghskh=qvd_ghsxx.ghs_sn "
-        "ORDER BY k_rq DESC, id DESC LIMIT 1), 0) WHERE ghs_sn IN (SELECT value FROM json_each(?))");
-    constexpr int batchSize = 250;
+        "SELECT id, k_ghskh, coalesce(k_qcje,0)+coalesce(k_yfje,0)-coalesce(k_sfje,0) FROM qvd_ysyfk "
+        "WHERE k_type=? AND k_ghskh IN (SELECT value FROM json_each(?)) AND k_rq>=? ORDER BY k_ghskh, k_rq, id");
+    const QString master = customers ? QStringLiteral("UPDATE qvd_khxx SET kh_lwje=? WHERE kh_sn=?")
+                                     : QStringLiteral("UPDATE qvd_ghsxx SET ghs_lwje=? WHERE ghs_sn=?");
+    constexpr int batchSize = 1000;
     const int total = int(parties.size());
     for (int first = 0; first < total; first += batchSize) {
         const QStringList batch = parties.mid(first, batchSize);
         const QString list = QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(batch)).toJson(QJsonDocument::Compact));
-        execSql(db, rows, {list, kind, fromDate, kind, fromDate});
-        execSql(db, customers ? customerMaster : supplierMaster, {kind, list});
+        // Partner numbers compare without letter case, as the ledger's columns do.
+        QHash<QString, double> balance;
+        const auto before = RowStore::read(db, starts, {kind, fromDate, list}, int(batch.size()));
+        for (int r = 0; r < before->rowCount(); ++r) balance.insert(before->value(r, 0).toString().toLower(), before->value(r, 1).toDouble());
+        const auto moves = RowStore::read(db, rows, {kind, list, fromDate});
+        std::vector<double> balances(std::size_t(moves->rowCount()));
+        QString partner;
+        double* running = nullptr;
+        for (int r = 0; r < moves->rowCount(); ++r) {
+            const QString number = moves->value(r, 1).toString();
+            if (!running || number != partner) {
+                partner = number;
+                running = &balance[number.toLower()];
+            }
+            // Kept to the stored six places, so a long run of rows cannot drift.
+            *running = roundTo(*running + moves->value(r, 2).toDouble(), 6);
+            balances[std::size_t(r)] = *running;
+        }
+        execEach(db, QStringLiteral("UPDATE qvd_ysyfk SET k_ljje=? WHERE id=?"), moves->rowCount(),
+                 [&](int r, SqlParams& v) { v << balances[std::size_t(r)] << moves->value(r, 0); });
+        execEach(db, master, int(batch.size()), [&](int i, SqlParams& v) { v << balance.value(batch.at(i).toLower()) << batch.at(i); });
         if (progress && !progress(std::min(first + batchSize, total), total)) throw WalkStopped();
     }
 }
