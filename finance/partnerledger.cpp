@@ -44,37 +44,57 @@ QString partnerColumns(const LedgerSide& side)
 
 // The partners a row may belong to: not forbidden, and of the operator's warehouses when he is
 // limited to them.
-QString partnerJoin(const LedgerSide& side, const LedgerFilter& f, const QString& ledgerAlias, SqlParams& params)
+QString partnerConditions(const LedgerSide& side, const LedgerFilter& f, SqlParams& params)
 {
-    QString join = QStringLiteral(" JOIN %1 p ON p.%2=%3.k_ghskh AND coalesce(p.%4,0)=0")
-                       .arg(QLatin1String(side.table), QLatin1String(side.keyColumn), ledgerAlias, QLatin1String(side.forbidColumn));
+    QString where = QStringLiteral("coalesce(p.%1,0)=0").arg(QLatin1String(side.forbidColumn));
     if (!f.boundOperator.isEmpty()) {
-        join += QStringLiteral(" AND ") + ui::operatorWarehousesCondition(QStringLiteral("p.ck_sn"));
+        where += QStringLiteral(" AND ") + ui::operatorWarehousesCondition(QStringLiteral("p.ck_sn"));
         params << f.boundOperator;
     }
-    return join;
+    return where;
 }
 
-// Per partner the id of its last row before (or up to) a bound: the row with the greatest id on
-// its latest k_rq. The day may be chosen among one employee's rows only; the row is then the
-// partner's last of that day, whoever handled it.
-QString lastRowIds(const LedgerSide& side, const char* comparison, const QString& bound, const QString& staff, const QString& partner,
-                   SqlParams& params)
+QString partnerJoin(const LedgerSide& side, const LedgerFilter& f, const QString& ledgerAlias, SqlParams& params)
 {
-    QString day = QStringLiteral("SELECT k_ghskh, max(k_rq) AS d FROM qvd_ysyfk WHERE k_type=? AND k_rq%1?").arg(QLatin1String(comparison));
-    params << QString::fromLatin1(side.party) << bound;
-    if (staff != QLatin1String(allStaffKey)) {
-        day += QStringLiteral(" AND u_sn=?");
-        params << staff;
+    return QStringLiteral(" JOIN %1 p ON p.%2=%3.k_ghskh AND ").arg(QLatin1String(side.table), QLatin1String(side.keyColumn), ledgerAlias) +
+           partnerConditions(side, f, params);
+}
+
+// The id of the partner's last row before (or up to) a bound: the row with the greatest id on its
+// latest k_rq, one step down the (k_type, k_ghskh, k_rq, id) index from the bound; a grouped
+// pass over the rows before the period would read the whole history for every search. The day
+// may be chosen among one employee's rows only; the row is then the partner's last of that day,
+// whoever handled it.
+QString lastRowId(const LedgerSide& side, const QString& partner, const char* comparison, const QString& bound, const QString& staff,
+                  SqlParams& params)
+{
+    const QString party = QString::fromLatin1(side.party);
+    if (staff == QLatin1String(allStaffKey)) {
+        params << party << bound;
+        return QStringLiteral("(SELECT b.id FROM qvd_ysyfk b WHERE b.k_type=? AND b.k_ghskh=%1 AND b.k_rq%2? "
+                              "ORDER BY b.k_rq DESC, b.id DESC LIMIT 1)")
+            .arg(partner, QLatin1String(comparison));
     }
-    if (!partner.isEmpty()) {
-        day += QStringLiteral(" AND k_ghskh=?");
-        params << partner;
+    params << party << party << bound << staff;
+    return QStringLiteral("(SELECT b.id FROM qvd_ysyfk b WHERE b.k_type=? AND b.k_ghskh=%1 AND b.k_rq=(SELECT max(c.k_rq) FROM qvd_ysyfk c "
+                          "WHERE c.k_type=? AND c.k_ghskh=%1 AND c.k_rq%2? AND c.u_sn=?) ORDER BY b.id DESC LIMIT 1)")
+        .arg(partner, QLatin1String(comparison));
+}
+
+// Every partner of the side with its last row before (or up to) the bound, as y.
+QString partnersWithLastRow(const LedgerSide& side, const LedgerFilter& f, const char* comparison, const QString& bound, const QString& staff,
+                            SqlParams& params)
+{
+    const QString key = QStringLiteral("p.") + QLatin1String(side.keyColumn);
+    // One statement after the other: the values are bound in the order of the text.
+    QString sql = QStringLiteral("FROM %1 p JOIN qvd_ysyfk y ON y.id=").arg(QLatin1String(side.table));
+    sql += lastRowId(side, key, comparison, bound, staff, params);
+    sql += QStringLiteral(" WHERE ") + partnerConditions(side, f, params);
+    if (!f.partner.isEmpty()) {
+        sql += QStringLiteral(" AND ") + key + QStringLiteral("=?");
+        params << f.partner;
     }
-    params << QString::fromLatin1(side.party);
-    return QStringLiteral("SELECT max(y.id) AS id FROM (%1 GROUP BY k_ghskh) l "
-                          "JOIN qvd_ysyfk y ON y.k_type=? AND y.k_ghskh=l.k_ghskh AND y.k_rq=l.d GROUP BY l.k_ghskh")
-        .arg(day);
+    return sql;
 }
 
 // The period's rows of the side with the staff, partner and key of the filter.
@@ -124,52 +144,55 @@ LedgerQuery ledgerDetailQuery(const LedgerSide& side, const LedgerFilter& f)
         // Bound in the order of the text: the opening row's own values first.
         const QString text = QString::fromUtf8(side.openingText);
         q.params << text << text << text << f.from;
-        const QString opening = lastRowIds(side, "<", f.from, f.staff, f.partner, q.params);
-        const QString join = partnerJoin(side, f, QStringLiteral("y"), q.params);
+        const QString from = partnersWithLastRow(side, f, "<", f.from, f.staff, q.params);
         parts << QStringLiteral("SELECT y.id, y.k_ghskh, '' AS a_name, '' AS u_sn, '' AS u_name, ? AS k_fkfs, 0 AS k_sfje, 0 AS k_yhje, "
                                 "y.k_ljje AS k_qcje, y.k_ljje, 0 AS k_yfje, y.k_type, ? AS k_djlx, ? AS k_djtxt, '' AS k_note, "
-                                "0 AS k_flag, ? AS k_rq, '' AS gl_djh, %1, 1 AS dsort FROM (%2) o JOIN qvd_ysyfk y ON y.id=o.id%3%4")
-                     .arg(partners, opening, join, f.nonZeroOnly ? QStringLiteral(" WHERE y.k_ljje<>0") : QString());
+                                "0 AS k_flag, ? AS k_rq, '' AS gl_djh, %1, 1 AS dsort %2%3")
+                     .arg(partners, from, f.nonZeroOnly ? QStringLiteral(" AND y.k_ljje<>0") : QString());
     }
     const QString join = partnerJoin(side, f, QStringLiteral("y"), q.params);
     QString where = periodConditions(side, f, q.params);
     if (f.nonZeroOnly) {
-        where += QStringLiteral(" AND y.k_ghskh IN (SELECT c.k_ghskh FROM (%1) z JOIN qvd_ysyfk c ON c.id=z.id WHERE c.k_ljje<>0)")
-                     .arg(lastRowIds(side, "<=", f.to, QString::fromLatin1(allStaffKey), f.partner, q.params));
+        where += QStringLiteral(" AND y.k_ghskh IN (SELECT y.k_ghskh %1 AND y.k_ljje<>0)")
+                     .arg(partnersWithLastRow(side, f, "<=", f.to, QString::fromLatin1(allStaffKey), q.params));
     }
     parts << QStringLiteral("SELECT y.id, y.k_ghskh, y.a_name, y.u_sn, u.u_name, y.k_fkfs, y.k_sfje, y.k_yhje, y.k_qcje, y.k_ljje, "
                             "y.k_yfje, y.k_type, y.k_djlx, y.k_djtxt, y.k_note, y.k_flag, y.k_rq, y.gl_djh, %1, 2 AS dsort "
                             "FROM qvd_ysyfk y JOIN qvd_user u ON u.u_sn=y.u_sn%2 WHERE %3")
                  .arg(partners, join, where);
-    q.sql = QStringLiteral("SELECT * FROM (%1) ORDER BY k_ghskh, k_rq, dsort, id").arg(parts.join(QStringLiteral(" UNION ALL ")));
+    // Numbers and dates are digits: sorted by their bytes, which is quicker than without letter case.
+    q.sql = QStringLiteral("SELECT * FROM (%1) ORDER BY k_ghskh COLLATE BINARY, k_rq COLLATE BINARY, dsort, id")
+                .arg(parts.join(QStringLiteral(" UNION ALL ")));
     return q;
 }
 
 LedgerQuery ledgerSummaryQuery(const LedgerSide& side, const LedgerFilter& f)
 {
     LedgerQuery q;
-    const QString partners = partnerColumns(side);
+    const QString key = QStringLiteral("p.") + QLatin1String(side.keyColumn);
     const QString period = QStringLiteral("SELECT y.k_ghskh, sum(coalesce(y.k_yfje,0)) AS yfje, sum(coalesce(y.k_sfje,0)) AS sfje "
                                           "FROM qvd_ysyfk y WHERE %1 GROUP BY y.k_ghskh")
                                .arg(periodConditions(side, f, q.params));
-    const QString opening = lastRowIds(side, "<", f.from, f.staff, f.partner, q.params);
-    const QString join = partnerJoin(side, f, QStringLiteral("m"), q.params);
-    QString sql = QStringLiteral("SELECT %1, m.k_ghskh, m.qcje, m.yfje, m.sfje, m.qcje+m.yfje-m.sfje AS wfje FROM ("
-                                 "SELECT t.k_ghskh, coalesce(b.k_ljje,0) AS qcje, t.yfje, t.sfje FROM (%2) t "
-                                 "LEFT JOIN (SELECT y.k_ghskh, y.k_ljje FROM (%3) o JOIN qvd_ysyfk y ON y.id=o.id) b ON b.k_ghskh=t.k_ghskh"
-                                 ") m%4")
-                      .arg(partners, period, opening, join);
-    if (f.nonZeroOnly) sql += QStringLiteral(" WHERE m.qcje+m.yfje-m.sfje<>0");
+    const QString opening = lastRowId(side, key, "<", f.from, f.staff, q.params);
+    // Partners with rows in the period; with 所有客户 also those with rows only before it.
+    QString shown = QStringLiteral("t.k_ghskh IS NOT NULL");
     if (f.staff == QLatin1String(allStaffKey) && f.allPartners) {
-        const QString before = lastRowIds(side, "<", f.from, f.staff, f.partner, q.params);
+        shown = QStringLiteral("(t.k_ghskh IS NOT NULL OR (b.id IS NOT NULL AND NOT EXISTS (SELECT 1 FROM qvd_ysyfk n "
+                               "WHERE n.k_type=? AND n.k_ghskh=%1 AND n.k_rq>=? AND n.k_rq<=?)))")
+                    .arg(key);
         q.params << QString::fromLatin1(side.party) << f.from << f.to;
-        const QString quietJoin = partnerJoin(side, f, QStringLiteral("y"), q.params);
-        sql += QStringLiteral(" UNION ALL SELECT %1, y.k_ghskh, y.k_ljje AS qcje, 0 AS yfje, 0 AS sfje, y.k_ljje AS wfje "
-                              "FROM (%2) o JOIN qvd_ysyfk y ON y.id=o.id AND NOT EXISTS (SELECT 1 FROM qvd_ysyfk n "
-                              "WHERE n.k_type=? AND n.k_ghskh=y.k_ghskh AND n.k_rq>=? AND n.k_rq<=?)%3%4")
-                   .arg(partners, before, quietJoin, f.nonZeroOnly ? QStringLiteral(" WHERE y.k_ljje<>0") : QString());
     }
-    q.sql = QStringLiteral("SELECT * FROM (%1) ORDER BY k_ghskh").arg(sql);
+    QString where = shown + QStringLiteral(" AND ") + partnerConditions(side, f, q.params);
+    if (!f.partner.isEmpty()) {
+        where += QStringLiteral(" AND ") + key + QStringLiteral("=?");
+        q.params << f.partner;
+    }
+    QString sql = QStringLiteral("SELECT %1, %2 AS k_ghskh, coalesce(b.k_ljje,0) AS qcje, coalesce(t.yfje,0) AS yfje, coalesce(t.sfje,0) AS sfje, "
+                                 "coalesce(b.k_ljje,0)+coalesce(t.yfje,0)-coalesce(t.sfje,0) AS wfje "
+                                 "FROM %3 p LEFT JOIN (%4) t ON t.k_ghskh=%2 LEFT JOIN qvd_ysyfk b ON b.id=%5 WHERE %6")
+                      .arg(partnerColumns(side), key, QLatin1String(side.table), period, opening, where);
+    if (f.nonZeroOnly) sql += QStringLiteral(" AND coalesce(b.k_ljje,0)+coalesce(t.yfje,0)-coalesce(t.sfje,0)<>0");
+    q.sql = sql + QStringLiteral(" ORDER BY k_ghskh");
     return q;
 }
 

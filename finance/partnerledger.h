@@ -5,7 +5,8 @@
 // recomputation of the running balances. No widgets here.
 //
 // A partner's opening row is its row with the greatest id on its latest k_rq before the period;
-// both statements find it for every partner at once from the (k_type, k_ghskh, k_rq, id) index.
+// both statements find it for every partner in the same statement, from the (k_type, k_ghskh,
+// k_rq, id) index.
 
 #include "foundation/db/connection.h"
 #include "foundation/db/dbo.h"
