@@ -10,6 +10,8 @@
 #include "finance/xjyh_entry.h"
 #include "finance/yskdj.h"
 #include "finance/ysksk.h"
+#include "finance/yskgl.h"
+#include "finance/yskgl_js.h"
 #include "shell/shell.h"
 
 namespace tarv::finance {
@@ -46,6 +48,10 @@ void registerFinanceForms()
     addForm<TF_Bqjl>("TF_Bqjl");
     addForm<TF_Gdzc>("TF_Gdzc");
     addForm<TF_Gdzc_Zj>("TF_Gdzc_Zj");
+    addForm<TF_Yskgl>("TF_Yskgl");
+    addForm<TF_Yfkgl>("TF_Yfkgl");
+    addForm<TF_Yskgl_Js>("TF_Yskgl_Js");
+    addForm<TF_Yfkgl_Js>("TF_Yfkgl_Js");
 }
 
 } // namespace tarv::finance

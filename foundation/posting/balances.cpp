@@ -1,10 +1,16 @@
 #include "foundation/posting/balances.h"
 
 #include "foundation/db/dbo.h"
+#include "foundation/posting/ledger.h"
 #include "foundation/posting/walk.h"
 #include "foundation/services/rounding.h"
 
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSqlError>
+
+#include <stdexcept>
 
 namespace tarv::foundation {
 
@@ -153,6 +159,51 @@ void recomputePartnerBalances(Db& db, const QString& party, const QString& kind,
         execSql(db, QStringLiteral("UPDATE qvd_khxx SET kh_lwje=? WHERE kh_sn=?"), {balance, party});
     else if (kind == QLatin1String(supplierParty))
         execSql(db, QStringLiteral("UPDATE qvd_ghsxx SET ghs_lwje=? WHERE ghs_sn=?"), {balance, party});
+}
+
+void recomputeManyPartnerBalances(Db& db, const QStringList& parties, const QString& kind, const QString& fromDate,
+                                  const std::function<bool(int done, int total)>& progress)
+{
+    const bool customers = kind == QLatin1String(customerParty);
+    if (!customers && kind != QLatin1String(supplierParty)) throw std::invalid_argument("unknown party kind");
+    // Each partner's balance before the date, then its rows from there in (k_rq, id) order, which
+    // is the index's: one read of each per batch, the same running sum as a single partner's.
+    static const QString starts = QStringLiteral(
+        "SELECT j.value, coalesce((SELECT b.k_ljje FROM qvd_ysyfk b WHERE b.k_type=? AND b.k_ghskh=j.value AND b.k_rq<? "
+        "ORDER BY b.k_rq DESC, b.id DESC LIMIT 1), 0) FROM json_each(?) j");
+    static const QString rows = QStringLiteral(
+        "SELECT id, k_ghskh, coalesce(k_qcje,0)+coalesce(k_yfje,0)-coalesce(k_sfje,0) FROM qvd_ysyfk "
+        "WHERE k_type=? AND k_ghskh IN (SELECT value FROM json_each(?)) AND k_rq>=? ORDER BY k_ghskh, k_rq, id");
+    const QString master = customers ? QStringLiteral("UPDATE qvd_khxx SET kh_lwje=? WHERE kh_sn=?")
+                                     : QStringLiteral("UPDATE qvd_ghsxx SET ghs_lwje=? WHERE ghs_sn=?");
+    constexpr int batchSize = 1000;
+    const int total = int(parties.size());
+    for (int first = 0; first < total; first += batchSize) {
+        const QStringList batch = parties.mid(first, batchSize);
+        const QString list = QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(batch)).toJson(QJsonDocument::Compact));
+        // Partner numbers compare without letter case, as the ledger's columns do.
+        QHash<QString, double> balance;
+        const auto before = RowStore::read(db, starts, {kind, fromDate, list}, int(batch.size()));
+        for (int r = 0; r < before->rowCount(); ++r) balance.insert(before->value(r, 0).toString().toLower(), before->value(r, 1).toDouble());
+        const auto moves = RowStore::read(db, rows, {kind, list, fromDate});
+        std::vector<double> balances(std::size_t(moves->rowCount()));
+        QString partner;
+        double* running = nullptr;
+        for (int r = 0; r < moves->rowCount(); ++r) {
+            const QString number = moves->value(r, 1).toString();
+            if (!running || number != partner) {
+                partner = number;
+                running = &balance[number.toLower()];
+            }
+            // Kept to the stored six places, so a long run of rows cannot drift.
+            *running = roundTo(*running + moves->value(r, 2).toDouble(), 6);
+            balances[std::size_t(r)] = *running;
+        }
+        execEach(db, QStringLiteral("UPDATE qvd_ysyfk SET k_ljje=? WHERE id=?"), moves->rowCount(),
+                 [&](int r, SqlParams& v) { v << balances[std::size_t(r)] << moves->value(r, 0); });
+        execEach(db, master, int(batch.size()), [&](int i, SqlParams& v) { v << balance.value(batch.at(i).toLower()) << batch.at(i); });
+        if (progress && !progress(std::min(first + batchSize, total), total)) throw WalkStopped();
+    }
 }
 
 QString getCashAccountBalance(Db& db, const QString& account)
