@@ -1,5 +1,6 @@
 #include "finance/finance.h"
 
+#include "finance/cwbb.h"
 #include "finance/xjyh.h"
 #include "finance/xjyh_entry.h"
 #include "finance/yskdj.h"
@@ -32,6 +33,7 @@ void registerFinanceForms()
     addForm<TF_Yfkdj_Sele>("TF_Yfkdj_Sele");
     addForm<TF_Ysksk_Sele>("TF_Ysksk_Sele");
     addForm<TF_Yfkfk_Sele>("TF_Yfkfk_Sele");
+    addForm<TF_Cwbb>("TF_Cwbb");
 }
 
 } // namespace tarv::finance

@@ -102,19 +102,6 @@ ui::Grid* grid(const char* name, const std::vector<GridColumn>& columns, std::ve
     return g;
 }
 
-// Each tab's dates and menu button carry the tab's number in their names (tdate11, btnMenu1).
-ui::PeriodBox* periodBox(int tab, const foundation::Session& s, QWidget* parent)
-{
-    auto* p = new ui::PeriodBox(parent, [&s] { return s.clock.date(); });
-    const QString n = QString::number(tab);
-    const std::pair<QWidget*, QString> names[] = {
-        {p->tdate1, QStringLiteral("tdate") + n + QLatin1Char('1')},
-        {p->tdate2, QStringLiteral("tdate") + n + QLatin1Char('2')},
-        {p->btnMenu, QStringLiteral("btnMenu") + n}};
-    for (const auto& [widget, name] : names) widget->setObjectName(name);
-    return p;
-}
-
 struct TabButton {
     QPushButton** slot;
     const char* name;
@@ -203,7 +190,7 @@ void TF_Xjyh::buildPendingTab()
 {
     cxTab1 = new QWidget(cxPage);
     cxTab1->setObjectName(QStringLiteral("cxTab1"));
-    period1 = periodBox(1, s_, cxTab1);
+    period1 = ui::tabPeriodBox(1, [this] { return s_.clock.date(); }, cxTab1);
     comYhzh = accountBox("comYhzh", cxTab1);
     tKey1 = keyBox("tKey1", cxTab1);
     btnSearch1 = ui::actionButton("btnSearch1", "查询(F2)", cxTab1);
@@ -238,7 +225,7 @@ void TF_Xjyh::buildAuditedTab()
 {
     cxTab2 = new QWidget(cxPage);
     cxTab2->setObjectName(QStringLiteral("cxTab2"));
-    period2 = periodBox(2, s_, cxTab2);
+    period2 = ui::tabPeriodBox(2, [this] { return s_.clock.date(); }, cxTab2);
     comYhzh2 = accountBox("comYhzh2", cxTab2);
     tKey2 = keyBox("tKey2", cxTab2);
     btnSearch2 = ui::actionButton("btnSearch2", "查询(F2)", cxTab2);
