@@ -40,6 +40,7 @@ protected:
     QString rowsOf(const finance::ReportQuery& q, const char* fields)
     {
         QStringList out;
+        if (q.isEmpty()) return QStringLiteral("(keeps the last rows)");
         const QStringList names = QString::fromLatin1(fields).split(',');
         for (foundation::RowSet r = foundation::openSelect(db(), q.sql, q.params); r.next();) {
             QStringList cells;
@@ -167,6 +168,106 @@ TEST_F(FinancialReportTest, TheSmallShopsStatementAndBalanceSheet)
                           "109|  应收款合计|0.00|-50.00\n"
                           "200|[负债合计]|0.00|60.00\n"
                           "201|  应付款合计|0.00|60.00");
+}
+
+struct DetailCase {
+    const char* name;
+    const char* code;
+    const char* caption;
+    const char* rows; // rq|lx|je|gl_djh|u_name, one a line
+};
+TARV_PRINTS_AS_NAME(DetailCase)
+
+class StatementDetail : public FinancialReportTest, public ::testing::WithParamInterface<DetailCase> {};
+
+TEST_P(StatementDetail, ListsTheRowsBehindTheLineWithinThePeriod)
+{
+    smallShop();
+    const DetailCase& c = GetParam();
+    const finance::ReportQuery q = finance::statementDetailQuery(c.code, QString::fromUtf8(c.caption), "2026-11-01", "2026-12-13 23:59:59");
+    EXPECT_EQ(rowsOf(q, "rq,lx,je,gl_djh,u_name"), QString::fromUtf8(c.rows));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, StatementDetail,
+    ::testing::Values(
+        DetailCase{"sales_income", "101", "  销售收入",
+                   "2026-12-12|顾客退货单|-15|XT26121210001|默认员工\n2026-12-10|商品销售单|30|XS26121010001|默认员工"},
+        DetailCase{"cost_of_sales", "201", "  销售成本",
+                   "2026-12-12|销售或顾客退货|-10|XT26121210001|默认员工\n2026-12-10|销售或顾客退货|20|XS26121010001|默认员工"},
+        DetailCase{"other_income", "102", "  其他收入", "2026-11-20|利息|20|SR26112010001|默认员工"},
+        DetailCase{"other_expenses_audited_only", "202", "  其他费用", "2026-12-05|房租|-300|FY26120510001|默认员工"},
+        DetailCase{"payables_unpaid_part", "204", "  应付款项", "2026-12-08|增加应付款|100|YF26120810001|默认员工"},
+        DetailCase{"a_type_by_its_caption", "102101", "    利息", "2026-11-20|利息|20|SR26112010001|默认员工"},
+        DetailCase{"a_total_has_none", "300", "[总利润]", "(keeps the last rows)"}));
+
+TEST_F(FinancialReportTest, APendingExpenseTypeHasNoRowAndATypeOutsideThePeriodShowsZero)
+{
+    expense("费用", "水电", -50, "2026-12-06", "0", "FY26120610001");
+    expense("费用", "运费", -20, "2026-10-06", "1", "FY26100610001");
+    expense("费用", "房租", -300, "2026-12-05", "1", "FY26120510001");
+    finance::computeOperatingStatement(db(), s, "2026-12-01", "2026-12-15 23:59:59");
+    EXPECT_EQ(row("SELECT group_concat(g_sn||ts_note||printf(' %g %g', ts_dj, ts_zje), ',') FROM "
+                  "(SELECT * FROM qvd_tempspxf WHERE a_name=? AND length(g_sn)=6 ORDER BY g_sn)",
+                  {s.operatorName}),
+              "202101    房租 300 300,202102    运费 0 20");
+}
+
+TEST_F(FinancialReportTest, PiesCountAuditedSalesAndEveryTypeOverAllDates)
+{
+    smallShop();
+    salesDoc("XS26121510001", {{"G2", 1, 8}}, {.date = "2026-12-15"}); // pending
+    finance::computePie(db(), s, finance::PieChart::Income);
+    EXPECT_EQ(workRows(), "101|销售收入|0.00|15.00\n1021|利息|0.00|20.00");
+    finance::computePie(db(), s, finance::PieChart::Expenses);
+    EXPECT_EQ(workRows(), "201|销售成本|0.00|10.00\n2021|房租|0.00|300.00");
+}
+
+TEST_F(FinancialReportTest, MonthChartsSumTheProfitAndTheExpensesPerMonthOfTheRange)
+{
+    smallShop();
+    expense("费用", "运费", -20, "2026-10-06", "1", "FY26100610001");
+    EXPECT_EQ(rowsOf(finance::monthChartQuery(finance::MonthChart::Expenses, "2026-10", "2026-12"), "js_rq,xslr"), "2026-10|20\n2026-12|300");
+    EXPECT_EQ(rowsOf(finance::monthChartQuery(finance::MonthChart::Expenses, "2026-11", "2026-11"), "js_rq,xslr"), "");
+    EXPECT_EQ(rowsOf(finance::monthChartQuery(finance::MonthChart::Profit, finance::chartMonth(2026, 1), finance::chartMonth(2026, 12)), "js_rq,xslr"),
+              "2026-12|" + row("SELECT sum(gl_lr) FROM qvd_goodslist WHERE gl_flag IN ('xs','xt')"));
+    EXPECT_EQ(finance::chartMonth(2026, 3), "2026-03");
+}
+
+TEST_F(FinancialReportTest, ThePartnerListMatchesTheKeyAtTheStartAndTheDetailFiltersByWhatIsOwed)
+{
+    smallShop();
+    execSql(db(), "UPDATE qvd_khxx SET kh_lwje=-50 WHERE kh_sn='100002'");
+    execSql(db(), "UPDATE qvd_ghsxx SET ghs_lwje=60 WHERE ghs_sn='100001'");
+    EXPECT_EQ(rowsOf(finance::partnerListQuery({}), "dwsn,dwlx,ysje,yfje"), "100001|供货商|0|60\n100001|客户|-15|0\n100002|客户|-50|0");
+    EXPECT_EQ(rowsOf(finance::partnerListQuery("yfk"), "dwname"), "预付客户");
+    EXPECT_EQ(rowsOf(finance::partnerListQuery("付客"), "dwname"), "") << "the name must begin with the key";
+    EXPECT_EQ(rowsOf(finance::partnerListQuery("10000_"), "dwname"), "") << "the key's own wildcards match only themselves";
+
+    const auto detail = [&](const char* kind, finance::PartnerRows rows) {
+        return rowsOf(finance::partnerDetailQuery("100001", QString::fromUtf8(kind), "2026-12-01", "2026-12-31 23:59:59", rows), "djh,wfje");
+    };
+    EXPECT_EQ(detail("客户", finance::PartnerRows::Owing), "YS26121410001|-5\nSK26121410001|-15\nXT26121210001|-15\nXS26121010001|20");
+    EXPECT_EQ(detail("客户", finance::PartnerRows::Settled), "");
+    EXPECT_EQ(detail("供货商", finance::PartnerRows::All), "FK26120910001|-40\nYF26120810001|100");
+}
+
+TEST_F(FinancialReportTest, TwoOperatorsComputingAtOnceKeepTheirOwnWorkRows)
+{
+    smallShop();
+    foundation::Db other{QStringLiteral("other")};
+    other.connect(db().path());
+    foundation::Session clerk = s;
+    clerk.operatorName = QStringLiteral("clerk");
+
+    finance::computeOperatingStatement(db(), s, "2026-12-01", "2026-12-15 23:59:59");
+    const QString statement = workRows();
+    finance::computeBalanceSheet(other, clerk, "2026-12-15");
+    const QString balance = workRows(other, clerk);
+    EXPECT_EQ(workRows(), statement);
+    finance::computePie(db(), s, finance::PieChart::Income);
+    EXPECT_EQ(workRows(other, clerk), balance);
+    EXPECT_TRUE(balance.startsWith("100|[资产合计]"));
 }
 
 } // namespace
