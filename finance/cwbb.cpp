@@ -108,9 +108,19 @@ QWidget* panel(const char* name, QWidget* parent)
     return p;
 }
 
+// Months show as they go into the range: "01" .. "12".
+class MonthBox : public QSpinBox {
+public:
+    using QSpinBox::QSpinBox;
+
+protected:
+    QString textFromValue(int value) const override { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
+};
+
+template <class Box = QSpinBox>
 QSpinBox* spin(const char* name, int low, int high, QWidget* parent)
 {
-    auto* b = ui::named(new QSpinBox(parent), name);
+    auto* b = ui::named(new Box(parent), name);
     b->setRange(low, high);
     return b;
 }
@@ -272,9 +282,9 @@ void TF_Cwbb::buildChartTab()
     DBChart_Tjh = ui::named(new ui::Chart(cxTab4), "DBChart_Tjh");
     RzPanel_Tjt = panel("RzPanel_Tjt", cxTab4);
     nian1 = spin("nian1", 2000, 9999, RzPanel_Tjt);
-    yue1 = spin("yue1", 1, 12, RzPanel_Tjt);
+    yue1 = spin<MonthBox>("yue1", 1, 12, RzPanel_Tjt);
     nian2 = spin("nian2", 2000, 9999, RzPanel_Tjt);
-    yue2 = spin("yue2", 1, 12, RzPanel_Tjt);
+    yue2 = spin<MonthBox>("yue2", 1, 12, RzPanel_Tjt);
     btnSearch4 = ui::actionButton("btnSearch4", "统计(F2)", RzPanel_Tjt);
     rZxt = ui::named(new QRadioButton(QStringLiteral("柱状图形"), RzPanel_Tjt), "rZxt");
     rQxt = ui::named(new QRadioButton(QStringLiteral("曲线图形"), RzPanel_Tjt), "rQxt");

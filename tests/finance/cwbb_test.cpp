@@ -153,7 +153,7 @@ TEST_F(CwbbTest, TheChartsDrawTheIncomePieAndTheMonthlyProfitAsBarsOrLines)
     EXPECT_FALSE(w->DBChart_Tjh->isVisibleTo(w));
     EXPECT_TRUE(w->RzPanel_Tjt->isVisibleTo(w));
     EXPECT_EQ(w->nian1->value(), 2026);
-    EXPECT_EQ(w->yue1->value(), 1);
+    EXPECT_EQ(w->yue1->text(), "01");
     EXPECT_EQ(w->yue2->value(), 12);
     EXPECT_EQ(w->DBChart1->kind(), ui::ChartKind::Bars);
     EXPECT_EQ(w->DBChart1->title(), "按月的利润图");

@@ -126,6 +126,18 @@ TEST_F(FinancialReportTest, AnEmptyAccountSetShowsEveryRowAsZeroAndTheStockValue
                           "201|  应付款合计|0.00|0.00");
 }
 
+TEST_F(FinancialReportTest, ABankAccountWhoseLastBalanceIsEmptyIsListedWithZero)
+{
+    journal("工行帐号", "2026-12-01", 500);
+    execSql(db(), "INSERT INTO qvd_xjyh (gl_djh, xj_rq, xj_dlx, xj_je, xj_kmmc, xj_chk) VALUES ('', '2026-12-02', '期初金额', 0, '工行帐号', '1')");
+    journal("建行帐号", "2026-12-20", 300);
+    finance::computeBalanceSheet(db(), s, "2026-12-15");
+    EXPECT_EQ(row("SELECT group_concat(g_sn||ts_note||printf(' %g', ts_zje), ',') FROM "
+                  "(SELECT * FROM qvd_tempspxf WHERE a_name=? AND g_sn LIKE '104%' ORDER BY g_sn)",
+                  {s.operatorName}),
+              "104  全部银行合计 0,1041    工行帐号 0") << "the account with only later rows is not listed";
+}
+
 TEST_F(FinancialReportTest, TheSmallShopsStatementAndBalanceSheet)
 {
     smallShop();
