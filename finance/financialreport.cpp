@@ -268,10 +268,12 @@ ReportQuery monthChartQuery(MonthChart chart, const QString& fromMonth, const QS
     // The dates are bounded as well, so the date index narrows the rows before the month is cut.
     const QString firstDay = fromMonth;
     const QString pastLastDay = toMonth + QLatin1Char('.');
+    // Summed per day first, in the order of the ledger's date index, so that only the days are
+    // sorted into months.
     if (chart == MonthChart::Profit)
-        return {QStringLiteral("SELECT substr(gl_kdrq,1,7) AS js_rq, sum(gl_lr) AS xslr FROM qvd_goodslist "
-                               "WHERE gl_flag IN ('xs','xt') AND gl_kdrq>=? AND gl_kdrq<? AND substr(gl_kdrq,1,7)>=? AND substr(gl_kdrq,1,7)<=? "
-                               "AND ck_sn IN (SELECT ck_sn FROM qvd_ckxx) GROUP BY js_rq ORDER BY js_rq"),
+        return {QStringLiteral("SELECT substr(d,1,7) AS js_rq, sum(lr) AS xslr FROM (SELECT gl_kdrq AS d, sum(gl_lr) AS lr FROM qvd_goodslist "
+                               "WHERE gl_flag IN ('xs','xt') AND gl_kdrq>=? AND gl_kdrq<? AND ck_sn IN (SELECT ck_sn FROM qvd_ckxx) "
+                               "GROUP BY gl_flag, gl_kdrq) WHERE substr(d,1,7)>=? AND substr(d,1,7)<=? GROUP BY js_rq ORDER BY js_rq"),
                 {firstDay, pastLastDay, fromMonth, toMonth}};
     return {QStringLiteral("SELECT substr(fy_rq,1,7) AS js_rq, sum(-fy_je) AS xslr FROM qvd_yyfy "
                            "WHERE fy_sc='费用' AND fy_chk='1' AND substr(fy_rq,1,7)>=? AND substr(fy_rq,1,7)<=? GROUP BY js_rq ORDER BY js_rq"),
