@@ -70,6 +70,8 @@ Shop& reportShop()
             run(cost, db, {dayOfYear(n * 364 / expenseRows), income ? incomeTypes[n % 3] : expenseTypes[n % 5], income ? 50 : -80,
                            income ? "2" : "1", n % 10 == 0 ? "0" : "1", income ? "收入" : "费用"});
         }
+        // Every customer owes something, so each one is listed.
+        execSql(db, "UPDATE qvd_khxx SET kh_lwje=10 WHERE coalesce(kh_lwje,0)=0");
         prepare(asset, db, "INSERT INTO qvd_gdzc (zc_bh, zc_mc, zc_rq, zc_je) VALUES (?, '设备', ?, 1000)");
         for (int n = 0; n < fixedAssets; ++n) run(asset, db, {QString::number(n), dayOfYear(n)});
         t.commit();

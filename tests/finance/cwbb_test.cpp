@@ -121,7 +121,8 @@ TEST_F(CwbbTest, TheStatementTabComputesThisMonthAndARowShowsItsDetail)
 
     // The balance sheet takes the work rows; coming back computes the month again.
     w->period2->setRange({QDate(2026, 6, 1), QDate(2026, 6, 30)});
-    w->btnSearch2Click();
+    QTest::keyClick(w, Qt::Key_F2);
+    EXPECT_EQ(column(*w->cxGrid21View, "ts_dj"), "0,0,0,40,40,0,0,0,-40");
     w->cxPage->setCurrentWidget(w->cxTab3);
     EXPECT_EQ(w->zcfzr->text(), "2026-12-15 23:59:59");
     EXPECT_EQ(column(*w->cxGrid2View, "g_sn"), "100,101,102,103,104,109,200,201");
