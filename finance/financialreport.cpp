@@ -41,7 +41,7 @@ double number(foundation::Db& db, const QString& sql, const SqlParams& params)
     return getScalar(db, sql, params).toDouble();
 }
 
-void insertRow(foundation::Db& db, const foundation::Session& s, const QString& code, const QString& caption, double total, double period)
+void insertRow(foundation::Db& db, const foundation::Session& s, const QString& code, const QString& caption, double total, const QVariant& period)
 {
     execSql(db, QStringLiteral("INSERT INTO qvd_tempspxf (g_sn, ts_note, ts_zje, ts_dj, a_name) VALUES (?, ?, ?, ?, ?)"),
             {code, caption, total, period, s.operatorName});
@@ -212,33 +212,35 @@ ReportQuery statementDetailQuery(const QString& code, const QString& caption, co
 void computeBalanceSheet(foundation::Db& db, const foundation::Session& s, const QString& day)
 {
     const QString end = day + QStringLiteral(" 23:59:59");
+    // A balance has no period amount.
+    const QVariant noPeriod;
     foundation::Transaction t(db);
     foundation::clearTempLines(db, s);
 
     const double stock = number(db, QStringLiteral("SELECT coalesce(sum(kc_sl*kc_cbj),0) FROM qvd_kcsp"), {});
-    insertRow(db, s, QStringLiteral("101"), line("库存商品总值"), stock, 0);
+    insertRow(db, s, QStringLiteral("101"), line("库存商品总值"), stock, noPeriod);
     const double assets = number(db, QStringLiteral("SELECT coalesce(sum(zc_je),0) FROM qvd_gdzc WHERE zc_rq<=?"), {end});
-    insertRow(db, s, QStringLiteral("102"), line("固定资产总值"), assets, 0);
+    insertRow(db, s, QStringLiteral("102"), line("固定资产总值"), assets, noPeriod);
     const double cash = number(db,
                                QStringLiteral("SELECT xj_ljje FROM qvd_xjyh WHERE xj_kmmc='现金' AND xj_chk='1' AND xj_rq<=? "
                                               "ORDER BY xj_rq DESC, id DESC LIMIT 1"),
                                {end});
-    insertRow(db, s, QStringLiteral("103"), line("现金"), cash, 0);
+    insertRow(db, s, QStringLiteral("103"), line("现金"), cash, noPeriod);
 
     double banks = 0;
     int code = 1041;
     for (foundation::RowSet r = foundation::openSelect(db, text(latestBankBalances), {end, end}); r.next(); ++code) {
-        insertRow(db, s, QString::number(code), text(typeIndent) + r.text(QStringLiteral("xj_kmmc")), r.number(QStringLiteral("ljje")), 0);
+        insertRow(db, s, QString::number(code), text(typeIndent) + r.text(QStringLiteral("xj_kmmc")), r.number(QStringLiteral("ljje")), noPeriod);
         banks += r.number(QStringLiteral("ljje"));
     }
-    insertRow(db, s, QStringLiteral("104"), line("全部银行合计"), banks, 0);
+    insertRow(db, s, QStringLiteral("104"), line("全部银行合计"), banks, noPeriod);
 
     const double receivables = number(db, text(latestPartnerBalances), {end, QStringLiteral("kh"), end});
-    insertRow(db, s, QStringLiteral("109"), line("应收款合计"), receivables, 0);
-    insertRow(db, s, QStringLiteral("100"), QStringLiteral("[资产合计]"), stock + assets + cash + banks + receivables, 0);
+    insertRow(db, s, QStringLiteral("109"), line("应收款合计"), receivables, noPeriod);
+    insertRow(db, s, QStringLiteral("100"), QStringLiteral("[资产合计]"), stock + assets + cash + banks + receivables, noPeriod);
     const double payables = number(db, text(latestPartnerBalances), {end, QStringLiteral("ghs"), end});
-    insertRow(db, s, QStringLiteral("201"), line("应付款合计"), payables, 0);
-    insertRow(db, s, QStringLiteral("200"), QStringLiteral("[负债合计]"), payables, 0);
+    insertRow(db, s, QStringLiteral("201"), line("应付款合计"), payables, noPeriod);
+    insertRow(db, s, QStringLiteral("200"), QStringLiteral("[负债合计]"), payables, noPeriod);
     t.commit();
 }
 

@@ -26,14 +26,15 @@ protected:
         execSql(db(), "DELETE FROM qvd_xjyh");
     }
 
-    // The operator's work rows as "code caption period total", one a line.
+    // The operator's work rows as "code|caption|period|total", one a line; "-" for no period amount.
     QString workRows(foundation::Db& on, const foundation::Session& who)
     {
         const finance::ReportQuery q = finance::workRowsQuery(who);
         QStringList out;
         for (foundation::RowSet r = foundation::openSelect(on, q.sql, q.params); r.next();)
             out << QStringLiteral("%1|%2|%3|%4")
-                       .arg(r.text("g_sn"), r.text("ts_note"), QString::number(r.number("ts_dj"), 'f', 2), QString::number(r.number("ts_zje"), 'f', 2));
+                       .arg(r.text("g_sn"), r.text("ts_note"), r.isNull("ts_dj") ? QStringLiteral("-") : QString::number(r.number("ts_dj"), 'f', 2),
+                            QString::number(r.number("ts_zje"), 'f', 2));
         return out.join('\n');
     }
     QString workRows() { return workRows(db(), s); }
@@ -116,14 +117,14 @@ TEST_F(FinancialReportTest, AnEmptyAccountSetShowsEveryRowAsZeroAndTheStockValue
                           "300|[总利润]|0.00|0.00");
 
     finance::computeBalanceSheet(db(), s, "2026-10-31");
-    EXPECT_EQ(workRows(), "100|[资产合计]|0.00|100.00\n"
-                          "101|  库存商品总值|0.00|100.00\n"
-                          "102|  固定资产总值|0.00|0.00\n"
-                          "103|  现金|0.00|0.00\n"
-                          "104|  全部银行合计|0.00|0.00\n"
-                          "109|  应收款合计|0.00|0.00\n"
-                          "200|[负债合计]|0.00|0.00\n"
-                          "201|  应付款合计|0.00|0.00");
+    EXPECT_EQ(workRows(), "100|[资产合计]|-|100.00\n"
+                          "101|  库存商品总值|-|100.00\n"
+                          "102|  固定资产总值|-|0.00\n"
+                          "103|  现金|-|0.00\n"
+                          "104|  全部银行合计|-|0.00\n"
+                          "109|  应收款合计|-|0.00\n"
+                          "200|[负债合计]|-|0.00\n"
+                          "201|  应付款合计|-|0.00");
 }
 
 TEST_F(FinancialReportTest, ABankAccountWhoseLastBalanceIsEmptyIsListedWithZero)
@@ -157,29 +158,29 @@ TEST_F(FinancialReportTest, TheSmallShopsStatementAndBalanceSheet)
     // Cash: 10 with the sale, 15 and 50 received, 40 paid. Receivable: the walk-in customer's 15
     // paid too much and the 50 paid in advance.
     finance::computeBalanceSheet(db(), s, "2026-12-15");
-    EXPECT_EQ(workRows(), "100|[资产合计]|0.00|1960.00\n"
-                          "101|  库存商品总值|0.00|190.00\n"
-                          "102|  固定资产总值|0.00|1000.00\n"
-                          "103|  现金|0.00|35.00\n"
-                          "104|  全部银行合计|0.00|800.00\n"
-                          "1041|    工行帐号|0.00|500.00\n"
-                          "1042|    建行帐号|0.00|300.00\n"
-                          "109|  应收款合计|0.00|-65.00\n"
-                          "200|[负债合计]|0.00|60.00\n"
-                          "201|  应付款合计|0.00|60.00");
+    EXPECT_EQ(workRows(), "100|[资产合计]|-|1960.00\n"
+                          "101|  库存商品总值|-|190.00\n"
+                          "102|  固定资产总值|-|1000.00\n"
+                          "103|  现金|-|35.00\n"
+                          "104|  全部银行合计|-|800.00\n"
+                          "1041|    工行帐号|-|500.00\n"
+                          "1042|    建行帐号|-|300.00\n"
+                          "109|  应收款合计|-|-65.00\n"
+                          "200|[负债合计]|-|60.00\n"
+                          "201|  应付款合计|-|60.00");
 
     // Before the sale only the advance, the payable and the payment had happened; the stock is today's.
     finance::computeBalanceSheet(db(), s, "2026-12-09");
-    EXPECT_EQ(workRows(), "100|[资产合计]|0.00|1950.00\n"
-                          "101|  库存商品总值|0.00|190.00\n"
-                          "102|  固定资产总值|0.00|1000.00\n"
-                          "103|  现金|0.00|10.00\n"
-                          "104|  全部银行合计|0.00|800.00\n"
-                          "1041|    工行帐号|0.00|500.00\n"
-                          "1042|    建行帐号|0.00|300.00\n"
-                          "109|  应收款合计|0.00|-50.00\n"
-                          "200|[负债合计]|0.00|60.00\n"
-                          "201|  应付款合计|0.00|60.00");
+    EXPECT_EQ(workRows(), "100|[资产合计]|-|1950.00\n"
+                          "101|  库存商品总值|-|190.00\n"
+                          "102|  固定资产总值|-|1000.00\n"
+                          "103|  现金|-|10.00\n"
+                          "104|  全部银行合计|-|800.00\n"
+                          "1041|    工行帐号|-|500.00\n"
+                          "1042|    建行帐号|-|300.00\n"
+                          "109|  应收款合计|-|-50.00\n"
+                          "200|[负债合计]|-|60.00\n"
+                          "201|  应付款合计|-|60.00");
 }
 
 struct DetailCase {
