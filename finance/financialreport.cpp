@@ -26,7 +26,8 @@ constexpr auto typeIndent = "    ";
 constexpr auto incomeKind = "收入";
 constexpr auto expenseKind = "费用";
 
-// What the sales income and the payables rows read of the partner ledger.
+// What the sales income and the payables rows read of the partner ledger, the sales cost of the
+// stock ledger.
 constexpr auto salesIncomeRows = "k_djlx IN ('XS','XT','YS')";
 constexpr auto payableRows = "k_djlx='YF'";
 constexpr auto salesCostRows = "gl_flag IN ('xs','xt')";
@@ -182,8 +183,8 @@ void computeOperatingStatement(foundation::Db& db, const foundation::Session& s,
 ReportQuery statementDetailQuery(const QString& code, const QString& caption, const QString& from, const QString& to)
 {
     const auto ledger = [&](const char* rows, const char* amount) {
-        return ReportQuery{QStringLiteral("SELECT k.k_rq AS rq, k.k_djtxt AS lx, %1 AS je, k.gl_djh AS gl_djh, u.u_name AS u_name, k.k_note AS dnote "
-                                          "FROM qvd_ysyfk k LEFT JOIN qvd_user u ON u.u_sn=k.u_sn WHERE %2 AND k.k_rq>=? AND k.k_rq<=? "
+        return ReportQuery{QStringLiteral("SELECT k_rq AS rq, k_djtxt AS lx, %1 AS je, k.gl_djh AS gl_djh, u.u_name AS u_name, k_note AS dnote "
+                                          "FROM qvd_ysyfk k LEFT JOIN qvd_user u ON u.u_sn=k.u_sn WHERE %2 AND k_rq>=? AND k_rq<=? "
                                           "ORDER BY k.id DESC")
                                .arg(text(amount), text(rows)),
                            {from, to}};
@@ -196,11 +197,12 @@ ReportQuery statementDetailQuery(const QString& code, const QString& caption, co
                            {value, from, to}};
     };
     // By code, not caption: a type may be named like a row of the statement.
-    if (code == QLatin1String(salesIncomeCode)) return ledger("k.k_djlx IN ('XS','XT','YS')", "k.k_yfje");
-    if (code == QLatin1String(payablesCode)) return ledger("k.k_djlx='YF'", "k.k_yfje-k.k_sfje");
+    if (code == QLatin1String(salesIncomeCode)) return ledger(salesIncomeRows, "k_yfje");
+    if (code == QLatin1String(payablesCode)) return ledger(payableRows, "k_yfje-k_sfje");
     if (code == QLatin1String(salesCostCode))
         return {QStringLiteral("SELECT gl_kdrq AS rq, '销售或顾客退货' AS lx, gl_zcb AS je, gl_djh, u_name, g_name AS dnote FROM qvd_goodslist "
-                               "WHERE gl_flag IN ('xs','xt') AND gl_kdrq>=? AND gl_kdrq<=? ORDER BY id DESC"),
+                               "WHERE %1 AND gl_kdrq>=? AND gl_kdrq<=? ORDER BY id DESC")
+                    .arg(text(salesCostRows)),
                 {from, to}};
     if (code == QLatin1String(otherIncomeCode)) return expenseRows(QStringLiteral("f.fy_sc"), text(incomeKind));
     if (code == QLatin1String(otherExpensesCode)) return expenseRows(QStringLiteral("f.fy_sc"), text(expenseKind));
@@ -258,7 +260,7 @@ void computePie(foundation::Db& db, const foundation::Session& s, PieChart pie)
         insertRow(db, s, text(salesIncomeCode), QStringLiteral("销售收入"), sales, 0);
         insertTypeRows(db, s, incomeKind, "", 1021, QString(), {}, {});
     } else {
-        const double cost = number(db, QStringLiteral("SELECT coalesce(sum(gl_zje-gl_lr),0) FROM qvd_goodslist WHERE gl_flag IN ('xs','xt')"), {});
+        const double cost = number(db, QStringLiteral("SELECT coalesce(sum(gl_zje-gl_lr),0) FROM qvd_goodslist WHERE %1").arg(text(salesCostRows)), {});
         insertRow(db, s, text(salesCostCode), QStringLiteral("销售成本"), cost, 0);
         insertTypeRows(db, s, expenseKind, "-", 2021, QString(), {}, {});
     }
