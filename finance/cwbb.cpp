@@ -338,12 +338,18 @@ void TF_Cwbb::FormActivate()
         cxPage->setCurrentIndex(0);
     }
     btnSearch1Click();
+    tkey->setFocus();
     activating_ = false;
 }
 
 void TF_Cwbb::cxPageChange()
 {
     const QWidget* tab = cxPage->currentWidget();
+    // The keys go on where the tab's work is.
+    const std::pair<const QWidget*, QWidget*> firstControls[] = {
+        {cxTab1, tkey}, {cxTab2, cxGrid21View}, {cxTab3, tdate31}, {cxTab4, xmTreeView}};
+    for (const auto& [page, control] : firstControls)
+        if (page == tab) control->setFocus();
     if (tab == cxTab2) {
         period2->setRange(ui::periodRange(ui::Period::ThisMonth, s_.clock.date()));
         btnSearch2Click();

@@ -139,6 +139,7 @@ TEST_F(CwbbTest, TheChartsDrawTheIncomePieAndTheMonthlyProfitAsBarsOrLines)
 {
     open();
     w->cxPage->setCurrentWidget(w->cxTab4);
+    EXPECT_EQ(w->focusWidget(), w->xmTreeView) << "the arrows choose the chart";
     EXPECT_TRUE(w->DBChart_Tjh->isVisibleTo(w));
     EXPECT_FALSE(w->RzPanel_Tjt->isVisibleTo(w));
     EXPECT_EQ(w->DBChart_Tjh->kind(), ui::ChartKind::Pie);
@@ -146,7 +147,7 @@ TEST_F(CwbbTest, TheChartsDrawTheIncomePieAndTheMonthlyProfitAsBarsOrLines)
     EXPECT_TRUE(w->DBChart_Tjh->legendVisible());
     EXPECT_EQ(w->DBChart_Tjh->labels(), QStringList{"销售收入"});
 
-    w->xmTreeView->setCurrentItem(w->xmTreeView->topLevelItem(1));
+    QTest::keyClick(w->xmTreeView, Qt::Key_Down);
     EXPECT_EQ(w->DBChart_Tjh->labels(), (QStringList{"销售成本", "房租"}));
     EXPECT_EQ(w->DBChart_Tjh->values(), (QList<double>{40 + 40, 300}));
 
