@@ -6,6 +6,7 @@
 #include "finance/bqjl.h"
 #include "finance/gdzc.h"
 
+#include "finance/cwbb.h"
 #include "finance/xjyh.h"
 #include "finance/xjyh_entry.h"
 #include "finance/yskdj.h"
@@ -52,6 +53,7 @@ void registerFinanceForms()
     addForm<TF_Yfkgl>("TF_Yfkgl");
     addForm<TF_Yskgl_Js>("TF_Yskgl_Js");
     addForm<TF_Yfkgl_Js>("TF_Yfkgl_Js");
+    addForm<TF_Cwbb>("TF_Cwbb");
 }
 
 } // namespace tarv::finance

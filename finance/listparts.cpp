@@ -30,14 +30,7 @@ ui::Grid* listGrid(const char* name, const std::vector<ui::GridColumn>& columns,
 
 ui::PeriodBox* tabPeriodBox(int tab, const foundation::Session& s, QWidget* parent)
 {
-    auto* p = new ui::PeriodBox(parent, [&s] { return s.clock.date(); });
-    const QString n = QString::number(tab);
-    const std::pair<QWidget*, QString> names[] = {
-        {p->tdate1, QStringLiteral("tdate") + n + QLatin1Char('1')},
-        {p->tdate2, QStringLiteral("tdate") + n + QLatin1Char('2')},
-        {p->btnMenu, QStringLiteral("btnMenu") + n}};
-    for (const auto& [widget, name] : names) widget->setObjectName(name);
-    return p;
+    return ui::tabPeriodBox(tab, [&s] { return s.clock.date(); }, parent);
 }
 
 QHBoxLayout* buttonBar(std::initializer_list<TabButton> buttons, QWidget* parent)
