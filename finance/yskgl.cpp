@@ -230,6 +230,12 @@ PartnerLedgerForm::PartnerLedgerForm(const shell::FormContext& c, const LedgerFo
     radios->addWidget(rMxb);
     radios->addWidget(rHzb);
     chkAll = ui::named(new QCheckBox(QString::fromUtf8(side.allBox), this), "chkAll");
+    // Its room is kept in the detail, so 期末为零 stays where the pointer left it.
+    {
+        QSizePolicy keep = chkAll->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        chkAll->setSizePolicy(keep);
+    }
     chkZero = ui::named(new QCheckBox(QString::fromUtf8(side.zeroBox), this), "chkZero");
 
     auto* buttons = new QHBoxLayout;
