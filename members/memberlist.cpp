@@ -77,6 +77,11 @@ void clearListed(Db& db, const Session& s, const QStringList& memberNos, const Q
 
 } // namespace
 
+QString dayText(const QDate& d)
+{
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
 ListQuery memberListQuery(const MemberFilter& f)
 {
     ListQuery q;

@@ -18,6 +18,9 @@ namespace tarv::members {
 using foundation::Db;
 using foundation::Session;
 
+// How the member tables and the lists hold a day.
+QString dayText(const QDate& d);
+
 struct ListQuery {
     QString sql;
     foundation::SqlParams params;

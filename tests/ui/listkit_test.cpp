@@ -1,5 +1,6 @@
 #include "ui/listkit/goodsclasstree.h"
 #include "ui/listkit/keybox.h"
+#include "ui/listkit/listform.h"
 #include "ui/listkit/periodbox.h"
 #include "ui/listkit/tips.h"
 #include "tests/support/program_fixture.h"
@@ -233,6 +234,35 @@ TEST(TF_Tips, ShowTipReusesTheOneWindow)
     EXPECT_EQ(&first, &second);
     EXPECT_EQ(second.Label1->text(), "商品条码添加操作执行完毕！");
     second.close();
+}
+
+} // namespace
+
+namespace {
+
+TEST(ListForm, TabPeriodBoxNamesItsControlsByTheTab)
+{
+    foundation::Session s;
+    s.clock.fixed = QDateTime(QDate(2026, 12, 15), QTime(9, 0));
+    QWidget parent;
+    ui::PeriodBox* p = ui::tabPeriodBox(3, s, &parent);
+    EXPECT_EQ(p->tdate1->objectName(), QStringLiteral("tdate31"));
+    EXPECT_EQ(p->tdate2->objectName(), QStringLiteral("tdate32"));
+    EXPECT_EQ(p->btnMenu->objectName(), QStringLiteral("btnMenu3"));
+    p->choose(Period::Today);
+    EXPECT_EQ(p->from(), QDate(2026, 12, 15));
+}
+
+TEST(ListForm, LayoutCommandFollowsTheEditingFlag)
+{
+    foundation::Session s;
+    QMenu menu;
+    QAction* a = menu.addAction(QString());
+    ui::captionLayoutCommand(a, s);
+    EXPECT_EQ(a->text(), QStringLiteral("定义列表布局(&B)"));
+    s.gridLayoutEditing = QStringLiteral("1");
+    ui::captionLayoutCommand(a, s);
+    EXPECT_EQ(a->text(), QStringLiteral("保存当前列表布局(&B)"));
 }
 
 } // namespace
