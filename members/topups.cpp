@@ -124,8 +124,8 @@ void creditMember(Db& db, const QString& memberNo, double balanceDelta, qint64 p
     const QString level = getLevelAfterPoints(db, memberNo, points);
     execSql(db,
             QStringLiteral("UPDATE qvd_hyxx SET hy_zhje=tarv_round(coalesce(hy_zhje,0)+?, 6), hy_jf=coalesce(hy_jf,0)+?,"
-                           " hy_zjf=coalesce(hy_zjf,0)+?, hl_sn=CASE WHEN ?='' THEN hl_sn ELSE ? END WHERE hy_sn=?"),
-            {balanceDelta, points, points, level, level, memberNo});
+                           " hy_zjf=coalesce(hy_zjf,0)+?, hl_sn=CASE WHEN ? THEN hl_sn ELSE ? END WHERE hy_sn=?"),
+            {balanceDelta, points, points, level.isEmpty(), level, memberNo});
 }
 
 bool smsWanted(const Session& s, const QString& mobile)
@@ -265,10 +265,10 @@ QString updateMember(Db& db, const Session& s, const QString& memberNo, const Me
     const QString name = light(in.name);
     const QString password = shell::storedPassword(in.password);
     execSql(db,
-            QStringLiteral("UPDATE qvd_hyxx SET hy_name=?, hy_jm=?, hl_sn=?, hh_sn=?, hy_mm=CASE WHEN ?='' THEN hy_mm ELSE ? END,"
+            QStringLiteral("UPDATE qvd_hyxx SET hy_name=?, hy_jm=?, hl_sn=?, hh_sn=?, hy_mm=CASE WHEN ? THEN hy_mm ELSE ? END,"
                            " hy_status=?, hy_sj=?, hy_qx=?, hy_dqrq=?, hy_sr=?, hy_jrrq=?, hy_sex=?, hy_tele=?, hy_mobile=?, hy_email=?,"
                            " hy_zjlx=?, hy_zjhm=?, hy_dwzy=?, hy_address=?, hy_qtxx=?, hy_note=? WHERE hy_sn=?"),
-            {name, getPinyinInitialsAnsi(name), startingClass(db, in), in.schemeNo, password, password, in.enabled ? 1 : 0,
+            {name, getPinyinInitialsAnsi(name), startingClass(db, in), in.schemeNo, password.isEmpty(), password, in.enabled ? 1 : 0,
              in.autoUpgrade ? 1 : 0, in.hasExpiry ? 1 : 0, in.hasExpiry ? QVariant(in.expiryDate) : QVariant(), in.birthday,
              in.joinDate, in.sex, light(in.tele), light(in.mobile), light(in.email), light(in.idType), light(in.idNo),
              light(in.employer), light(in.address), light(in.other), light(in.note), memberNo});

@@ -1127,7 +1127,7 @@ const std::vector<TableDef>& tableDefinitions()
              {"hy_status", T::Bit, 0},
              {"hl_sn", T::Varchar, 8},
              {"hh_sn", T::Varchar, 8},
-             {"hy_mm", T::Varchar, 16},
+             {"hy_mm", T::Varchar, 128},
              {"hy_jf", T::Numeric, 0},
              {"hy_zjf", T::Numeric, 0},
              {"hy_zhje", T::Numeric, 0},

@@ -155,3 +155,44 @@ TEST_F(MemberListTest, ClassesRefuseAnEmptyNameOrDiscount)
 
 } // namespace
 } // namespace tarv::test
+
+namespace tarv::test {
+namespace {
+
+TEST_F(MemberListTest, PasswordsAreStoredHashedAndALegacyClearOneIsRehashed)
+{
+    MemberInput in;
+    in.cardNo = QStringLiteral("P1");
+    in.name = QStringLiteral("赵六");
+    in.schemeNo = QStringLiteral("100001");
+    in.classNo = QStringLiteral("100001");
+    in.autoUpgrade = false;
+    in.password = in.passwordRepeat = QStringLiteral(" 8866 ");
+    const RegistrationOutcome r = registerMember(db(), s, in);
+    ASSERT_TRUE(r.ok());
+    const QString stored = scalar(QStringLiteral("SELECT hy_mm FROM qvd_hyxx WHERE hy_sn=?"), {r.memberNo});
+    EXPECT_FALSE(stored.contains(QStringLiteral("8866")));
+    EXPECT_TRUE(checkMemberPassword(db(), r.memberNo, QStringLiteral("8866")));
+    EXPECT_FALSE(checkMemberPassword(db(), r.memberNo, QStringLiteral("8867")));
+
+    // Editing with empty boxes keeps it; a typed one replaces it.
+    in.password = in.passwordRepeat = {};
+    ASSERT_EQ(updateMember(db(), s, r.memberNo, in), QString());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT hy_mm FROM qvd_hyxx WHERE hy_sn=?"), {r.memberNo}), stored);
+    in.password = in.passwordRepeat = QStringLiteral("1234");
+    ASSERT_EQ(updateMember(db(), s, r.memberNo, in), QString());
+    EXPECT_TRUE(checkMemberPassword(db(), r.memberNo, QStringLiteral("1234")));
+
+    const QString legacy = addMember(QStringLiteral("P2"));
+    execSql(db(), QStringLiteral("UPDATE qvd_hyxx SET hy_mm='abc' WHERE hy_sn=?"), {legacy});
+    EXPECT_FALSE(checkMemberPassword(db(), legacy, QStringLiteral("abd")));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT hy_mm FROM qvd_hyxx WHERE hy_sn=?"), {legacy}), QStringLiteral("abc"));
+    EXPECT_TRUE(checkMemberPassword(db(), legacy, QStringLiteral("abc")));
+    const QString rewritten = scalar(QStringLiteral("SELECT hy_mm FROM qvd_hyxx WHERE hy_sn=?"), {legacy});
+    EXPECT_NE(rewritten, QStringLiteral("abc"));
+    EXPECT_TRUE(checkMemberPassword(db(), legacy, QStringLiteral("abc")));
+    EXPECT_TRUE(checkMemberPassword(db(), addMember(QStringLiteral("P3")), QString()));
+}
+
+} // namespace
+} // namespace tarv::test

@@ -203,6 +203,21 @@ TEST_F(MembersFixture, BatchSharesOneSmsNumberAndLeavesTheWalkInMemberOut)
     EXPECT_DOUBLE_EQ(getCashAccountBalance(db(), QStringLiteral("现金")).toDouble(), 60);
 }
 
+TEST_F(MembersFixture, TopUpPointsMoveTheClassWithAutomaticUpgradeOnly)
+{
+    const QString up = addMember(QStringLiteral("U1"));
+    const QString kept = addMember(QStringLiteral("U2"));
+    execSql(db(), QStringLiteral("UPDATE qvd_hyxx SET hy_sj=1 WHERE hy_sn=?"), {up});
+    ASSERT_TRUE(topUpMember(db(), s, {.memberNo = up, .amount = 60, .tenders = {.cash = 60}}).ok());
+    ASSERT_TRUE(topUpMember(db(), s, {.memberNo = kept, .amount = 60, .tenders = {.cash = 60}}).ok());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT hl_sn FROM qvd_hyxx WHERE hy_sn=?"), {up}), QStringLiteral("100002"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT hl_sn FROM qvd_hyxx WHERE hy_sn=?"), {kept}), QStringLiteral("100001"));
+    // No class holds the new total: the class stays.
+    execSql(db(), QStringLiteral("DELETE FROM qvd_hyfl WHERE hl_sn='100002'"));
+    ASSERT_TRUE(topUpMember(db(), s, {.memberNo = up, .amount = 60, .tenders = {.cash = 60}}).ok());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT hl_sn FROM qvd_hyxx WHERE hy_sn=?"), {up}), QStringLiteral("100002"));
+}
+
 TEST(SmsTemplate, PlaceholdersIgnoreCaseAndUnknownOnesStay)
 {
     EXPECT_EQ(fillSmsTemplate(QStringLiteral("{HyName}/{hyname}/{czje}"), {.name = QStringLiteral("王")}, QStringLiteral("签")),
