@@ -5,6 +5,7 @@
 #include "masterdata/spxxgl_pic.h"
 #include "members/hyxf.h"
 #include "members/memberlist.h"
+#include "members/sms_send.h"
 #include "ui/currencyedit.h"
 #include "ui/dateedit.h"
 #include "ui/formactions.h"
@@ -336,7 +337,7 @@ void TF_Hygl_Add::save()
         ui::msg().notice(QStringLiteral("会员照片没有保存！"));
     }
     s_.formCaller = QStringLiteral("ok");
-    postAutomaticSms(s_, r.sms);
+    postAutomaticSms(db_, s_, r.sms);
     if (printReceipt && !r.topUpNumber.isEmpty()) printTopUpReceipt(db_, r.topUpNumber, true, copies);
     accept();
 }

@@ -1,6 +1,7 @@
 #include "members/hyxf.h"
 
 #include "foundation/db/record.h"
+#include "members/sms_send.h"
 #include "platform/report/report.h"
 #include "ui/currencyedit.h"
 #include "ui/formactions.h"
@@ -299,7 +300,7 @@ void TF_Hyxf::btnSaveClick()
         ui::msg().notice(r.refusal);
         return;
     }
-    postAutomaticSms(s_, r.sms);
+    postAutomaticSms(db_, s_, r.sms);
     s_.formCaller = QStringLiteral("ok");
     (void)caller;
     if (chkXp->isChecked()) prinXf(r.number);
@@ -437,7 +438,7 @@ void TF_Hyxf_pl::btnOKClick()
         ui::msg().notice(r.refusal);
         return;
     }
-    postAutomaticSms(s_, r.sms);
+    postAutomaticSms(db_, s_, r.sms);
     ui::msg().notice(batchDoneText(r.count));
     accept();
 }
@@ -446,7 +447,5 @@ void TF_Hyxf_pl::btnExitClick()
 {
     reject();
 }
-
-void postAutomaticSms(const Session&, const std::vector<OutgoingSms>&) {}
 
 } // namespace tarv::members

@@ -24,9 +24,6 @@ namespace tarv::members {
 // without a dialog.
 void printTopUpReceipt(Db& db, const QString& number, bool direct, int copies = 1);
 
-// Starts posting the messages without waiting for the gateway.
-void postAutomaticSms(const Session& s, const std::vector<OutgoingSms>& messages);
-
 class TF_Hygl_Sf : public ui::FormDialog {
     Q_OBJECT
 public:
