@@ -3,6 +3,7 @@
 #include "members/hygl.h"
 #include "members/hygl_add.h"
 #include "members/hyxf.h"
+#include "members/sms.h"
 
 namespace tarv::members {
 
@@ -28,6 +29,8 @@ void registerMemberForms()
     addForm<TF_Hygl_Sf>("TF_Hygl_Sf");
     addForm<TF_Hyxf>("TF_Hyxf");
     addForm<TF_Hyxf_pl>("TF_Hyxf_pl");
+    addForm<TF_Sms_Cs>("TF_Sms_Cs");
+    addForm<TF_Sms>("TF_Sms");
 }
 
 } // namespace tarv::members

@@ -2891,7 +2891,7 @@ const std::vector<TableDef>& tableDefinitions()
              {"id", T::Counter, 0},
              {"sms_sign", T::Varchar, 32},
              {"sms_user", T::Varchar, 32},
-             {"sms_pwd", T::Varchar, 32},
+             {"sms_pwd", T::Varchar, 200},
              {"sms_cznote", T::Nvarchar, 250},
              {"sms_xfnote", T::Nvarchar, 250},
          },

@@ -1,6 +1,9 @@
 #include "tests/members/members_fixture.h"
 
 #include "foundation/services/serials.h"
+#include "members/sms_send.h"
+
+#include <QSettings>
 
 namespace tarv::test {
 
@@ -56,6 +59,18 @@ void MembersFixture::smsOn()
     s.smsPassword = QStringLiteral("pw");
     s.smsSignature = QStringLiteral("小店");
     s.smsTopUpTemplate = QStringLiteral("{HYNAME}充值{czje}，余额{CzKje}，积分{bcjf}/{zjf}");
+}
+
+} // namespace tarv::test
+
+namespace tarv::test {
+
+void MembersFixture::gatewayAt(int port)
+{
+    QSettings ini(members::smsGatewayFile(db()), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("gateway/host"), QStringLiteral("127.0.0.1"));
+    ini.setValue(QStringLiteral("gateway/port"), port);
+    ini.sync();
 }
 
 } // namespace tarv::test

@@ -18,6 +18,7 @@ protected:
     int count(const QString& table, const QString& where = QStringLiteral("1"), const foundation::SqlParams& params = {});
     double number(const QString& sql, const foundation::SqlParams& params = {});
     void smsOn(); // 自动发短信 with an account, a signature and a template
+    void gatewayAt(int port); // data/smsgateway.ini names 127.0.0.1:port
 };
 
 } // namespace tarv::test

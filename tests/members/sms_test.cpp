@@ -20,9 +20,7 @@ protected:
     {
         MembersFixture::SetUp();
         smsOn();
-        QSettings ini(smsGatewayFile(db()), QSettings::IniFormat);
-        ini.setValue(QStringLiteral("gateway/host"), QStringLiteral("127.0.0.1"));
-        ini.setValue(QStringLiteral("gateway/port"), gateway.port());
+        gatewayAt(gateway.port());
     }
     TF_Sms_Send sender() { return TF_Sms_Send(s, loadSmsGateway(db())); }
 

@@ -266,3 +266,38 @@ TEST(ListForm, LayoutCommandFollowsTheEditingFlag)
 }
 
 } // namespace
+
+#include "ui/background.h"
+
+#include <QProgressDialog>
+#include <thread>
+
+namespace {
+
+TEST(Background, WorkRunsOffTheUserInterfaceThreadAndCanBeCancelled)
+{
+    QWidget parent;
+    std::thread::id worker;
+    int steps = 0;
+    ui::runBehindProgress(&parent, QStringLiteral("正在处理"), 3, [&](ui::BackgroundWork& w) {
+        worker = std::this_thread::get_id();
+        for (int i = 1; i <= 3; ++i) {
+            w.step(i);
+            ++steps;
+        }
+    });
+    EXPECT_NE(worker, std::this_thread::get_id());
+    EXPECT_EQ(steps, 3);
+
+    bool sawCancel = false;
+    QTimer::singleShot(50, [&parent] {
+        if (auto* d = parent.findChild<QProgressDialog*>(QStringLiteral("backgroundProgress"))) d->cancel();
+    });
+    ui::runBehindProgress(&parent, QStringLiteral("正在处理"), 0, [&](ui::BackgroundWork& w) {
+        for (int i = 0; i < 500 && !w.cancelled(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        sawCancel = w.cancelled();
+    });
+    EXPECT_TRUE(sawCancel);
+}
+
+} // namespace
