@@ -2849,7 +2849,7 @@ const std::vector<TableDef>& tableDefinitions()
              {"a_name", T::Nvarchar, 32},
          },
          {},
-         {{"hy_sn"}, {"gl_djh"}},
+         {{"hy_sn"}, {"gl_djh"}, {"xf_rq"}},
          false},
         {"qvd_dept",
          {
