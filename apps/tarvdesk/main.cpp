@@ -1,6 +1,7 @@
 #include "crm/crm.h"
 #include "finance/finance.h"
 #include "masterdata/masterdata.h"
+#include "members/members.h"
 #include "purchasing/purchasing.h"
 #include "reports/reports.h"
 #include "sales/sales.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     tarv::sales::registerSalesForms();
     tarv::stock::registerStockForms();
     tarv::finance::registerFinanceForms();
+    tarv::members::registerMemberForms();
     tarv::crm::registerCrmForms();
     tarv::reports::registerReportsForms();
     return tarv::shell::backOfficeMain(argc, argv);

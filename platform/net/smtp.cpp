@@ -1,5 +1,7 @@
 #include "platform/net/smtp.h"
 
+#include "platform/net/curl_p.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +18,8 @@
 #include <string>
 
 namespace tarv::platform {
+
+using namespace net_detail;
 
 MailAttachment MailAttachment::file(const QString& path, const QString& name)
 {
@@ -261,12 +265,6 @@ std::optional<ReadyAttachment> ready(const MailAttachment& a, QString& problem)
     return r;
 }
 
-void initCurl()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 struct Upload {
     const QByteArray* data;
     qsizetype pos = 0;
@@ -304,16 +302,6 @@ int watchReplies(CURL*, curl_infotype type, char* data, size_t size, void* userd
     return 0;
 }
 
-struct Cancel {
-    const std::function<bool()>* cancelled;
-};
-
-int checkCancel(void* userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
-{
-    const auto* c = static_cast<Cancel*>(userdata);
-    return (*c->cancelled && (*c->cancelled)()) ? 1 : 0;
-}
-
 MailFailure classify(CURLcode code, long reply)
 {
     switch (code) {
@@ -343,12 +331,6 @@ QString withoutSecret(QString text, const QString& user, const QString& password
     return text;
 }
 
-struct CurlDeleter {
-    void operator()(CURL* c) const { curl_easy_cleanup(c); }
-};
-struct ListDeleter {
-    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
-};
 
 } // namespace
 
@@ -431,9 +413,7 @@ MailResult sendMail(const MailServer& server, const MailMessage& message, const 
     curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(mail.size()));
 
     Cancel cancel{&cancelled};
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, checkCancel);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &cancel);
+    watchCancel(c, cancel);
 
     // Verbose only feeds the callback, which keeps the server's lines and nothing else; without a
     // callback curl would print the whole dialogue, credentials included, to stderr.

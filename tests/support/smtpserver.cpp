@@ -1,5 +1,7 @@
 #include "tests/support/smtpserver.h"
 
+#include "tests/support/loopback.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -30,17 +32,11 @@ std::string unbase64(const std::string& s)
 
 FakeSmtpServer::FakeSmtpServer(SmtpServerOptions o) : opt_(std::move(o))
 {
-    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = 0;
-    if (::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listener_, 8) != 0)
-        throw std::runtime_error("cannot listen");
-    socklen_t len = sizeof a;
-    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
-    if (::pipe(stop_) != 0) throw std::runtime_error("pipe");
+    const Loopback l = listenOnLoopback();
+    listener_ = l.listener;
+    port_ = l.port;
+    stop_[0] = l.stop[0];
+    stop_[1] = l.stop[1];
     thread_ = std::thread([this] { run(); });
 }
 

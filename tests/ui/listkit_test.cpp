@@ -1,5 +1,6 @@
 #include "ui/listkit/goodsclasstree.h"
 #include "ui/listkit/keybox.h"
+#include "ui/listkit/listform.h"
 #include "ui/listkit/periodbox.h"
 #include "ui/listkit/tips.h"
 #include "tests/support/program_fixture.h"
@@ -233,6 +234,70 @@ TEST(TF_Tips, ShowTipReusesTheOneWindow)
     EXPECT_EQ(&first, &second);
     EXPECT_EQ(second.Label1->text(), "商品条码添加操作执行完毕！");
     second.close();
+}
+
+} // namespace
+
+namespace {
+
+TEST(ListForm, TabPeriodBoxNamesItsControlsByTheTab)
+{
+    foundation::Session s;
+    s.clock.fixed = QDateTime(QDate(2026, 12, 15), QTime(9, 0));
+    QWidget parent;
+    ui::PeriodBox* p = ui::tabPeriodBox(3, s, &parent);
+    EXPECT_EQ(p->tdate1->objectName(), QStringLiteral("tdate31"));
+    EXPECT_EQ(p->tdate2->objectName(), QStringLiteral("tdate32"));
+    EXPECT_EQ(p->btnMenu->objectName(), QStringLiteral("btnMenu3"));
+    p->choose(Period::Today);
+    EXPECT_EQ(p->from(), QDate(2026, 12, 15));
+}
+
+TEST(ListForm, LayoutCommandFollowsTheEditingFlag)
+{
+    foundation::Session s;
+    QMenu menu;
+    QAction* a = menu.addAction(QString());
+    ui::captionLayoutCommand(a, s);
+    EXPECT_EQ(a->text(), QStringLiteral("定义列表布局(&B)"));
+    s.gridLayoutEditing = QStringLiteral("1");
+    ui::captionLayoutCommand(a, s);
+    EXPECT_EQ(a->text(), QStringLiteral("保存当前列表布局(&B)"));
+}
+
+} // namespace
+
+#include "ui/background.h"
+
+#include <QProgressDialog>
+#include <thread>
+
+namespace {
+
+TEST(Background, WorkRunsOffTheUserInterfaceThreadAndCanBeCancelled)
+{
+    QWidget parent;
+    std::thread::id worker;
+    int steps = 0;
+    ui::runBehindProgress(&parent, QStringLiteral("正在处理"), 3, [&](ui::BackgroundWork& w) {
+        worker = std::this_thread::get_id();
+        for (int i = 1; i <= 3; ++i) {
+            w.step(i);
+            ++steps;
+        }
+    });
+    EXPECT_NE(worker, std::this_thread::get_id());
+    EXPECT_EQ(steps, 3);
+
+    bool sawCancel = false;
+    QTimer::singleShot(50, [&parent] {
+        if (auto* d = parent.findChild<QProgressDialog*>(QStringLiteral("backgroundProgress"))) d->cancel();
+    });
+    ui::runBehindProgress(&parent, QStringLiteral("正在处理"), 0, [&](ui::BackgroundWork& w) {
+        for (int i = 0; i < 500 && !w.cancelled(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        sawCancel = w.cancelled();
+    });
+    EXPECT_TRUE(sawCancel);
 }
 
 } // namespace

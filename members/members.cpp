@@ -1,0 +1,36 @@
+#include "members/members.h"
+
+#include "members/hygl.h"
+#include "members/hygl_add.h"
+#include "members/hyxf.h"
+#include "members/sms.h"
+
+namespace tarv::members {
+
+namespace {
+
+template <class Form>
+void addForm(const char* formClass)
+{
+    shell::FormRegistry::add(QString::fromLatin1(formClass), [](const shell::FormContext& c) -> QDialog* { return new Form(c); });
+}
+
+} // namespace
+
+void registerMemberForms()
+{
+    addForm<TF_Hygl>("TF_Hygl");
+    addForm<TF_Hygl_Gjcx>("TF_Hygl_Gjcx");
+    addForm<TF_Hygl_Mobile>("TF_Hygl_Mobile");
+    addForm<TF_Hygl_Add>("TF_Hygl_Add");
+    addForm<TF_Hygl_Modi>("TF_Hygl_Modi");
+    addForm<TF_Hyfl_Add>("TF_Hyfl_Add");
+    addForm<TF_Hyfl_Modi>("TF_Hyfl_Modi");
+    addForm<TF_Hygl_Sf>("TF_Hygl_Sf");
+    addForm<TF_Hyxf>("TF_Hyxf");
+    addForm<TF_Hyxf_pl>("TF_Hyxf_pl");
+    addForm<TF_Sms_Cs>("TF_Sms_Cs");
+    addForm<TF_Sms>("TF_Sms");
+}
+
+} // namespace tarv::members
