@@ -4,6 +4,7 @@
 #include "finance/expenses.h"
 #include "finance/fyjsr_add.h"
 #include "finance/listparts.h"
+#include "ui/listkit/listform.h"
 #include "finance/xjyh_entry.h"
 #include "foundation/services/oplog.h"
 #include "ui/formactions.h"
@@ -144,14 +145,14 @@ TF_Fyjsr::~TF_Fyjsr()
 void TF_Fyjsr::buildPendingTab()
 {
     cxTab1 = ui::named(new QWidget(cxPage), "cxTab1");
-    period1 = tabPeriodBox(1, s_, cxTab1);
+    period1 = ui::tabPeriodBox(1, s_, cxTab1);
     comFylx = fyBox("comFylx", cxTab1);
     comDept = fyBox("comDept", cxTab1);
     btnSearch1 = ui::actionButton("btnSearch1", "查询(F2)", cxTab1);
-    cxGrid2View = listGrid("cxGrid2View", fy_pendingColumns,
+    cxGrid2View = ui::listGrid("cxGrid2View", fy_pendingColumns,
                            {GridFooter::count(QStringLiteral("gl_djh")), GridFooter::sum(QStringLiteral("fy_je"), ColumnKind::Amount)}, &Q_Fysr2,
                            cxTab1);
-    QHBoxLayout* buttons = buttonBar({{&btn_Zjfy, "btn_Zjfy", "增加费用"},
+    QHBoxLayout* buttons = ui::tabButtonBar({{&btn_Zjfy, "btn_Zjfy", "增加费用"},
                                       {&btn_Zjsr, "btn_Zjsr", "增加收入"},
                                       {&btn_Modi, "btn_Modi", "修改"},
                                       {&btn_Dele, "btn_Dele", "删除"},
@@ -177,7 +178,7 @@ void TF_Fyjsr::buildPendingTab()
 void TF_Fyjsr::buildAuditedTab()
 {
     cxTab2 = ui::named(new QWidget(cxPage), "cxTab2");
-    period2 = tabPeriodBox(2, s_, cxTab2);
+    period2 = ui::tabPeriodBox(2, s_, cxTab2);
     comFylx2 = fyBox("comFylx2", cxTab2);
     comDept2 = fyBox("comDept2", cxTab2);
     tkey = ui::named(new ui::KeyBox(cxTab2), "tkey");
@@ -195,18 +196,18 @@ void TF_Fyjsr::buildAuditedTab()
         return p;
     };
     RzPanel_Mx = panel("RzPanel_Mx");
-    cxGrid1View = listGrid("cxGrid1View", fy_detailColumns,
+    cxGrid1View = ui::listGrid("cxGrid1View", fy_detailColumns,
                            {GridFooter::count(QStringLiteral("gl_djh")), GridFooter::sum(QStringLiteral("fy_je"), ColumnKind::Amount)}, &Q_Fysr1,
                            RzPanel_Mx);
     RzPanel_Mx->layout()->addWidget(cxGrid1View);
     RzPanel_Hz = panel("RzPanel_Hz");
-    cxGrid3View = listGrid("cxGrid3View", fy_summaryColumns,
+    cxGrid3View = ui::listGrid("cxGrid3View", fy_summaryColumns,
                            {GridFooter::count(QStringLiteral("de_name")), GridFooter::sum(QStringLiteral("fyje"), ColumnKind::Amount)}, &Q_DhxsHZ,
                            RzPanel_Hz);
     RzPanel_Hz->layout()->addWidget(cxGrid3View);
     RzPanel_Hz->hide();
 
-    QHBoxLayout* buttons = buttonBar({{&btn_UnChk, "btn_UnChk", "取消审核"},
+    QHBoxLayout* buttons = ui::tabButtonBar({{&btn_UnChk, "btn_UnChk", "取消审核"},
                                       {&btn_ChaKan2, "btn_ChaKan2", "查看单据"},
                                       {&btn_Export, "btn_Export", "导出"},
                                       {&cxButton2, "cxButton2", "打印"},

@@ -2,6 +2,7 @@
 
 #include "finance/expenses.h"
 #include "finance/listparts.h"
+#include "ui/listkit/listform.h"
 #include "foundation/db/record.h"
 #include "ui/formactions.h"
 #include "ui/grid/grid.h"
@@ -36,12 +37,12 @@ TF_Fylx::TF_Fylx(const shell::FormContext& c)
     setObjectName(QStringLiteral("TF_Fylx"));
     setWindowTitle(QStringLiteral("类型"));
     resize(460, 360);
-    cxGrid1View = listGrid("cxGrid1View", {{.field = "fy_lx", .caption = "类型名称", .width = 140}, {.field = "fy_note", .caption = "附加说明", .width = 220},
+    cxGrid1View = ui::listGrid("cxGrid1View", {{.field = "fy_lx", .caption = "类型名称", .width = 140}, {.field = "fy_note", .caption = "附加说明", .width = 220},
                                            ui::hiddenColumn("id")},
                            {}, &Q_Fylx, this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(cxGrid1View, 1);
-    layout->addLayout(buttonBar({{&btn_Add, "btn_Add", "增加"}, {&btn_Modi, "btn_Modi", "修改"}, {&btn_Dele, "btn_Dele", "删除"},
+    layout->addLayout(ui::tabButtonBar({{&btn_Add, "btn_Add", "增加"}, {&btn_Modi, "btn_Modi", "修改"}, {&btn_Dele, "btn_Dele", "删除"},
                                  {&btn_Exit, "btn_Exit", "退出"}},
                                 this));
     connect(cxGrid1View, &ui::Grid::activated, this, [this] { btn_ModiClick(); });

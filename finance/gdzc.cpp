@@ -1,6 +1,7 @@
 #include "finance/gdzc.h"
 
 #include "finance/listparts.h"
+#include "ui/listkit/listform.h"
 #include "foundation/db/record.h"
 #include "foundation/services/oplog.h"
 #include "ui/currencyedit.h"
@@ -85,12 +86,12 @@ TF_Gdzc::TF_Gdzc(const shell::FormContext& c)
     setObjectName(QStringLiteral("TF_Gdzc"));
     setWindowTitle(QStringLiteral("固定资产台帐"));
     resize(1000, 600);
-    period1 = tabPeriodBox(1, s_, this);
+    period1 = ui::tabPeriodBox(1, s_, this);
     comZC = ui::named(new QComboBox(this), "comZC");
     comZC->addItems({QStringLiteral("全部"), QStringLiteral("增加"), QStringLiteral("减少")});
     tkey = assetField(this, "tkey", 100);
     btnSearch1 = ui::actionButton("btnSearch1", "查询(F2)", this);
-    cxGrid1View = listGrid("cxGrid1View", assetColumns,
+    cxGrid1View = ui::listGrid("cxGrid1View", assetColumns,
                            {ui::GridFooter::count(QStringLiteral("zc_bh")), ui::GridFooter::sum(QStringLiteral("zc_je"), ColumnKind::Amount)},
                            &Q_Gdzc, this);
 
@@ -103,7 +104,7 @@ TF_Gdzc::TF_Gdzc(const shell::FormContext& c)
     search->addWidget(tkey, 1);
     search->addWidget(btnSearch1);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(buttonBar({{&btn_Add, "btn_Add", "增加"},
+    layout->addLayout(ui::tabButtonBar({{&btn_Add, "btn_Add", "增加"},
                                  {&btn_Modi, "btn_Modi", "修改"},
                                  {&btn_Dele, "btn_Dele", "删除"},
                                  {&btn_Export, "btn_Export", "导出"},
@@ -120,7 +121,7 @@ TF_Gdzc::TF_Gdzc(const shell::FormContext& c)
     gridMenu->addSeparator();
     btnRDybj = ui::menuAction(gridMenu, "btnRDybj", "定义列表布局(&B)");
     cxGrid1View->setContextMenu(gridMenu);
-    connect(gridMenu, &QMenu::aboutToShow, this, [this] { captionLayoutCommand(btnRDybj); });
+    connect(gridMenu, &QMenu::aboutToShow, this, [this] { ui::captionLayoutCommand(btnRDybj, s_); });
     connect(period1, &ui::PeriodBox::periodChosen, this, [this] { btnSearch1Click(); });
     connect(cxGrid1View, &ui::Grid::activated, this, [this] { btn_ModiClick(); });
     new ui::FormActions(*this, gdzcActions);

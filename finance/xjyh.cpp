@@ -2,6 +2,7 @@
 
 #include "finance/cashjournal.h"
 #include "finance/listparts.h"
+#include "ui/listkit/listform.h"
 #include "finance/xjyh_entry.h"
 #include "foundation/services/oplog.h"
 #include "platform/report/report.h"
@@ -155,15 +156,15 @@ void TF_Xjyh::buildPendingTab()
 {
     cxTab1 = new QWidget(cxPage);
     cxTab1->setObjectName(QStringLiteral("cxTab1"));
-    period1 = tabPeriodBox(1, s_, cxTab1);
+    period1 = ui::tabPeriodBox(1, s_, cxTab1);
     comYhzh = accountBox("comYhzh", cxTab1);
     tKey1 = keyBox("tKey1", cxTab1);
     btnSearch1 = ui::actionButton("btnSearch1", "查询(F2)", cxTab1);
-    cxGrid2View = listGrid("cxGrid2View", pendingColumns,
+    cxGrid2View = ui::listGrid("cxGrid2View", pendingColumns,
                        {GridFooter::count(QStringLiteral("xj_rq")), GridFooter::sum(QStringLiteral("xj_je"), ColumnKind::Amount)}, &Q_Xjyh2,
                        cxTab1);
 
-    QHBoxLayout* buttons = buttonBar({{&btn_Rukuan, "btn_Rukuan", "进款"},
+    QHBoxLayout* buttons = ui::tabButtonBar({{&btn_Rukuan, "btn_Rukuan", "进款"},
                                       {&btn_Chuk, "btn_Chuk", "出款"},
                                       {&btn_Yhzz, "btn_Yhzz", "银行转账"},
                                       {&btn_Modi, "btn_Modi", "修改"},
@@ -190,7 +191,7 @@ void TF_Xjyh::buildAuditedTab()
 {
     cxTab2 = new QWidget(cxPage);
     cxTab2->setObjectName(QStringLiteral("cxTab2"));
-    period2 = tabPeriodBox(2, s_, cxTab2);
+    period2 = ui::tabPeriodBox(2, s_, cxTab2);
     comYhzh2 = accountBox("comYhzh2", cxTab2);
     tKey2 = keyBox("tKey2", cxTab2);
     btnSearch2 = ui::actionButton("btnSearch2", "查询(F2)", cxTab2);
@@ -207,12 +208,12 @@ void TF_Xjyh::buildAuditedTab()
         return p;
     };
     RzPanel_Mx = panel("RzPanel_Mx");
-    cxGrid3View = listGrid("cxGrid3View", detailColumns,
+    cxGrid3View = ui::listGrid("cxGrid3View", detailColumns,
                        {GridFooter::count(QStringLiteral("xj_rq")), GridFooter::sum(QStringLiteral("xj_je"), ColumnKind::Amount)}, &Q_Dhxssp,
                        RzPanel_Mx);
     RzPanel_Mx->layout()->addWidget(cxGrid3View);
     RzPanel_Hz = panel("RzPanel_Hz");
-    cxGrid1View = listGrid("cxGrid1View", summaryColumns,
+    cxGrid1View = ui::listGrid("cxGrid1View", summaryColumns,
                        {GridFooter::count(QStringLiteral("xj_kmmc")), GridFooter::sum(QStringLiteral("sfje"), ColumnKind::Amount),
                         GridFooter::sum(QStringLiteral("ljje"), ColumnKind::Amount)},
                        &Q_Xjyh1, RzPanel_Hz);
@@ -220,7 +221,7 @@ void TF_Xjyh::buildAuditedTab()
     RzPanel_Hz->layout()->addWidget(cxGrid1View);
     RzPanel_Hz->hide();
 
-    QHBoxLayout* buttons = buttonBar({{&btn_UnChk, "btn_UnChk", "取消审核"},
+    QHBoxLayout* buttons = ui::tabButtonBar({{&btn_UnChk, "btn_UnChk", "取消审核"},
                                       {&btn_Cxjs, "btn_Cxjs", "重新计算"},
                                       {&btn_Export, "btn_Export", "导出"},
                                       {&btn_Prin2, "btn_Prin2", "打印"},
@@ -249,13 +250,13 @@ void TF_Xjyh::buildMenus()
     btnRChk = ui::menuAction(pendingMenu, "btnRChk", "审核(&Z)");
     btnRDybj = ui::menuAction(pendingMenu, "btnRDybj", "定义列表布局(&B)");
     cxGrid2View->setContextMenu(pendingMenu, [this] { return cxGrid2View->rowCount() > 0; });
-    connect(pendingMenu, &QMenu::aboutToShow, this, [this] { captionLayoutCommand(btnRDybj); });
+    connect(pendingMenu, &QMenu::aboutToShow, this, [this] { ui::captionLayoutCommand(btnRDybj, s_); });
 
     detailMenu = new QMenu(this);
     btnRUnChk = ui::menuAction(detailMenu, "btnRUnChk", "取消审核(&Z)");
     btnRDybj2 = ui::menuAction(detailMenu, "btnRDybj2", "定义列表布局(&B)");
     cxGrid3View->setContextMenu(detailMenu, [this] { return cxGrid3View->rowCount() > 0; });
-    connect(detailMenu, &QMenu::aboutToShow, this, [this] { captionLayoutCommand(btnRDybj2); });
+    connect(detailMenu, &QMenu::aboutToShow, this, [this] { ui::captionLayoutCommand(btnRDybj2, s_); });
 }
 
 void TF_Xjyh::hideEvent(QHideEvent* event)
