@@ -121,7 +121,7 @@ TF_Gdzc::TF_Gdzc(const shell::FormContext& c)
     gridMenu->addSeparator();
     btnRDybj = ui::menuAction(gridMenu, "btnRDybj", "定义列表布局(&B)");
     cxGrid1View->setContextMenu(gridMenu);
-    connect(gridMenu, &QMenu::aboutToShow, this, [this] { ui::captionLayoutCommand(btnRDybj, s_); });
+    connect(gridMenu, &QMenu::aboutToShow, this, [this] { ui::captionLayoutCommand(btnRDybj, foundation::session()); });
     connect(period1, &ui::PeriodBox::periodChosen, this, [this] { btnSearch1Click(); });
     connect(cxGrid1View, &ui::Grid::activated, this, [this] { btn_ModiClick(); });
     new ui::FormActions(*this, gdzcActions);

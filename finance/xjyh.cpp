@@ -250,13 +250,13 @@ void TF_Xjyh::buildMenus()
     btnRChk = ui::menuAction(pendingMenu, "btnRChk", "审核(&Z)");
     btnRDybj = ui::menuAction(pendingMenu, "btnRDybj", "定义列表布局(&B)");
     cxGrid2View->setContextMenu(pendingMenu, [this] { return cxGrid2View->rowCount() > 0; });
-    connect(pendingMenu, &QMenu::aboutToShow, this, [this] { ui::captionLayoutCommand(btnRDybj, s_); });
+    connect(pendingMenu, &QMenu::aboutToShow, this, [this] { ui::captionLayoutCommand(btnRDybj, foundation::session()); });
 
     detailMenu = new QMenu(this);
     btnRUnChk = ui::menuAction(detailMenu, "btnRUnChk", "取消审核(&Z)");
     btnRDybj2 = ui::menuAction(detailMenu, "btnRDybj2", "定义列表布局(&B)");
     cxGrid3View->setContextMenu(detailMenu, [this] { return cxGrid3View->rowCount() > 0; });
-    connect(detailMenu, &QMenu::aboutToShow, this, [this] { ui::captionLayoutCommand(btnRDybj2, s_); });
+    connect(detailMenu, &QMenu::aboutToShow, this, [this] { ui::captionLayoutCommand(btnRDybj2, foundation::session()); });
 }
 
 void TF_Xjyh::hideEvent(QHideEvent* event)
