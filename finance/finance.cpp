@@ -1,5 +1,6 @@
 #include "finance/finance.h"
 
+#include "finance/fpxs.h"
 #include "finance/xjyh.h"
 #include "finance/xjyh_entry.h"
 #include "finance/yskdj.h"
@@ -32,6 +33,14 @@ void registerFinanceForms()
     addForm<TF_Yfkdj_Sele>("TF_Yfkdj_Sele");
     addForm<TF_Ysksk_Sele>("TF_Ysksk_Sele");
     addForm<TF_Yfkfk_Sele>("TF_Yfkfk_Sele");
+    addForm<TF_Fpxs>("TF_Fpxs");
+    addForm<TF_Fpcg>("TF_Fpcg");
+    addForm<TF_Fpxs_Sele>("TF_Fpxs_Sele");
+    addForm<TF_Fpcg_Sele>("TF_Fpcg_Sele");
+    addForm<TF_Fpxs_Sele2>("TF_Fpxs_Sele2");
+    addForm<TF_Fpcg_Sele2>("TF_Fpcg_Sele2");
+    addForm<TF_Fpxs_Js>("TF_Fpxs_Js");
+    addForm<TF_Fpcg_Js>("TF_Fpcg_Js");
 }
 
 } // namespace tarv::finance

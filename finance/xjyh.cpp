@@ -1,6 +1,7 @@
 #include "finance/xjyh.h"
 
 #include "finance/cashjournal.h"
+#include "finance/tabparts.h"
 #include "finance/xjyh_entry.h"
 #include "foundation/services/oplog.h"
 #include "platform/report/report.h"
@@ -102,37 +103,6 @@ ui::Grid* grid(const char* name, const std::vector<GridColumn>& columns, std::ve
     return g;
 }
 
-// Each tab's dates and menu button carry the tab's number in their names (tdate11, btnMenu1).
-ui::PeriodBox* periodBox(int tab, const foundation::Session& s, QWidget* parent)
-{
-    auto* p = new ui::PeriodBox(parent, [&s] { return s.clock.date(); });
-    const QString n = QString::number(tab);
-    const std::pair<QWidget*, QString> names[] = {
-        {p->tdate1, QStringLiteral("tdate") + n + QLatin1Char('1')},
-        {p->tdate2, QStringLiteral("tdate") + n + QLatin1Char('2')},
-        {p->btnMenu, QStringLiteral("btnMenu") + n}};
-    for (const auto& [widget, name] : names) widget->setObjectName(name);
-    return p;
-}
-
-struct TabButton {
-    QPushButton** slot;
-    const char* name;
-    const char* caption;
-};
-
-// The tab's buttons in a row, in the order given.
-QHBoxLayout* buttonBar(std::initializer_list<TabButton> buttons, QWidget* parent)
-{
-    auto* row = new QHBoxLayout;
-    for (const TabButton& b : buttons) {
-        *b.slot = ui::actionButton(b.name, b.caption, parent);
-        row->addWidget(*b.slot);
-    }
-    row->addStretch();
-    return row;
-}
-
 QComboBox* accountBox(const char* name, QWidget* parent)
 {
     auto* c = new QComboBox(parent);
@@ -203,7 +173,7 @@ void TF_Xjyh::buildPendingTab()
 {
     cxTab1 = new QWidget(cxPage);
     cxTab1->setObjectName(QStringLiteral("cxTab1"));
-    period1 = periodBox(1, s_, cxTab1);
+    period1 = tabPeriodBox(1, s_, cxTab1);
     comYhzh = accountBox("comYhzh", cxTab1);
     tKey1 = keyBox("tKey1", cxTab1);
     btnSearch1 = ui::actionButton("btnSearch1", "查询(F2)", cxTab1);
@@ -211,7 +181,7 @@ void TF_Xjyh::buildPendingTab()
                        {GridFooter::count(QStringLiteral("xj_rq")), GridFooter::sum(QStringLiteral("xj_je"), ColumnKind::Amount)}, &Q_Xjyh2,
                        cxTab1);
 
-    QHBoxLayout* buttons = buttonBar({{&btn_Rukuan, "btn_Rukuan", "进款"},
+    QHBoxLayout* buttons = tabButtonBar({{&btn_Rukuan, "btn_Rukuan", "进款"},
                                       {&btn_Chuk, "btn_Chuk", "出款"},
                                       {&btn_Yhzz, "btn_Yhzz", "银行转账"},
                                       {&btn_Modi, "btn_Modi", "修改"},
@@ -223,6 +193,7 @@ void TF_Xjyh::buildPendingTab()
                                       {&btn_Prin, "btn_Prin", "打印"},
                                       {&btn_Exit, "btn_Exit", "退出"}},
                                      cxTab1);
+    buttons->addStretch();
 
     auto* layout = new QVBoxLayout(cxTab1);
     layout->addLayout(buttons);
@@ -238,7 +209,7 @@ void TF_Xjyh::buildAuditedTab()
 {
     cxTab2 = new QWidget(cxPage);
     cxTab2->setObjectName(QStringLiteral("cxTab2"));
-    period2 = periodBox(2, s_, cxTab2);
+    period2 = tabPeriodBox(2, s_, cxTab2);
     comYhzh2 = accountBox("comYhzh2", cxTab2);
     tKey2 = keyBox("tKey2", cxTab2);
     btnSearch2 = ui::actionButton("btnSearch2", "查询(F2)", cxTab2);
@@ -268,12 +239,13 @@ void TF_Xjyh::buildAuditedTab()
     RzPanel_Hz->layout()->addWidget(cxGrid1View);
     RzPanel_Hz->hide();
 
-    QHBoxLayout* buttons = buttonBar({{&btn_UnChk, "btn_UnChk", "取消审核"},
+    QHBoxLayout* buttons = tabButtonBar({{&btn_UnChk, "btn_UnChk", "取消审核"},
                                       {&btn_Cxjs, "btn_Cxjs", "重新计算"},
                                       {&btn_Export, "btn_Export", "导出"},
                                       {&btn_Prin2, "btn_Prin2", "打印"},
                                       {&btn_Exit2, "btn_Exit2", "退出"}},
                                      cxTab2);
+    buttons->addStretch();
     buttons->addWidget(rMxb);
     buttons->addWidget(rHzb);
 
