@@ -95,7 +95,7 @@ std::vector<GridColumn> waitingColumns(const InvoiceSide& side)
             {.field = "u_name", .caption = "经办人"},
             {.field = "a_name", .caption = "操作员"},
             {.field = "fp_note", .caption = "备注", .width = 160, .fills = true},
-            ui::hiddenColumn("id"), ui::hiddenColumn("fp_ghskh"), ui::hiddenColumn("fp_rq")};
+            ui::hiddenColumn("id"), ui::hiddenColumn("fp_ghskh")};
 }
 
 std::vector<GridColumn> ledgerColumns(const InvoiceSide& side)

@@ -283,19 +283,20 @@ InvoiceResult checkDj(foundation::Db& db, const Session& s, const InvoiceSide& s
 InvoiceResult checkDjAll(foundation::Db& db, const Session& s, const InvoiceSide& side, const std::vector<qint64>& ids)
 {
     const QString today = s.clock.date().toString(QStringLiteral("yyyy-MM-dd"));
+    QStringList list;
+    list.reserve(qsizetype(ids.size()));
+    for (const qint64 id : ids) list << QString::number(id);
     foundation::Transaction t(db);
+    // One statement for the list: only rows still waiting switch, and say whose they are.
+    foundation::RowSet switched = foundation::openSelect(
+        db,
+        QStringLiteral("UPDATE qvd_fpdjb SET fp_check=1, fp_checker=?, fp_chkrq=? "
+                       "WHERE id IN (SELECT value FROM json_each(?)) AND fp_type=? AND coalesce(fp_check,0)=0 RETURNING fp_ghskh, fp_rq"),
+        {s.operatorName, today, QLatin1Char('[') + list.join(QLatin1Char(',')) + QLatin1Char(']'), QLatin1String(side.partyKind)});
     Touched touched;
     int done = 0;
-    for (const qint64 id : ids) {
-        const foundation::Record row = registerRow(db, side, id);
-        if (row.isEmpty()
-            || foundation::execSql(db,
-                                   QStringLiteral("UPDATE qvd_fpdjb SET fp_check=1, fp_checker=?, fp_chkrq=? "
-                                                  "WHERE id=? AND coalesce(fp_check,0)=0"),
-                                   {s.operatorName, today, id})
-                   != 1)
-            continue;
-        touched.add(row.text(QStringLiteral("fp_ghskh")), row.text(QStringLiteral("fp_rq")));
+    while (switched.next()) {
+        touched.add(switched.text(QStringLiteral("fp_ghskh")), switched.text(QStringLiteral("fp_rq")));
         ++done;
     }
     touched.recompute(db, side);

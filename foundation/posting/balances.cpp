@@ -49,7 +49,8 @@ QString balanceAt(Db& db, const Ledger& l, const SqlParams& keys, const QString&
     return orZero(latest(db, l, keys, QStringLiteral("%1<=? AND id<?").arg(QLatin1String(l.dateColumn)), {date, limit.toLongLong()}));
 }
 
-double recompute(Db& db, const Ledger& l, const SqlParams& keys, const QString& fromDate, qint64 fromId)
+// The balance after the last row when `withBalance`, else 0.
+double recompute(Db& db, const Ledger& l, const SqlParams& keys, const QString& fromDate, qint64 fromId, bool withBalance)
 {
     const OrderedLedger walk{l.table, l.dateColumn, {QLatin1String(l.where), keys}};
     const QString table = QLatin1String(l.table), column = QLatin1String(l.balanceColumn);
@@ -66,6 +67,7 @@ double recompute(Db& db, const Ledger& l, const SqlParams& keys, const QString& 
                            "FROM %1 WHERE %5 AND %4>=? AND (%4>? OR id>=?)) AS w WHERE %1.id=w.wid AND %1.%2 IS NOT w.b")
                 .arg(table, column, QLatin1String(l.delta), date, QLatin1String(l.where)),
             SqlParams{balance} + keys + SqlParams{fromDate, fromDate, fromId});
+    if (!withBalance) return 0;
     const QString last = latest(db, l, keys, QStringLiteral("1=1"), {});
     return last.isEmpty() ? balance : last.toDouble();
 }
@@ -148,7 +150,7 @@ QString getPartnerBalance(Db& db, const SystemParameters& s, const QString& part
 
 void recomputePartnerBalances(Db& db, const QString& party, const QString& kind, const QString& fromDate, qint64 fromId)
 {
-    const double balance = recompute(db, partnerLedger, {party, kind}, fromDate, fromId);
+    const double balance = recompute(db, partnerLedger, {party, kind}, fromDate, fromId, true);
     if (kind == QLatin1String(customerParty))
         execSql(db, QStringLiteral("UPDATE qvd_khxx SET kh_lwje=? WHERE kh_sn=?"), {balance, party});
     else if (kind == QLatin1String(supplierParty))
@@ -162,7 +164,7 @@ QString getCashAccountBalance(Db& db, const QString& account)
 
 void recomputeCashBalances(Db& db, const QString& account, const QString& fromDate, qint64 fromId)
 {
-    recompute(db, cashLedger, {account}, fromDate, fromId);
+    recompute(db, cashLedger, {account}, fromDate, fromId, false);
 }
 
 QString getInvoiceBalanceAt(Db& db, const QString& party, const QString& kind, const QString& idLimit, const QString& date)
@@ -172,7 +174,7 @@ QString getInvoiceBalanceAt(Db& db, const QString& party, const QString& kind, c
 
 void recomputeInvoiceBalances(Db& db, const QString& party, const QString& kind, const QString& fromDate, qint64 fromId)
 {
-    recompute(db, invoiceLedger, {party, kind}, fromDate, fromId);
+    recompute(db, invoiceLedger, {party, kind}, fromDate, fromId, false);
 }
 
 double getExchangeCostPrice(Db& db, const SystemParameters& s, const QString& goods, const QString& warehouse)
