@@ -132,6 +132,34 @@ TEST_F(InvoiceFormsTest, AnEntryIsAddedAuditedAndRegisteredAgainstAReceiptFromTh
     EXPECT_DOUBLE_EQ(w->cxGrid1View->row(1).number("fp_ljje"), -10);
 }
 
+// Each tab prints its detail and its summary, and the ledger shows the receipt on its template.
+TEST_F(InvoiceFormsTest, BothTabsPrintBothViewsAndTheReceiptShowsAsADocument)
+{
+    purchaseReceipt("CJ26121010001", {{"G1", 2, 12}}, {.paid = 0});
+    test::YesToAll yes;
+    ASSERT_TRUE(foundation::auditDocument(db(), s, "CJ26121010001", yes));
+    open("TF_Fpcg");
+    pickPartner(w->tkey21, "100001");
+    dialogs.driveShown<InvoiceDialog>([](InvoiceDialog& d) {
+        d.tkpje->setValue(5);
+        QTest::keyClick(&d, Qt::Key_F5);
+    });
+    QTest::mouseClick(w->btn_Add, Qt::LeftButton);
+    dialogs.shown.clear();
+    for (int tab : {0, 1}) {
+        w->cxPage->setCurrentIndex(tab);
+        for (bool detail : {true, false}) {
+            (tab == 0 ? (detail ? w->rMxb2 : w->rHzb2) : (detail ? w->rMxb : w->rHzb))->setChecked(true);
+            QTest::mouseClick(tab == 0 ? w->btn_Prin2 : w->btn_Prin, Qt::LeftButton);
+        }
+    }
+    w->rMxb->setChecked(true);
+    ASSERT_EQ(w->cxGrid1View->current().text("gl_djh"), "CJ26121010001");
+    QTest::mouseClick(w->btn_ChaKan, Qt::LeftButton);
+    EXPECT_EQ(dialogs.shown.size(), 5);
+    EXPECT_TRUE(messages.notices.isEmpty()) << messages.notices.join("|").toStdString();
+}
+
 struct InvoiceSummaryCase {
     const char* name;
     int tab;

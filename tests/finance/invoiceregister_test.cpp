@@ -294,19 +294,39 @@ TEST_F(InvoiceRegisterTest, ForbiddenPartiesAndRowsWithoutAnEmployeeStayInTheBal
     EXPECT_EQ(balance(side, "100002"), "8");
 }
 
-TEST_F(InvoiceRegisterTest, AnAuditedPurchaseReceiptWaitsToBeInvoicedUntilItsAuditIsCancelled)
+struct PostedCase {
+    const char* name;
+    const InvoiceSide& (*side)();
+    bool sale;
+    const char* number;
+    const char* shown;
+};
+TARV_PRINTS_AS_NAME(PostedCase)
+
+class PostedDocuments : public InvoiceRegisterTest, public ::testing::WithParamInterface<PostedCase> {};
+
+TEST_P(PostedDocuments, AnAuditedDocumentWaitsToBeInvoicedUntilItsAuditIsCancelled)
 {
+    const PostedCase& c = GetParam();
     setSetting("cs_kp=1");
     reloadSettings();
-    const InvoiceSide& side = finance::purchaseInvoices();
-    purchaseReceipt("CJ26121010001", {{"G1", 2, 12}}, {.paid = 0});
+    const InvoiceSide& side = c.side();
+    if (c.sale) salesDoc(c.number, {{"G1", 2, 12}}, {.paid = 0});
+    else purchaseReceipt(c.number, {{"G1", 2, 12}}, {.paid = 0});
     test::YesToAll yes;
-    ASSERT_TRUE(foundation::auditDocument(db(), s, "CJ26121010001", yes));
-    EXPECT_EQ(ledger(side), "CJ10=24");
+    ASSERT_TRUE(foundation::auditDocument(db(), s, c.number, yes));
+    EXPECT_EQ(ledger(side), QString::fromUtf8(c.shown));
     EXPECT_EQ(summary(finance::ledgerSummaryQuery(side, month()), {"yfje", "wfje"}), "100001/24/24");
 
-    ASSERT_TRUE(foundation::cancelAudit(db(), s, "CJ26121010001", yes));
+    ASSERT_TRUE(foundation::cancelAudit(db(), s, c.number, yes));
     EXPECT_EQ(ledger(side), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Invoices, PostedDocuments,
+                         ::testing::Values(PostedCase{"purchase_receipt", &finance::purchaseInvoices, false,
+                                                      "CJ26121010001", "CJ10=24"},
+                                           PostedCase{"sale", &finance::salesInvoices, true, "XS26121010001",
+                                                      "XS10=24"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
