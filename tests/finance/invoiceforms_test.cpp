@@ -160,6 +160,35 @@ TEST_F(InvoiceFormsTest, BothTabsPrintBothViewsAndTheReceiptShowsAsADocument)
     EXPECT_TRUE(messages.notices.isEmpty()) << messages.notices.join("|").toStdString();
 }
 
+TEST_F(InvoiceFormsTest, RecomputationTakesThePickedPartyOrEveryParty)
+{
+    execSql(db(), "INSERT INTO qvd_ghsxx (ghs_sn, ghs_name, ghs_jm, ghs_forbid) VALUES ('100002', '乙供货商', 'YGHS', 1)");
+    for (const char* party : {"100001", "100002"})
+        execSql(db(), "INSERT INTO qvd_fpdjb (gl_djh, fp_rq, fp_yfje, fp_kpje, fp_qcje, fp_ljje, fp_type, fp_ghskh, fp_check, u_sn) "
+                      "VALUES ('CJ26121010001', '2026-12-10', 80, 0, 0, 999, 'ghs', ?, 1, '100001')",
+                {party});
+    const auto balances = [&] { return row("SELECT group_concat(printf('%g', fp_ljje), ',') FROM (SELECT fp_ljje FROM qvd_fpdjb ORDER BY fp_ghskh)"); };
+    open("TF_Fpcg");
+    w->cxPage->setCurrentIndex(1);
+    pickPartner(w->ledgerName, "100001");
+    const auto recompute = [&](const char* shownName) {
+        dialogs.driveShown<finance::InvoiceRecomputeDialog>([shownName](finance::InvoiceRecomputeDialog& d) {
+            EXPECT_EQ(d.ghsname->text(), QString::fromUtf8(shownName));
+            EXPECT_EQ(d.ksrq->text(), "2026-12-01");
+            QTest::keyClick(&d, Qt::Key_F5);
+        });
+        messages.yes();
+        QTest::mouseClick(w->btn_Cxjs, Qt::LeftButton);
+    };
+    recompute("普通供货商");
+    EXPECT_EQ(balances(), "80,999");
+    EXPECT_DOUBLE_EQ(w->cxGrid1View->row(0).number("fp_ljje"), 80);
+    w->ledgerName->clear();
+    recompute("所有供货商");
+    EXPECT_EQ(balances(), "80,80");
+    EXPECT_EQ(messages.notices, (QStringList{"重新计算完成！", "重新计算完成！"}));
+}
+
 struct InvoiceSummaryCase {
     const char* name;
     int tab;
