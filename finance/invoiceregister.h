@@ -33,7 +33,7 @@ struct InvoiceSide {
     const char* ledgerCaption; // its ledger tab
     const char* partyCaption;  // "客户" / "供货商": labels, columns, log texts
     const char* ledgerNameBox; // tKhName1 / tkey
-    const char* panel, * panelGrid, * panelOK, * panelExit;
+    const char* panel; // the partner chooser
     const char* entryCaption, * addCaption, * modiCaption, * registrationCaption, * docDateLabel;
     const char* allParties;     // "所有客户"
     const char* notRegistrable; // "只能登记销售单的发票信息！"
