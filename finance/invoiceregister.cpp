@@ -108,7 +108,7 @@ public:
     }
     void recompute(foundation::Db& db, const InvoiceSide& side) const
     {
-        for (const auto& [party, date] : from_) foundation::recomputeInvoiceBalances(db, party, QLatin1String(side.partyKind), date);
+        foundation::recomputeInvoiceBalances(db, QLatin1String(side.partyKind), {from_.begin(), from_.end()});
     }
 
 private:
@@ -187,14 +187,16 @@ InvoiceQuery ledgerSummaryQuery(const InvoiceSide& side, const InvoiceFilter& f)
     const QString kind = QLatin1String(side.partyKind);
     QString moved = QStringLiteral("SELECT f.fp_ghskh, sum(f.fp_yfje) AS yfje, sum(f.fp_kpje) AS kpje FROM qvd_fpdjb f "
                                    "WHERE f.fp_type=? AND f.fp_check<>0 AND f.fp_rq>=? AND f.fp_rq<=?");
-    QVariantList params{kind, f.from, endOfDay(f.to)};
+    // The opening look-up stands first in the statement, so its values go first.
+    QVariantList params{kind, f.from, kind, f.from, endOfDay(f.to)};
     narrow(moved, params, f, true);
     moved += QStringLiteral(" GROUP BY f.fp_ghskh");
-    params << kind << f.from;
-    const QString sql = QStringLiteral("SELECT m.fp_ghskh, p.%1, coalesce(o.fp_ljje,0) AS qcje, m.yfje, m.kpje, "
-                                       "coalesce(o.fp_ljje,0)+m.yfje-m.kpje AS wfje FROM (%2) m "
-                                       "JOIN %3 p ON p.%4=m.fp_ghskh AND coalesce(p.%5,0)=0 LEFT JOIN qvd_fpdjb o ON o.id=%6 ORDER BY p.%4")
-                            .arg(p.name, moved, p.table, p.key, p.forbid, openingIdOf(QStringLiteral("m.fp_ghskh")));
+    const QString sql =
+        QStringLiteral("SELECT m.fp_ghskh, p.%1, m.qcje, m.yfje, m.kpje, m.qcje+m.yfje-m.kpje AS wfje FROM "
+                       "(SELECT s.fp_ghskh, s.yfje, s.kpje, coalesce((SELECT g.fp_ljje FROM qvd_fpdjb g WHERE g.fp_type=? AND g.fp_ghskh=s.fp_ghskh "
+                       "AND g.fp_rq<? AND g.fp_check<>0 ORDER BY g.fp_rq DESC, g.id DESC LIMIT 1),0) AS qcje FROM (%2) s) m "
+                       "JOIN %3 p ON p.%4=m.fp_ghskh AND coalesce(p.%5,0)=0 ORDER BY p.%4")
+            .arg(p.name, moved, p.table, p.key, p.forbid);
     return {sql, params};
 }
 
