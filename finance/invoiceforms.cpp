@@ -1,16 +1,12 @@
 #include "finance/invoiceforms.h"
 
+#include "finance/invoiceforms_p.h"
 #include "finance/tabparts.h"
 
 #include "foundation/services/oplog.h"
-#include "foundation/services/rounding.h"
 #include "foundation/services/rights.h"
-#include "foundation/services/serials.h"
 #include "platform/report/report.h"
-#include "ui/currencyedit.h"
-#include "ui/dateedit.h"
 #include "ui/formactions.h"
-#include "ui/formats.h"
 #include "ui/grid/grid.h"
 #include "ui/listkit/combos.h"
 #include "ui/listkit/keybox.h"
@@ -22,17 +18,11 @@
 #include "ui/report.h"
 
 #include <QAction>
-#include <QComboBox>
-#include <QDateEdit>
-#include <QFormLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -46,18 +36,6 @@ using ui::GridColumn;
 using ui::GridFooter;
 
 namespace {
-
-constexpr auto invoiceDateFormat = "yyyy-MM-dd";
-
-QString text(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
-QString partyLabel(const InvoiceSide& side, const char* tail)
-{
-    return text(side.partyCaption) + text(tail);
-}
 
 ui::KeyBox* invoiceKeyBox(const char* name, QWidget* parent)
 {
@@ -143,202 +121,7 @@ void redWhenOwed(ui::Grid& g, const char* field)
     });
 }
 
-bool confirmedOrNotice(const InvoiceResult& r)
-{
-    if (!r.ok()) ui::msg().notice(r.refusal);
-    return r.ok();
-}
-
 } // namespace
-
-// ---- the entry and registration dialog ---------------------------------------------------------
-
-InvoiceDialog::InvoiceDialog(const shell::FormContext& c, const InvoiceSide& side, bool registration)
-    : ui::FormDialog(c.parent), side_(side), registration_(registration), db_(c.db), s_(c.session)
-{
-    setObjectName(QLatin1String(registration ? side.registrationClass : side.entryClass));
-    setWindowTitle(text(registration ? side.registrationCaption : side.entryCaption));
-
-    ghs_name = ui::named(new QLabel(this), "ghs_name");
-    yfye = ui::named(new QLabel(this), "yfye");
-    gldjh = ui::named(new QLabel(this), "gldjh");
-    gldjh->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-    if (registration) fp_rq = ui::named(new QLabel(this), "fp_rq");
-    dateCg = ui::named(new ui::DateEdit(this), "dateCg");
-    tkpje = ui::named(new ui::CurrencyEdit(this), "tkpje");
-    comUser = ui::named(new QComboBox(this), "comUser");
-    tfpno = ui::named(new QLineEdit(this), "tfpno");
-    tfpno->setMaxLength(32);
-    tnote = ui::named(new QLineEdit(this), "tnote");
-    tnote->setMaxLength(200);
-    btnOK = ui::actionButton("btnOK", "确定(F5)", this);
-    btnCancel = ui::actionButton("btnCancel", "退出(Esc)", this);
-
-    auto* group = new QGroupBox(partyLabel(side, "信息"), this);
-    auto* party = new QFormLayout(group);
-    party->addRow(partyLabel(side, "名称："), ghs_name);
-    party->addRow(QStringLiteral("应开金额："), yfye);
-    party->addRow(QStringLiteral("单据编号："), gldjh);
-    if (fp_rq) party->addRow(text(side.docDateLabel), fp_rq);
-    party->addRow(QStringLiteral("开票日期："), dateCg);
-
-    auto* fields = new QFormLayout;
-    auto* amount = new QHBoxLayout;
-    amount->addWidget(tkpje);
-    amount->addWidget(new QLabel(QStringLiteral("元"), this));
-    fields->addRow(QStringLiteral("开票金额："), amount);
-    fields->addRow(QStringLiteral("经办人："), comUser);
-    fields->addRow(QStringLiteral("发票号码："), tfpno);
-    fields->addRow(QStringLiteral("备注："), tnote);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(group);
-    layout->addLayout(fields);
-    layout->addLayout(ui::buttonRow({btnOK, btnCancel}));
-    ui::setTabChain({dateCg, tkpje, comUser, tfpno, tnote, btnOK, btnCancel});
-
-    connect(dateCg, &QDateEdit::dateChanged, this, [this] {
-        // Display only: the number is taken when the entry is saved.
-        if (adding())
-            gldjh->setText(foundation::getNextDocNo(db_, QStringLiteral("qvd_fpdjb"), QStringLiteral("gl_djh"), QLatin1String(side_.prefix),
-                                                    dateCg->date().toString(QString::fromLatin1(invoiceDateFormat))));
-    });
-    static const std::vector<ui::FormAction<InvoiceDialog>> actions = {
-        {.control = "btnOK", .keys = {Qt::Key_F5}, .run = &InvoiceDialog::btnOKClick},
-        {.control = "btnCancel", .keys = {Qt::Key_Escape}, .run = &InvoiceDialog::btnCancelClick},
-    };
-    (new ui::FormActions(*this, actions))->setEnterMovesOn(true);
-}
-
-bool InvoiceDialog::adding() const
-{
-    return !registration_ && s_.formMode == QLatin1String("add");
-}
-
-void InvoiceDialog::FormActivate()
-{
-    ui::fillCodeComboWhere(*comUser, db_, QStringLiteral("qvd_user"), QStringLiteral("u_name"), QStringLiteral("u_sn"), QStringLiteral("id"),
-                           QStringLiteral("where u_jy=0"), {});
-    const QString format = QString::fromLatin1(invoiceDateFormat);
-    const QSignalBlocker quiet(dateCg);
-    if (adding()) {
-        setWindowTitle(text(side_.addCaption));
-        const QString party = s_.*(side_.picked);
-        ghs_name->setText(invoicePartyName(db_, side_, party));
-        yfye->setText(currentInvoiceBalance(db_, side_, party));
-        gldjh->setText(foundation::getNextDocNoToday(db_, QStringLiteral("qvd_fpdjb"), QStringLiteral("gl_djh"), QLatin1String(side_.prefix)));
-        dateCg->setDate(s_.clock.date());
-        comUser->setCurrentIndex(comUser->count() > 0 ? 0 : -1);
-        tnote->clear();
-        tfpno->clear();
-        tkpje->setValue(0);
-    } else {
-        if (!registration_) setWindowTitle(text(side_.modiCaption));
-        ghs_name->setText(row_.partyName);
-        yfye->setText(registration_ ? foundation::roundedText(row_.payable, 6) : currentInvoiceBalance(db_, side_, row_.party));
-        gldjh->setText(row_.number);
-        if (fp_rq) fp_rq->setText(row_.date);
-        dateCg->setDate(QDate::fromString(row_.date.left(10), format));
-        comUser->setCurrentIndex(comUser->findText(row_.staffName));
-        tnote->setText(row_.note);
-        tfpno->setText(row_.invoiceNo);
-        // A registration proposes the whole amount still to be invoiced.
-        tkpje->setValue(registration_ ? row_.payable : row_.invoiced);
-    }
-    ui::setAmountEditFormat(*tkpje, s_);
-    tfpno->setFocus();
-}
-
-void InvoiceDialog::btnOKClick()
-{
-    const QString date = dateCg->date().toString(QString::fromLatin1(invoiceDateFormat));
-    const QString staff = ui::chosenComboCode(*comUser);
-    InvoiceResult r;
-    if (registration_) {
-        r = registerInvoice(db_, s_, side_, row_.id, row_.number,
-                            {.staff = staff, .invoiceNo = tfpno->text(), .note = tnote->text(), .invoiceDate = date, .amount = tkpje->value()});
-    } else {
-        const InvoiceEntryInput in{.party = adding() ? s_.*(side_.picked) : row_.party,
-                                   .date = date,
-                                   .staff = staff,
-                                   .invoiceNo = tfpno->text(),
-                                   .note = tnote->text(),
-                                   .amount = tkpje->value()};
-        r = adding() ? addInvoiceEntry(db_, s_, side_, in, foundation::isOn(s_.auditOnSave)) : modifyInvoiceEntry(db_, s_, side_, row_.id, in);
-    }
-    if (!confirmedOrNotice(r)) return;
-    accept();
-}
-
-void InvoiceDialog::btnCancelClick()
-{
-    reject();
-}
-
-// ---- the recomputation dialog ------------------------------------------------------------------
-
-InvoiceRecomputeDialog::InvoiceRecomputeDialog(const shell::FormContext& c, const InvoiceSide& side)
-    : ui::FormDialog(c.parent), side_(side), db_(c.db), s_(c.session)
-{
-    setObjectName(QLatin1String(side.recomputeClass));
-    setWindowTitle(QStringLiteral("重新计算发票数据"));
-    ksrq = ui::named(new QLabel(this), "ksrq");
-    ghsname = ui::named(new QLabel(this), "ghsname");
-    btnSave = ui::actionButton("btnSave", "确定(F5)", this);
-    btnExit = ui::actionButton("btnExit", "退出(Esc)", this);
-    auto* fields = new QFormLayout;
-    fields->addRow(QStringLiteral("开始计算日期："), ksrq);
-    fields->addRow(partyLabel(side, "名称："), ghsname);
-    auto* why = new QLabel(QStringLiteral("只有当期末应开金额与应开、已开金额对不上时才需要重新计算。\n"
-                                          "重新计算从开始计算日期起重写每一行的期末应开金额。"),
-                           this);
-    why->setWordWrap(true);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(fields);
-    layout->addWidget(why);
-    layout->addLayout(ui::buttonRow({btnSave, btnExit}));
-    static const std::vector<ui::FormAction<InvoiceRecomputeDialog>> actions = {
-        {.control = "btnSave", .keys = {Qt::Key_F5}, .run = &InvoiceRecomputeDialog::btnSaveClick},
-        {.control = "btnExit", .keys = {Qt::Key_Escape}, .run = &InvoiceRecomputeDialog::btnExitClick},
-    };
-    new ui::FormActions(*this, actions);
-}
-
-void InvoiceRecomputeDialog::setScope(const QString& party, const QString& name, const QString& from)
-{
-    party_ = party;
-    name_ = name;
-    from_ = from;
-}
-
-void InvoiceRecomputeDialog::FormActivate()
-{
-    ksrq->setText(from_);
-    ghsname->setText(party_.isEmpty() ? text(side_.allParties) : name_);
-    btnSave->setFocus();
-}
-
-void InvoiceRecomputeDialog::btnSaveClick()
-{
-    if (ui::msg().confirm(QStringLiteral("重新计算可能会修改期末应开发票金额，\r\n\r\n并且不可恢复。现在是否重新计算？"))) {
-        QProgressDialog progress(QStringLiteral("正在重新计算……"), QString(), 0, 100, this);
-        progress.setWindowTitle(QString::fromUtf8(ui::noticeCaption));
-        progress.setWindowModality(Qt::WindowModal);
-        progress.setMinimumDuration(500);
-        recomputeInvoices(db_, side_, party_, from_, [&](int done, int total) {
-            if (done % 50 == 0 || done == total) progress.setValue(total > 0 ? done * 100 / total : 100);
-        });
-        progress.reset();
-        s_.formMode = QStringLiteral("1");
-        ui::msg().notice(QStringLiteral("重新计算完成！"));
-    }
-    accept();
-}
-
-void InvoiceRecomputeDialog::btnExitClick()
-{
-    reject();
-}
 
 // ---- the register ------------------------------------------------------------------------------
 
@@ -347,7 +130,7 @@ InvoiceRegister::InvoiceRegister(const shell::FormContext& c, const InvoiceSide&
       Q_ShdjHz(c.db, QStringLiteral("Q_GhsFP2")), Q_GhsFP(c.db, QStringLiteral("Q_GhsFP")), Q_GhsFP2(c.db, QStringLiteral("Q_GhsFP2"))
 {
     setObjectName(QLatin1String(side.formClass));
-    setWindowTitle(text(side.caption));
+    setWindowTitle(textOf(side.caption));
     resize(1100, 640);
 
     cxPage = ui::named(new QTabWidget(this), "cxPage");
@@ -468,7 +251,7 @@ void InvoiceRegister::buildWaitingTab()
     layout->addLayout(search);
     layout->addWidget(RzPanel_Mx2, 1);
     layout->addWidget(RzPanel_Hz2, 1);
-    cxPage->addTab(cxTab1, text(side_.caption));
+    cxPage->addTab(cxTab1, textOf(side_.caption));
 
     barPopupMenu1 = ui::named(new QMenu(this), "barPopupMenu1");
     btnRChk = ui::menuAction(barPopupMenu1, "btnRChk", side_.auditItem);
@@ -546,7 +329,7 @@ void InvoiceRegister::buildLedgerTab()
     layout->addLayout(search);
     layout->addWidget(RzPanel_Mx, 1);
     layout->addWidget(RzPanel_Hz, 1);
-    cxPage->addTab(cxTab2, text(side_.ledgerCaption));
+    cxPage->addTab(cxTab2, textOf(side_.ledgerCaption));
 
     barPopupMenu = ui::named(new QMenu(this), "barPopupMenu");
     btnRPc = ui::menuAction(barPopupMenu, "btnRPc", side_.excludeItem);
@@ -785,7 +568,7 @@ void InvoiceRegister::btn_XgjjClick()
     if (cxGrid1View->rowCount() == 0) return;
     const InvoiceRowView row = rowView(*cxGrid1View);
     if (!row.number.startsWith(QLatin1String(side_.registrable))) {
-        ui::msg().notice(text(side_.notRegistrable));
+        ui::msg().notice(textOf(side_.notRegistrable));
         return;
     }
     if (row.invoiced != 0 && !ui::msg().confirm(QStringLiteral("该单据发票已开，需要继续开票吗？"))) return;
@@ -855,7 +638,7 @@ void InvoiceRegister::printWaiting()
     const bool customers = side_.party == foundation::PartySide::Customer;
     const char* name = side_.partnerName();
     if (detail) {
-        ui::previewListReport({.title = text(side_.waitingTitle),
+        ui::previewListReport({.title = textOf(side_.waitingTitle),
                                .dataset = QStringLiteral("frxDBDataset1"),
                                .columns = {{"fp_rq", "发生日期", 24},
                                            {"fp_djtxt", "单据类型", 22},
