@@ -64,7 +64,7 @@ QWidget* gridPanel(const char* name, ui::Grid* grid, QWidget* parent)
 std::vector<GridColumn> waitingColumns(const InvoiceSide& side)
 {
     return {{.field = "gl_djh", .caption = "单据号", .width = 120},
-            {.field = "fp_rq", .caption = "开单日期", .width = 90},
+            {.field = "fp_rq", .caption = "开单日期", .width = 130},
             {.field = "fp_no", .caption = "发票号码", .width = 100},
             {.field = "fp_yfje", .caption = "应开票金额", .width = 90, .kind = ColumnKind::Amount},
             {.field = "fp_kpje", .caption = "已开票金额", .width = 90, .kind = ColumnKind::Amount},
@@ -80,7 +80,7 @@ std::vector<GridColumn> ledgerColumns(const InvoiceSide& side)
 {
     return {{.field = "fp_ghskh", .caption = partyLabel(side, "编号"), .width = 70},
             {.field = QLatin1String(side.partnerName()), .caption = partyLabel(side, "名称"), .width = 130},
-            {.field = "fp_rq", .caption = "开单日期", .width = 90},
+            {.field = "fp_rq", .caption = "开单日期", .width = 130},
             {.field = "gl_djh", .caption = "单据号", .width = 120},
             {.field = "fp_no", .caption = "发票号码", .width = 90},
             {.field = "fp_qcje", .caption = "期初应开", .width = 80, .kind = ColumnKind::Amount},
