@@ -7,6 +7,7 @@
 #include "finance/gdzc.h"
 
 #include "finance/cwbb.h"
+#include "finance/fpxs.h"
 #include "finance/xjyh.h"
 #include "finance/xjyh_entry.h"
 #include "finance/yskdj.h"
@@ -54,6 +55,14 @@ void registerFinanceForms()
     addForm<TF_Yskgl_Js>("TF_Yskgl_Js");
     addForm<TF_Yfkgl_Js>("TF_Yfkgl_Js");
     addForm<TF_Cwbb>("TF_Cwbb");
+    addForm<TF_Fpxs>("TF_Fpxs");
+    addForm<TF_Fpcg>("TF_Fpcg");
+    addForm<TF_Fpxs_Sele>("TF_Fpxs_Sele");
+    addForm<TF_Fpcg_Sele>("TF_Fpcg_Sele");
+    addForm<TF_Fpxs_Sele2>("TF_Fpxs_Sele2");
+    addForm<TF_Fpcg_Sele2>("TF_Fpcg_Sele2");
+    addForm<TF_Fpxs_Js>("TF_Fpxs_Js");
+    addForm<TF_Fpcg_Js>("TF_Fpcg_Js");
 }
 
 } // namespace tarv::finance

@@ -176,6 +176,7 @@ void TF_Xjyh::buildPendingTab()
                                       {&btn_Prin, "btn_Prin", "打印"},
                                       {&btn_Exit, "btn_Exit", "退出"}},
                                      cxTab1);
+    buttons->addStretch();
 
     auto* layout = new QVBoxLayout(cxTab1);
     layout->addLayout(buttons);
@@ -227,6 +228,7 @@ void TF_Xjyh::buildAuditedTab()
                                       {&btn_Prin2, "btn_Prin2", "打印"},
                                       {&btn_Exit2, "btn_Exit2", "退出"}},
                                      cxTab2);
+    buttons->addStretch();
     buttons->addWidget(rMxb);
     buttons->addWidget(rHzb);
 

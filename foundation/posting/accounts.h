@@ -13,6 +13,9 @@
 
 #include <functional>
 
+#include <utility>
+#include <vector>
+
 namespace tarv::foundation {
 
 class Db;
@@ -39,6 +42,8 @@ void recomputeCashBalances(Db& db, const QString& account, const QString& fromDa
 // Only rows with fp_check on count; the balance stays in the register.
 QString getInvoiceBalanceAt(Db& db, const QString& party, const QString& kind, const QString& idLimit, const QString& date);
 void recomputeInvoiceBalances(Db& db, const QString& party, const QString& kind, const QString& fromDate, qint64 fromId = 0);
+// The same for many parties of one kind in one statement, each (party, first date) from its date.
+void recomputeInvoiceBalances(Db& db, const QString& kind, const std::vector<std::pair<QString, QString>>& fromDates);
 
 // The unit cost an exchange line is entered with: the fixed cost g_jj, else the warehouse's
 // average, else the goods' average.
