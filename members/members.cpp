@@ -3,6 +3,7 @@
 #include "members/hygl.h"
 #include "members/hygl_add.h"
 #include "members/hyxf.h"
+#include "members/posxs_lsz.h"
 #include "members/sms.h"
 
 namespace tarv::members {
@@ -31,6 +32,7 @@ void registerMemberForms()
     addForm<TF_Hyxf_pl>("TF_Hyxf_pl");
     addForm<TF_Sms_Cs>("TF_Sms_Cs");
     addForm<TF_Sms>("TF_Sms");
+    addForm<TF_Posxs_Lsz>("TF_Posxs_Lsz");
 }
 
 } // namespace tarv::members

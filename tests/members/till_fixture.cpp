@@ -17,7 +17,7 @@ void TillFixture::SetUp()
     for (const auto& [sn, name] : {std::pair{"100002", "张三"}, std::pair{"100003", "张四"}})
         execSql(db(), QStringLiteral("INSERT INTO qvd_admin (a_sn, a_name, r_sn, a_pwd, a_zreoje, a_pos, a_jy, a_jyt) VALUES (?, ?, '100002', '', 0, 1, 0, 0)"),
                 {QString::fromLatin1(sn), QString::fromUtf8(name)});
-    execSql(db(), QStringLiteral("INSERT INTO qvd_user (u_sn, u_name, u_jm, u_xs, u_cg, u_kc, ck_sn) VALUES ('100002', '小王', 'XW', 1, 0, 0, '-1')"));
+    execSql(db(), QStringLiteral("INSERT INTO qvd_user (u_sn, u_name, u_jm, u_xs, u_cg, u_kc, u_jy, ck_sn) VALUES ('100002', '小王', 'XW', 1, 0, 0, 0, '-1')"));
     member = addMember(QStringLiteral("8001"));
 
     const TillLine g1{.goods = QStringLiteral("G1"), .qty = 2, .price = 10, .cost = 6};

@@ -1,0 +1,117 @@
+// The till report windows driven through their controls over the seeded till sales.
+#include "tests/members/till_fixture.h"
+
+#include "masterdata/masterdata.h"
+#include "members/members.h"
+#include "members/posxs_lsz.h"
+#include "shell/formregistry.h"
+#include "ui/grid/grid.h"
+#include "ui/listkit/periodbox.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+namespace tarv::test {
+namespace {
+
+using namespace members;
+
+class TillFormsTest : public TillFixture {
+protected:
+    void SetUp() override
+    {
+        TillFixture::SetUp();
+        masterdata::registerMasterdataForms();
+        registerMemberForms();
+        forms = std::make_unique<shell::FormRegistry>(*dm, s, nullptr);
+    }
+    void TearDown() override
+    {
+        forms.reset();
+        TillFixture::TearDown();
+    }
+    template <class F>
+    F& shown(const char* formClass)
+    {
+        auto* f = forms->form<F>(QString::fromLatin1(formClass));
+        f->show();
+        return *f;
+    }
+    static QPushButton* button(QWidget& form, const char* name) { return form.findChild<QPushButton*>(QLatin1String(name)); }
+
+    std::unique_ptr<shell::FormRegistry> forms;
+};
+
+TEST_F(TillFormsTest, JournalStartsOnTheMonthWithEveryCashierAndHandler)
+{
+    auto& f = shown<TF_Posxs_Lsz>("TF_Posxs_Lsz");
+    EXPECT_EQ(f.comAdmin->currentText(), QStringLiteral("所有收银员"));
+    EXPECT_EQ(f.comUser->currentText(), QStringLiteral("所有经办人"));
+    EXPECT_EQ(f.period1->from(), QDate(2026, 12, 1));
+    EXPECT_EQ(f.cxGridView->rowCount(), 5); // A, B, the held sale, the return, the first day
+    f.comUser->setCurrentIndex(f.comUser->findText(QStringLiteral("小王")));
+    QTest::keyClick(&f, Qt::Key_F2);
+    ASSERT_EQ(f.cxGridView->rowCount(), 1);
+    EXPECT_EQ(f.cxGridView->current().text(QStringLiteral("gl_djh")), saleB);
+}
+
+TEST_F(TillFormsTest, DateMenuOfTheGoodsTabChangesOnlyItsPeriod)
+{
+    auto& f = shown<TF_Posxs_Lsz>("TF_Posxs_Lsz");
+    f.cxPage->setCurrentIndex(1);
+    EXPECT_EQ(f.cxGrid12View->rowCount(), 6);
+    f.period2->choose(ui::Period::Today);
+    EXPECT_EQ(f.period2->from(), QDate(2026, 12, 15));
+    EXPECT_EQ(f.period1->from(), QDate(2026, 12, 1));
+    EXPECT_EQ(f.cxGrid12View->rowCount(), 5);
+    f.tkey->setText(QStringLiteral(" XS "));
+    QTest::keyClick(&f, Qt::Key_F2);
+    EXPECT_EQ(f.cxGrid12View->rowCount(), 4);
+}
+
+struct RightsCase {
+    const char* name;
+    bool salesPrice;
+    bool priceColumnsShown;
+};
+
+class TillRightsTest : public TillFormsTest, public ::testing::WithParamInterface<RightsCase> {};
+
+TEST_P(TillRightsTest, SalesPriceRightHidesTheGoodsTabPricesAndItsPrint)
+{
+    s.canSeeSalesPrice = GetParam().salesPrice;
+    auto& f = shown<TF_Posxs_Lsz>("TF_Posxs_Lsz");
+    for (const char* field : {"pos_dj", "pos_dzl", "pos_zje"})
+        EXPECT_EQ(f.cxGrid12View->columnOrder().contains(QLatin1String(field)) && !f.cxGrid12View->isColumnHidden(QLatin1String(field)),
+                  GetParam().priceColumnsShown)
+            << field;
+    EXPECT_EQ(button(f, "btn_Prin2")->isEnabled(), GetParam().salesPrice);
+    // The receipt tab keeps its amounts.
+    EXPECT_FALSE(f.cxGridView->isColumnHidden(QStringLiteral("pos_sfje")));
+    EXPECT_TRUE(button(f, "btn_Prin")->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rights, TillRightsTest,
+                         ::testing::Values(RightsCase{"with_sales_price", true, true}, RightsCase{"without_sales_price", false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TillFormsTest, EmptyListsNeitherPrintNorExportNorViewAReceipt)
+{
+    auto& f = shown<TF_Posxs_Lsz>("TF_Posxs_Lsz");
+    f.period1->setRange({QDate(2025, 1, 1), QDate(2025, 1, 2)});
+    f.btnSearchClick();
+    ASSERT_EQ(f.cxGridView->rowCount(), 0);
+    for (const char* b : {"btn_ChaKan", "btn_Prin", "btn_Export"}) button(f, b)->click();
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    f.period1->choose(ui::Period::Today);
+    button(f, "btn_Prin")->click();
+    button(f, "btn_ChaKan")->click();
+    EXPECT_EQ(dialogs.shown.size(), 2);
+}
+
+} // namespace
+} // namespace tarv::test
