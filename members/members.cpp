@@ -3,7 +3,9 @@
 #include "members/hygl.h"
 #include "members/hygl_add.h"
 #include "members/hyxf.h"
+#include "members/posxs_hy.h"
 #include "members/posxs_lsz.h"
+#include "members/posxs_sytj.h"
 #include "members/sms.h"
 
 namespace tarv::members {
@@ -33,6 +35,8 @@ void registerMemberForms()
     addForm<TF_Sms_Cs>("TF_Sms_Cs");
     addForm<TF_Sms>("TF_Sms");
     addForm<TF_Posxs_Lsz>("TF_Posxs_Lsz");
+    addForm<TF_Posxs_Hy>("TF_Posxs_Hy");
+    addForm<TF_Posxs_Sytj>("TF_Posxs_Sytj");
 }
 
 } // namespace tarv::members

@@ -34,7 +34,7 @@ const std::vector<ui::FormAction<TF_Posxs_Lsz>> lszActions = {
     {.control = "btn_Exit2", .run = &TF_Posxs_Lsz::btn_ExitClick},
 };
 
-const std::vector<ui::GridColumn> receiptColumns = {
+const std::vector<ui::GridColumn> journalColumns = {
     tillText("pos_xsrq", "销售日期", 130),
     tillText("gl_djh", "单据号", 120),
     tillText("hy_bh", "会员卡号"),
@@ -54,7 +54,7 @@ const std::vector<ui::GridColumn> receiptColumns = {
     tillText("pos_note", "备注", 120),
 };
 
-const std::vector<ui::GridColumn> lineColumns = {
+const std::vector<ui::GridColumn> journalLineColumns = {
     tillText("pos_xsrq", "销售时间", 130),
     tillText("gl_djh", "单据号", 120),
     tillText("hy_bh", "会员编号"),
@@ -84,7 +84,7 @@ TF_Posxs_Lsz::TF_Posxs_Lsz(const shell::FormContext& c)
     comAdmin = ui::named(new QComboBox(tab1), "comAdmin");
     comUser = ui::named(new QComboBox(tab1), "comUser");
     for (QComboBox* b : {comAdmin, comUser}) b->setMinimumWidth(120);
-    cxGridView = ui::newGrid("cxGridView", receiptColumns,
+    cxGridView = ui::newGrid("cxGridView", journalColumns,
                              {GridFooter::count(QStringLiteral("pos_xsrq")), tillSum("pos_sfje"), tillSum("pos_xj"), tillSum("pos_czk"),
                               tillSum("pos_yhk"), tillSum("pos_djq"), tillSum("pos_mlje"), tillSum("pos_yhzkje"), tillSum("pos_wxje"),
                               tillSum("pos_zlje"), tillSum("pos_zfbje")},
@@ -102,7 +102,7 @@ TF_Posxs_Lsz::TF_Posxs_Lsz(const shell::FormContext& c)
     period2->setParent(tab2);
     tkey = ui::named(new ui::KeyBox(tab2), "tkey");
     tkey->setMinimumWidth(160);
-    cxGrid12View = ui::newGrid("cxGrid12View", lineColumns,
+    cxGrid12View = ui::newGrid("cxGrid12View", journalLineColumns,
                                {GridFooter::count(QStringLiteral("pos_xsrq")), tillSum("pos_zje"), tillSum("pos_sl", ui::ColumnKind::Quantity)},
                                Q_Poslsz2, tab2);
     auto* l2 = new QVBoxLayout(tab2);

@@ -33,6 +33,21 @@ ui::GridFooter tillSum(const char* field, ui::ColumnKind kind)
     return ui::GridFooter::sum(QString::fromLatin1(field), kind);
 }
 
+std::vector<ui::GridColumn> receiptAmountColumns(const char* voucherCaption)
+{
+    return {tillMoney("pos_yfje", "应收金额"), tillMoney("pos_sfje", "实收金额"), tillMoney("pos_mlje", "抹零金额"), tillMoney("pos_xj", "现金"),
+            tillMoney("pos_czk", "储值卡"),    tillMoney("pos_yhk", "银行卡"),    tillMoney("pos_djq", voucherCaption), tillMoney("pos_wxje", "微信"),
+            tillMoney("pos_zfbje", "支付宝"),  tillMoney("pos_zlje", "找零金额")};
+}
+
+std::vector<ui::GridFooter> receiptAmountSums()
+{
+    std::vector<ui::GridFooter> sums;
+    for (const char* f : {"pos_yfje", "pos_sfje", "pos_mlje", "pos_xj", "pos_czk", "pos_yhk", "pos_djq", "pos_wxje", "pos_zfbje", "pos_zlje"})
+        sums.push_back(tillSum(f));
+    return sums;
+}
+
 QWidget* tillRowOf(QWidget* parent, std::initializer_list<QWidget*> widgets)
 {
     auto* row = new QWidget(parent);

@@ -12,6 +12,7 @@
 #include "ui/formkit.h"
 
 #include <initializer_list>
+#include <vector>
 
 class QComboBox;
 
@@ -30,6 +31,10 @@ ui::GridColumn tillText(const char* field, const char* caption, int width = 80);
 ui::GridColumn tillMoney(const char* field, const char* caption, ui::PriceRight right = ui::PriceRight::None);
 ui::GridColumn tillQuantity(const char* field, const char* caption);
 ui::GridFooter tillSum(const char* field, ui::ColumnKind kind = ui::ColumnKind::Amount);
+
+// 应收金额 … 找零金额 of a receipt, the voucher under the window's own caption, and their sums.
+std::vector<ui::GridColumn> receiptAmountColumns(const char* voucherCaption);
+std::vector<ui::GridFooter> receiptAmountSums();
 
 // A row of a window's filter bar or buttons, left aligned.
 QWidget* tillRowOf(QWidget* parent, std::initializer_list<QWidget*> widgets);

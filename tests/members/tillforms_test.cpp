@@ -3,12 +3,18 @@
 
 #include "masterdata/masterdata.h"
 #include "members/members.h"
+#include "members/posxs_hy.h"
 #include "members/posxs_lsz.h"
+#include "members/posxs_sytj.h"
 #include "shell/formregistry.h"
 #include "ui/grid/grid.h"
 #include "ui/listkit/periodbox.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTimeEdit>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -111,6 +117,60 @@ TEST_F(TillFormsTest, EmptyListsNeitherPrintNorExportNorViewAReceipt)
     button(f, "btn_Prin")->click();
     button(f, "btn_ChaKan")->click();
     EXPECT_EQ(dialogs.shown.size(), 2);
+}
+
+} // namespace
+} // namespace tarv::test
+
+namespace tarv::test {
+namespace {
+
+using namespace members;
+
+TEST_F(TillFormsTest, MemberKindFilterStaysAcrossClosingAndReopening)
+{
+    auto& f = shown<TF_Posxs_Hy>("TF_Posxs_Hy");
+    EXPECT_EQ(f.cxGridView->rowCount(), 3);
+    EXPECT_EQ(f.comLb->currentText(), QStringLiteral("所有级别"));
+    f.findChild<QAction*>(QStringLiteral("btnFld"))->trigger();
+    ASSERT_EQ(f.cxGridView->rowCount(), 1);
+    EXPECT_EQ(f.lMsg->text(), returnA + QStringLiteral("  销售退货单"));
+    EXPECT_EQ(f.cxGrid12View->rowCount(), 1);
+    f.close();
+    f.show();
+    EXPECT_EQ(f.cxGridView->rowCount(), 1);
+    f.cxPage->setCurrentIndex(1);
+    EXPECT_EQ(f.cxGrid2View->rowCount(), 1);
+    f.findChild<QAction*>(QStringLiteral("btnAllDJ"))->trigger();
+    EXPECT_EQ(f.cxGrid2View->rowCount(), 3); // the ledger rows of A, B and the return
+}
+
+TEST_F(TillFormsTest, MemberBottomPanelFollowsTheWindowHeight)
+{
+    EXPECT_EQ(TF_Posxs_Hy::bottomPanelHeight(650), 205);
+    EXPECT_EQ(TF_Posxs_Hy::bottomPanelHeight(700), 190);
+}
+
+TEST_F(TillFormsTest, ChoosingAnotherCashierRowReloadsItsReceipts)
+{
+    auto& f = shown<TF_Posxs_Sytj>("TF_Posxs_Sytj");
+    EXPECT_TRUE(f.rMxb->isChecked());
+    EXPECT_EQ(f.cxGrid2View->rowCount(), 4); // A, B, the return, the first day: no held sale, no receipt without handler
+    f.rHzb->setChecked(true);
+    ASSERT_EQ(f.cxGridView->rowCount(), 2);
+    EXPECT_EQ(f.lMsg->text(), QStringLiteral("张三"));
+    EXPECT_EQ(f.cxGrid12View->rowCount(), 3);
+    f.cxGridView->setCurrentRow(1);
+    EXPECT_EQ(f.lMsg->text(), QStringLiteral("张四"));
+    ASSERT_EQ(f.cxGrid12View->rowCount(), 1);
+    EXPECT_EQ(f.cxGrid12View->current().text(QStringLiteral("gl_djh")), saleB);
+    // The times narrow the period: the morning holds A and B alone.
+    f.ttime1->setTime(QTime(8, 0));
+    f.ttime2->setTime(QTime(12, 0));
+    f.period->choose(ui::Period::Today);
+    EXPECT_EQ(f.ttime1->time(), QTime(8, 0));
+    f.cxGridView->setCurrentRow(0);
+    EXPECT_EQ(f.cxGrid12View->rowCount(), 1);
 }
 
 } // namespace
