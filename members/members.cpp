@@ -3,6 +3,7 @@
 #include "members/hygl.h"
 #include "members/hygl_add.h"
 #include "members/hyxf.h"
+#include "members/posxs_crk.h"
 #include "members/posxs_hy.h"
 #include "members/posxs_lsz.h"
 #include "members/posxs_sytj.h"
@@ -37,6 +38,8 @@ void registerMemberForms()
     addForm<TF_Posxs_Lsz>("TF_Posxs_Lsz");
     addForm<TF_Posxs_Hy>("TF_Posxs_Hy");
     addForm<TF_Posxs_Sytj>("TF_Posxs_Sytj");
+    addForm<TF_Posxs_Crk>("TF_Posxs_Crk");
+    addForm<TF_Posxs_Crk_Add>("TF_Posxs_Crk_Add");
 }
 
 } // namespace tarv::members

@@ -3,10 +3,13 @@
 
 #include "masterdata/masterdata.h"
 #include "members/members.h"
+#include "members/posxs_crk.h"
 #include "members/posxs_hy.h"
 #include "members/posxs_lsz.h"
 #include "members/posxs_sytj.h"
 #include "shell/formregistry.h"
+#include "tests/support/tillsales.h"
+#include "ui/currencyedit.h"
 #include "ui/grid/grid.h"
 #include "ui/listkit/periodbox.h"
 
@@ -171,6 +174,77 @@ TEST_F(TillFormsTest, ChoosingAnotherCashierRowReloadsItsReceipts)
     EXPECT_EQ(f.ttime1->time(), QTime(8, 0));
     f.cxGridView->setCurrentRow(0);
     EXPECT_EQ(f.cxGrid12View->rowCount(), 1);
+}
+
+} // namespace
+} // namespace tarv::test
+
+namespace tarv::test {
+namespace {
+
+using namespace members;
+
+class CashInOutTest : public TillFormsTest {
+protected:
+    // 出款 for the cashier of `cashierIndex` with the amount typed, confirmed with F5.
+    void enter(TF_Posxs_Crk& list, double amount, int cashierIndex, QStringList* numbers = nullptr)
+    {
+        dialogs.driveShown<TF_Posxs_Crk_Add>([=](TF_Posxs_Crk_Add& d) {
+            if (numbers) *numbers << d.gldjh->text() << d.windowTitle();
+            d.tje->setValue(amount);
+            d.comAdmin->setCurrentIndex(cashierIndex);
+            QTest::keyClick(&d, Qt::Key_F5);
+            if (numbers) *numbers << QString::number(d.isVisible());
+        });
+        button(list, "btn_Ck")->click();
+    }
+};
+
+TEST_F(CashInOutTest, ACashOutForAnotherCashierShowsInTheList)
+{
+    auto& f = shown<TF_Posxs_Crk>("TF_Posxs_Crk");
+    EXPECT_EQ(f.cxGridView->rowCount(), 0);
+    messages.yes();
+    QStringList seen;
+    enter(f, 50, 1, &seen);
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("CK26121510001"), QStringLiteral("出款"), QStringLiteral("0")}));
+    EXPECT_EQ(messages.questions, QStringList{QStringLiteral("您确认生成出款单 CK26121510001 吗？")});
+    ASSERT_EQ(f.cxGridView->rowCount(), 1);
+    const ui::GridRow row = f.cxGridView->current();
+    EXPECT_DOUBLE_EQ(row.number(QStringLiteral("ckje")), 50);
+    EXPECT_DOUBLE_EQ(row.number(QStringLiteral("rkje")), 0);
+    EXPECT_EQ(row.text(QStringLiteral("dnote")), QStringLiteral("POS 出款"));
+    EXPECT_EQ(row.text(QStringLiteral("crk_rq")), QStringLiteral("2026-12-15"));
+    EXPECT_EQ(row.text(QStringLiteral("a_name")), QStringLiteral("张三"));
+    EXPECT_TRUE(s.formDocKind.isEmpty());
+}
+
+TEST_F(CashInOutTest, ZeroIsRefusedAndNoWritesNothing)
+{
+    auto& f = shown<TF_Posxs_Crk>("TF_Posxs_Crk");
+    QStringList seen;
+    enter(f, 0, 0, &seen);
+    EXPECT_EQ(seen.last(), QStringLiteral("1")); // the dialog stays open
+    EXPECT_EQ(messages.notices, QStringList{QStringLiteral("金额不能为0，请重新输入！")});
+    messages.no();
+    enter(f, 20, 0);
+    EXPECT_EQ(count(QStringLiteral("qvd_crk")), 0);
+}
+
+TEST_F(CashInOutTest, ANumberTakenMeanwhileIsNamedAsSaved)
+{
+    auto& f = shown<TF_Posxs_Crk>("TF_Posxs_Crk");
+    messages.yes();
+    dialogs.driveShown<TF_Posxs_Crk_Add>([this](TF_Posxs_Crk_Add& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("入款"));
+        writeCashMovement(db(), d.gldjh->text(), QStringLiteral("2026-12-15 10:00:00"), QStringLiteral("r"), 5, QStringLiteral("张四"));
+        d.tje->setValue(-30);
+        QTest::keyClick(&d, Qt::Key_F5);
+    });
+    button(f, "btn_Rk")->click();
+    EXPECT_EQ(messages.notices, QStringList{QStringLiteral("单据号 RK26121510001 已被其他程序使用，本单已保存为 RK26121510002。")});
+    EXPECT_EQ(f.cxGridView->rowCount(), 2);
+    EXPECT_EQ(f.cxGridView->footerText(QStringLiteral("rkje")).contains(QStringLiteral("-25")), true);
 }
 
 } // namespace
