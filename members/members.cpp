@@ -7,6 +7,7 @@
 #include "members/posxs_hy.h"
 #include "members/posxs_lsz.h"
 #include "members/posxs_sytj.h"
+#include "members/posxs_tj.h"
 #include "members/sms.h"
 
 namespace tarv::members {
@@ -40,6 +41,8 @@ void registerMemberForms()
     addForm<TF_Posxs_Sytj>("TF_Posxs_Sytj");
     addForm<TF_Posxs_Crk>("TF_Posxs_Crk");
     addForm<TF_Posxs_Crk_Add>("TF_Posxs_Crk_Add");
+    addForm<TF_Posxs_Tj>("TF_Posxs_Tj");
+    addForm<TF_Posxs_Tjmx>("TF_Posxs_Tjmx");
 }
 
 } // namespace tarv::members

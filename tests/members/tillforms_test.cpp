@@ -7,6 +7,7 @@
 #include "members/posxs_hy.h"
 #include "members/posxs_lsz.h"
 #include "members/posxs_sytj.h"
+#include "members/posxs_tj.h"
 #include "shell/formregistry.h"
 #include "tests/support/tillsales.h"
 #include "ui/currencyedit.h"
@@ -245,6 +246,46 @@ TEST_F(CashInOutTest, ANumberTakenMeanwhileIsNamedAsSaved)
     EXPECT_EQ(messages.notices, QStringList{QStringLiteral("单据号 RK26121510001 已被其他程序使用，本单已保存为 RK26121510002。")});
     EXPECT_EQ(f.cxGridView->rowCount(), 2);
     EXPECT_EQ(f.cxGridView->footerText(QStringLiteral("rkje")).contains(QStringLiteral("-25")), true);
+}
+
+} // namespace
+} // namespace tarv::test
+
+namespace tarv::test {
+namespace {
+
+using namespace members;
+
+TEST_F(TillFormsTest, GoodsDetailStartsWithTheRowsPeriodAndGoods)
+{
+    auto& f = shown<TF_Posxs_Tj>("TF_Posxs_Tj");
+    f.period->choose(ui::Period::Today);
+    ASSERT_TRUE(f.cxGridView->locate(QStringLiteral("g_sn"), QStringLiteral("G1")));
+    EXPECT_DOUBLE_EQ(f.cxGridView->current().number(QStringLiteral("sl")), 1); // 2 sold, 1 back, the held 3 not counted
+    QStringList seen;
+    dialogs.driveShown<TF_Posxs_Tjmx>([&](TF_Posxs_Tjmx& d) {
+        seen << d.period->from().toString(Qt::ISODate) << d.period->to().toString(Qt::ISODate) << d.g_name->text()
+             << QString::number(d.cxGridView->rowCount());
+        d.comAdmin->setCurrentIndex(d.comAdmin->findText(QStringLiteral("张四")));
+        QTest::keyClick(&d, Qt::Key_F2);
+        seen << QString::number(d.cxGridView->rowCount());
+    });
+    button(f, "btn_Chakan")->click();
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("2026-12-15"), QStringLiteral("2026-12-15"), QStringLiteral("可乐"), QStringLiteral("2"),
+                                 QStringLiteral("0")}));
+    EXPECT_TRUE(s.formGoodsNo.isEmpty());
+    EXPECT_EQ(f.period->from(), QDate(2026, 12, 15));
+}
+
+TEST_F(TillFormsTest, GoodsStatisticsWithoutSalesPriceHideTheAmountAndCannotPrint)
+{
+    s.canSeeSalesPrice = false;
+    auto& f = shown<TF_Posxs_Tj>("TF_Posxs_Tj");
+    EXPECT_FALSE(f.cxGridView->columnOrder().contains(QStringLiteral("zje")) && !f.cxGridView->isColumnHidden(QStringLiteral("zje")));
+    EXPECT_FALSE(button(f, "btn_Prin")->isEnabled());
+    f.tkey->setText(QStringLiteral("KL"));
+    QTest::keyClick(&f, Qt::Key_F2);
+    EXPECT_EQ(f.cxGridView->rowCount(), 1);
 }
 
 } // namespace
