@@ -1,5 +1,6 @@
 // The searches of the till reports over one seeded set of till sales.
 #include "tests/members/till_fixture.h"
+#include "tests/support/tillmonth.h"
 #include "tests/support/tillsales.h"
 
 #include <functional>
@@ -158,6 +159,39 @@ TEST_F(TillFixture, CashMovementNumberTakenMeanwhileMovesToTheNext)
     EXPECT_TRUE(saved.moved);
     EXPECT_EQ(saved.number, QStringLiteral("CK26121510002"));
     EXPECT_EQ(count(QStringLiteral("qvd_crk"), QStringLiteral("gl_djh=? AND crk_je=50 AND crk_rq='2026-12-15' AND a_name='张三'"), {saved.number}), 1);
+}
+
+} // namespace
+} // namespace tarv::test
+
+namespace tarv::test {
+namespace {
+
+using TillVolumeTest = MembersFixture;
+
+TEST_F(TillVolumeTest, BulkSalesAreWhatTheTillWrites)
+{
+    for (const char* g : {"G1", "G2", "G3"}) addGoods(QLatin1String(g), QStringLiteral("商品"));
+    fillTillSales(db(), {.first = QDate(2026, 12, 14),
+                         .days = 2,
+                         .receiptsPerDay = 4,
+                         .cashiers = 2,
+                         .members = 3,
+                         .linesPerReceipt = 2,
+                         .returnEvery = 4,
+                         .heldPerDay = 1,
+                         .cashMovements = 4,
+                         .goodsCount = 3,
+                         .goods = [](int g) { return QStringLiteral("G%1").arg(g + 1); }});
+    EXPECT_EQ(count(QStringLiteral("qvd_posxsd"), QStringLiteral("gl_djh LIKE 'XS%' AND pos_note<>'gd'")), 8);
+    EXPECT_EQ(count(QStringLiteral("qvd_posxsd"), QStringLiteral("gl_djh LIKE 'XT%'")), 2);
+    EXPECT_EQ(count(QStringLiteral("qvd_posxsd"), QStringLiteral("pos_note='gd' AND pos_sfje=0 AND length(pos_xsrq)=10")), 2);
+    EXPECT_EQ(count(QStringLiteral("qvd_posxssp")), 8 * 2 + 2 + 2 * 2);
+    EXPECT_EQ(count(QStringLiteral("qvd_goodslist"), QStringLiteral("gl_fdmc='99'")), 8 * 2 + 2);
+    EXPECT_EQ(count(QStringLiteral("qvd_goodslist"), QStringLiteral("gl_flag='xt' AND gl_sl<0")), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(DISTINCT gl_djh) FROM qvd_crk")).toInt(), 4);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(DISTINCT gl_djh) FROM qvd_posxsd")).toInt(), 12);
+    EXPECT_EQ(count(QStringLiteral("qvd_admin"), QStringLiteral("a_name=?"), {tillCashierName(1)}), 1);
 }
 
 } // namespace

@@ -8,6 +8,12 @@ using namespace foundation;
 
 namespace {
 
+// The till writes empty texts, never NULL.
+QString text(const QString& value)
+{
+    return value.isNull() ? QStringLiteral("") : value;
+}
+
 double lineAmount(const TillLine& l)
 {
     return l.qty * l.price * l.discount;
@@ -22,7 +28,7 @@ void writeHeader(Db& db, const TillReceipt& r, const QString& time, double due, 
                            " pos_zffs, pos_xj, pos_czk, pos_yhk, pos_djq, pos_yhje, pos_yhzkje, pos_wxje, pos_zfbje, pos_zftype,"
                            " pos_transactionid, pos_rjid, pos_bcjf, pos_jfye, pos_zlje, pos_zjf)"
                            " VALUES (?, ?, ?, '100001', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', '', '', ?, 0, ?, 0)"),
-            {r.number, r.member, time, r.warehouse, due, received, paidBy == 0 ? 0.0 : r.rounding, r.cashier, r.handler, r.note, paidBy,
+            {r.number, text(r.member), time, r.warehouse, due, received, paidBy == 0 ? 0.0 : r.rounding, r.cashier, r.handler, text(r.note), paidBy,
              cash, r.storedValue, r.card, r.voucher, paidBy == 0 ? 0.0 : r.rounding, paidBy == 0 ? 0.0 : r.rounding, r.wechat, r.alipay,
              paidBy == 0 ? 0.0 : double(int(received / 10)), paidBy == 0 ? 0.0 : r.change});
 }
@@ -33,7 +39,7 @@ void writeLines(Db& db, const TillReceipt& r)
         execSql(db,
                 QStringLiteral("INSERT INTO qvd_posxssp (gl_djh, g_sn, pos_dj, pos_sl, pos_zje, t_zp, a_name, pos_dzl, pos_cbj, pos_zcb, pos_lsj,"
                                " pos_zsl, g_tmbz, dw_name, g_sptm, g_zhxs, pos_zhje) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, '', 1, ?)"),
-                {r.number, l.goods, l.price, l.qty, lineAmount(l), l.gift, r.cashier, l.discount, l.cost, l.cost * l.qty, l.price, l.qty,
+                {r.number, l.goods, l.price, l.qty, lineAmount(l), text(l.gift), r.cashier, l.discount, l.cost, l.cost * l.qty, l.price, l.qty,
                  l.unit, lineAmount(l)});
 }
 
