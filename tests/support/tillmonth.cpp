@@ -45,7 +45,7 @@ TillReceipt receiptOf(const TillVolume& v, const QDate& day, int n, int serial)
     r.lines.clear();
     for (int l = 0; l < v.linesPerReceipt; ++l) {
         const int g = (serial * 7 + l * 13) % std::max(1, v.goodsCount);
-        r.lines.push_back({.goods = v.goods(g), .qty = double(1 + (serial + l) % 3), .price = double(5 + g % 20), .cost = double(3 + g % 12)});
+        r.lines.push_back({.goods = v.goods(g), .qty = double(1 + (serial + l) % 3), .price = double(5 + g % 20), .cost = double(5 + g % 20) * 0.6});
     }
     if (serial % 4 == 1) r.card = tillDue(r);
     if (serial % 11 == 0) r.rounding = 0.5;
