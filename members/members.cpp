@@ -3,6 +3,11 @@
 #include "members/hygl.h"
 #include "members/hygl_add.h"
 #include "members/hyxf.h"
+#include "members/posxs_crk.h"
+#include "members/posxs_hy.h"
+#include "members/posxs_lsz.h"
+#include "members/posxs_sytj.h"
+#include "members/posxs_tj.h"
 #include "members/sms.h"
 
 namespace tarv::members {
@@ -31,6 +36,13 @@ void registerMemberForms()
     addForm<TF_Hyxf_pl>("TF_Hyxf_pl");
     addForm<TF_Sms_Cs>("TF_Sms_Cs");
     addForm<TF_Sms>("TF_Sms");
+    addForm<TF_Posxs_Lsz>("TF_Posxs_Lsz");
+    addForm<TF_Posxs_Hy>("TF_Posxs_Hy");
+    addForm<TF_Posxs_Sytj>("TF_Posxs_Sytj");
+    addForm<TF_Posxs_Crk>("TF_Posxs_Crk");
+    addForm<TF_Posxs_Crk_Add>("TF_Posxs_Crk_Add");
+    addForm<TF_Posxs_Tj>("TF_Posxs_Tj");
+    addForm<TF_Posxs_Tjmx>("TF_Posxs_Tjmx");
 }
 
 } // namespace tarv::members
