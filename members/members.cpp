@@ -1,5 +1,6 @@
 #include "members/members.h"
 
+#include "members/dhzp.h"
 #include "members/hygl.h"
 #include "members/hygl_add.h"
 #include "members/hyxf.h"
@@ -31,6 +32,7 @@ void registerMemberForms()
     addForm<TF_Hyxf_pl>("TF_Hyxf_pl");
     addForm<TF_Sms_Cs>("TF_Sms_Cs");
     addForm<TF_Sms>("TF_Sms");
+    addForm<TF_Dhzp>("TF_Dhzp");
 }
 
 } // namespace tarv::members
