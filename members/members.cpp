@@ -5,6 +5,7 @@
 #include "members/hygl_add.h"
 #include "members/hyxf.h"
 #include "members/sms.h"
+#include "members/wxfk.h"
 
 namespace tarv::members {
 
@@ -33,6 +34,8 @@ void registerMemberForms()
     addForm<TF_Sms_Cs>("TF_Sms_Cs");
     addForm<TF_Sms>("TF_Sms");
     addForm<TF_Dhzp>("TF_Dhzp");
+    addForm<TF_Wxfk>("TF_Wxfk");
+    addForm<TF_Wxcx>("TF_Wxcx");
 }
 
 } // namespace tarv::members
