@@ -4,6 +4,7 @@
 #include "members/hygl.h"
 #include "members/hygl_add.h"
 #include "members/hyxf.h"
+#include "members/posprinset.h"
 #include "members/sms.h"
 #include "members/wxfk.h"
 
@@ -36,6 +37,7 @@ void registerMemberForms()
     addForm<TF_Dhzp>("TF_Dhzp");
     addForm<TF_Wxfk>("TF_Wxfk");
     addForm<TF_Wxcx>("TF_Wxcx");
+    addForm<TF_PosPrinSet>("TF_PosPrinSet");
 }
 
 } // namespace tarv::members

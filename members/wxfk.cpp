@@ -156,14 +156,6 @@ const std::vector<ui::FormAction<TF_Wxfk>> wxfkActions = {
     {.control = "btnCancel", .keys = {Qt::Key_Escape}, .run = &TF_Wxfk::btnCancelClick},
 };
 
-QLineEdit* payField(QWidget* parent, const char* name, int maxLength, bool readOnly)
-{
-    auto* e = ui::named(new QLineEdit(parent), name);
-    e->setMaxLength(maxLength);
-    e->setReadOnly(readOnly);
-    return e;
-}
-
 } // namespace
 
 TF_Wxfk::TF_Wxfk(const shell::FormContext& c) : ui::FormDialog(c.parent), db_(c.db), s_(c.session)
@@ -171,9 +163,9 @@ TF_Wxfk::TF_Wxfk(const shell::FormContext& c) : ui::FormDialog(c.parent), db_(c.
     setObjectName(QStringLiteral("TF_Wxfk"));
     setWindowTitle(QStringLiteral("微信收款"));
     resize(560, 420);
-    tzje = payField(this, "tzje", 10, true);
-    tddh = payField(this, "tddh", 32, true);
-    tsqm = payField(this, "tsqm", 64, false);
+    tzje = ui::lineBox(this, "tzje", 10, true);
+    tddh = ui::lineBox(this, "tddh", 32, true);
+    tsqm = ui::lineBox(this, "tsqm", 64, false);
     tsqm->setPlaceholderText(QStringLiteral("手机微信钱包付款的二维码"));
     rfk = ui::named(new QPlainTextEdit(this), "rfk");
     rfk->setReadOnly(true);
