@@ -171,6 +171,12 @@ TF_Dhzp::~TF_Dhzp()
 
 void TF_Dhzp::FormActivate()
 {
+    start(true);
+}
+
+// After a booking the form starts afresh without the opener's member.
+void TF_Dhzp::start(bool withOpenersMember)
+{
     entry_.start(s_.clock.today());
     gldjh->setText(entry_.number());
     {
@@ -191,7 +197,7 @@ void TF_Dhzp::FormActivate()
     comCk->setCurrentIndex(preferred >= 0 ? preferred : (comCk->count() > 0 ? 0 : -1));
     reopenLines();
     for (ui::Grid* g : {cxGridView, cxGrid6View}) g->applySession(s_);
-    if (!s_.formDocKind.isEmpty()) {
+    if (withOpenersMember && !s_.formDocKind.isEmpty()) {
         thybh->setText(s_.formDocKind);
         lookUpMember();
     } else {
@@ -278,6 +284,8 @@ void TF_Dhzp::btnGoodsClick()
 void TF_Dhzp::filterPicker()
 {
     cxGrid6View->setFilter(tzpmc->text().trimmed().toUpper(), {QStringLiteral("g_jm"), QStringLiteral("g_name"), QStringLiteral("g_sn")});
+    // Enter on the picker takes the first gift the text leaves.
+    if (cxGrid6View->rowCount() > 0 && cxGrid6View->currentRow() < 0) cxGrid6View->setCurrentRow(0);
 }
 
 void TF_Dhzp::hidePicker()
@@ -364,7 +372,7 @@ void TF_Dhzp::btnOkClick()
         return;
     }
     if (!hasLines()) return;
-    if (book()) FormActivate();
+    if (book()) start(false);
     else reopenLines();
 }
 

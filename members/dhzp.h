@@ -75,6 +75,7 @@ public:
     QPushButton* btnSlExit = nullptr;
 
 private:
+    void start(bool withOpenersMember);
     void reopenLines();
     void filterPicker();
     QString warehouse() const;

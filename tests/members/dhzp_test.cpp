@@ -79,6 +79,7 @@ TEST_F(DhzpFormTest, MemberListOpensTheExchangeThatBooksTwoGifts)
         EXPECT_EQ(messages.notices.value(0), QStringLiteral("赠品兑换成功！"));
         EXPECT_EQ(d.cxGridView->rowCount(), 0);
         EXPECT_EQ(d.gldjh->text(), QStringLiteral("DH26121510002"));
+        EXPECT_EQ(d.hy_bh->text(), QString());
         QTest::keyClick(&d, Qt::Key_Escape);
     });
     list->btnDhzpClick();
