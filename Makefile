@@ -14,6 +14,8 @@ PACKAGES := cmake ninja-build ccache g++ lld pkg-config qt6-base-dev qt6-charts-
 PACKAGES += libqt6opengl6-dev
 # Qt's own Chinese texts: standard buttons, edit menus, file dialogs.
 PACKAGES += qt6-translations-l10n
+# The payment service stand-in of the tests speaks TLS itself.
+PACKAGES += libssl-dev
 
 export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_DIR ?= $(HOME)/.cache/ccache

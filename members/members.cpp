@@ -1,5 +1,6 @@
 #include "members/members.h"
 
+#include "members/dhzp.h"
 #include "members/hygl.h"
 #include "members/hygl_add.h"
 #include "members/hyxf.h"
@@ -8,7 +9,9 @@
 #include "members/posxs_lsz.h"
 #include "members/posxs_sytj.h"
 #include "members/posxs_tj.h"
+#include "members/posprinset.h"
 #include "members/sms.h"
+#include "members/wxfk.h"
 
 namespace tarv::members {
 
@@ -43,6 +46,10 @@ void registerMemberForms()
     addForm<TF_Posxs_Crk_Add>("TF_Posxs_Crk_Add");
     addForm<TF_Posxs_Tj>("TF_Posxs_Tj");
     addForm<TF_Posxs_Tjmx>("TF_Posxs_Tjmx");
+    addForm<TF_Dhzp>("TF_Dhzp");
+    addForm<TF_Wxfk>("TF_Wxfk");
+    addForm<TF_Wxcx>("TF_Wxcx");
+    addForm<TF_PosPrinSet>("TF_PosPrinSet");
 }
 
 } // namespace tarv::members

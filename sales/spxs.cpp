@@ -5,17 +5,20 @@
 #include "sales/modidatexs.h"
 #include "sales/spxs_importdd.h"
 #include "sales/spxs_pending.h"
+#include "ui/currencyedit.h"
 #include "ui/document/auditconfirmation.h"
 #include "ui/document/goodspicker.h"
 #include "ui/document/linedialog.h"
 #include "ui/listkit/combos.h"
 #include "ui/listkit/keybox.h"
 #include "ui/listkit/partnerchooser.h"
+#include "ui/messages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QKeyEvent>
 #include <QShowEvent>
 
 namespace tarv::sales {
@@ -150,12 +153,45 @@ TF_Spxs::TF_Spxs(const shell::FormContext& c)
     btnCgdImport->setObjectName(QStringLiteral("btnCgdImport"));
     addCommandButton(btnCgdImport);
     connect(btnCgdImport, &QPushButton::clicked, this, &TF_Spxs::btnCgdImportClick);
+
+    btnWxsk = new QPushButton(QStringLiteral("微信收款(F6)"));
+    btnWxsk->setObjectName(QStringLiteral("btnWxsk"));
+    addCommandButton(btnWxsk);
+    connect(btnWxsk, &QPushButton::clicked, this, &TF_Spxs::btnWxskClick);
 }
 
 void TF_Spxs::showEvent(QShowEvent* event)
 {
     ui::DocumentWindow::showEvent(event);
     btnCgdImport->setVisible(foundation::isOn(forms_.session().salesOrdersEnabled) && canAddGoods());
+    btnWxsk->setVisible(foundation::isOn(forms_.session().mobilePayEnabled) && shell::FormRegistry::isRegistered(QStringLiteral("TF_Wxfk")));
+}
+
+void TF_Spxs::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F6) {
+        btnWxskClick();
+        return;
+    }
+    ui::DocumentWindow::keyPressEvent(event);
+}
+
+void TF_Spxs::btnWxskClick()
+{
+    if (btnWxsk->isHidden()) return;
+    if (!hasLines()) {
+        ui::msg().notice(QStringLiteral("单据中没有业务发生，不能收款！"));
+        return;
+    }
+    foundation::Session& s = forms_.session();
+    s.formPayDocNo = entry().number();
+    s.formResult = QString::number(tsfje->value(), 'f', 2);
+    s.formCallerKind = QStringLiteral("spxs");
+    forms_.exec(QStringLiteral("TF_Wxfk"));
+    tsfje->setValue(s.formResult.toDouble());
+    s.formPayDocNo.clear();
+    s.formResult.clear();
+    s.formCallerKind.clear();
 }
 
 void TF_Spxs::btnCgdImportClick()

@@ -20,11 +20,16 @@ public:
 
     // "导入订单": audited sales orders into the new sale.
     void btnCgdImportClick();
+    // "微信收款(F6)": the received amount charged through the payment dialog, which hands back
+    // only what the service confirmed.
+    void btnWxskClick();
 
     QPushButton* btnCgdImport = nullptr;
+    QPushButton* btnWxsk = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     shell::FormRegistry& forms_;

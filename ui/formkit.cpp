@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QShortcut>
 #include <QShowEvent>
@@ -26,6 +27,14 @@ QAction* menuAction(QMenu* menu, const char* name, const char* caption)
 QLabel* caption(const char* text, QWidget* parent)
 {
     return new QLabel(QString::fromUtf8(text), parent);
+}
+
+QLineEdit* lineBox(QWidget* parent, const char* name, int maxLength, bool readOnly)
+{
+    auto* e = named(new QLineEdit(parent), name);
+    e->setMaxLength(maxLength);
+    e->setReadOnly(readOnly);
+    return e;
 }
 
 QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons)

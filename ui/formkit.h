@@ -9,6 +9,7 @@
 class QAction;
 class QHBoxLayout;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QShowEvent;
 class QTabWidget;
@@ -35,6 +36,9 @@ W* named(W* w, const char* name)
 }
 
 QLabel* caption(const char* text, QWidget* parent);
+
+// A named text box that takes at most `maxLength` characters.
+QLineEdit* lineBox(QWidget* parent, const char* name, int maxLength, bool readOnly = false);
 
 // A popup menu's entry under the name the tests and the action tables find it by.
 QAction* menuAction(QMenu* menu, const char* name, const char* caption);

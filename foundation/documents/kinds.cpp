@@ -325,6 +325,14 @@ const std::vector<DocumentKind> kinds = {
      .cancelRight = {"kcgl", 13, "您没有取消审核库存盘点单的权限！"},
      .cancelQuestion = "您的操作将取消当前的单据，确认吗？",
      .rule = &stocktakeRule},
+    // Points traded for gifts: booked at once by its own form, so no status; the lines wait under
+    // their operator until then, and each line's ledger row takes its goods out at the stock cost.
+    {.prefix = "DH", .name = "赠品兑换单",
+     .header = "qvd_dhd", .number = "gl_djh", .date = "dh_dhrq", .status = nullptr, .checker = nullptr, .checkDate = nullptr,
+     .staff = nullptr, .note = "dh_note", .quantityTotal = "dh_sl",
+     .lines = "qvd_dhzp", .lineNumber = "gl_djh", .line = {.quantity = "dh_sl", .baseQuantity = "dh_sl", .unit = nullptr, .barcode = nullptr},
+     .ledgerKind = "dh", .ledger = {LedgerCount::Taken}, .monthlyTotals = true,
+     .stockCheck = {.stock = "kc_sl", .asked = outShort, .refused = outRefused}},
     {.prefix = "JH", .name = "客户借货单",
      .header = "qvd_khjh", .number = "gl_djh", .date = "jh_rq", .status = "jh_status", .checker = "jh_checker", .checkDate = "jh_chkrq",
      .party = "kh_sn", .side = PartySide::Customer, .note = "jh_note",

@@ -16,7 +16,7 @@ namespace tarv::foundation {
 namespace {
 
 // Ledger rows that belong to no document kind: the opening stock (and a settlement's carried-forward
-// rows), a lending's return, a gift exchange.
+// rows), a lending's return.
 struct OtherLedgerFlag {
     const char* flag;
     LedgerRole role;
@@ -24,7 +24,6 @@ struct OtherLedgerFlag {
 const OtherLedgerFlag otherLedgerFlags[] = {
     {"qc", {LedgerCount::Added, CostMove::Always}},
     {"hh", {LedgerCount::Added}},
-    {"dh", {LedgerCount::Taken}},
 };
 
 // Read for every row a recompute walks: looked up, not searched.

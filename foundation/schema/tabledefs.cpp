@@ -705,7 +705,7 @@ const std::vector<TableDef>& tableDefinitions()
              {"a_name", T::Nvarchar, 32},
          },
          {},
-         {{"gl_djh", "a_name"}},
+         {{"gl_djh", "a_name"}, {"wx_time"}},
          false},
         {"qvd_tempyyfx",
          {

@@ -68,6 +68,8 @@ HttpResult httpPost(const HttpPost& request, const std::function<bool()>& cancel
         return failedRequest(HttpFailure::InvalidInput, QStringLiteral("地址无效"));
     if (request.contentType.contains('\r') || request.contentType.contains('\n'))
         return failedRequest(HttpFailure::InvalidInput, QStringLiteral("内容类型无效"));
+    for (const QByteArray& h : request.headers)
+        if (h.contains('\r') || h.contains('\n') || !h.contains(':')) return failedRequest(HttpFailure::InvalidInput, QStringLiteral("请求头无效"));
     if (cancelled && cancelled()) return failedRequest(HttpFailure::Cancelled, QStringLiteral("已取消"));
 
     initCurl();
@@ -82,11 +84,20 @@ HttpResult httpPost(const HttpPost& request, const std::function<bool()>& cancel
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     const long timeout = std::max(1, request.timeoutSeconds);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, timeout);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, timeout);
+    if (request.readTimeoutSeconds > 0) {
+        curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, long(request.readTimeoutSeconds));
+    } else {
+        curl_easy_setopt(c, CURLOPT_TIMEOUT, timeout);
+    }
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+    const QByteArray caFile = request.caFile.toLocal8Bit();
+    if (!caFile.isEmpty()) curl_easy_setopt(c, CURLOPT_CAINFO, caFile.constData());
     curl_easy_setopt(c, CURLOPT_POST, 1L);
     curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.body.constData());
     curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
     std::unique_ptr<curl_slist, ListDeleter> headers(curl_slist_append(nullptr, ("Content-Type: " + request.contentType).constData()));
+    for (const QByteArray& h : request.headers) headers.reset(curl_slist_append(headers.release(), h.constData()));
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
     QByteArray reply;
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, keepReply);

@@ -23,6 +23,11 @@ struct HttpPost {
     QByteArray contentType = "application/x-www-form-urlencoded";
     QByteArray body{};
     int timeoutSeconds = 30; // for connecting and for the whole exchange
+    // With a read limit the exchange may last as long as data keeps coming: it fails only when
+    // nothing arrived for that long. 0: the whole exchange is limited by timeoutSeconds.
+    int readTimeoutSeconds = 0;
+    std::vector<QByteArray> headers{}; // further header lines, "Name: value"
+    QString caFile{}; // the certificates the peer is verified against; empty: the system's
 };
 
 enum class HttpFailure { None, InvalidInput, Network, Refused, Timeout, Cancelled };

@@ -298,3 +298,57 @@ TEST_F(SpxsTest, ACustomerAddedFromThePanelIsTakenAtOnce)
 }
 
 } // namespace
+
+namespace {
+
+// The payment dialog as the sales window sees it: what it was handed, and what it hands back.
+class PaymentDialogStandIn : public QDialog {
+public:
+    explicit PaymentDialogStandIn(Session& s) : s_(s) { setObjectName(QStringLiteral("TF_Wxfk")); }
+    void showEvent(QShowEvent* e) override
+    {
+        QDialog::showEvent(e);
+        seen = s_.formPayDocNo + QLatin1Char('/') + s_.formResult + QLatin1Char('/') + s_.formCallerKind;
+        s_.formResult = confirmed;
+    }
+    QString seen, confirmed;
+
+private:
+    Session& s_;
+};
+
+TEST_F(SpxsTest, WeChatCollectionRecordsOnlyTheAmountTheDialogHandsBack)
+{
+    EXPECT_FALSE(w->btnWxsk->isVisible());
+    PaymentDialogStandIn* dialog = nullptr;
+    shell::FormRegistry::add(QStringLiteral("TF_Wxfk"), [&](const shell::FormContext&) -> QDialog* {
+        dialog = new PaymentDialogStandIn(s);
+        return dialog;
+    });
+    setSetting("cs_wxzf='1'");
+    w->hide();
+    w->show();
+    ASSERT_TRUE(w->btnWxsk->isVisible());
+    QTest::keyClick(w, Qt::Key_F6);
+    EXPECT_EQ(messages.notices.value(0), QStringLiteral("单据中没有业务发生，不能收款！"));
+    addLine("10000001", 2, 10);
+    w->tsfje->setValue(20);
+    dialogs.drive([&](QDialog& d) {
+        d.show();
+        d.hide();
+        return int(QDialog::Accepted);
+    });
+    for (const char* confirmed : {"0", "19.99"}) {
+        w->tsfje->setValue(20);
+        PaymentDialogStandIn* d = dialog ? dialog : forms->form<PaymentDialogStandIn>(QStringLiteral("TF_Wxfk"));
+        d->confirmed = QLatin1String(confirmed);
+        QTest::keyClick(w, Qt::Key_F6);
+        EXPECT_EQ(d->seen, w->jsn->text() + QStringLiteral("/20.00/spxs"));
+        EXPECT_DOUBLE_EQ(w->tsfje->value(), QString::fromLatin1(confirmed).toDouble());
+    }
+    EXPECT_TRUE(s.formPayDocNo.isEmpty());
+    EXPECT_TRUE(s.formCallerKind.isEmpty());
+    shell::FormRegistry::remove(QStringLiteral("TF_Wxfk"));
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 #include "tests/support/loopback.h"
 
 #include <arpa/inet.h>
+#include <poll.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -34,6 +35,19 @@ void closeLoopback(Loopback& l)
     ::close(l.listener);
     ::close(l.stop[0]);
     ::close(l.stop[1]);
+}
+
+void acceptUntilStopped(int listener, int stopRead, const std::function<void(int fd)>& serve)
+{
+    for (;;) {
+        pollfd p[2] = {{listener, POLLIN, 0}, {stopRead, POLLIN, 0}};
+        ::poll(p, 2, -1);
+        if (p[1].revents & POLLIN) return;
+        const int fd = ::accept(listener, nullptr, nullptr);
+        if (fd < 0) continue;
+        serve(fd);
+        ::close(fd);
+    }
 }
 
 } // namespace tarv::test

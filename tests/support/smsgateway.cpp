@@ -77,15 +77,7 @@ bool FakeSmsGateway::wait(int fd)
 
 void FakeSmsGateway::run()
 {
-    for (;;) {
-        pollfd p[2] = {{listener_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
-        ::poll(p, 2, -1);
-        if (p[1].revents & POLLIN) return;
-        const int fd = ::accept(listener_, nullptr, nullptr);
-        if (fd < 0) continue;
-        serve(fd);
-        ::close(fd);
-    }
+    acceptUntilStopped(listener_, stop_[0], [this](int fd) { serve(fd); });
 }
 
 void FakeSmsGateway::serve(int fd)

@@ -1,3 +1,4 @@
+#include "ui/formkit.h"
 #include "ui/listkit/goodsclasstree.h"
 #include "ui/listkit/keybox.h"
 #include "ui/listkit/listform.h"
@@ -10,6 +11,7 @@
 #include <QDateEdit>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
 #include <QSignalSpy>
@@ -115,6 +117,19 @@ TEST_P(KeyBoxTest, TypedAndPastedCharacterIsDiscarded)
 
 INSTANTIATE_TEST_SUITE_P(KeyBox, KeyBoxTest, ::testing::Values('!', '"', '%', '&', '\'', ',', '=', '?', '@', '[', '\\', ']', '^'),
     [](const auto& info) { return "code_" + std::to_string(int(info.param)); });
+
+// Typing stops at the box's length; a read-only box takes none.
+TEST(LineBox, TakesAtMostItsLengthAndNothingWhenReadOnly)
+{
+    QWidget parent;
+    QLineEdit* code = ui::lineBox(&parent, "tsqm", 4);
+    QLineEdit* shown = ui::lineBox(&parent, "tzje", 10, true);
+    QTest::keyClicks(code, QStringLiteral("123456"));
+    QTest::keyClicks(shown, QStringLiteral("9"));
+    EXPECT_EQ(code->text(), QStringLiteral("1234"));
+    EXPECT_EQ(shown->text(), QString());
+    EXPECT_EQ(parent.findChild<QLineEdit*>(QStringLiteral("tsqm")), code);
+}
 
 TEST(KeyBox, TextSetByTheFormIsKept)
 {
