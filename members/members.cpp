@@ -2,6 +2,7 @@
 
 #include "members/hygl.h"
 #include "members/hygl_add.h"
+#include "members/hyksz.h"
 #include "members/hyxf.h"
 #include "members/sms.h"
 
@@ -31,6 +32,13 @@ void registerMemberForms()
     addForm<TF_Hyxf_pl>("TF_Hyxf_pl");
     addForm<TF_Sms_Cs>("TF_Sms_Cs");
     addForm<TF_Sms>("TF_Sms");
+    addForm<TF_Hyksz>("TF_Hyksz");
+    addForm<TF_Hyyh_Add>("TF_Hyyh_Add");
+    addForm<TF_Hyyh_Modi>("TF_Hyyh_Modi");
+    addForm<TF_Hyzs>("TF_Hyzs");
+    addForm<TF_Hyzs_Sele>("TF_Hyzs_Sele");
+    addForm<TF_Hyksz_Add>("TF_Hyksz_Add");
+    addForm<TF_Hyksz_Modi>("TF_Hyksz_Modi");
 }
 
 } // namespace tarv::members
