@@ -150,3 +150,15 @@ void adjustConsumption(Db& db, const Session& s, const QString& memberNo, double
 }
 
 } // namespace tarv::members
+
+namespace tarv::members {
+
+ListQuery transferPickerQuery(const QString& giverNo)
+{
+    return {QStringLiteral("SELECT a.id, a.hy_sn, a.hy_bh, a.hy_name, a.hy_jf, a.hy_zje, a.hy_zhje, a.hy_mobile, b.hl_name, c.hh_name"
+                           " FROM qvd_hyxx a LEFT JOIN qvd_hyfl b ON a.hl_sn=b.hl_sn LEFT JOIN qvd_hyyh c ON a.hh_sn=c.hh_sn"
+                           " WHERE a.hy_sn<>? AND a.hy_sn<>? ORDER BY a.id DESC"),
+            {QString::fromLatin1(walkInMember), giverNo}};
+}
+
+} // namespace tarv::members

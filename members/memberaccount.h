@@ -5,6 +5,7 @@
 
 #include "foundation/db/connection.h"
 #include "foundation/services/session.h"
+#include "members/memberlist.h"
 #include "members/topups.h"
 
 namespace tarv::members {
@@ -39,5 +40,13 @@ TransferOutcome transferStoredValue(Db& db, const Session& s, const TransferInpu
 void adjustPoints(Db& db, const Session& s, const QString& memberNo, qint64 points);
 // 调整当前会员消费金额: the accumulated consumption moves by `amount`. 0 writes nothing.
 void adjustConsumption(Db& db, const Session& s, const QString& memberNo, double amount);
+
+} // namespace tarv::members
+
+namespace tarv::members {
+
+// Q_hyplxf: the members the transfer may go to, newest first: neither the walk-in member nor the
+// giving one.
+ListQuery transferPickerQuery(const QString& giverNo);
 
 } // namespace tarv::members

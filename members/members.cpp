@@ -1,6 +1,7 @@
 #include "members/members.h"
 
 #include "members/hygl.h"
+#include "members/hygl_account.h"
 #include "members/hygl_add.h"
 #include "members/hyksz.h"
 #include "members/hyxf.h"
@@ -33,6 +34,12 @@ void registerMemberForms()
     addForm<TF_Sms_Cs>("TF_Sms_Cs");
     addForm<TF_Sms>("TF_Sms");
     addForm<TF_Hyksz>("TF_Hyksz");
+    addForm<TF_Hygl_Hk>("TF_Hygl_Hk");
+    addForm<TF_Hygl_Zz>("TF_Hygl_Zz");
+    addForm<TF_Hygl_Zz2>("TF_Hygl_Zz2");
+    addForm<TF_Hygl_Pwd>("TF_Hygl_Pwd");
+    addForm<TF_Hygl_Jf>("TF_Hygl_Jf");
+    addForm<TF_Hygl_Je>("TF_Hygl_Je");
     addForm<TF_Hyyh_Add>("TF_Hyyh_Add");
     addForm<TF_Hyyh_Modi>("TF_Hyyh_Modi");
     addForm<TF_Hyzs>("TF_Hyzs");
