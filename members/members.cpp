@@ -2,6 +2,7 @@
 
 #include "members/hygl.h"
 #include "members/hygl_account.h"
+#include "members/hygl_import.h"
 #include "members/hygl_add.h"
 #include "members/hyksz.h"
 #include "members/hyxf.h"
@@ -40,6 +41,7 @@ void registerMemberForms()
     addForm<TF_Hygl_Pwd>("TF_Hygl_Pwd");
     addForm<TF_Hygl_Jf>("TF_Hygl_Jf");
     addForm<TF_Hygl_Je>("TF_Hygl_Je");
+    addForm<TF_Hygl_Import>("TF_Hygl_Import");
     addForm<TF_Hyyh_Add>("TF_Hyyh_Add");
     addForm<TF_Hyyh_Modi>("TF_Hyyh_Modi");
     addForm<TF_Hyzs>("TF_Hyzs");

@@ -96,9 +96,10 @@ TEST_F(MemberFormsTest, ListFindsByMobileAndGreysTheFormsStillToCome)
     QTest::keyClick(list, Qt::Key_F2);
     ASSERT_EQ(list->cxGrid1View->rowCount(), 1);
     EXPECT_EQ(list->cxGrid1View->current().text(QStringLiteral("hy_sn")), m);
-    for (QPushButton* b : {list->btn_In, list->btnDhzp, list->btnSms}) EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    for (QPushButton* b : {list->btnDhzp, list->btnSms}) EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_TRUE(list->btn_Cz->isEnabled());
     EXPECT_TRUE(list->btn_Hysz->isEnabled());
+    EXPECT_TRUE(list->btn_In->isEnabled());
 }
 
 TEST_F(MemberFormsTest, SingleTopUpThroughTheChargeWindowReturnsToTheList)
