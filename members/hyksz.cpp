@@ -174,6 +174,7 @@ void TF_Hyksz::buildCardPage()
 
     QGroupBox* points = group("积分设置", cxTab1);
     comJfgz = ui::named(new QComboBox(points), "comJfgz");
+    comJfgz->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     tmfje = ui::named(new ui::CurrencyEdit(points), "tmfje");
     tdbjf = wholeBox(points, "tdbjf", 99);
     tdate1 = ui::named(new ui::DateEdit(points), "tdate1");
@@ -524,6 +525,8 @@ SchemeDialog::SchemeDialog(const shell::FormContext& c, const char* objectName, 
     layout->addLayout(form);
     for (QWidget* w : {RzPanel1, RzPanel2, RzPanel4}) layout->addWidget(w);
     layout->addLayout(ui::buttonRow({btnSave, btnExit}));
+    // Only one kind's panel shows: the dialog follows its height.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     actions_ = new ui::FormActions(*this, schemeActions);
     actions_->setEnterMovesOn(true);
 }
