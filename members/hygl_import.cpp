@@ -104,8 +104,12 @@ void MemberImporter::operator()(const QStringList& cells)
     if (!setup_.autoNumber &&
         !foundation::getScalar(db_, QStringLiteral("SELECT 1 FROM qvd_hyxx WHERE hy_bh=? LIMIT 1"), {card}).isEmpty())
         throw ImportRefusal(u8(importCardTakenText));
-    if (setup_.uniqueNames && !foundation::getScalar(db_, QStringLiteral("SELECT 1 FROM qvd_hyxx WHERE hy_name=? LIMIT 1"), {name}).isEmpty())
-        throw ImportRefusal(u8(importMemberNameTakenText));
+    if (setup_.uniqueNames && !names_) {
+        names_.emplace();
+        foundation::RowSet rs = foundation::openSelect(db_, QStringLiteral("SELECT hy_name FROM qvd_hyxx"));
+        while (rs.next()) names_->insert(rs.text(QStringLiteral("hy_name")).toCaseFolded());
+    }
+    if (setup_.uniqueNames && names_->contains(name.toCaseFolded())) throw ImportRefusal(u8(importMemberNameTakenText));
 
     const QDate today = s_.clock.date();
     const double points = numberOr0(c, "hy_jf");
@@ -123,6 +127,7 @@ void MemberImporter::operator()(const QStringList& cells)
          c.text(QStringLiteral("hy_zjhm")), c.text(QStringLiteral("hy_dwzy")), c.text(QStringLiteral("hy_address"))});
     ++nextSerial_;
     if (setup_.autoNumber) ++nextCard_;
+    if (names_) names_->insert(name.toCaseFolded());
     note_ = note;
 }
 

@@ -8,6 +8,8 @@
 #include "shell/formregistry.h"
 #include "ui/import/importwizard.h"
 
+#include <QSet>
+
 #include <optional>
 
 class QCheckBox;
@@ -48,6 +50,9 @@ private:
     QHash<QString, QString> captions_;
     QString note_;
     qint64 nextSerial_ = 0, nextCard_ = 0;
+    // The members' names as the table compares them (letter case ignored), read once: the table
+    // has no index on names, and a search per row would make a large import slow.
+    std::optional<QSet<QString>> names_;
 };
 
 class TF_Hygl_Import : public ui::ImportWizard {
