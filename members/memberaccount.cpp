@@ -83,7 +83,8 @@ TransferOutcome transferStoredValue(Db& db, const Session& s, const TransferInpu
 {
     if (in.receiverNo.isEmpty()) return {QStringLiteral("请选择转入会员！")};
     const double amount = roundTo(in.amount, 6);
-    const QString typedCard = sanitizeText(in.typedCard.trimmed());
+    // Cleaned as registration cleans a card number, so a card with a dash is still found.
+    const QString typedCard = sanitizeTextLight(in.typedCard.trimmed());
     Transaction t(db);
     const Record giver = memberRow(db, in.giverNo);
     const Record receiver = memberRow(db, in.receiverNo);

@@ -101,5 +101,18 @@ TEST_F(MemberImportTest, RefusedAndCancelledRowsAddUp)
     EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(hy_bh) FROM (SELECT hy_bh FROM qvd_hyxx WHERE hy_sn<>'100001' ORDER BY id)")), QStringLiteral("K1,K2,K4"));
 }
 
+TEST(MemberImportDates, TheFormsASheetGivesADateIn)
+{
+    const struct { const char* cell; const char* stored; } cases[] = {
+        {"43831", "2020-01-01"},      {"43831.5", "2020-01-01"}, {"2020/1/5", "2020-01-05"}, {"2020.1.5", "2020-01-05"},
+        {"2020-01-05 00:00:00", "2020-01-05"}, {"20200105", "2020-01-05"}, {" 1985-12-31 ", "1985-12-31"},
+        {"", nullptr},                {"5月5日", nullptr},        {"2020/2/30", nullptr},     {"abc", nullptr}, {"-3", nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::optional<QString> d = importDate(QString::fromUtf8(c.cell));
+        EXPECT_EQ(d.value_or(QStringLiteral("none")), c.stored ? QString::fromLatin1(c.stored) : QStringLiteral("none")) << c.cell;
+    }
+}
+
 } // namespace
 } // namespace tarv::test

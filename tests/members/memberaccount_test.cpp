@@ -57,6 +57,9 @@ TEST_F(MemberAccountTest, TransferRefusals)
     for (const auto& c : cases) {
         EXPECT_EQ(transfer(QString::fromLatin1(c.card), c.amount, QString::fromLatin1(c.picked)).refusal, QString::fromUtf8(c.refusal)) << c.card;
     }
+    // A card with a dash, as registration stores it, is found.
+    execSql(db(), QStringLiteral("UPDATE qvd_hyxx SET hy_bh='B-2' WHERE hy_sn=?"), {receiver});
+    EXPECT_EQ(transfer(QStringLiteral("B-2"), 0).refusal, QStringLiteral("转账金额必须大于0！"));
     EXPECT_EQ(transferStoredValue(db(), s, {.giverNo = giver, .typedCard = QStringLiteral("B2"), .amount = 1}).refusal,
               QStringLiteral("请选择转入会员！"));
     EXPECT_EQ(count(QStringLiteral("qvd_hyxf")), 0);
