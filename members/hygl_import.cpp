@@ -208,6 +208,12 @@ foundation::ImportRowWriter TF_Hygl_Import::rowWriter(const QHash<QString, int>&
     return [importer = importer_](const QStringList& cells) { (*importer)(cells); };
 }
 
+// The list shows the new members once the summary was read.
+void TF_Hygl_Import::importFinished()
+{
+    accept();
+}
+
 QString TF_Hygl_Import::rowNote() const
 {
     return importer_ ? importer_->note() : QString();

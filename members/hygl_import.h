@@ -75,6 +75,7 @@ protected:
     QString rowLabel(const foundation::ImportCells& cells, int listRow) override;
     foundation::ImportRowWriter rowWriter(const QHash<QString, int>& columns) override;
     QString rowNote() const override;
+    void importFinished() override;
 
 private:
     std::shared_ptr<MemberImporter> importer_;

@@ -39,7 +39,7 @@ protected:
         QTest::mouseClick(wizard->btnNext, Qt::LeftButton);
         if (rowStep) rowStep(*wizard);
         QTest::mouseClick(wizard->btnImport, Qt::LeftButton);
-        wizard->close();
+        EXPECT_FALSE(wizard->isVisible()) << "the wizard closes after its summary";
         statuses.clear();
         for (const auto& r : wizard->rows()) statuses << QString::number(int(r.status)) + QLatin1Char(' ') + r.statusText;
     }
