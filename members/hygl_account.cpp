@@ -261,7 +261,8 @@ TF_Hygl_Zz2::~TF_Hygl_Zz2()
 
 void TF_Hygl_Zz2::clearInput()
 {
-    balance_ = lblYe->text().toDouble();
+    // The whole stored value as kept, not as the label rounds it.
+    balance_ = foundation::getScalar(db_, QStringLiteral("SELECT coalesce(hy_zhje,0) FROM qvd_hyxx WHERE hy_sn=?"), {memberNo_}).toDouble();
     rAll->setChecked(true);
     tje->setValue(balance_);
     tje->setEnabled(false);
