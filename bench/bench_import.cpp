@@ -3,18 +3,15 @@
 // row as its own unit with its stock row, ledger row and month totals, and the statuses), against
 // reading the same sheet and writing the same goods, stock and ledger rows with plain inserts.
 #include "bench/bench_main.h"
+#include "bench/bench_workbook.h"
 #include "bench/shop_data.h"
 
 #include "foundation/db/dbo.h"
 #include "foundation/imports/imports.h"
 #include "masterdata/spxxgl_import.h"
 
-#include <QFile>
-#include <QTemporaryDir>
-
 #include <chrono>
 #include <sys/resource.h>
-#include <xlsxwriter.h>
 
 using namespace tarv::foundation;
 namespace platform = tarv::platform;
@@ -30,34 +27,22 @@ const QStringList captions = {"商品编号", "商品名称", "商品条码", "�
 
 const QString& workbook()
 {
-    static QTemporaryDir dir;
-    static const QString path = [] {
-        const QString p = dir.filePath(QStringLiteral("goods.xlsx"));
-        lxw_workbook_options options{};
-        options.constant_memory = LXW_TRUE;
-        lxw_workbook* book = workbook_new_opt(QFile::encodeName(p).constData(), &options);
-        lxw_worksheet* sheet = workbook_add_worksheet(book, "Sheet1");
-        for (int c = 0; c < captions.size(); ++c) worksheet_write_string(sheet, 0, lxw_col_t(c), captions[c].toUtf8().constData(), nullptr);
+    static const QString path = tarv::bench::writeBenchWorkbook(QStringLiteral("goods.xlsx"), captions, rows, [](const tarv::bench::CellWriter& w) {
         const char* colours[] = {"红色", "蓝色", "", "白色"};
-        for (int r = 1; r <= rows; ++r) {
-            const auto text = [&](int c, const QString& v) { worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), v.toUtf8().constData(), nullptr); };
-            const auto number = [&](int c, double v) { worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(c), v, nullptr); };
-            text(0, QStringLiteral("X%1").arg(r));
-            text(1, QStringLiteral("商品名称%1号").arg(r));
-            text(2, QStringLiteral("69%1").arg(r, 11, 10, QLatin1Char('0')));
-            text(3, r % 3 ? QStringLiteral("个") : QStringLiteral("箱"));
-            text(4, QStringLiteral("%1ml").arg(100 + r % 50));
-            text(5, QString::fromUtf8(colours[r % 4]));
-            number(6, 1 + r % 97);
-            text(7, QStringLiteral("%1.50").arg(2 + r % 97)); // numbers as text, as shops' sheets have them
-            number(8, 3 + r % 97);
-            number(9, r % 10);
-            number(10, r % 200);
-            text(11, r % 5 ? QString() : QStringLiteral("新品"));
-        }
-        workbook_close(book);
-        return p;
-    }();
+        const int r = w.row;
+        w.text(0, QStringLiteral("X%1").arg(r));
+        w.text(1, QStringLiteral("商品名称%1号").arg(r));
+        w.text(2, QStringLiteral("69%1").arg(r, 11, 10, QLatin1Char('0')));
+        w.text(3, r % 3 ? QStringLiteral("个") : QStringLiteral("箱"));
+        w.text(4, QStringLiteral("%1ml").arg(100 + r % 50));
+        w.text(5, QString::fromUtf8(colours[r % 4]));
+        w.number(6, 1 + r % 97);
+        w.text(7, QStringLiteral("%1.50").arg(2 + r % 97)); // numbers as text, as shops' sheets have them
+        w.number(8, 3 + r % 97);
+        w.number(9, r % 10);
+        w.number(10, r % 200);
+        w.text(11, r % 5 ? QString() : QStringLiteral("新品"));
+    });
     return path;
 }
 
@@ -112,17 +97,7 @@ template <int (*Work)(Shop&)>
 void timed(benchmark::State& state)
 {
     workbook();
-    int written = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto shop = std::make_unique<Shop>();
-        state.ResumeTiming();
-        written = Work(*shop);
-        state.PauseTiming();
-        shop.reset();
-        state.ResumeTiming();
-    }
-    state.counters["rows"] = written;
+    tarv::bench::timedInFreshShop(state, Work);
     state.counters["peak_MB"] = peakMegabytes();
 }
 

@@ -39,6 +39,21 @@ platform::SheetTable readFirstSheet(const QString& path)
     return connection.readSheet(connection.sheetNames().constFirst());
 }
 
+void timedInFreshShop(benchmark::State& state, const std::function<int(Shop&)>& work)
+{
+    int written = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto shop = std::make_unique<Shop>();
+        state.ResumeTiming();
+        written = work(*shop);
+        state.PauseTiming();
+        shop.reset();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = written;
+}
+
 QString dayOfYear(int n)
 {
     return QDate(2026, 1, 1).addDays(n).toString(QStringLiteral("yyyy-MM-dd"));

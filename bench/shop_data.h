@@ -50,6 +50,10 @@ public:
 // The date of the n-th day of 2026 (0-based) as yyyy-MM-dd.
 QString dayOfYear(int n);
 
+// Runs `work` in a fresh shop each iteration, the making and the removal of the shop untimed; the
+// rows the last run reports go to the counter "rows".
+void timedInFreshShop(benchmark::State& state, const std::function<int(Shop&)>& work);
+
 // The first sheet of a workbook, as the imports read it.
 platform::SheetTable readFirstSheet(const QString& path);
 

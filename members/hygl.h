@@ -52,6 +52,12 @@ public:
     void btnSmsClick();
     void btn_PrinClick();
     void btnRZtClick();
+    // The account dialogs (hygl_account.cpp).
+    void btnRHyhkClick();
+    void btnRHyzzClick();
+    void btnRPwdClick();
+    void btnRCurrJfClick();
+    void btnRCurrJeClick();
     void btnRPlClick();
     void btnRAlljfClick();
     void btnRAllJeClick();
@@ -159,6 +165,9 @@ private:
     QString currentMember() const;
     QStringList listedMembers() const;
     ClearLogTexts clearTexts() const;
+    // Shows the account dialog on the current member and, once it changed something, the list
+    // again on that member; false when there is none or it was left.
+    bool accountDialog(const char* formClass);
     void printList(const char* templ, const char* dataset, foundation::NamedQuery& query, const ui::PeriodBox* period);
 
     shell::FormRegistry& forms_;

@@ -2,7 +2,10 @@
 
 #include "members/dhzp.h"
 #include "members/hygl.h"
+#include "members/hygl_account.h"
+#include "members/hygl_import.h"
 #include "members/hygl_add.h"
+#include "members/hyksz.h"
 #include "members/hyxf.h"
 #include "members/posxs_crk.h"
 #include "members/posxs_hy.h"
@@ -50,6 +53,20 @@ void registerMemberForms()
     addForm<TF_Wxfk>("TF_Wxfk");
     addForm<TF_Wxcx>("TF_Wxcx");
     addForm<TF_PosPrinSet>("TF_PosPrinSet");
+    addForm<TF_Hyksz>("TF_Hyksz");
+    addForm<TF_Hygl_Hk>("TF_Hygl_Hk");
+    addForm<TF_Hygl_Zz>("TF_Hygl_Zz");
+    addForm<TF_Hygl_Zz2>("TF_Hygl_Zz2");
+    addForm<TF_Hygl_Pwd>("TF_Hygl_Pwd");
+    addForm<TF_Hygl_Jf>("TF_Hygl_Jf");
+    addForm<TF_Hygl_Je>("TF_Hygl_Je");
+    addForm<TF_Hygl_Import>("TF_Hygl_Import");
+    addForm<TF_Hyyh_Add>("TF_Hyyh_Add");
+    addForm<TF_Hyyh_Modi>("TF_Hyyh_Modi");
+    addForm<TF_Hyzs>("TF_Hyzs");
+    addForm<TF_Hyzs_Sele>("TF_Hyzs_Sele");
+    addForm<TF_Hyksz_Add>("TF_Hyksz_Add");
+    addForm<TF_Hyksz_Modi>("TF_Hyksz_Modi");
 }
 
 } // namespace tarv::members

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPrinterInfo>
 #include <QSpinBox>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace tarv::members {

@@ -128,6 +128,8 @@ void creditMember(Db& db, const QString& memberNo, double balanceDelta, qint64 p
             {balanceDelta, points, points, level.isEmpty(), level, memberNo});
 }
 
+} // namespace
+
 bool smsWanted(const Session& s, const QString& mobile)
 {
     return isOn(s.smsOnMemberEvents) && !mobile.trimmed().isEmpty();
@@ -143,6 +145,8 @@ QString takeSmsNumber(Db& db, const Session& s)
 {
     return takeNextDocNo(db, QStringLiteral("qvd_smshy"), QStringLiteral("gl_djh"), QStringLiteral("SM"), s.clock.today());
 }
+
+namespace {
 
 // The top-up message of a member as its row reads after the update.
 std::optional<OutgoingSms> topUpSms(Db& db, const Session& s, const QString& memberNo, double amount, qint64 points,

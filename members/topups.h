@@ -101,6 +101,11 @@ struct BatchTopUpOutcome {
 BatchTopUpOutcome batchTopUp(Db& db, const Session& s, const QStringList& memberNos, double amount, const QString& note);
 QString batchDoneText(int count);
 
+// The automatic messages' log in qvd_smshy, written inside the booking's transaction.
+bool smsWanted(const Session& s, const QString& mobile);
+QString takeSmsNumber(Db& db, const Session& s);
+void logSms(Db& db, const Session& s, const QString& number, const QString& memberNo, const QString& mobile, const QString& text);
+
 // What 实际续费 proposes for the member's scheme: amount × factor for a deposit bonus, else amount.
 double proposedActual(Db& db, const QString& schemeNo, double amount);
 

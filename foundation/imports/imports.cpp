@@ -133,13 +133,14 @@ struct RowResult {
     std::size_t index;
     ImportStatus status;
     QString text;
+    bool written = false;
 };
 
 } // namespace
 
 ImportTally runImport(Db& db, const platform::SheetTable& sheet, std::vector<ImportListRow>& rows,
                       const ImportRowWriter& write, const ImportProgress& progress, int unlisted,
-                      const std::vector<int>& codeColumns)
+                      const std::vector<int>& codeColumns, const ImportRowNote& noteOf)
 {
     ImportTally tally;
     tally.count = int(rows.size()) + unlisted;
@@ -163,8 +164,13 @@ ImportTally runImport(Db& db, const platform::SheetTable& sheet, std::vector<Imp
                 Transaction one(db);
                 write(sheet.rows.value(row.sheetRow));
                 one.commit();
+                r.written = true;
                 for (int column : codeColumns)
                     if (sheet.impreciseCells.count({row.sheetRow, column})) r.text = QString::fromUtf8(importImpreciseText);
+                if (const QString note = noteOf ? noteOf() : QString(); !note.isEmpty()) {
+                    r.status = ImportStatus::Listed;
+                    r.text = note;
+                }
             } catch (const ImportRefusal& e) {
                 r.status = ImportStatus::Refused;
                 r.text = e.text();
@@ -184,7 +190,7 @@ ImportTally runImport(Db& db, const platform::SheetTable& sheet, std::vector<Imp
         for (RowResult& r : results) {
             rows[r.index].status = r.status;
             rows[r.index].statusText = std::move(r.text);
-            if (r.status == ImportStatus::Imported) ++tally.imported;
+            if (r.written) ++tally.imported;
         }
     }
     if (tally.stopped) {

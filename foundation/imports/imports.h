@@ -126,8 +126,11 @@ using ImportProgress = std::function<bool(int done, int total)>;
 // Writes the ticked rows in list order, each wholly or not at all, and their statuses; `unlisted`
 // sheet rows (without a name) are counted among the failed. A row imported with an imprecise
 // number cell in one of `codeColumns` says so in its status.
+// A row written with a remark (a default taken for a missing cell) shows the remark, and
+// id_image 1, instead of 导入成功; `noteOf` gives the remark of the row just written, or nothing.
+using ImportRowNote = std::function<QString()>;
 ImportTally runImport(Db& db, const platform::SheetTable& sheet, std::vector<ImportListRow>& rows,
                       const ImportRowWriter& write, const ImportProgress& progress = {}, int unlisted = 0,
-                      const std::vector<int>& codeColumns = {});
+                      const std::vector<int>& codeColumns = {}, const ImportRowNote& noteOf = {});
 
 } // namespace tarv::foundation

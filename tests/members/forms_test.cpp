@@ -23,20 +23,8 @@ namespace {
 
 using namespace members;
 
-class MemberFormsTest : public MembersFixture {
+class MemberFormsTest : public MemberFormsFixture {
 protected:
-    void SetUp() override
-    {
-        MembersFixture::SetUp();
-        masterdata::registerMasterdataForms();
-        registerMemberForms();
-        forms = std::make_unique<shell::FormRegistry>(*dm, s, nullptr);
-    }
-    void TearDown() override
-    {
-        forms.reset();
-        MembersFixture::TearDown();
-    }
     TF_Hygl_Add& openAdd()
     {
         auto* d = forms->form<TF_Hygl_Add>(QStringLiteral("TF_Hygl_Add"));
@@ -58,8 +46,6 @@ protected:
             if (texts) *texts << sf.zlje->text();
         });
     }
-
-    std::unique_ptr<shell::FormRegistry> forms;
 };
 
 TEST_F(MemberFormsTest, EscInTheChargeWindowWritesNothingAndKeepsTheDialog)
@@ -110,8 +96,10 @@ TEST_F(MemberFormsTest, ListFindsByMobileAndGreysTheFormsStillToCome)
     QTest::keyClick(list, Qt::Key_F2);
     ASSERT_EQ(list->cxGrid1View->rowCount(), 1);
     EXPECT_EQ(list->cxGrid1View->current().text(QStringLiteral("hy_sn")), m);
-    for (QPushButton* b : {list->btn_In, list->btn_Hysz, list->btnSms}) EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    for (QPushButton* b : {list->btnSms}) EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_TRUE(list->btn_Cz->isEnabled());
+    EXPECT_TRUE(list->btn_Hysz->isEnabled());
+    EXPECT_TRUE(list->btn_In->isEnabled());
 }
 
 TEST_F(MemberFormsTest, SingleTopUpThroughTheChargeWindowReturnsToTheList)

@@ -1,6 +1,9 @@
 #include "tests/members/members_fixture.h"
 
 #include "foundation/services/serials.h"
+#include "masterdata/masterdata.h"
+#include "members/members.h"
+#include "shell/formregistry.h"
 #include "members/sms_send.h"
 
 #include <QSettings>
@@ -71,6 +74,27 @@ void MembersFixture::gatewayAt(int port)
     ini.setValue(QStringLiteral("gateway/host"), QStringLiteral("127.0.0.1"));
     ini.setValue(QStringLiteral("gateway/port"), port);
     ini.sync();
+}
+
+} // namespace tarv::test
+
+namespace tarv::test {
+
+MemberFormsFixture::MemberFormsFixture() = default;
+MemberFormsFixture::~MemberFormsFixture() = default;
+
+void MemberFormsFixture::SetUp()
+{
+    MembersFixture::SetUp();
+    masterdata::registerMasterdataForms();
+    members::registerMemberForms();
+    forms = std::make_unique<shell::FormRegistry>(*dm, s, nullptr);
+}
+
+void MemberFormsFixture::TearDown()
+{
+    forms.reset();
+    MembersFixture::TearDown();
 }
 
 } // namespace tarv::test

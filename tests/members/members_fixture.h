@@ -4,6 +4,12 @@
 
 #include "tests/support/shop_fixture.h"
 
+#include <memory>
+
+namespace tarv::shell {
+class FormRegistry;
+}
+
 namespace tarv::test {
 
 class MembersFixture : public ShopFixture {
@@ -19,6 +25,17 @@ protected:
     double number(const QString& sql, const foundation::SqlParams& params = {});
     void smsOn(); // 自动发短信 with an account, a signature and a template
     void gatewayAt(int port); // data/smsgateway.ini names 127.0.0.1:port
+};
+
+// The member and master-data forms registered, with a form registry over the fixture's session.
+class MemberFormsFixture : public MembersFixture {
+protected:
+    MemberFormsFixture();
+    ~MemberFormsFixture() override;
+    void SetUp() override;
+    void TearDown() override;
+
+    std::unique_ptr<shell::FormRegistry> forms;
 };
 
 } // namespace tarv::test

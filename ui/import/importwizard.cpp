@@ -474,7 +474,7 @@ void ImportWizard::importRows()
             progress.setValue(done);
             QApplication::processEvents();
             return !progress.wasCanceled();
-        }, unlisted, codeColumns);
+        }, unlisted, codeColumns, [this] { return rowNote(); });
     } catch (const std::exception& e) {
         progress.close();
         finished();

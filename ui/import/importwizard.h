@@ -97,6 +97,8 @@ protected:
     // The writer of one row, made when 导入 starts (from the mapping then); throws
     // ImportRefusal to refuse a row.
     virtual foundation::ImportRowWriter rowWriter(const QHash<QString, int>& columns) = 0;
+    // The remark of the row the writer wrote last; none by default.
+    virtual QString rowNote() const { return {}; }
     // After the summary.
     virtual void importFinished() {}
 
