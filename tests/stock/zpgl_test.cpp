@@ -5,8 +5,16 @@
 #include "foundation/posting/giftexchange.h"
 #include "foundation/posting/giftreturn.h"
 #include "foundation/posting/ledger.h"
+#include "stock/zpgl.h"
 #include "stock/zpgl_query.h"
+#include "ui/grid/grid.h"
+#include "ui/listkit/periodbox.h"
 #include "tests/support/scripted.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
 
 #include <functional>
 
@@ -179,6 +187,101 @@ TEST_F(GiftLinesTest, ExchangeListFilters)
     };
     for (const auto& c : cases)
         EXPECT_EQ(listed(db(), stock::giftExchangeStatement(c.f)), QLatin1String(c.goods)) << (c.f.to + c.f.memberKey + c.f.goodsKey).toStdString();
+}
+
+
+// Rows of a grid, one field each, as shown.
+QString shownColumn(const ui::Grid& g, const char* field)
+{
+    QStringList out;
+    for (int i = 0; i < g.rowCount(); ++i) out << g.row(i).text(QString::fromLatin1(field));
+    return out.join(QLatin1Char(','));
+}
+
+class ZpglFormTest : public GiftLinesTest {
+protected:
+    stock::TF_Zpgl* shown()
+    {
+        auto* w = forms->form<stock::TF_Zpgl>(QStringLiteral("TF_Zpgl"));
+        w->show();
+        return w;
+    }
+};
+
+TEST_F(ZpglFormTest, ListsDeletesAndRerunsAfterANewExchange)
+{
+    const QString first = exchange({{QStringLiteral("G1"), 2}});
+    stock::TF_Zpgl* w = shown();
+    EXPECT_EQ(w->period->from(), QDate(s.clock.date().year(), s.clock.date().month(), 1));
+    EXPECT_EQ(shownColumn(*w->cxGrid1View, "gl_djh"), first);
+    EXPECT_EQ(shownColumn(*w->cxGrid1View, "hy_name") + shownColumn(*w->cxGrid1View, "ck_name"), QStringLiteral("张三") + scalar(QStringLiteral("SELECT ck_name FROM qvd_ckxx WHERE ck_sn='100001'")));
+
+    // 兑换赠品 shows the exchange form and lists what it booked.
+    shell::FormRegistry::add(QStringLiteral("TF_Dhzp"), [](const shell::FormContext& c) { return new QDialog(c.parent); });
+    QString second;
+    {
+        ScriptedModal modal([&](QDialog&) {
+            second = exchange({{QStringLiteral("G2"), 1}});
+            return int(QDialog::Accepted);
+        });
+        w->btnDhzpClick();
+    }
+    shell::FormRegistry::remove(QStringLiteral("TF_Dhzp"));
+    EXPECT_EQ(shownColumn(*w->cxGrid1View, "gl_djh"), second + QLatin1Char(',') + first);
+
+    ScriptedMessages m;
+    m.no().yes();
+    w->cxGrid1View->locate(QStringLiteral("gl_djh"), first);
+    w->btnDele6Click();
+    EXPECT_EQ(w->cxGrid1View->rowCount(), 2);
+    w->btnDele6Click();
+    EXPECT_EQ(m.questions, QStringList(2, QStringLiteral("您确定要删除该兑换商品信息吗！")));
+    EXPECT_EQ(shownColumn(*w->cxGrid1View, "gl_djh"), second);
+    EXPECT_EQ(points(), QStringLiteral("490"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT g_kc FROM qvd_goods WHERE g_sn='G1'")), QStringLiteral("10"));
+}
+
+TEST_F(ZpglFormTest, TheGiftListFromItsTab)
+{
+    execSql(db(), QStringLiteral("UPDATE qvd_goods SET g_sy=0, g_zpjf=0"));
+    execSql(db(), QStringLiteral("UPDATE qvd_goods SET g_jm='ABX' WHERE g_sn='G2'"));
+    stock::TF_Zpgl* w = shown();
+    w->cxTab->setCurrentIndex(1);
+    EXPECT_EQ(shownColumn(*w->cxGrid3View, "g_sn"), QStringLiteral("G1,G2"));
+    w->tKey3->setText(QStringLiteral("ab"));
+    EXPECT_EQ(shownColumn(*w->cxGrid3View, "g_sn"), QStringLiteral("G2"));
+
+    ScriptedMessages m;
+    ScriptedModal modal;
+    modal.driveShown<stock::TF_Zpgl_Sele>([&](stock::TF_Zpgl_Sele& d) {
+        EXPECT_EQ(d.info[0]->text() + d.info[1]->text(), QStringLiteral("G2香蕉"));
+        EXPECT_EQ(s.formMode, QStringLiteral("add"));
+        d.tjf->setText(QStringLiteral("-1"));
+        d.btnOKClick();
+        EXPECT_TRUE(d.isVisible());
+        d.tjf->setText(QStringLiteral("0"));
+        d.btnOKClick();
+    });
+    w->btnZpAddClick();
+    EXPECT_EQ(m.notices, QStringList{QStringLiteral("积分不能为负数！")});
+    EXPECT_EQ(s.formMode, QString());
+    EXPECT_EQ(shownColumn(*w->cxGrid4View, "g_sn") + '/' + shownColumn(*w->cxGrid4View, "g_zpjf"), QStringLiteral("G2/0"));
+    EXPECT_EQ(shownColumn(*w->cxGrid3View, "g_sn"), QString());
+
+    modal.driveShown<stock::TF_Zpgl_Sele>([&](stock::TF_Zpgl_Sele& d) {
+        EXPECT_EQ(s.formMode, QStringLiteral("modi"));
+        d.tjf->setText(QStringLiteral("40"));
+        d.btnOKClick();
+    });
+    w->btnZpModiClick();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT g_zpjf||'/'||g_sy FROM qvd_goods WHERE g_sn='G2'")), QStringLiteral("40.0/1"));
+
+    m.yes();
+    w->btnZpDeleClick();
+    EXPECT_EQ(m.questions, QStringList{QStringLiteral("您确定要撤销该赠品信息吗！")});
+    EXPECT_EQ(w->cxGrid4View->rowCount(), 0);
+    w->tKey3->clear();
+    EXPECT_EQ(shownColumn(*w->cxGrid3View, "g_sn"), QStringLiteral("G1,G2"));
 }
 
 } // namespace
