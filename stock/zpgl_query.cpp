@@ -25,9 +25,11 @@ SqlCondition giftGoodsStatement(bool onList)
 SqlCondition giftExchangeStatement(const GiftExchangeFilter& f)
 {
     // Inner joins throughout: an exchange whose member, goods or warehouse is gone is not listed.
+    // The headers of the period lead (CROSS JOIN keeps them outermost): walking the lines
+    // newest first would look up the header of every line of the year.
     QString sql = QStringLiteral(
         "SELECT l.id, l.gl_djh, l.g_sn, l.dh_zpjf, l.dh_sl, l.dh_jf, l.a_name, h.dh_dhrq, h.ck_sn, m.hy_bh, m.hy_name, m.hy_sn, "
-        "g.g_name, w.ck_name FROM qvd_dhzp l JOIN qvd_dhd h ON h.gl_djh=l.gl_djh JOIN qvd_goods g ON g.g_sn=l.g_sn "
+        "g.g_name, w.ck_name FROM qvd_dhd h CROSS JOIN qvd_dhzp l ON l.gl_djh=h.gl_djh JOIN qvd_goods g ON g.g_sn=l.g_sn "
         "JOIN qvd_hyxx m ON m.hy_sn=h.hy_sn JOIN qvd_ckxx w ON w.ck_sn=h.ck_sn WHERE h.dh_dhrq>=? AND h.dh_dhrq<=?");
     SqlParams p{f.from, f.to};
     if (!f.memberKey.isEmpty())
