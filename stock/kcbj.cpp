@@ -72,13 +72,6 @@ QString comboWarehouse(const QComboBox& box)
     return code.isEmpty() ? QString::fromLatin1(ui::allItemKey) : code;
 }
 
-QLabel* buddied(const char* caption, QWidget* box, QWidget* parent)
-{
-    QLabel* label = ui::caption(caption, parent);
-    label->setBuddy(box);
-    return label;
-}
-
 } // namespace
 
 TF_Kcbj::TF_Kcbj(const shell::FormContext& c)
@@ -100,9 +93,9 @@ TF_Kcbj::TF_Kcbj(const shell::FormContext& c)
     alarmGrid->setModel(&Q_Goods5);
 
     auto* filters = new QHBoxLayout;
-    filters->addWidget(buddied("输入商品相关信息进行查询：", tkey, this));
+    filters->addWidget(ui::buddyCaption("输入商品相关信息进行查询：", tkey, this));
     filters->addWidget(tkey, 2);
-    filters->addWidget(buddied("当前仓库：", comCk, this));
+    filters->addWidget(ui::buddyCaption("当前仓库：", comCk, this));
     filters->addWidget(comCk, 1);
     filters->addWidget(btnCx);
     auto* buttons = new QHBoxLayout;
@@ -277,7 +270,7 @@ TF_Kcbj_Modi::TF_Kcbj_Modi(const shell::FormContext& c) : FormDialog(c.parent), 
     auto* btnOK = ui::actionButton("btnOK", "确定(F5)", this);
     auto* btnCancel = ui::actionButton("btnCancel", "退出(Esc)", this);
     auto* entry = new QHBoxLayout;
-    entry->addWidget(buddied("新库存下限：", tsl, this));
+    entry->addWidget(ui::buddyCaption("新库存下限：", tsl, this));
     entry->addWidget(tsl);
     entry->addStretch();
     auto* layout = new QVBoxLayout(this);

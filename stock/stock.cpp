@@ -28,6 +28,7 @@
 #include "stock/spck.h"
 #include "stock/spck_add.h"
 #include "stock/spck_sele.h"
+#include "stock/zpgl.h"
 
 namespace tarv::stock {
 
@@ -77,6 +78,8 @@ void registerStockForms()
     addStockForm<TF_Spck>("TF_Spck");
     addStockForm<TF_Spck_Add>("TF_Spck_Add");
     addStockForm<TF_Spck_Sele>("TF_Spck_Sele");
+    addStockForm<TF_Zpgl>("TF_Zpgl");
+    addStockForm<TF_Zpgl_Sele>("TF_Zpgl_Sele");
 }
 
 } // namespace tarv::stock

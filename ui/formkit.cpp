@@ -29,6 +29,13 @@ QLabel* caption(const char* text, QWidget* parent)
     return new QLabel(QString::fromUtf8(text), parent);
 }
 
+QLabel* buddyCaption(const char* text, QWidget* box, QWidget* parent)
+{
+    QLabel* label = caption(text, parent);
+    label->setBuddy(box);
+    return label;
+}
+
 QLineEdit* lineBox(QWidget* parent, const char* name, int maxLength, bool readOnly)
 {
     auto* e = named(new QLineEdit(parent), name);

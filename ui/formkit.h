@@ -36,6 +36,8 @@ W* named(W* w, const char* name)
 }
 
 QLabel* caption(const char* text, QWidget* parent);
+// The caption of `box`: its accelerator and a click on it reach the box.
+QLabel* buddyCaption(const char* text, QWidget* box, QWidget* parent);
 
 // A named text box that takes at most `maxLength` characters.
 QLineEdit* lineBox(QWidget* parent, const char* name, int maxLength, bool readOnly = false);

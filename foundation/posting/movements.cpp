@@ -50,21 +50,24 @@ void applyMovement(Db& db, const Session& s, const DocumentKind& kind, const Mov
     if (m.physical != 0) batchStockIn(db, m.goods, m.warehouse, m.physical, m.batch);
 }
 
+void takeBackMovement(Db& db, const Session& s, const DocumentKind& kind, const Movement& m)
+{
+    execSql(db,
+            QStringLiteral("UPDATE qvd_kcsp SET kc_sl=tarv_round(coalesce(kc_sl,0)-?,6), kc_zsl=tarv_round(coalesce(kc_zsl,0)-?,6), "
+                           "kc_xssl=tarv_round(coalesce(kc_xssl,0)-?,6) WHERE g_sn=? AND ck_sn=?"),
+            {m.physical, m.book, m.sold, m.goods, m.warehouse});
+    moveGoods(db, kind, m.goods, -m.physical, -kind.counterStep);
+    // Recomputed as if already gone, and gone at once: a second line of the same goods must
+    // not count it again when its own recompute follows.
+    recomputeGoodsLedger(db, s, {m.id, m.goods, m.warehouse, m.date, m.kind}, true);
+    execSql(db, QStringLiteral("DELETE FROM qvd_goodslist WHERE id=?"), {m.id});
+    if (m.physical != 0) batchStockIn(db, m.goods, m.warehouse, -m.physical, m.batch);
+    if (kind.movesGoodsCost) updateGoodsCost(db, s, m.goods, m.price);
+}
+
 void reverseLedgerRows(CancelContext& c)
 {
-    for (const Movement& m : movementsOf(c.db, c.number, "gl_dj")) {
-        execSql(c.db,
-                QStringLiteral("UPDATE qvd_kcsp SET kc_sl=tarv_round(coalesce(kc_sl,0)-?,6), kc_zsl=tarv_round(coalesce(kc_zsl,0)-?,6), "
-                               "kc_xssl=tarv_round(coalesce(kc_xssl,0)-?,6) WHERE g_sn=? AND ck_sn=?"),
-                {m.physical, m.book, m.sold, m.goods, m.warehouse});
-        moveGoods(c.db, c.kind, m.goods, -m.physical, -c.kind.counterStep);
-        // Recomputed as if already gone, and gone at once: a second line of the same goods must
-        // not count it again when its own recompute follows.
-        recomputeGoodsLedger(c.db, c.s, {m.id, m.goods, m.warehouse, m.date, m.kind}, true);
-        execSql(c.db, QStringLiteral("DELETE FROM qvd_goodslist WHERE id=?"), {m.id});
-        if (m.physical != 0) batchStockIn(c.db, m.goods, m.warehouse, -m.physical, m.batch);
-        if (c.kind.movesGoodsCost) updateGoodsCost(c.db, c.s, m.goods, m.price);
-    }
+    for (const Movement& m : movementsOf(c.db, c.number, "gl_dj")) takeBackMovement(c.db, c.s, c.kind, m);
     execSql(c.db, QStringLiteral("DELETE FROM qvd_goodslist WHERE gl_djh=?"), {c.number});
 }
 

@@ -132,6 +132,10 @@ std::vector<Movement> movementsOf(Db& db, const QString& number, const char* cos
 // Stock per warehouse, goods stock and counter, running columns, batch: what one ledger row does.
 void applyMovement(Db& db, const Session& s, const DocumentKind& kind, const Movement& m);
 
+// Takes one ledger row back by what it recorded (stock per warehouse, goods stock and counter,
+// running columns from it on, batch; g_pjjj for cost kinds) and deletes it.
+void takeBackMovement(Db& db, const Session& s, const DocumentKind& kind, const Movement& m);
+
 // Takes every ledger row of the number back (stock, goods, batch, running columns) and deletes
 // it; the kind's goods counter and, for cost kinds, g_pjjj follow. Rows of the balancing goods
 // are deleted as they are.

@@ -131,6 +131,16 @@ TEST(LineBox, TakesAtMostItsLengthAndNothingWhenReadOnly)
     EXPECT_EQ(parent.findChild<QLineEdit*>(QStringLiteral("tsqm")), code);
 }
 
+TEST(BuddyCaption, ItsAcceleratorReachesTheBox)
+{
+    QWidget parent;
+    QLineEdit* box = ui::lineBox(&parent, "tjf", 5);
+    QLabel* label = ui::buddyCaption("积分(&J)：", box, &parent);
+    EXPECT_EQ(label->text(), QStringLiteral("积分(&J)："));
+    EXPECT_EQ(label->buddy(), box);
+    EXPECT_EQ(label->parent(), &parent);
+}
+
 TEST(KeyBox, TextSetByTheFormIsKept)
 {
     ui::KeyBox box;
