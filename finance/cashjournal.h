@@ -89,6 +89,7 @@ struct JournalFilter {
     QString account;
     QString key; // already trimmed and cleaned
 };
+// A list's statement with the values it binds.
 struct JournalQuery {
     QString sql;
     foundation::SqlParams params;

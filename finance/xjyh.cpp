@@ -1,6 +1,8 @@
 #include "finance/xjyh.h"
 
 #include "finance/cashjournal.h"
+#include "finance/listparts.h"
+#include "ui/listkit/listform.h"
 #include "finance/xjyh_entry.h"
 #include "foundation/services/oplog.h"
 #include "platform/report/report.h"
@@ -91,48 +93,6 @@ const std::vector<GridColumn> summaryColumns = {
 constexpr auto pendingLayout = "xjyh";
 constexpr auto detailLayout = "xjyhtj";
 
-ui::Grid* grid(const char* name, const std::vector<GridColumn>& columns, std::vector<GridFooter> footers, QAbstractItemModel* model,
-               QWidget* parent)
-{
-    auto* g = new ui::Grid(parent);
-    g->setObjectName(QString::fromLatin1(name));
-    g->setColumns(columns);
-    g->setFooters(std::move(footers));
-    g->setModel(model);
-    return g;
-}
-
-// Each tab's dates and menu button carry the tab's number in their names (tdate11, btnMenu1).
-ui::PeriodBox* periodBox(int tab, const foundation::Session& s, QWidget* parent)
-{
-    auto* p = new ui::PeriodBox(parent, [&s] { return s.clock.date(); });
-    const QString n = QString::number(tab);
-    const std::pair<QWidget*, QString> names[] = {
-        {p->tdate1, QStringLiteral("tdate") + n + QLatin1Char('1')},
-        {p->tdate2, QStringLiteral("tdate") + n + QLatin1Char('2')},
-        {p->btnMenu, QStringLiteral("btnMenu") + n}};
-    for (const auto& [widget, name] : names) widget->setObjectName(name);
-    return p;
-}
-
-struct TabButton {
-    QPushButton** slot;
-    const char* name;
-    const char* caption;
-};
-
-// The tab's buttons in a row, in the order given.
-QHBoxLayout* buttonBar(std::initializer_list<TabButton> buttons, QWidget* parent)
-{
-    auto* row = new QHBoxLayout;
-    for (const TabButton& b : buttons) {
-        *b.slot = ui::actionButton(b.name, b.caption, parent);
-        row->addWidget(*b.slot);
-    }
-    row->addStretch();
-    return row;
-}
-
 QComboBox* accountBox(const char* name, QWidget* parent)
 {
     auto* c = new QComboBox(parent);
@@ -161,13 +121,6 @@ QHBoxLayout* searchRow(ui::PeriodBox* period, QComboBox* account, ui::KeyBox* ke
     row->addWidget(key, 1);
     row->addWidget(search);
     return row;
-}
-
-// The layout command reads "save" once the tip was confirmed.
-void captionLayoutCommand(QAction* a)
-{
-    a->setText(foundation::session().gridLayoutEditing == QLatin1String("1") ? QStringLiteral("保存当前列表布局(&B)")
-                                                                           : QStringLiteral("定义列表布局(&B)"));
 }
 
 } // namespace
@@ -203,15 +156,15 @@ void TF_Xjyh::buildPendingTab()
 {
     cxTab1 = new QWidget(cxPage);
     cxTab1->setObjectName(QStringLiteral("cxTab1"));
-    period1 = periodBox(1, s_, cxTab1);
+    period1 = ui::tabPeriodBox(1, s_, cxTab1);
     comYhzh = accountBox("comYhzh", cxTab1);
     tKey1 = keyBox("tKey1", cxTab1);
     btnSearch1 = ui::actionButton("btnSearch1", "查询(F2)", cxTab1);
-    cxGrid2View = grid("cxGrid2View", pendingColumns,
+    cxGrid2View = ui::listGrid("cxGrid2View", pendingColumns,
                        {GridFooter::count(QStringLiteral("xj_rq")), GridFooter::sum(QStringLiteral("xj_je"), ColumnKind::Amount)}, &Q_Xjyh2,
                        cxTab1);
 
-    QHBoxLayout* buttons = buttonBar({{&btn_Rukuan, "btn_Rukuan", "进款"},
+    QHBoxLayout* buttons = ui::tabButtonBar({{&btn_Rukuan, "btn_Rukuan", "进款"},
                                       {&btn_Chuk, "btn_Chuk", "出款"},
                                       {&btn_Yhzz, "btn_Yhzz", "银行转账"},
                                       {&btn_Modi, "btn_Modi", "修改"},
@@ -223,6 +176,7 @@ void TF_Xjyh::buildPendingTab()
                                       {&btn_Prin, "btn_Prin", "打印"},
                                       {&btn_Exit, "btn_Exit", "退出"}},
                                      cxTab1);
+    buttons->addStretch();
 
     auto* layout = new QVBoxLayout(cxTab1);
     layout->addLayout(buttons);
@@ -238,7 +192,7 @@ void TF_Xjyh::buildAuditedTab()
 {
     cxTab2 = new QWidget(cxPage);
     cxTab2->setObjectName(QStringLiteral("cxTab2"));
-    period2 = periodBox(2, s_, cxTab2);
+    period2 = ui::tabPeriodBox(2, s_, cxTab2);
     comYhzh2 = accountBox("comYhzh2", cxTab2);
     tKey2 = keyBox("tKey2", cxTab2);
     btnSearch2 = ui::actionButton("btnSearch2", "查询(F2)", cxTab2);
@@ -255,12 +209,12 @@ void TF_Xjyh::buildAuditedTab()
         return p;
     };
     RzPanel_Mx = panel("RzPanel_Mx");
-    cxGrid3View = grid("cxGrid3View", detailColumns,
+    cxGrid3View = ui::listGrid("cxGrid3View", detailColumns,
                        {GridFooter::count(QStringLiteral("xj_rq")), GridFooter::sum(QStringLiteral("xj_je"), ColumnKind::Amount)}, &Q_Dhxssp,
                        RzPanel_Mx);
     RzPanel_Mx->layout()->addWidget(cxGrid3View);
     RzPanel_Hz = panel("RzPanel_Hz");
-    cxGrid1View = grid("cxGrid1View", summaryColumns,
+    cxGrid1View = ui::listGrid("cxGrid1View", summaryColumns,
                        {GridFooter::count(QStringLiteral("xj_kmmc")), GridFooter::sum(QStringLiteral("sfje"), ColumnKind::Amount),
                         GridFooter::sum(QStringLiteral("ljje"), ColumnKind::Amount)},
                        &Q_Xjyh1, RzPanel_Hz);
@@ -268,12 +222,13 @@ void TF_Xjyh::buildAuditedTab()
     RzPanel_Hz->layout()->addWidget(cxGrid1View);
     RzPanel_Hz->hide();
 
-    QHBoxLayout* buttons = buttonBar({{&btn_UnChk, "btn_UnChk", "取消审核"},
+    QHBoxLayout* buttons = ui::tabButtonBar({{&btn_UnChk, "btn_UnChk", "取消审核"},
                                       {&btn_Cxjs, "btn_Cxjs", "重新计算"},
                                       {&btn_Export, "btn_Export", "导出"},
                                       {&btn_Prin2, "btn_Prin2", "打印"},
                                       {&btn_Exit2, "btn_Exit2", "退出"}},
                                      cxTab2);
+    buttons->addStretch();
     buttons->addWidget(rMxb);
     buttons->addWidget(rHzb);
 
@@ -297,13 +252,13 @@ void TF_Xjyh::buildMenus()
     btnRChk = ui::menuAction(pendingMenu, "btnRChk", "审核(&Z)");
     btnRDybj = ui::menuAction(pendingMenu, "btnRDybj", "定义列表布局(&B)");
     cxGrid2View->setContextMenu(pendingMenu, [this] { return cxGrid2View->rowCount() > 0; });
-    connect(pendingMenu, &QMenu::aboutToShow, this, [this] { captionLayoutCommand(btnRDybj); });
+    connect(pendingMenu, &QMenu::aboutToShow, this, [this] { ui::captionLayoutCommand(btnRDybj, foundation::session()); });
 
     detailMenu = new QMenu(this);
     btnRUnChk = ui::menuAction(detailMenu, "btnRUnChk", "取消审核(&Z)");
     btnRDybj2 = ui::menuAction(detailMenu, "btnRDybj2", "定义列表布局(&B)");
     cxGrid3View->setContextMenu(detailMenu, [this] { return cxGrid3View->rowCount() > 0; });
-    connect(detailMenu, &QMenu::aboutToShow, this, [this] { captionLayoutCommand(btnRDybj2); });
+    connect(detailMenu, &QMenu::aboutToShow, this, [this] { ui::captionLayoutCommand(btnRDybj2, foundation::session()); });
 }
 
 void TF_Xjyh::hideEvent(QHideEvent* event)
@@ -475,20 +430,9 @@ void TF_Xjyh::btn_QcjzClick()
     btnSearch1Click();
 }
 
-void TF_Xjyh::printList(const char* templ, foundation::NamedQuery& query, const ui::PeriodBox& period)
-{
-    platform::report::Report r;
-    r.load(ui::reportFile(QString::fromLatin1(templ)));
-    r.setVariable(QStringLiteral("date1"), period.from().toString(QString::fromLatin1(journalDateFormat)));
-    r.setVariable(QStringLiteral("date2"), period.to().toString(QString::fromLatin1(journalDateFormat)));
-    r.setDataset(QString::fromLatin1(templ), &query);
-    ui::previewReport(r);
-    r.clearDatasets();
-}
-
 void TF_Xjyh::btn_PrinClick()
 {
-    if (cxGrid2View->rowCount() > 0) printList("xjyhdsh", Q_Xjyh2, *period1);
+    if (cxGrid2View->rowCount() > 0) previewPeriodList("xjyhdsh", Q_Xjyh2, *period1);
 }
 
 void TF_Xjyh::btn_UnChkClick()
@@ -521,9 +465,9 @@ void TF_Xjyh::btn_ExportClick()
 void TF_Xjyh::btn_Prin2Click()
 {
     if (detailShown()) {
-        if (cxGrid3View->rowCount() > 0) printList("xjyhmxb", Q_Dhxssp, *period2);
+        if (cxGrid3View->rowCount() > 0) previewPeriodList("xjyhmxb", Q_Dhxssp, *period2);
     } else if (cxGrid1View->rowCount() > 0) {
-        printList("xjyhhzb", Q_Xjyh1, *period2);
+        previewPeriodList("xjyhhzb", Q_Xjyh1, *period2);
     }
 }
 

@@ -112,7 +112,6 @@ private:
     JournalFilter pendingFilter() const;
     JournalFilter auditedFilter() const;
     void openEntry(const QString& formClass, const QString& mode, qint64 rowId = 0);
-    void printList(const char* templ, foundation::NamedQuery& query, const ui::PeriodBox& period);
 
     shell::FormRegistry& forms_;
     foundation::Db& db_;

@@ -47,8 +47,13 @@ void selectFirst(QComboBox& box)
 
 void previewCashVoucher(const CashVoucher& v, const foundation::Session& s)
 {
+    previewCashVoucher(v, s, QStringLiteral("xjyhd"));
+}
+
+void previewCashVoucher(const CashVoucher& v, const foundation::Session& s, const QString& templateName)
+{
     platform::report::Report r;
-    r.load(ui::reportFile(QStringLiteral("xjyhd")));
+    r.load(ui::reportFile(templateName));
     r.clearVariables();
     for (const auto& [name, value] : voucherVariables(v, s.currencySymbol)) r.setVariable(name, value);
     ui::previewReport(r);

@@ -113,5 +113,7 @@ public:
 
 // The voucher template filled with the variables, in the preview.
 void previewCashVoucher(const CashVoucher& v, const foundation::Session& s);
+// The same voucher on another template of its layout (fyd).
+void previewCashVoucher(const CashVoucher& v, const foundation::Session& s, const QString& templateName);
 
 } // namespace tarv::finance

@@ -1,6 +1,8 @@
 #include "members/hyxf.h"
 
+#include "foundation/db/dbo.h"
 #include "foundation/db/record.h"
+#include "foundation/services/rounding.h"
 #include "members/sms_send.h"
 #include "platform/report/report.h"
 #include "ui/currencyedit.h"
@@ -271,6 +273,13 @@ void TF_Hyxf::btnSaveClick()
     const double amount = tje->value();
     if (amount == 0) {
         ui::msg().notice(QStringLiteral("储值金额不能为零！"));
+        tje->setFocus();
+        return;
+    }
+    // Said before the charge window, so nobody counts out a refund the card cannot pay.
+    if (amount < 0
+        && roundTo(getScalar(db_, QStringLiteral("SELECT hy_zhje FROM qvd_hyxx WHERE hy_sn=?"), {memberNo_}).toDouble() + amount, 6) < 0) {
+        ui::msg().notice(QStringLiteral("退款金额不能大于卡内余额！"));
         tje->setFocus();
         return;
     }

@@ -355,22 +355,11 @@ void TF_Sms::btnOKClick()
         return;
     }
     const TF_Sms_Send sender(s_, loadSmsGateway(db_));
-    std::vector<SmsSent> results(plan.messages.size(), SmsSent::NotSending);
+    std::vector<SmsSent> results;
     ui::runBehindProgress(this, QStringLiteral("正在发送短信，请稍候……"), static_cast<int>(plan.messages.size()), [&](ui::BackgroundWork& w) {
-        for (std::size_t i = 0; i < plan.messages.size() && !w.cancelled(); ++i) {
-            results[i] = sender.sendSms(plan.messages[i].text, plan.messages[i].mobile, [&w] { return w.cancelled(); });
-            w.step(static_cast<int>(i) + 1);
-        }
+        results = postBatch(sender, plan, [&w] { return w.cancelled(); }, [&w](int done) { w.step(done); });
     });
-    BatchResult r;
-    for (std::size_t i = 0; i < plan.messages.size(); ++i) {
-        if (results[i] == SmsSent::Sent) {
-            markSent(db_, s_, plan.messages[i]);
-            ++r.sent;
-        } else if (results[i] == SmsSent::Failed) {
-            r.failed << plan.messages[i].memberName + QStringLiteral("(") + plan.messages[i].mobile + QStringLiteral(")");
-        }
-    }
+    const BatchResult r = recordBatch(db_, s_, plan, results);
     ui::msg().notice(batchResultText(r));
     reopenRecipients();
     // Those still unsent stay under this number to be sent again.

@@ -187,6 +187,34 @@ void markSent(Db& db, const Session& s, const BatchMessage& m)
     execSql(db, QStringLiteral("UPDATE qvd_smshy SET sms_rq=?, sms_note=? WHERE id=?"), {nowText(s), m.text, m.rowId});
 }
 
+std::vector<SmsSent> postBatch(const TF_Sms_Send& sender, const BatchPlan& plan, const std::function<bool()>& cancelled,
+                               const std::function<void(int)>& step)
+{
+    std::vector<SmsSent> results(plan.messages.size(), SmsSent::NotSending);
+    for (std::size_t i = 0; i < plan.messages.size() && !(cancelled && cancelled()); ++i) {
+        results[i] = sender.sendSms(plan.messages[i].text, plan.messages[i].mobile, cancelled);
+        if (step) step(static_cast<int>(i) + 1);
+    }
+    return results;
+}
+
+BatchResult recordBatch(Db& db, const Session& s, const BatchPlan& plan, const std::vector<SmsSent>& results)
+{
+    BatchResult r;
+    Transaction t(db);
+    for (std::size_t i = 0; i < plan.messages.size() && i < results.size(); ++i) {
+        const BatchMessage& m = plan.messages[i];
+        if (results[i] == SmsSent::Sent) {
+            markSent(db, s, m);
+            ++r.sent;
+        } else if (results[i] == SmsSent::Failed) {
+            r.failed << m.memberName + QStringLiteral("(") + m.mobile + QStringLiteral(")");
+        }
+    }
+    t.commit();
+    return r;
+}
+
 QString batchResultText(const BatchResult& r)
 {
     QString text = QStringLiteral("短信发送成功，共") + QString::number(r.sent) + QStringLiteral("个会员");

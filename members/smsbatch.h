@@ -59,6 +59,12 @@ struct BatchResult {
     int sent = 0;
     QStringList failed; // name (mobile)
 };
+// Posts each planned message, stopping early once `cancelled` says so; what became of each.
+// Touches no database, so it may run on a worker thread.
+std::vector<SmsSent> postBatch(const TF_Sms_Send& sender, const BatchPlan& plan, const std::function<bool()>& cancelled = {},
+                               const std::function<void(int)>& step = {});
+// Marks the messages the gateway took as sent; the count and the names of those it refused.
+BatchResult recordBatch(Db& db, const Session& s, const BatchPlan& plan, const std::vector<SmsSent>& results);
 // What the batch reports: the count sent and the recipients the gateway did not take.
 QString batchResultText(const BatchResult& r);
 

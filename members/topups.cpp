@@ -148,6 +148,7 @@ QString takeSmsNumber(Db& db, const Session& s)
 std::optional<OutgoingSms> topUpSms(Db& db, const Session& s, const QString& memberNo, double amount, qint64 points,
                                     const QString& smsNumber)
 {
+    if (!isOn(s.smsOnMemberEvents)) return std::nullopt;
     const Record m = readRecord(db, QStringLiteral("SELECT hy_name, hy_bh, hy_sr, hy_mobile, hy_zhje, hy_jf FROM qvd_hyxx WHERE hy_sn=?"),
                                 {memberNo});
     const QString mobile = m.text(QStringLiteral("hy_mobile"));
@@ -321,11 +322,14 @@ BatchTopUpOutcome batchTopUp(Db& db, const Session& s, const QStringList& member
     const QString trimmed = note.trimmed();
     const qint64 points = pointsFor(s, amount);
     qint64 firstCash = 0;
+    QHash<QString, Scheme> schemes;
     for (const QString& no : memberNos) {
         if (no == QLatin1String(walkInMember)) continue;
         const Record m = readRecord(db, QStringLiteral("SELECT hy_name, hh_sn FROM qvd_hyxx WHERE hy_sn=?"), {no});
         if (m.isEmpty()) continue;
-        const Bonus b = bonusFor(db, s, schemeOf(db, m.text(QStringLiteral("hh_sn"))), amount);
+        const QString schemeNo = m.text(QStringLiteral("hh_sn"));
+        if (!schemes.contains(schemeNo)) schemes.insert(schemeNo, schemeOf(db, schemeNo));
+        const Bonus b = bonusFor(db, s, schemes.value(schemeNo), amount);
         const QString number = takeNextDocNo(db, QStringLiteral("qvd_hyxf"), QStringLiteral("gl_djh"), QStringLiteral("XF"), s.clock.today());
         const qint64 cashId = writeMovement(db, s,
                                             {.number = number, .memberNo = no, .memberName = m.text(QStringLiteral("hy_name")),

@@ -12,6 +12,7 @@
 #include "ui/listkit/combos.h"
 #include "ui/listkit/keybox.h"
 #include "ui/messages.h"
+#include "ui/progresswork.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,7 +20,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -29,40 +29,6 @@ using foundation::RepairProgress;
 
 namespace {
 
-// Runs a repair under a progress dialog whose 停止 rolls the whole repair back. True when it
-// was done; otherwise the user has been told that nothing changed.
-bool runRepair(QWidget* parent, const QString& label, const std::function<void(const RepairProgress&)>& work)
-{
-    QProgressDialog progress(label, QStringLiteral("停止"), 0, 100, parent);
-    progress.setObjectName(QStringLiteral("repairProgress"));
-    progress.setWindowTitle(QString::fromUtf8(ui::noticeCaption));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(500);
-    progress.setAutoClose(false);
-    progress.setAutoReset(false);
-    int shown = -1;
-    try {
-        work([&](int done, int total) {
-            const int percent = total > 0 ? int(qint64(done) * 100 / total) : 0;
-            if (percent != shown) {
-                shown = percent;
-                progress.setValue(percent); // a modal progress dialog takes its events here
-            }
-            return !progress.wasCanceled();
-        });
-    } catch (const foundation::WalkStopped&) {
-        progress.close();
-        ui::msg().notice(QStringLiteral("操作已停止，数据没有任何改变。"));
-        return false;
-    } catch (const foundation::DbError&) {
-        progress.close();
-        ui::msg().notice(QStringLiteral("数据库操作失败，数据没有任何改变。"));
-        return false;
-    }
-    progress.close();
-    return true;
-}
-
 // The repair tools ask first (No closes), repair, report and close.
 void askAndRepair(QDialog& dialog, const QString& question, const QString& label, const QString& done,
                   const std::function<void(const RepairProgress&)>& work)
@@ -71,7 +37,7 @@ void askAndRepair(QDialog& dialog, const QString& question, const QString& label
         dialog.close();
         return;
     }
-    if (!runRepair(&dialog, label, work)) return;
+    if (!ui::runWithProgress(&dialog, label, work)) return;
     ui::msg().notice(done);
     dialog.close();
 }

@@ -1,9 +1,11 @@
 #pragma once
-// One series of values over labels, drawn as bars or as a line: the charts of the query and
-// statistics windows. The charting library stays inside chart.cpp, so a form that shows a chart
-// compiles without it.
+// One series of values over labels, drawn as bars, as a line or as a pie: the charts of the
+// query, statistics and financial windows. The charting library stays inside chart.cpp, so a form
+// that shows a chart compiles without it.
 //
 //     chart->setSeries({"2026-12-01", "2026-12-02"}, {12, 30}, ui::ChartKind::Bars, "销售总数量");
+//     chart->setSeries(Q_ChartCwbb, "ts_note", "ts_zje", ui::ChartKind::Pie);
+//     chart->setKind(ui::ChartKind::Line); // the same points, not read again
 
 #include <QList>
 #include <QStringList>
@@ -11,10 +13,13 @@
 
 #include <memory>
 
+class QAbstractItemModel;
+
 namespace tarv::ui {
 
-// Bars carry their values as marks, each bar in a colour of its own; a line is a plain line.
-enum class ChartKind { Bars, Line };
+// Bars carry their values as marks, each bar in a colour of its own; a line is a plain line; a
+// pie's slices carry their values as marks, each in a colour of its own, the labels in the legend.
+enum class ChartKind { Bars, Line, Pie };
 
 class Chart : public QWidget {
     Q_OBJECT
@@ -22,10 +27,22 @@ public:
     explicit Chart(QWidget* parent = nullptr);
     ~Chart() override;
 
-    // Replaces whatever was drawn; the left axis is titled `axisTitle`, there is no legend.
-    // Values beyond the labels are left out.
-    void setSeries(const QStringList& labels, const QList<double>& values, ChartKind kind, const QString& axisTitle);
+    // Replaces whatever was drawn; bars and lines title their value axis `axisTitle`. Values
+    // beyond the labels are left out.
+    void setSeries(const QStringList& labels, const QList<double>& values, ChartKind kind, const QString& axisTitle = {});
+    // The same over the rows of a model, its columns found by their header (a query's field name);
+    // a missing column draws nothing.
+    void setSeries(const QAbstractItemModel& rows, const QString& labelField, const QString& valueField, ChartKind kind,
+                   const QString& axisTitle = {});
+    // Redraws the points held in another style.
+    void setKind(ChartKind kind);
     void clear();
+
+    // Kept across drawings: the chart's title and whether the legend shows (off at first).
+    void setTitle(const QString& title);
+    QString title() const;
+    void setLegendVisible(bool visible);
+    bool legendVisible() const;
 
     // What is drawn now.
     bool isEmpty() const { return labels_.isEmpty(); }
@@ -35,6 +52,9 @@ public:
     const QString& axisTitle() const { return axisTitle_; }
 
 private:
+    void draw();
+    void removeDrawing();
+
     struct Drawing;
     std::unique_ptr<Drawing> d_;
     ChartKind kind_ = ChartKind::Bars;

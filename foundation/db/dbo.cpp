@@ -333,6 +333,38 @@ std::shared_ptr<RowStore> RowStore::read(Db& db, const QString& sql, const SqlPa
     return store;
 }
 
+void execEach(Db& db, const QString& sql, int count, const std::function<void(int run, SqlParams& values)>& fill)
+{
+    sqlite3* h = db.handle();
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray text = sql.toUtf8();
+    auto fail = [&](int code) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(h));
+        const int extended = sqlite3_extended_errcode(h);
+        if (stmt) sqlite3_finalize(stmt);
+        throw DbError(message, sql, extended ? extended : code);
+    };
+    if (const int rc = sqlite3_prepare_v2(h, text.constData(), int(text.size()), &stmt, nullptr); rc != SQLITE_OK) fail(rc);
+    const int expected = sqlite3_bind_parameter_count(stmt);
+    SqlParams values;
+    values.reserve(expected);
+    for (int run = 0; run < count; ++run) {
+        values.clear();
+        fill(run, values);
+        if (values.size() != expected) {
+            sqlite3_finalize(stmt);
+            throw DbError(QStringLiteral("语句需要 ") + QString::number(expected) + QStringLiteral(" 个参数，给了 ") +
+                              QString::number(values.size()) + QStringLiteral(" 个：") + sql,
+                          sql);
+        }
+        for (int i = 0; i < expected; ++i)
+            if (const int rc = bindDirect(stmt, i + 1, values.at(i)); rc != SQLITE_OK) fail(rc);
+        if (const int rc = sqlite3_step(stmt); rc != SQLITE_DONE && rc != SQLITE_ROW) fail(rc);
+        sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
+}
+
 void RowStore::setFields(const QStringList& fields)
 {
     fields_ = fields;

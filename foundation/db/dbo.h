@@ -10,8 +10,10 @@
 #include <QSqlRecord>
 #include <QVariantList>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
+#include <vector>
 #include <utility>
 
 namespace tarv::foundation {
@@ -34,6 +36,13 @@ QString getScalar(Db& db, const QString& sql, const SqlParams& params = {});
 
 // Runs one statement and returns the number of rows it changed.
 int execSql(Db& db, const QString& sql, const SqlParams& params = {});
+
+// Runs one statement `count` times, prepared once and straight through SQLite, with the values
+// `fill` puts for each run into the list it is handed (the same list every time, so a long run
+// allocates nothing): rewriting a hundred thousand rows costs a fraction of as many execSql calls.
+// Throws DbError at the first failure; what was written before stays to the caller's transaction.
+//     execEach(db, "UPDATE qvd_ysyfk SET k_ljje=? WHERE id=?", n, [&](int i, SqlParams& v) { v << balance[i] << id[i]; });
+void execEach(Db& db, const QString& sql, int count, const std::function<void(int run, SqlParams& values)>& fill);
 
 // Drops the table when it exists; never fails (a table in use simply stays).
 void dropTableIfExists(Db& db, const QString& table);

@@ -9,6 +9,12 @@
 // posting passes the id of the row it inserted, so a booking of today costs only the rows after it.
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
+
+#include <utility>
+#include <vector>
 
 namespace tarv::foundation {
 
@@ -23,6 +29,11 @@ QString getPartnerBalanceAt(Db& db, const QString& party, const QString& kind, c
 QString getPartnerBalance(Db& db, const SystemParameters& s, const QString& party, const QString& kind);
 // Also writes the final balance into the party's master row (kh_lwje / ghs_lwje).
 void recomputePartnerBalances(Db& db, const QString& party, const QString& kind, const QString& fromDate, qint64 fromId = 0);
+// The same for many partners of the kind, a batch of them per statement; after each batch
+// progress(partners done, partners in all), and false stops with WalkStopped (ledger.h). The
+// caller holds the transaction.
+void recomputeManyPartnerBalances(Db& db, const QStringList& parties, const QString& kind, const QString& fromDate,
+                                  const std::function<bool(int done, int total)>& progress = {});
 
 // Only rows with xj_chk '1' count.
 QString getCashAccountBalance(Db& db, const QString& account);
@@ -31,6 +42,8 @@ void recomputeCashBalances(Db& db, const QString& account, const QString& fromDa
 // Only rows with fp_check on count; the balance stays in the register.
 QString getInvoiceBalanceAt(Db& db, const QString& party, const QString& kind, const QString& idLimit, const QString& date);
 void recomputeInvoiceBalances(Db& db, const QString& party, const QString& kind, const QString& fromDate, qint64 fromId = 0);
+// The same for many parties of one kind in one statement, each (party, first date) from its date.
+void recomputeInvoiceBalances(Db& db, const QString& kind, const std::vector<std::pair<QString, QString>>& fromDates);
 
 // The unit cost an exchange line is entered with: the fixed cost g_jj, else the warehouse's
 // average, else the goods' average.

@@ -1,10 +1,16 @@
 #include "foundation/posting/balances.h"
 
 #include "foundation/db/dbo.h"
+#include "foundation/posting/ledger.h"
 #include "foundation/posting/walk.h"
 #include "foundation/services/rounding.h"
 
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSqlError>
+
+#include <stdexcept>
 
 namespace tarv::foundation {
 
@@ -49,25 +55,28 @@ QString balanceAt(Db& db, const Ledger& l, const SqlParams& keys, const QString&
     return orZero(latest(db, l, keys, QStringLiteral("%1<=? AND id<?").arg(QLatin1String(l.dateColumn)), {date, limit.toLongLong()}));
 }
 
-double recompute(Db& db, const Ledger& l, const SqlParams& keys, const QString& fromDate, qint64 fromId)
+// The balance after the last row when `withBalance`, else 0.
+double recompute(Db& db, const Ledger& l, const SqlParams& keys, const QString& fromDate, qint64 fromId, bool withBalance)
 {
-    const OrderedLedger walk{l.table, l.dateColumn, {QLatin1String(l.where), keys}};
-    const QString table = QLatin1String(l.table), column = QLatin1String(l.balanceColumn);
-    const Record before = rowBeforeWith(db, walk, column, fromDate, fromId);
-    double balance = before.isEmpty() ? 0 : before.number(column);
+    const QString table = QLatin1String(l.table), column = QLatin1String(l.balanceColumn), date = QLatin1String(l.dateColumn),
+                  where = QLatin1String(l.where);
+    // The balance before the run (the latest earlier row of the same day, else of an earlier day,
+    // else 0), read inside the statement below: one statement per recompute.
+    const QString before = QStringLiteral("coalesce((SELECT coalesce(%2,0) FROM %1 WHERE %3 AND %4=? AND id<? ORDER BY id DESC LIMIT 1), "
+                                          "(SELECT coalesce(%2,0) FROM %1 WHERE %3 AND %4<? ORDER BY %4 DESC, id DESC LIMIT 1), 0)")
+                               .arg(table, column, where, date);
 
-    // One statement for the whole run: a row's balance is the one before plus the running sum of
-    // the deltas from there, kept to the stored six places. The deltas are stored to six places
-    // too, so the sum lands on the same balances a step-by-step walk would; rows whose balance
-    // stays are not written.
-    const QString date = QLatin1String(l.dateColumn);
+    // A row's balance is the one before plus the running sum of the deltas from there, kept to
+    // the stored six places. The deltas are stored to six places too, so the sum lands on the same
+    // balances a step-by-step walk would; rows whose balance stays are not written.
     execSql(db,
-            QStringLiteral("UPDATE %1 SET %2=w.b FROM (SELECT id AS wid, tarv_round(?+sum(%3) OVER (ORDER BY %4, id ROWS UNBOUNDED PRECEDING),6) AS b "
+            QStringLiteral("UPDATE %1 SET %2=w.b FROM (SELECT id AS wid, tarv_round(%6+sum(%3) OVER (ORDER BY %4, id ROWS UNBOUNDED PRECEDING),6) AS b "
                            "FROM %1 WHERE %5 AND %4>=? AND (%4>? OR id>=?)) AS w WHERE %1.id=w.wid AND %1.%2 IS NOT w.b")
-                .arg(table, column, QLatin1String(l.delta), date, QLatin1String(l.where)),
-            SqlParams{balance} + keys + SqlParams{fromDate, fromDate, fromId});
+                .arg(table, column, QLatin1String(l.delta), date, where, before),
+            keys + SqlParams{fromDate, fromId} + keys + SqlParams{fromDate} + keys + SqlParams{fromDate, fromDate, fromId});
+    if (!withBalance) return 0;
     const QString last = latest(db, l, keys, QStringLiteral("1=1"), {});
-    return last.isEmpty() ? balance : last.toDouble();
+    return last.isEmpty() ? 0 : last.toDouble();
 }
 
 double roundedCost(const SystemParameters& s, const QString& value)
@@ -148,11 +157,56 @@ QString getPartnerBalance(Db& db, const SystemParameters& s, const QString& part
 
 void recomputePartnerBalances(Db& db, const QString& party, const QString& kind, const QString& fromDate, qint64 fromId)
 {
-    const double balance = recompute(db, partnerLedger, {party, kind}, fromDate, fromId);
+    const double balance = recompute(db, partnerLedger, {party, kind}, fromDate, fromId, true);
     if (kind == QLatin1String(customerParty))
         execSql(db, QStringLiteral("UPDATE qvd_khxx SET kh_lwje=? WHERE kh_sn=?"), {balance, party});
     else if (kind == QLatin1String(supplierParty))
         execSql(db, QStringLiteral("UPDATE qvd_ghsxx SET ghs_lwje=? WHERE ghs_sn=?"), {balance, party});
+}
+
+void recomputeManyPartnerBalances(Db& db, const QStringList& parties, const QString& kind, const QString& fromDate,
+                                  const std::function<bool(int done, int total)>& progress)
+{
+    const bool customers = kind == QLatin1String(customerParty);
+    if (!customers && kind != QLatin1String(supplierParty)) throw std::invalid_argument("unknown party kind");
+    // Each partner's balance before the date, then its rows from there in (k_rq, id) order, which
+    // is the index's: one read of each per batch, the same running sum as a single partner's.
+    static const QString starts = QStringLiteral(
+        "SELECT j.value, coalesce((SELECT b.k_ljje FROM qvd_ysyfk b WHERE b.k_type=? AND b.k_ghskh=j.value AND b.k_rq<? "
+        "ORDER BY b.k_rq DESC, b.id DESC LIMIT 1), 0) FROM json_each(?) j");
+    static const QString rows = QStringLiteral(
+        "SELECT id, k_ghskh, coalesce(k_qcje,0)+coalesce(k_yfje,0)-coalesce(k_sfje,0) FROM qvd_ysyfk "
+        "WHERE k_type=? AND k_ghskh IN (SELECT value FROM json_each(?)) AND k_rq>=? ORDER BY k_ghskh, k_rq, id");
+    const QString master = customers ? QStringLiteral("UPDATE qvd_khxx SET kh_lwje=? WHERE kh_sn=?")
+                                     : QStringLiteral("UPDATE qvd_ghsxx SET ghs_lwje=? WHERE ghs_sn=?");
+    constexpr int batchSize = 1000;
+    const int total = int(parties.size());
+    for (int first = 0; first < total; first += batchSize) {
+        const QStringList batch = parties.mid(first, batchSize);
+        const QString list = QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(batch)).toJson(QJsonDocument::Compact));
+        // Partner numbers compare without letter case, as the ledger's columns do.
+        QHash<QString, double> balance;
+        const auto before = RowStore::read(db, starts, {kind, fromDate, list}, int(batch.size()));
+        for (int r = 0; r < before->rowCount(); ++r) balance.insert(before->value(r, 0).toString().toLower(), before->value(r, 1).toDouble());
+        const auto moves = RowStore::read(db, rows, {kind, list, fromDate});
+        std::vector<double> balances(std::size_t(moves->rowCount()));
+        QString partner;
+        double* running = nullptr;
+        for (int r = 0; r < moves->rowCount(); ++r) {
+            const QString number = moves->value(r, 1).toString();
+            if (!running || number != partner) {
+                partner = number;
+                running = &balance[number.toLower()];
+            }
+            // Kept to the stored six places, so a long run of rows cannot drift.
+            *running = roundTo(*running + moves->value(r, 2).toDouble(), 6);
+            balances[std::size_t(r)] = *running;
+        }
+        execEach(db, QStringLiteral("UPDATE qvd_ysyfk SET k_ljje=? WHERE id=?"), moves->rowCount(),
+                 [&](int r, SqlParams& v) { v << balances[std::size_t(r)] << moves->value(r, 0); });
+        execEach(db, master, int(batch.size()), [&](int i, SqlParams& v) { v << balance.value(batch.at(i).toLower()) << batch.at(i); });
+        if (progress && !progress(std::min(first + batchSize, total), total)) throw WalkStopped();
+    }
 }
 
 QString getCashAccountBalance(Db& db, const QString& account)
@@ -162,7 +216,7 @@ QString getCashAccountBalance(Db& db, const QString& account)
 
 void recomputeCashBalances(Db& db, const QString& account, const QString& fromDate, qint64 fromId)
 {
-    recompute(db, cashLedger, {account}, fromDate, fromId);
+    recompute(db, cashLedger, {account}, fromDate, fromId, false);
 }
 
 QString getInvoiceBalanceAt(Db& db, const QString& party, const QString& kind, const QString& idLimit, const QString& date)
@@ -172,7 +226,25 @@ QString getInvoiceBalanceAt(Db& db, const QString& party, const QString& kind, c
 
 void recomputeInvoiceBalances(Db& db, const QString& party, const QString& kind, const QString& fromDate, qint64 fromId)
 {
-    recompute(db, invoiceLedger, {party, kind}, fromDate, fromId);
+    recompute(db, invoiceLedger, {party, kind}, fromDate, fromId, false);
+}
+
+void recomputeInvoiceBalances(Db& db, const QString& kind, const std::vector<std::pair<QString, QString>>& fromDates)
+{
+    if (fromDates.empty()) return;
+    QJsonArray runs;
+    for (const auto& [party, date] : fromDates) runs.append(QJsonArray{party, date});
+    // Each party's run starts from its latest ledger row before its date, as a single recompute does.
+    execSql(db,
+            QStringLiteral("UPDATE qvd_fpdjb SET fp_ljje=w.b FROM (SELECT f.id AS wid, tarv_round(t.b0+sum(%1) OVER "
+                           "(PARTITION BY f.fp_ghskh ORDER BY f.fp_rq, f.id ROWS UNBOUNDED PRECEDING),6) AS b "
+                           "FROM (SELECT p.party, p.d, coalesce((SELECT coalesce(g.fp_ljje,0) FROM qvd_fpdjb g WHERE g.fp_ghskh=p.party "
+                           "AND g.fp_type=? AND g.fp_check<>0 AND g.fp_rq<p.d ORDER BY g.fp_rq DESC, g.id DESC LIMIT 1),0) AS b0 "
+                           "FROM (SELECT json_extract(value,'$[0]') AS party, json_extract(value,'$[1]') AS d FROM json_each(?)) p) t "
+                           "JOIN qvd_fpdjb f ON f.fp_ghskh=t.party AND f.fp_type=? AND f.fp_check<>0 AND f.fp_rq>=t.d) AS w "
+                           "WHERE qvd_fpdjb.id=w.wid AND qvd_fpdjb.fp_ljje IS NOT w.b")
+                .arg(QLatin1String(invoiceLedger.delta)),
+            {kind, QString::fromUtf8(QJsonDocument(runs).toJson(QJsonDocument::Compact)), kind});
 }
 
 double getExchangeCostPrice(Db& db, const SystemParameters& s, const QString& goods, const QString& warehouse)

@@ -7,9 +7,12 @@ namespace tarv::foundation {
 Record rowBeforeWith(Db& db, const OrderedLedger& l, const QString& columns, const QString& date, qint64 id)
 {
     const QString table = QLatin1String(l.table), column = QLatin1String(l.dateColumn);
-    Record found = readRecord(db,
-                              QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4=? AND id<? ORDER BY id DESC LIMIT 1").arg(columns, table, l.rows.text, column),
-                              l.rows.values + SqlParams{date, id});
+    // Ids start at 1: from id 0 nothing of the same day comes before.
+    Record found = id <= 0 ? Record()
+                           : readRecord(db,
+                                        QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4=? AND id<? ORDER BY id DESC LIMIT 1")
+                                            .arg(columns, table, l.rows.text, column),
+                                        l.rows.values + SqlParams{date, id});
     if (found.isEmpty())
         found = readRecord(db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4<? ORDER BY %4 DESC, id DESC LIMIT 1").arg(columns, table, l.rows.text, column),
                            l.rows.values + SqlParams{date});

@@ -136,7 +136,7 @@ void ensureIndexes(Db& db)
                 execSql(db, indexStatement(name, ix, true));
     }
     // Indexes a wider one has replaced: every write would still pay for them.
-    for (const char* retired : {"ix_qvd_goodslist_gl_flag_gl_kdrq"})
+    for (const char* retired : {"ix_qvd_goodslist_gl_flag_gl_kdrq", "ix_qvd_goodslist_gl_flag_gl_kdrq_gl_sl_gl_zje_gl_lr_g_sn"})
         execSql(db, QStringLiteral("DROP INDEX IF EXISTS ") + QLatin1String(retired));
 }
 

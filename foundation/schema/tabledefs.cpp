@@ -558,7 +558,7 @@ const std::vector<TableDef>& tableDefinitions()
              {"gl_sold_delta", T::Numeric, 0},
          },
          {},
-         {{"g_sn", "ck_sn", "gl_kdrq", "id"}, {"gl_djh"}, {"gl_flag", "gl_kdrq", "gl_sl", "gl_zje", "gl_lr", "g_sn"}, {"gl_flag", "gl_chkrq"}, {"gl_djh2"}},
+         {{"g_sn", "ck_sn", "gl_kdrq", "id"}, {"gl_djh"}, {"gl_flag", "gl_kdrq", "gl_sl", "gl_zje", "gl_lr", "g_sn", "ck_sn"}, {"gl_flag", "gl_chkrq"}, {"gl_djh2"}},
          false},
         {"qvd_djbz",
          {
@@ -2849,7 +2849,7 @@ const std::vector<TableDef>& tableDefinitions()
              {"a_name", T::Nvarchar, 32},
          },
          {},
-         {{"hy_sn"}, {"gl_djh"}},
+         {{"hy_sn"}, {"gl_djh"}, {"xf_rq"}},
          false},
         {"qvd_dept",
          {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace tarv::foundation {
 
@@ -18,11 +19,19 @@ QString decimalPart(int decimals)
     return decimals > 0 ? QLatin1Char('.') + QString(decimals, QLatin1Char('0')) : QString();
 }
 
+// Powers of ten are exact doubles up to 1e22, so the table gives what std::pow does, without its
+// cost in the loops that round every row.
+double powerOfTen(int n)
+{
+    static constexpr double table[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    return n >= 0 && n < int(std::size(table)) ? table[n] : std::pow(10.0, n);
+}
+
 } // namespace
 
 double roundScaled(double x, int decimals)
 {
-    const double scaled = (x + 0.000000001) * std::pow(10.0, decimals);
+    const double scaled = (x + 0.000000001) * powerOfTen(decimals);
     return std::trunc(scaled >= 0 ? scaled + 0.5 : scaled - 0.5);
 }
 
@@ -30,13 +39,13 @@ double roundQuantity(double x, int decimals)
 {
     // Beyond 15 places a double has no digits left to round.
     decimals = std::clamp(decimals, 0, 15);
-    return roundScaled(x, decimals) / std::pow(10.0, decimals) + 0.0;
+    return roundScaled(x, decimals) / powerOfTen(decimals) + 0.0;
 }
 
 double roundTo(double x, int decimals)
 {
     if (!decimalsInRange(decimals)) decimals = 2;
-    return roundScaled(x, decimals) / std::pow(10.0, decimals) + 0.0; // -0.0 becomes 0
+    return roundScaled(x, decimals) / powerOfTen(decimals) + 0.0; // -0.0 becomes 0
 }
 
 QString roundedText(double x, int decimals)

@@ -75,6 +75,24 @@ TEST_F(BalanceTest, InvoiceRegisterCountsAuditedRowsOnly)
     EXPECT_EQ(scalar("SELECT fp_ljje FROM qvd_fpdjb WHERE fp_type='kh'"), "");
 }
 
+// Several parties at once land where one recompute each lands (from the stored balance before
+// each date); a party's rows before its date and the other kind's rows stay untouched.
+TEST_F(BalanceTest, InvoiceRegisterOfManyPartiesInOneRun)
+{
+    const char* rows[][4] = {{"100001", "2026-11-30", "70", "1"}, {"100001", "2026-12-02", "10", "1"}, {"100001", "2026-12-03", "5", "0"},
+                             {"100002", "2026-12-01", "20", "1"}, {"100002", "2026-12-05 10:00:00", "-4", "1"}, {"100003", "2026-12-09", "1", "1"}};
+    for (const auto& r : rows)
+        execSql(db(), "INSERT INTO qvd_fpdjb (fp_type, fp_ghskh, fp_rq, fp_yfje, fp_kpje, fp_check, fp_ljje) VALUES ('kh', ?, ?, ?, 0, ?, 9)",
+                {r[0], r[1], r[2], r[3]});
+    execSql(db(), "INSERT INTO qvd_fpdjb (fp_type, fp_ghskh, fp_rq, fp_yfje, fp_check, fp_ljje) VALUES ('ghs', '100002', '2026-12-02', 500, 1, 9)");
+    recomputeInvoiceBalances(db(), "kh", {{"100001", "2026-12-01"}, {"100002", "2000-01-01"}});
+    const QString many = scalar("SELECT group_concat(fp_ljje, ' ') FROM (SELECT * FROM qvd_fpdjb ORDER BY id)");
+    EXPECT_EQ(many, "9.0 19.0 9.0 20.0 16.0 9.0 9.0");
+    recomputeInvoiceBalances(db(), "100001", "kh", "2026-12-01");
+    recomputeInvoiceBalances(db(), "100002", "kh", "2000-01-01");
+    EXPECT_EQ(scalar("SELECT group_concat(fp_ljje, ' ') FROM (SELECT * FROM qvd_fpdjb ORDER BY id)"), many);
+}
+
 struct CostCase {
     const char* name;
     std::vector<const char*> setup;

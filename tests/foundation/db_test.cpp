@@ -80,6 +80,23 @@ TEST_F(DboTest, ExecSqlReportsRowsChanged)
     EXPECT_EQ(execSql(db(), "UPDATE t SET qty=1 WHERE id=?", {99}), 0);
 }
 
+TEST_F(DboTest, ExecEachRunsTheStatementForEveryRowUntilOneFails)
+{
+    const std::vector<std::pair<QString, double>> rows = {{"梨", 1}, {"桃", 2.5}, {"枣", 3}};
+    execEach(db(), "INSERT INTO t (name, qty) VALUES (?, ?)", int(rows.size()), [&](int i, SqlParams& v) { v << rows[i].first << rows[i].second; });
+    EXPECT_EQ(getScalar(db(), "SELECT group_concat(name||'='||qty, ' ') FROM (SELECT * FROM t WHERE id>2 ORDER BY id)"), "梨=1.0 桃=2.5 枣=3.0");
+
+    execSql(db(), "CREATE TRIGGER no_plums BEFORE INSERT ON t WHEN NEW.name='李' BEGIN SELECT RAISE(ABORT, 'no plums'); END");
+    const QStringList names = {"杏", "李", "柿"};
+    try {
+        execEach(db(), "INSERT INTO t (name) VALUES (?)", int(names.size()), [&](int i, SqlParams& v) { v << names[i]; });
+        FAIL() << "no error";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains("no plums")) << e.message().toStdString();
+    }
+    EXPECT_EQ(getScalar(db(), "SELECT group_concat(name, ' ') FROM (SELECT * FROM t WHERE id>5 ORDER BY id)"), "杏") << "the rows before stay";
+}
+
 TEST_F(DboTest, DropTableIfExistsNeverFails)
 {
     EXPECT_NO_THROW(dropTableIfExists(db(), "qvd_nosuch"));
@@ -197,6 +214,7 @@ INSTANTIATE_TEST_SUITE_P(Dbo, BindCountTest,
         ::testing::Values(
             BindPath{"run_sql", [](Db& db, const QString& sql, const SqlParams& p) { runSql(db, sql, p); }},
             BindPath{"exec_sql", [](Db& db, const QString& sql, const SqlParams& p) { execSql(db, sql, p); }},
+            BindPath{"exec_each", [](Db& db, const QString& sql, const SqlParams& p) { execEach(db, sql, 1, [&](int, SqlParams& v) { v = p; }); }},
             BindPath{"get_scalar", [](Db& db, const QString& sql, const SqlParams& p) { getScalar(db, sql, p); }},
             BindPath{"open_select", [](Db& db, const QString& sql, const SqlParams& p) { openSelect(db, sql, p); }},
             BindPath{"named_query", [](Db& db, const QString& sql, const SqlParams& p) {

@@ -188,7 +188,9 @@ TEST_F(ClearingTest, FailureHalfWayLeavesEveryRowInPlace)
 TEST_F(SchemaTest, IndexesOfPostingsAndLookupsExist)
 {
     const char* const wanted[] = {
-        "qvd_goodslist(g_sn,ck_sn,gl_kdrq,id)", "qvd_goodslist(gl_djh)", "qvd_goodslist(gl_flag,gl_kdrq,gl_sl,gl_zje,gl_lr,g_sn)",
+        "qvd_goodslist(g_sn,ck_sn,gl_kdrq,id)", "qvd_goodslist(gl_djh)",
+        // The monthly profit asks for the warehouse as well.
+        "qvd_goodslist(gl_flag,gl_kdrq,gl_sl,gl_zje,gl_lr,g_sn,ck_sn)",
         "qvd_kcsp(g_sn,ck_sn)", "qvd_tkc(g_sn,ck_sn,t_scrq)", "qvd_kcjs(js_rq,ck_sn)",
         "qvd_ysyfk(k_type,k_ghskh,k_rq,id)", "qvd_ysyfk(gl_djh)", "qvd_xjyh(xj_kmmc,xj_rq,id)", "qvd_xjyh(gl_djh)",
         "qvd_fpdjb(fp_type,fp_ghskh,fp_rq,id)", "qvd_yyfy(gl_djh)", "qvd_goods(g_sptm)", "qvd_goods(g_sn)",
@@ -214,6 +216,15 @@ TEST_F(SchemaTest, IndexesOfPostingsAndLookupsExist)
         present << ix.text("t") + "(" + cols.join(",") + ")";
     }
     for (const char* w : wanted) EXPECT_TRUE(present.contains(QString::fromLatin1(w))) << w;
+}
+
+TEST_F(SchemaTest, AnOlderSetTradesTheNarrowerLedgerIndexForTheWiderOne)
+{
+    execSql(db(), "DROP INDEX ix_qvd_goodslist_gl_flag_gl_kdrq_gl_sl_gl_zje_gl_lr_g_sn_ck_sn");
+    execSql(db(), "CREATE INDEX ix_qvd_goodslist_gl_flag_gl_kdrq_gl_sl_gl_zje_gl_lr_g_sn ON qvd_goodslist (gl_flag,gl_kdrq,gl_sl,gl_zje,gl_lr,g_sn)");
+    prepareDatabases(*dm);
+    EXPECT_EQ(getScalar(db(), "SELECT group_concat(name) FROM sqlite_master WHERE type='index' AND name LIKE 'ix_qvd_goodslist_gl_flag_gl_kdrq%'"),
+              "ix_qvd_goodslist_gl_flag_gl_kdrq_gl_sl_gl_zje_gl_lr_g_sn_ck_sn");
 }
 
 } // namespace

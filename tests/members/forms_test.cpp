@@ -135,5 +135,25 @@ TEST_F(MemberFormsTest, SingleTopUpThroughTheChargeWindowReturnsToTheList)
     EXPECT_TRUE(s.formMode.isEmpty());
 }
 
+TEST_F(MemberFormsTest, ARefundAboveTheBalanceIsRefusedBeforeTheChargeWindow)
+{
+    const QString m = addMember(QStringLiteral("M1"));
+    auto* list = forms->form<TF_Hygl>(QStringLiteral("TF_Hygl"));
+    list->show();
+    dialogs.drive([](QDialog& d) {
+        auto* hyxf = qobject_cast<TF_Hyxf*>(&d);
+        if (!hyxf) return int(QDialog::Rejected);
+        hyxf->show();
+        hyxf->tje->setValue(-30);
+        QTest::keyClick(hyxf, Qt::Key_F5);
+        hyxf->hide();
+        return int(QDialog::Rejected);
+    });
+    list->btn_CzClick();
+    EXPECT_FALSE(dialogs.shown.contains(QStringLiteral("TF_Hygl_Sf")));
+    EXPECT_TRUE(messages.notices.contains(QStringLiteral("退款金额不能大于卡内余额！")));
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT hy_zhje FROM qvd_hyxx WHERE hy_sn=?"), {m}), 0);
+}
+
 } // namespace
 } // namespace tarv::test

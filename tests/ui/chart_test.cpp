@@ -4,9 +4,14 @@
 #include <QtCharts/QBarSet>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLegend>
+#include <QtCharts/QLegendMarker>
 #include <QtCharts/QLineSeries>
+#include <QtCharts/QPieSeries>
+#include <QtCharts/QPieSlice>
 #include <QtCharts/QStackedBarSeries>
 #include <QtCharts/QValueAxis>
+
+#include <QStandardItemModel>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +42,25 @@ void expectAxes(QChart& chart, const char* title)
     EXPECT_EQ(y[0]->titleText(), QString::fromUtf8(title));
     EXPECT_GE(qobject_cast<QValueAxis*>(y[0])->max(), 8);
     EXPECT_FALSE(chart.legend()->isVisible());
+}
+
+// One line through the three values.
+void expectThreeDayLine(QChart& chart)
+{
+    ASSERT_EQ(chart.series().size(), 1);
+    auto* line = qobject_cast<QLineSeries*>(chart.series()[0]);
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(line->count(), 3);
+    for (int day = 0; day < 3; ++day) EXPECT_EQ(line->at(day), QPointF(day, threeValues[day]));
+}
+
+// Rows as a query returns them: the field names as the column headers.
+void fillRows(QStandardItemModel& m, const QStringList& labels, const QList<double>& values)
+{
+    m.clear();
+    m.setHorizontalHeaderLabels({"g_sn", "ts_note", "ts_zje"});
+    for (int i = 0; i < labels.size(); ++i)
+        m.appendRow({new QStandardItem(QString::number(i)), new QStandardItem(labels[i]), new QStandardItem(QString::number(values[i]))});
 }
 
 } // namespace
@@ -79,15 +103,71 @@ TEST(ChartTest, ALineThroughTheValuesReplacesTheBars)
 
     EXPECT_EQ(c.kind(), ui::ChartKind::Line);
     QChart& chart = drawnChart(c);
-    ASSERT_EQ(chart.series().size(), 1);
-    auto* line = qobject_cast<QLineSeries*>(chart.series()[0]);
-    ASSERT_NE(line, nullptr);
-    ASSERT_EQ(line->count(), 3);
-    for (int day = 0; day < 3; ++day) EXPECT_EQ(line->at(day), QPointF(day, threeValues[day]));
+    expectThreeDayLine(chart);
     expectAxes(chart, "销售总金额");
 
     c.clear();
     EXPECT_TRUE(c.isEmpty());
     EXPECT_TRUE(chart.series().isEmpty());
     EXPECT_TRUE(chart.axes().isEmpty());
+}
+
+TEST(ChartTest, APieOverRowsShowsEachValueOnItsSliceAndEachLabelInTheLegend)
+{
+    QStandardItemModel rows;
+    fillRows(rows, {"销售收入", "利息", "租金"}, {1234.5, 20, 0.125});
+    ui::Chart c;
+    c.setTitle("收入类饼图");
+    c.setLegendVisible(true);
+    c.setSeries(rows, "TS_NOTE", "ts_zje", ui::ChartKind::Pie);
+
+    QChart& chart = drawnChart(c);
+    EXPECT_EQ(chart.title(), "收入类饼图");
+    EXPECT_TRUE(chart.legend()->isVisible());
+    EXPECT_TRUE(chart.axes().isEmpty());
+    ASSERT_EQ(chart.series().size(), 1);
+    auto* pie = qobject_cast<QPieSeries*>(chart.series()[0]);
+    ASSERT_NE(pie, nullptr);
+    QStringList marks, legend;
+    std::set<QRgb> colours;
+    for (QPieSlice* slice : pie->slices()) {
+        marks << slice->label();
+        EXPECT_TRUE(slice->isLabelVisible());
+        colours.insert(slice->color().rgb());
+    }
+    for (QLegendMarker* m : chart.legend()->markers(pie)) legend << m->label();
+    EXPECT_EQ(marks, (QStringList{"1,234.5", "20", "0.125"}));
+    EXPECT_EQ(legend, (QStringList{"销售收入", "利息", "租金"}));
+    EXPECT_EQ(colours.size(), 3u);
+    EXPECT_DOUBLE_EQ(pie->sum(), 1254.625);
+}
+
+TEST(ChartTest, AnotherStyleRedrawsThePointsItHoldsWithoutReadingTheRowsAgain)
+{
+    QStandardItemModel rows;
+    fillRows(rows, threeDays, threeValues);
+    ui::Chart c;
+    c.setSeries(rows, "ts_note", "ts_zje", ui::ChartKind::Bars, "利润");
+    rows.clear();
+
+    c.setKind(ui::ChartKind::Line);
+    EXPECT_EQ(c.labels(), threeDays);
+    QChart& chart = drawnChart(c);
+    expectThreeDayLine(chart);
+    expectAxes(chart, "利润");
+
+    c.setKind(ui::ChartKind::Bars);
+    ASSERT_EQ(chart.series().size(), 1);
+    EXPECT_NE(qobject_cast<QStackedBarSeries*>(chart.series()[0]), nullptr);
+    expectAxes(chart, "利润");
+}
+
+TEST(ChartTest, RowsWithoutTheNamedColumnDrawNothing)
+{
+    QStandardItemModel rows;
+    fillRows(rows, threeDays, threeValues);
+    ui::Chart c;
+    c.setSeries(rows, "js_rq", "ts_zje", ui::ChartKind::Bars);
+    EXPECT_TRUE(c.isEmpty());
+    EXPECT_EQ(drawnChart(c).series().size(), 1) << "an empty series, axes and all";
 }

@@ -25,12 +25,7 @@ Grid* listGrid(const char* name, const std::vector<GridColumn>& columns, std::ve
 
 PeriodBox* tabPeriodBox(int tab, const foundation::Session& s, QWidget* parent)
 {
-    auto* p = new PeriodBox(parent, [&s] { return s.clock.date(); });
-    const QString n = QString::number(tab);
-    p->tdate1->setObjectName(QStringLiteral("tdate") + n + QLatin1Char('1'));
-    p->tdate2->setObjectName(QStringLiteral("tdate") + n + QLatin1Char('2'));
-    p->btnMenu->setObjectName(QStringLiteral("btnMenu") + n);
-    return p;
+    return tabPeriodBox(tab, [&s] { return s.clock.date(); }, parent);
 }
 
 QHBoxLayout* tabButtonBar(std::initializer_list<TabButton> buttons, QWidget* parent)

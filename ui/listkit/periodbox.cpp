@@ -148,4 +148,14 @@ void PeriodBox::showMenu()
     PopupMenu_Date->popup(btnMenu->mapToGlobal(QPoint(0, btnMenu->height())));
 }
 
+PeriodBox* tabPeriodBox(int tab, PeriodBox::Clock today, QWidget* parent)
+{
+    auto* p = new PeriodBox(parent, std::move(today));
+    const QString n = QString::number(tab);
+    p->tdate1->setObjectName(QStringLiteral("tdate") + n + QLatin1Char('1'));
+    p->tdate2->setObjectName(QStringLiteral("tdate") + n + QLatin1Char('2'));
+    p->btnMenu->setObjectName(QStringLiteral("btnMenu") + n);
+    return p;
+}
+
 } // namespace tarv::ui

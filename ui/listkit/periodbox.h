@@ -76,4 +76,8 @@ private:
     Clock today_;
 };
 
+// The period of a form's tab number `tab`, its controls named as that tab's are: tdate<tab>1,
+// tdate<tab>2, btnMenu<tab>.
+PeriodBox* tabPeriodBox(int tab, PeriodBox::Clock today, QWidget* parent);
+
 } // namespace tarv::ui
