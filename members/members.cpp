@@ -6,6 +6,7 @@
 #include "members/posxs_crk.h"
 #include "members/posxs_hy.h"
 #include "members/posxs_lsz.h"
+#include "members/posxs_ph.h"
 #include "members/posxs_sytj.h"
 #include "members/posxs_tj.h"
 #include "members/sms.h"
@@ -43,6 +44,7 @@ void registerMemberForms()
     addForm<TF_Posxs_Crk_Add>("TF_Posxs_Crk_Add");
     addForm<TF_Posxs_Tj>("TF_Posxs_Tj");
     addForm<TF_Posxs_Tjmx>("TF_Posxs_Tjmx");
+    addForm<TF_Posxs_Ph>("TF_Posxs_Ph");
 }
 
 } // namespace tarv::members

@@ -1,0 +1,77 @@
+// The ranking window driven through their controls over the seeded till sales.
+#include "tests/members/till_fixture.h"
+
+#include "members/posxs_ph.h"
+#include "tests/support/tillsales.h"
+#include "ui/chart.h"
+#include "ui/grid/grid.h"
+#include "ui/listkit/periodbox.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+namespace tarv::test {
+namespace {
+
+using namespace members;
+
+class TillStatsFormsTest : public TillFormsFixture {
+protected:
+    void SetUp() override
+    {
+        TillFormsFixture::SetUp();
+        // 张四's second G2 at a dearer cost: the two cashiers' margins differ.
+        writeTillReceipt(db(), {.number = QStringLiteral("XS26121410001"), .time = QStringLiteral("2026-12-14 10:00:00"),
+                                .cashier = QStringLiteral("张四"),
+                                .lines = {TillLine{.goods = QStringLiteral("G2"), .qty = 1, .price = 5, .cost = 4}}});
+    }
+};
+
+TEST_F(TillStatsFormsTest, ContentAndStyleRedrawTheChartFromTheRowsRead)
+{
+    auto& f = shown<TF_Posxs_Ph>("TF_Posxs_Ph");
+    ASSERT_EQ(f.goods.grid->rowCount(), 2);
+    EXPECT_TRUE(f.goods.chart->isEmpty()); // drawn only once its page is shown
+    f.goods.pages->setCurrentIndex(1);
+    EXPECT_EQ(f.goods.chart->labels(), (QStringList{QStringLiteral("可乐"), QStringLiteral("面包")}));
+    EXPECT_EQ(f.goods.chart->values(), (QList<double>{20, 15}));
+    EXPECT_EQ(f.goods.chart->kind(), ui::ChartKind::Bars);
+    EXPECT_FALSE(f.goods.chart->legendVisible());
+
+    f.goods.content->setCurrentIndex(3);
+    EXPECT_EQ(f.goods.chart->values(), (QList<double>{40, 33.33}));
+    EXPECT_EQ(f.goods.chart->axisTitle(), QStringLiteral("销售毛利率"));
+    f.goods.pie->click();
+    EXPECT_EQ(f.goods.chart->kind(), ui::ChartKind::Pie);
+    EXPECT_TRUE(f.goods.chart->legendVisible());
+
+    // The cashier tab starts afresh: its grid in front, the amount as content, bars.
+    f.cxPage->setCurrentIndex(1);
+    ASSERT_EQ(f.cashiers.grid->rowCount(), 2);
+    EXPECT_EQ(f.cashiers.grid->row(0).text(QStringLiteral("a_name")), QStringLiteral("张三"));
+    f.cashiers.content->setCurrentIndex(3);
+    f.cashiers.pages->setCurrentIndex(1);
+    EXPECT_EQ(f.cashiers.chart->labels(), (QStringList{QStringLiteral("张三"), QStringLiteral("张四")}));
+    EXPECT_EQ(f.cashiers.chart->values(), (QList<double>{40, 30}));
+}
+
+TEST_F(TillStatsFormsTest, LastMonthEndsYesterdayAndPrintingNeedsBothPriceRights)
+{
+    auto& f = shown<TF_Posxs_Ph>("TF_Posxs_Ph");
+    f.goods.period->choose(ui::Period::SinceLastMonth);
+    EXPECT_EQ(f.goods.period->from(), QDate(2026, 11, 1));
+    EXPECT_EQ(f.goods.period->to(), QDate(2026, 12, 14));
+    EXPECT_EQ(f.goods.grid->rowCount(), 2); // the 11-30 sale is in, 12-15's are out
+    EXPECT_TRUE(f.findChild<QPushButton*>(QStringLiteral("btn_Prin3"))->isEnabled());
+
+    f.close();
+    s.canSeeCostPrice = false;
+    f.show();
+    for (const char* b : {"btn_Prin", "btn_Prin2", "btn_Prin3"}) EXPECT_FALSE(f.findChild<QPushButton*>(QLatin1String(b))->isEnabled()) << b;
+    EXPECT_TRUE(f.findChild<QPushButton*>(QStringLiteral("btn_Export"))->isEnabled());
+}
+
+} // namespace
+} // namespace tarv::test
