@@ -7,6 +7,7 @@
 #include "members/posxs_hy.h"
 #include "members/posxs_lsz.h"
 #include "members/posxs_ph.h"
+#include "members/posxs_tc.h"
 #include "members/posxs_sytj.h"
 #include "members/posxs_tj.h"
 #include "members/sms.h"
@@ -45,6 +46,7 @@ void registerMemberForms()
     addForm<TF_Posxs_Tj>("TF_Posxs_Tj");
     addForm<TF_Posxs_Tjmx>("TF_Posxs_Tjmx");
     addForm<TF_Posxs_Ph>("TF_Posxs_Ph");
+    addForm<TF_Posxs_Tc>("TF_Posxs_Tc");
 }
 
 } // namespace tarv::members

@@ -1,7 +1,8 @@
-// The ranking window driven through their controls over the seeded till sales.
+// The ranking and commission windows driven through their controls over the seeded till sales.
 #include "tests/members/till_fixture.h"
 
 #include "members/posxs_ph.h"
+#include "members/posxs_tc.h"
 #include "tests/support/tillsales.h"
 #include "ui/chart.h"
 #include "ui/grid/grid.h"
@@ -71,6 +72,27 @@ TEST_F(TillStatsFormsTest, LastMonthEndsYesterdayAndPrintingNeedsBothPriceRights
     f.show();
     for (const char* b : {"btn_Prin", "btn_Prin2", "btn_Prin3"}) EXPECT_FALSE(f.findChild<QPushButton*>(QLatin1String(b))->isEnabled()) << b;
     EXPECT_TRUE(f.findChild<QPushButton*>(QStringLiteral("btn_Export"))->isEnabled());
+}
+
+TEST_F(TillStatsFormsTest, CommissionComputesTheKindChosen)
+{
+    execSql(db(), QStringLiteral("UPDATE qvd_user SET u_tcfs=1, u_tc=10 WHERE u_sn='100002'"));
+    execSql(db(), QStringLiteral("UPDATE qvd_goods SET g_tclb=1, g_tc=0.5 WHERE g_sn='G1'"));
+    auto& f = shown<TF_Posxs_Tc>("TF_Posxs_Tc");
+    // 小王 handled saleB (G2, profit 2); 默认员工 the G1 rows: 2 + 1 - 1 units.
+    ASSERT_EQ(f.cxGrid4View->rowCount(), 2);
+    EXPECT_EQ(f.cxGrid4View->row(0).text(QStringLiteral("hz_flag")), QStringLiteral("3001"));
+    EXPECT_EQ(f.cxGrid4View->row(0).value(QStringLiteral("hz_cksl")).toDouble(), 2);
+    EXPECT_EQ(f.cxGrid4View->row(1).text(QStringLiteral("hz_txt2")), QStringLiteral("业务员按利润提成"));
+    EXPECT_DOUBLE_EQ(f.cxGrid4View->row(1).value(QStringLiteral("hz_ckzje")).toDouble(), 0.2);
+
+    f.comTcfs->setCurrentIndex(3);
+    f.findChild<QPushButton*>(QStringLiteral("btnSearch2"))->click();
+    ASSERT_EQ(f.cxGrid4View->rowCount(), 1);
+    f.close();
+    f.show();
+    EXPECT_EQ(f.comTcfs->currentIndex(), 3);
+    EXPECT_EQ(f.cxGrid4View->rowCount(), 1);
 }
 
 } // namespace
