@@ -38,15 +38,17 @@ public:
     void insert(const char* flag, const char* text, const Values& v, const QString& source, const SqlParams& params,
                 const char* who = "1=1")
     {
-        SqlParams p{QString::fromUtf8(text), QLatin1String(flag), r_.operatorName};
-        p << params;
+        SqlParams p;
+        if (flag) p << QString::fromUtf8(text) << QLatin1String(flag);
+        p << r_.operatorName << params;
         execSql(db_,
                 QStringLiteral("INSERT INTO qvd_qvdhz (g_sn, hz_txt1, hz_txt2, hz_flag, hz_kc, hz_kczje, hz_rksl, hz_rkzje, hz_cksl,"
-                               " hz_ckzje, hz_glkc, hz_glkczje, id2, a_name) SELECT u.u_sn, u.u_name, ?, ?, %1, %2, %3, %4, %5, %6, %7,"
-                               " %8, 0, ? FROM (%9) s JOIN qvd_user u ON u.u_sn=s.u_sn WHERE %10 ORDER BY u.u_sn")
+                               " hz_ckzje, hz_glkc, hz_glkczje, id2, a_name) SELECT u.u_sn, u.u_name, %11, %1, %2, %3, %4, %5, %6, %7,"
+                               " %8, 0, ? FROM (%9) s JOIN qvd_user u ON u.u_sn=s.u_sn WHERE %10 ORDER BY u.u_sn%12")
                     .arg(QLatin1String(v.kc), QLatin1String(v.kczje), QLatin1String(v.rksl), QLatin1String(v.rkzje),
                          QLatin1String(v.cksl), QLatin1String(v.ckzje), QLatin1String(v.glkc), QLatin1String(v.glkczje), source,
-                         QLatin1String(who)),
+                         QLatin1String(who), flag ? QStringLiteral("?, ?") : QStringLiteral("s.txt, s.flag"),
+                         flag ? QString() : QStringLiteral(", s.flag")),
                 p);
     }
 
@@ -98,33 +100,34 @@ public:
                {r_.operatorName});
     }
 
-    // Ledger rows of the employee's name with the goods' kind, in the period and his warehouses.
-    Limits ledger(const char* kind, const char* condition)
+    // Ledger rows of the employee's name with the goods' kind, in the period and his warehouses,
+    // read in date order: the employees are few, the rows many.
+    Limits ledger(const char* kinds, const char* condition, const char* groups = "e.u_sn")
     {
         Limits l = limits(r_, "l.gl_kdrq", "c.ck_asn", "e.u_sn");
-        l.text = QStringLiteral(" FROM qvd_goodslist l JOIN qvd_user e ON e.u_name=l.u_name JOIN qvd_goods g ON g.g_sn=l.g_sn"
-                                " JOIN qvd_ckxx c ON c.ck_sn=l.ck_sn WHERE coalesce(g.g_tclb, 0)=%1 AND %2%3 GROUP BY e.u_sn")
-                     .arg(QLatin1String(kind), QLatin1String(condition), l.text);
+        l.text = QStringLiteral(" FROM qvd_goodslist l CROSS JOIN qvd_user e CROSS JOIN qvd_goods g CROSS JOIN qvd_ckxx c"
+                                " WHERE e.u_name=l.u_name AND g.g_sn=l.g_sn AND c.ck_sn=l.ck_sn AND coalesce(g.g_tclb, 0) IN (%1) AND %2%3"
+                                " GROUP BY %4")
+                     .arg(QLatin1String(kinds), QLatin1String(condition), l.text, QLatin1String(groups));
         return l;
     }
 
+    // The five kinds of rows counted (sales and returns above the threshold, sales and returns
+    // without one, the discount and gift rows) summed in one pass over the ledger; a row of two
+    // kinds counts twice.
     void salesProfit()
     {
-        const Values v{.rksl = "s.lr", .rkzje = "s.tc", .glkc = "coalesce(u.u_zdlr, 0)", .glkczje = "u.u_tc"};
-        const char* who = "u.u_tcfs=1 AND u.u_tc>0";
-        const char* aboveThreshold = "sum((l.gl_dj - l.gl_cbj - coalesce(e.u_zdlr, 0)) * l.gl_sl)";
-        for (const char* condition :
-             {"l.gl_flag='xs' AND coalesce(e.u_zdlr, 0)<>0 AND l.gl_dj - l.gl_cbj > e.u_zdlr",
-              "l.gl_flag='xt' AND coalesce(e.u_zdlr, 0)<>0 AND l.gl_dj - l.gl_cbj > e.u_zdlr", "l.gl_flag='xs' AND coalesce(e.u_zdlr, 0)=0",
-              "l.gl_flag='xt' AND coalesce(e.u_zdlr, 0)=0"}) {
-            const Limits l = ledger("0", condition);
-            insert("201", "业务员按利润提成", v,
-                   QStringLiteral("SELECT e.u_sn, sum(l.gl_lr) AS lr, %1 AS tc").arg(QLatin1String(aboveThreshold)) + l.text, l.params,
-                   who);
-        }
-        const Limits gifts = ledger("0", "l.gl_flag='xs' AND (l.g_sn='00000000' OR l.g_name LIKE '%(赠品)')");
-        insert("201", "业务员按利润提成", v, QStringLiteral("SELECT e.u_sn, sum(l.gl_lr) AS lr, sum(l.gl_lr) AS tc") + gifts.text,
-               gifts.params, who);
+        const char* priced = "l.gl_flag IN ('xs', 'xt') AND (coalesce(e.u_zdlr, 0)=0 OR l.gl_dj - l.gl_cbj > e.u_zdlr)";
+        const char* gift = "l.gl_flag='xs' AND (l.g_sn='00000000' OR l.g_name LIKE '%(赠品)')";
+        const QString taken = QStringLiteral("e.u_tcfs=1 AND e.u_tc>0 AND ((%1) OR (%2))").arg(QLatin1String(priced), QLatin1String(gift));
+        const Limits l = ledger("0", qPrintable(taken));
+        const QString giftProfit = QStringLiteral("sum(CASE WHEN %1 THEN l.gl_lr ELSE 0 END)").arg(QLatin1String(gift));
+        insert("201", "业务员按利润提成", {.rksl = "s.lr", .rkzje = "s.tc", .glkc = "coalesce(u.u_zdlr, 0)", .glkczje = "u.u_tc"},
+               QStringLiteral("SELECT e.u_sn, sum(CASE WHEN %1 THEN l.gl_lr ELSE 0 END) + %2 AS lr,"
+                              " sum(CASE WHEN %1 THEN (l.gl_dj - l.gl_cbj - coalesce(e.u_zdlr, 0)) * l.gl_sl ELSE 0 END) + %2 AS tc")
+                       .arg(QLatin1String(priced), giftProfit)
+                   + l.text,
+               l.params);
 
         insert("2001", "业务员按利润提成",
                {.rksl = "s.lr", .rkzje = "s.tc", .ckzje = "s.tc * s.rate * 0.01", .glkc = "coalesce(u.u_zdlr, 0)", .glkczje = "s.rate"},
@@ -133,11 +136,20 @@ public:
                {r_.operatorName});
     }
 
-    void goodsKind(const char* kind, const char* flag, const char* text, const Values& v)
+    // "3001", "4001" and "5001" (goods kinds 1, 2 and 3 of those in `kinds`) in one pass.
+    void goodsKinds(const QString& kinds)
     {
-        const Limits l = ledger(kind, "l.gl_flag IN ('xs', 'xt')");
-        insert(flag, text, v,
-               QStringLiteral("SELECT e.u_sn, sum(l.gl_sl) AS sl, sum(l.gl_sl * g.g_tc) AS bysl, sum(l.gl_zje) AS zje,"
+        const Limits l = ledger(qPrintable(kinds), "l.gl_flag IN ('xs', 'xt')", "e.u_sn, coalesce(g.g_tclb, 0)");
+        insert(nullptr, nullptr,
+               {.kc = "CASE s.kind WHEN 2 THEN s.zje ELSE 0 END",
+                .kczje = "CASE s.kind WHEN 2 THEN s.zje ELSE 0 END",
+                .rksl = "CASE s.kind WHEN 3 THEN s.lr ELSE 0 END",
+                .rkzje = "CASE s.kind WHEN 3 THEN s.lr ELSE 0 END",
+                .cksl = "CASE s.kind WHEN 1 THEN s.sl ELSE 0 END",
+                .ckzje = "CASE s.kind WHEN 1 THEN s.bysl WHEN 2 THEN s.byzje * 0.01 ELSE s.bylr * 0.01 END"},
+               QStringLiteral("SELECT e.u_sn, coalesce(g.g_tclb, 0) AS kind, CASE coalesce(g.g_tclb, 0) WHEN 1 THEN '3001' WHEN 2 THEN '4001'"
+                              " ELSE '5001' END AS flag, CASE coalesce(g.g_tclb, 0) WHEN 1 THEN '商品按件提成' WHEN 2 THEN '商品按金额提成'"
+                              " ELSE '商品按利润提成' END AS txt, sum(l.gl_sl) AS sl, sum(l.gl_sl * g.g_tc) AS bysl, sum(l.gl_zje) AS zje,"
                               " sum(l.gl_zje * g.g_tc) AS byzje, sum(l.gl_lr) AS lr, sum(l.gl_lr * g.g_tc) AS bylr")
                    + l.text,
                l.params);
@@ -164,9 +176,10 @@ void computeTillCommission(Db& db, const TillCommissionRequest& r)
     const auto wanted = [&](int kind) { return r.kind == 0 || r.kind == kind; };
     if (wanted(1)) c.salesAmount();
     if (wanted(2)) c.salesProfit();
-    if (wanted(3)) c.goodsKind("1", "3001", "商品按件提成", {.cksl = "s.sl", .ckzje = "s.bysl"});
-    if (wanted(4)) c.goodsKind("2", "4001", "商品按金额提成", {.kc = "s.zje", .kczje = "s.zje", .ckzje = "s.byzje * 0.01"});
-    if (wanted(5)) c.goodsKind("3", "5001", "商品按利润提成", {.rksl = "s.lr", .rkzje = "s.lr", .ckzje = "s.bylr * 0.01"});
+    QStringList kinds;
+    for (int kind = 3; kind <= 5; ++kind)
+        if (wanted(kind)) kinds << QString::number(kind - 2);
+    if (!kinds.isEmpty()) c.goodsKinds(kinds.join(QLatin1Char(',')));
     // Sums of binary fractions leave a few units in the last places where the owed amount is 0.
     execSql(db,
             QStringLiteral("DELETE FROM qvd_qvdhz WHERE a_name=? AND (hz_flag IN ('101', '201')"
