@@ -3,12 +3,16 @@
 
 #include "members/posxs_ph.h"
 #include "members/posxs_tc.h"
+#include "tests/support/scripted.h"
 #include "tests/support/tillsales.h"
 #include "ui/chart.h"
 #include "ui/grid/grid.h"
+#include "ui/listkit/goodsclasspanel.h"
+#include "ui/listkit/goodsclasstree.h"
 #include "ui/listkit/periodbox.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -72,6 +76,38 @@ TEST_F(TillStatsFormsTest, LastMonthEndsYesterdayAndPrintingNeedsBothPriceRights
     f.show();
     for (const char* b : {"btn_Prin", "btn_Prin2", "btn_Prin3"}) EXPECT_FALSE(f.findChild<QPushButton*>(QLatin1String(b))->isEnabled()) << b;
     EXPECT_TRUE(f.findChild<QPushButton*>(QStringLiteral("btn_Export"))->isEnabled());
+}
+
+TEST_F(TillStatsFormsTest, EachRankingPrintsItsRowsAndAnEmptyOneNothing)
+{
+    ScriptedModal modal;
+    auto& f = shown<TF_Posxs_Ph>("TF_Posxs_Ph");
+    f.findChild<QPushButton*>(QStringLiteral("btn_Prin"))->click();
+    EXPECT_EQ(modal.shown.size(), 1);
+    f.cxPage->setCurrentIndex(1);
+    f.findChild<QPushButton*>(QStringLiteral("btn_Prin2"))->click();
+    EXPECT_EQ(modal.shown.size(), 2);
+    f.cashiers.period->setRange({QDate(2025, 1, 1), QDate(2025, 1, 2)});
+    f.findChild<QPushButton*>(QStringLiteral("btnSearch2"))->click();
+    f.findChild<QPushButton*>(QStringLiteral("btn_Prin2"))->click();
+    EXPECT_EQ(modal.shown.size(), 2);
+}
+
+TEST_F(TillStatsFormsTest, ChoosingAClassRanksItsSubtree)
+{
+    execSql(db(), QStringLiteral("INSERT INTO qvd_goodsclass (gc_sn, gc_name, gc_jm, gc_key, gc_pid, gc_cid) VALUES"
+                                 " ('2000', '饮料', 'YL', 3, 1, 2), ('20001', '汽水', 'QS', 4, 3, 3)"));
+    execSql(db(), QStringLiteral("UPDATE qvd_goods SET gc_sn='20001' WHERE g_sn='G2'"));
+    auto& f = shown<TF_Posxs_Ph>("TF_Posxs_Ph");
+    f.cxPage->setCurrentIndex(2);
+    ASSERT_EQ(f.classes.grid->rowCount(), 2); // the root: every class
+    f.RzPanel_GClass->popUnder(f.tsplb);
+    ASSERT_TRUE(f.RzPanel_GClass->DBTreeView->selectKey(3));
+    f.RzPanel_GClass->btnOk2Click();
+    EXPECT_EQ(f.tsplb->text(), QStringLiteral("饮料"));
+    EXPECT_FALSE(f.RzPanel_GClass->isVisible());
+    ASSERT_EQ(f.classes.grid->rowCount(), 1);
+    EXPECT_EQ(f.classes.grid->row(0).text(QStringLiteral("gcname")), QStringLiteral("汽水"));
 }
 
 TEST_F(TillStatsFormsTest, CommissionComputesTheKindChosen)
