@@ -3,6 +3,7 @@
 #include "members/tillcommission.h"
 #include "ui/formactions.h"
 #include "ui/grid/grid.h"
+#include "ui/grid/xlsxexport.h"
 #include "ui/listkit/combos.h"
 #include "ui/listkit/periodbox.h"
 
@@ -96,7 +97,7 @@ void TF_Posxs_Tc::btnSearch2Click()
 // Unlike the other lists, an empty commission list is written too.
 void TF_Posxs_Tc::btn_Export2Click()
 {
-    cxGrid4View->exportToExcel();
+    ui::exportToExcelEvenEmpty(*cxGrid4View);
 }
 
 void TF_Posxs_Tc::btn_Exit2Click()

@@ -125,6 +125,16 @@ TEST_F(TillStatsFormsTest, CommissionComputesTheKindChosen)
     f.comTcfs->setCurrentIndex(3);
     f.findChild<QPushButton*>(QStringLiteral("btnSearch2"))->click();
     ASSERT_EQ(f.cxGrid4View->rowCount(), 1);
+
+    // An empty commission list is exported too.
+    ScriptedModal modal;
+    f.comTcfs->setCurrentIndex(4);
+    f.findChild<QPushButton*>(QStringLiteral("btnSearch2"))->click();
+    ASSERT_EQ(f.cxGrid4View->rowCount(), 0);
+    f.findChild<QPushButton*>(QStringLiteral("btn_Export2"))->click();
+    EXPECT_EQ(modal.shown, QStringList{QStringLiteral("exportDialog")});
+    f.comTcfs->setCurrentIndex(3);
+    f.findChild<QPushButton*>(QStringLiteral("btnSearch2"))->click();
     f.close();
     f.show();
     EXPECT_EQ(f.comTcfs->currentIndex(), 3);
