@@ -10,6 +10,8 @@
 #include "members/posxs_crk.h"
 #include "members/posxs_hy.h"
 #include "members/posxs_lsz.h"
+#include "members/posxs_ph.h"
+#include "members/posxs_tc.h"
 #include "members/posxs_sytj.h"
 #include "members/posxs_tj.h"
 #include "members/posprinset.h"
@@ -67,6 +69,8 @@ void registerMemberForms()
     addForm<TF_Hyzs_Sele>("TF_Hyzs_Sele");
     addForm<TF_Hyksz_Add>("TF_Hyksz_Add");
     addForm<TF_Hyksz_Modi>("TF_Hyksz_Modi");
+    addForm<TF_Posxs_Ph>("TF_Posxs_Ph");
+    addForm<TF_Posxs_Tc>("TF_Posxs_Tc");
 }
 
 } // namespace tarv::members

@@ -26,6 +26,8 @@ namespace {
 const std::array<QRgb, 8> chartBarColours = {0xff3d7ab8, 0xffe0582e, 0xff4caf50, 0xfff0b323,
                                              0xff8e5cb8, 0xff2fb7c4, 0xffd94f8a, 0xff8a8f3a};
 
+constexpr qsizetype maxBarParts = 1000;
+
 QColor chartColour(qsizetype i)
 {
     return QColor::fromRgb(chartBarColours[static_cast<size_t>(i) % chartBarColours.size()]);
@@ -167,12 +169,18 @@ void Chart::draw()
         // A bar set has one colour: each colour gets a set holding its own bars and zero elsewhere,
         // stacked, so every day is one bar and the zero parts draw nothing, not even a mark.
         auto* bars = new QStackedBarSeries;
-        const qsizetype sets = std::min<qsizetype>(n, static_cast<qsizetype>(chartBarColours.size()));
+        // Every part of a set is an item with its own mark, zero or not: over many bars fewer
+        // colours (still two, so that neighbours differ) keep a ranking of hundreds quick to draw.
+        const qsizetype sets = std::min(
+            n, std::clamp<qsizetype>(maxBarParts / std::max<qsizetype>(n, 1), 2, static_cast<qsizetype>(chartBarColours.size())));
         for (qsizetype j = 0; j < sets; ++j) {
             auto* set = new QBarSet(QString());
             set->setColor(chartColour(j));
             set->setLabelColor(Qt::black);
-            for (qsizetype i = 0; i < n; ++i) set->append(i % sets == j ? values_[i] : 0.0);
+            // In one piece: a set tells its series of every value appended on its own.
+            QList<qreal> own(n, 0.0);
+            for (qsizetype i = j; i < n; i += sets) own[i] = values_[i];
+            set->append(own);
             bars->append(set);
         }
         bars->setLabelsVisible(true);

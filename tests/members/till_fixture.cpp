@@ -1,5 +1,7 @@
 #include "tests/members/till_fixture.h"
 
+#include "masterdata/masterdata.h"
+#include "members/members.h"
 #include "tests/support/tillsales.h"
 
 namespace tarv::test {
@@ -65,6 +67,24 @@ void TillFixture::logInBoundCashier()
     s.operatorName = QStringLiteral("张三");
     s.operatorRoleNo = QStringLiteral("100002");
     s.operatorWarehouseBound = QStringLiteral("1");
+}
+
+} // namespace tarv::test
+
+namespace tarv::test {
+
+void TillFormsFixture::SetUp()
+{
+    TillFixture::SetUp();
+    masterdata::registerMasterdataForms();
+    members::registerMemberForms();
+    forms = std::make_unique<shell::FormRegistry>(*dm, s, nullptr);
+}
+
+void TillFormsFixture::TearDown()
+{
+    forms.reset();
+    TillFixture::TearDown();
 }
 
 } // namespace tarv::test

@@ -4,6 +4,7 @@
 // a return, a held sale, a receipt whose handler is gone, and sales either side of the month.
 
 #include "members/tillreports.h"
+#include "shell/formregistry.h"
 #include "tests/members/members_fixture.h"
 
 #include <set>
@@ -31,6 +32,26 @@ public:
     static inline const QString noHandler = QStringLiteral("XS26121510004"); // 13:00 handler gone, G2
     static inline const QString firstDay = QStringLiteral("XS26120110001");  // 12-01 23:59:59 李五, no member
     static inline const QString lastMonth = QStringLiteral("XS26113010001"); // 11-30 23:59:59
+};
+
+} // namespace tarv::test
+
+namespace tarv::test {
+
+// The till sales with the member and master-data forms registered, for driving the windows.
+class TillFormsFixture : public TillFixture {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    template <class F>
+    F& shown(const char* formClass)
+    {
+        auto* f = forms->form<F>(QString::fromLatin1(formClass));
+        f->show();
+        return *f;
+    }
+
+    std::unique_ptr<shell::FormRegistry> forms;
 };
 
 } // namespace tarv::test

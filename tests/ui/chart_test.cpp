@@ -171,3 +171,32 @@ TEST(ChartTest, RowsWithoutTheNamedColumnDrawNothing)
     EXPECT_TRUE(c.isEmpty());
     EXPECT_EQ(drawnChart(c).series().size(), 1) << "an empty series, axes and all";
 }
+
+TEST(ChartTest, HundredsOfBarsKeepOneBarEachAndNeighboursApart)
+{
+    QStringList labels;
+    QList<double> values;
+    for (int i = 0; i < 500; ++i) {
+        labels << QString::number(i);
+        values << 1 + i;
+    }
+    ui::Chart c;
+    c.setSeries(labels, values, ui::ChartKind::Bars);
+    auto* bars = qobject_cast<QStackedBarSeries*>(drawnChart(c).series()[0]);
+    ASSERT_NE(bars, nullptr);
+    EXPECT_LE(bars->barSets().size() * 500, 1000) << "few parts to draw";
+    QRgb before = 0;
+    for (int i = 0; i < 500; ++i) {
+        QRgb colour = 0;
+        int parts = 0;
+        for (QBarSet* set : bars->barSets())
+            if (set->at(i) != 0) {
+                ++parts;
+                colour = set->color().rgb();
+                EXPECT_EQ(set->at(i), values[i]);
+            }
+        ASSERT_EQ(parts, 1) << i;
+        EXPECT_NE(colour, before) << i;
+        before = colour;
+    }
+}

@@ -1,4 +1,5 @@
 #include "ui/grid/grid.h"
+#include "ui/grid/xlsxexport.h"
 #include "foundation/db/dbo.h"
 #include "platform/spreadsheet/spreadsheet.h"
 #include "tests/support/program_fixture.h"
@@ -10,6 +11,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QStandardItemModel>
+#include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -374,6 +376,13 @@ TEST_F(GridTest, ExportAsksForTheFileAndSkipsAnEmptyList)
     grid.exportToExcel();
     EXPECT_EQ(dialogs.shown, QStringList{"exportDialog"});
     EXPECT_EQ(platform::openXlsxWorkbook(file)->readSheet("Sheet1").rows.size(), 4);
+
+    // Where a list writes its empty table too.
+    QFile::remove(file);
+    open("select a.* from t_goods a where a.id < 0");
+    ui::exportToExcelEvenEmpty(grid);
+    EXPECT_EQ(dialogs.shown.size(), 2);
+    EXPECT_TRUE(platform::openXlsxWorkbook(file)->readSheet("Sheet1").rows.size() <= 1);
 }
 
 TEST_F(GridTest, PrintHandsTheShownTableToTheReportLayer)

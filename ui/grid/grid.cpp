@@ -977,14 +977,18 @@ void Grid::commitEdit()
 
 void Grid::exportToExcel()
 {
-    if (rowCount() == 0) return;
-    QFileDialog dialog(window());
+    if (rowCount() > 0) exportToExcelEvenEmpty(*this);
+}
+
+void exportToExcelEvenEmpty(Grid& grid)
+{
+    QFileDialog dialog(grid.window());
     dialog.setObjectName(QStringLiteral("exportDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(QStringLiteral("(*.xlsx)"));
     dialog.setDefaultSuffix(QStringLiteral("xlsx"));
     if (execModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    exportXlsx(dialog.selectedFiles().constFirst());
+    grid.exportXlsx(dialog.selectedFiles().constFirst());
 }
 
 void Grid::print()

@@ -11,4 +11,8 @@ namespace tarv::ui {
 // file cannot be written.
 void writeXlsx(const GridTable& table, const QString& path);
 
+// The save dialog and the workbook of Grid::exportToExcel, also for a grid without rows where a
+// list writes its empty table too.
+void exportToExcelEvenEmpty(Grid& grid);
+
 } // namespace tarv::ui
