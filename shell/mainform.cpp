@@ -113,12 +113,6 @@ const std::vector<ui::FormAction<TF_MainForm>> mainFormActions = {
     {.control = "RzStatusPane_Help", .run = &TF_MainForm::RzStatusPane_HelpClick},
 };
 
-void reportError(const std::exception& e)
-{
-    if (auto* app = qobject_cast<ui::Application*>(QCoreApplication::instance())) app->ApplicationEvents1Exception(e);
-    else ui::msg().notice(QString::fromUtf8(e.what()));
-}
-
 } // namespace
 
 TF_MainForm::TF_MainForm(TF_DataModule& dm, Session& s, QWidget* parent)
@@ -352,7 +346,7 @@ bool TF_MainForm::FormShow()
         const QString skin = firstSkin(db_);
         if (auto* f = forms_.form<TF_Skin>(QStringLiteral("TF_Skin"))) f->ChangeSkin(skin);
     } catch (const std::exception& e) {
-        reportError(e);
+        ui::reportCaught(e);
     }
 
     {
@@ -369,7 +363,7 @@ bool TF_MainForm::FormShow()
     try {
         FormActivate();
     } catch (const std::exception& e) {
-        reportError(e);
+        ui::reportCaught(e);
     }
     return true;
 }

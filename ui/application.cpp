@@ -104,6 +104,12 @@ bool Application::notify(QObject* receiver, QEvent* event)
     return false;
 }
 
+void reportCaught(const std::exception& error)
+{
+    if (auto* app = qobject_cast<Application*>(QCoreApplication::instance())) app->ApplicationEvents1Exception(error);
+    else msg().notice(QString::fromUtf8(error.what()));
+}
+
 bool Application::ApplicationEvents1Exception(const std::exception& error)
 {
     if (const auto* db = dynamic_cast<const foundation::DbError*>(&error)) return ApplicationEvents1Exception(db->message(), db->sqliteCode());

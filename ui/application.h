@@ -45,6 +45,9 @@ private:
 inline constexpr auto databaseUnusableText = "数据库格式不可识别！\r\n\r\n系统将退出！";
 inline constexpr auto programEndsText = "\r\n\r\n系统将退出！";
 
+// An error a form caught to tidy up after it, told as the program-wide handler tells it.
+void reportCaught(const std::exception& error);
+
 // Dialogs have a caption and a close button, never a minimise or maximise button.
 inline constexpr Qt::WindowFlags dialogFlags =
     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;

@@ -1,6 +1,7 @@
 #include "ui/import/importwizard.h"
 
 #include "foundation/db/dbo.h"
+#include "ui/application.h"
 #include "ui/formactions.h"
 #include "ui/import/workbookread.h"
 #include "ui/messages.h"
@@ -481,7 +482,7 @@ void ImportWizard::importRows()
         ran_ = true;
         rowsModel_->allChanged();
         updateButtons();
-        msg().notice(QString::fromUtf8(e.what()));
+        reportCaught(e);
         importFinished();
         return;
     }
