@@ -66,12 +66,6 @@ const std::vector<GridColumn> movementColumns = {
     {.field = "a_name", .caption = "操作员"},
 };
 
-QString comboWarehouse(const QComboBox& box)
-{
-    const QString code = ui::chosenComboCode(box);
-    return code.isEmpty() ? QString::fromLatin1(ui::allItemKey) : code;
-}
-
 } // namespace
 
 TF_Kcbj::TF_Kcbj(const shell::FormContext& c)
@@ -168,7 +162,7 @@ void TF_Kcbj::FormActivate()
 
 void TF_Kcbj::btnCxClick()
 {
-    openAlarms(stockAlarmStatement(comboWarehouse(*comCk), foundation::sanitizeText(tkey->text().trimmed())));
+    openAlarms(stockAlarmStatement(ui::chosenComboCodeOrAll(*comCk), foundation::sanitizeText(tkey->text().trimmed())));
 }
 
 void TF_Kcbj::openAlarms(const foundation::SqlCondition& q)
@@ -190,14 +184,14 @@ void TF_Kcbj::btnSearch1Click()
     const ui::PeriodBounds b = period->bounds();
     const foundation::SqlCondition q =
         stockMovementStatement({.goods = any ? row.text(QStringLiteral("g_sn")) : QString(), .from = b.from, .to = b.to,
-                                .warehouse = comboWarehouse(*comCk)});
+                                .warehouse = ui::chosenComboCodeOrAll(*comCk)});
     foundation::openQuery(Q_Jhxsmx, q.text, q.values);
 }
 
 void TF_Kcbj::btnModi1Click()
 {
     // A minimum holds for every warehouse, so it is changed only from their total.
-    if (comboWarehouse(*comCk) != QLatin1String(ui::allItemKey) || alarmGrid->rowCount() == 0) return;
+    if (ui::chosenComboCodeOrAll(*comCk) != QLatin1String(ui::allItemKey) || alarmGrid->rowCount() == 0) return;
     s_.formGoodsNo = alarmGrid->current().text(QStringLiteral("g_sn"));
     forms_.exec(QStringLiteral("TF_Kcbj_Modi"));
     const QString goods = s_.formGoodsNo;

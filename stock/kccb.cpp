@@ -187,10 +187,9 @@ void TF_Kccb::FormActivate()
 
 MonthlyCostFilter TF_Kccb::filter() const
 {
-    const QString code = ui::chosenComboCode(*comCk);
     return {.from = monthKey(nian1->cleanText(), yue1->cleanText()),
             .to = monthKey(nian2->cleanText(), yue2->cleanText()),
-            .warehouse = code.isEmpty() ? QString::fromLatin1(ui::allItemKey) : code,
+            .warehouse = ui::chosenComboCodeOrAll(*comCk),
             .warehouseName = comCk->currentText()};
 }
 

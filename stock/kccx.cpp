@@ -151,12 +151,6 @@ QHBoxLayout* labelled(const char* caption, QWidget* box, QWidget* parent)
     return row;
 }
 
-QString warehouseCode(const QComboBox& box)
-{
-    const QString code = ui::chosenComboCode(box);
-    return code.isEmpty() ? QString::fromLatin1(ui::allItemKey) : code;
-}
-
 } // namespace
 
 TF_Kccx::TF_Kccx(const shell::FormContext& c)
@@ -387,7 +381,7 @@ bool TF_Kccx::batchPrintAllowed() const
 StockListFilter TF_Kccx::stockFilter() const
 {
     StockListFilter f;
-    f.warehouse = warehouseCode(*comCk);
+    f.warehouse = ui::chosenComboCodeOrAll(*comCk);
     if (tsplb->text() != QString::fromUtf8(allClassesCaption)) f.classSn = RzPanel_GClass->DBTreeView->selectedSn();
     f.key = foundation::sanitizeText(tkey->text().trimmed());
     f.nonZero = chk0->isChecked();
@@ -467,7 +461,7 @@ void TF_Kccx::btn_XgjjClick()
     h = {};
     h.goods = row.text(QStringLiteral("g_sn"));
     h.goodsName = row.text(QStringLiteral("g_name"));
-    h.warehouse = warehouseCode(*comCk);
+    h.warehouse = ui::chosenComboCodeOrAll(*comCk);
     h.warehouseName = comCk->currentText();
     h.cost = row.number(QStringLiteral("cbjj"));
     if (forms_.exec(QStringLiteral("TF_Kccx_Jj")) < 0 || !h.changed) return;
@@ -493,7 +487,7 @@ void TF_Kccx::btn_ExportClick()
 
 void TF_Kccx::btnSearch1Click()
 {
-    const foundation::SqlCondition q = batchListStatement(warehouseCode(*comCk2), RzPanel_GClass->DBTreeView->selectedSn(),
+    const foundation::SqlCondition q = batchListStatement(ui::chosenComboCodeOrAll(*comCk2), RzPanel_GClass->DBTreeView->selectedSn(),
                                                           foundation::sanitizeText(tName->text().trimmed()));
     foundation::openQuery(Q_Tkc, q.text, q.values);
     actions_->refresh();
@@ -551,7 +545,7 @@ void TF_Kccx::btnExport1Click()
 void TF_Kccx::btnSearch3Click()
 {
     const QString day = tdate1->date().toString(QStringLiteral("yyyy-MM-dd"));
-    const foundation::SqlCondition q = prepareStockHistory(db_, s_, day, warehouseCode(*comCk3), RzPanel_GClass->DBTreeView->selectedSn(),
+    const foundation::SqlCondition q = prepareStockHistory(db_, s_, day, ui::chosenComboCodeOrAll(*comCk3), RzPanel_GClass->DBTreeView->selectedSn(),
                                                            foundation::sanitizeText(tName3->text().trimmed()));
     foundation::openQuery(Q_Kccx2, q.text, q.values);
     actions_->refresh();

@@ -115,8 +115,7 @@ void TF_Kccx2::FormActivate()
 void TF_Kccx2::btnCx1Click()
 {
     StockListFilter f;
-    const QString code = ui::chosenComboCode(*comCk);
-    f.warehouse = code.isEmpty() ? QString::fromLatin1(ui::allItemKey) : code;
+    f.warehouse = ui::chosenComboCodeOrAll(*comCk);
     f.classSn = RzPanel_GClass->DBTreeView->selectedSn();
     f.key = foundation::sanitizeText(tkey->text().trimmed());
     f.nonZero = chk0->isChecked();

@@ -99,8 +99,7 @@ bool TF_Kccx_Cx::eventFilter(QObject* watched, QEvent* event)
 
 QString TF_Kccx_Cx::warehouse() const
 {
-    const QString code = ui::chosenComboCode(*comCk);
-    return code.isEmpty() ? QString::fromLatin1(ui::allItemKey) : code;
+    return ui::chosenComboCodeOrAll(*comCk);
 }
 
 int TF_Kccx_Cx::comparison() const

@@ -337,6 +337,12 @@ QString chosenComboCode(const QComboBox& box)
     return box.currentIndex() < 0 ? QString() : getComboCode(box, box.currentIndex());
 }
 
+QString chosenComboCodeOrAll(const QComboBox& box)
+{
+    const QString code = chosenComboCode(box);
+    return code.isEmpty() ? QString::fromLatin1(allItemKey) : code;
+}
+
 void fillGoodsUnitCombo(QComboBox& box, Db& db, const foundation::Session& s, const QString& goodsNo)
 {
     ComboItems items;

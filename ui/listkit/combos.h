@@ -120,6 +120,8 @@ QString getComboCode(const QComboBox& box, int index);
 QString getCxComboCode(const QComboBox& box, int index);
 // The key of the chosen item; nothing chosen (an emptied box) gives an empty code.
 QString chosenComboCode(const QComboBox& box);
+// As chosenComboCode, but nothing chosen reads as the 全部 item (allItemKey).
+QString chosenComboCodeOrAll(const QComboBox& box);
 
 // The condition that a list kept in one text (items each followed by a comma, as ck_asn and
 // kh_usn) holds the item as a whole, so 10001 is not found in "100011,". Both are SQL: a column
