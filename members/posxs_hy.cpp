@@ -236,7 +236,6 @@ void TF_Posxs_Hy::btnFldClick()
 
 void TF_Posxs_Hy::btn_ChaKanClick()
 {
-    if (!maySeeSalesPrice()) return;
     viewCurrentReceipt(cxPage->currentIndex() == 0 ? *cxGridView : *cxGrid2View);
 }
 
@@ -248,11 +247,6 @@ void TF_Posxs_Hy::btn_ExportClick()
 void TF_Posxs_Hy::btn_ExitClick()
 {
     close();
-}
-
-bool TF_Posxs_Hy::maySeeSalesPrice() const
-{
-    return s_.canSeeSalesPrice;
 }
 
 } // namespace tarv::members

@@ -31,7 +31,6 @@ public:
     void btn_ChaKanClick();
     void btn_ExportClick();
     void btn_ExitClick();
-    bool maySeeSalesPrice() const;
     // The bottom panel's height for the window's.
     static int bottomPanelHeight(int windowHeight);
 

@@ -24,8 +24,8 @@ const std::vector<ui::FormAction<TF_Posxs_Lsz>> lszActions = {
     {.control = "btnSearch", .run = &TF_Posxs_Lsz::btnSearchClick},
     {.control = "btnSearch2", .run = &TF_Posxs_Lsz::btnSearch2Click},
     {.keys = {Qt::Key_F2}, .run = &TF_Posxs_Lsz::f2Key},
-    {.control = "btn_ChaKan", .run = &TF_Posxs_Lsz::btn_ChaKanClick},
-    {.control = "btnChakan2", .run = &TF_Posxs_Lsz::btnChakan2Click},
+    {.control = "btn_ChaKan", .enabled = &TF_Posxs_Lsz::maySeeSalesPrice, .run = &TF_Posxs_Lsz::btn_ChaKanClick},
+    {.control = "btnChakan2", .enabled = &TF_Posxs_Lsz::maySeeSalesPrice, .run = &TF_Posxs_Lsz::btnChakan2Click},
     {.control = "btn_Prin", .run = &TF_Posxs_Lsz::btn_PrinClick},
     {.control = "btn_Prin2", .enabled = &TF_Posxs_Lsz::maySeeSalesPrice, .run = &TF_Posxs_Lsz::btn_Prin2Click},
     {.control = "btn_Export", .run = &TF_Posxs_Lsz::btn_ExportClick},
@@ -203,11 +203,6 @@ void TF_Posxs_Lsz::btn_Export2Click()
 void TF_Posxs_Lsz::btn_ExitClick()
 {
     close();
-}
-
-bool TF_Posxs_Lsz::maySeeSalesPrice() const
-{
-    return s_.canSeeSalesPrice;
 }
 
 } // namespace tarv::members

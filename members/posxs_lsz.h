@@ -30,7 +30,6 @@ public:
     void btn_ExportClick();
     void btn_Export2Click();
     void btn_ExitClick();
-    bool maySeeSalesPrice() const;
 
     QTabWidget* cxPage = nullptr;
     ui::PeriodBox* period1 = nullptr; // tdate1, tdate2, btnMenu

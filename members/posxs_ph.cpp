@@ -294,9 +294,4 @@ void TF_Posxs_Ph::btn_ExitClick()
     close();
 }
 
-bool TF_Posxs_Ph::maySeePrices() const
-{
-    return s_.canSeeSalesPrice && s_.canSeeCostPrice;
-}
-
 } // namespace tarv::members

@@ -56,7 +56,6 @@ public:
     void btn_Export2Click();
     void btn_Export3Click();
     void btn_ExitClick();
-    bool maySeePrices() const;
 
     QTabWidget* cxPage = nullptr;
     QLineEdit* tKey = nullptr;

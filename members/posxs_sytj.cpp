@@ -21,8 +21,8 @@ using ui::PriceRight;
 
 const std::vector<ui::FormAction<TF_Posxs_Sytj>> sytjActions = {
     {.control = "btnSearch", .keys = {Qt::Key_F2}, .run = &TF_Posxs_Sytj::btnSearchClick},
-    {.control = "btn_ChaKan", .run = &TF_Posxs_Sytj::btn_ChaKanClick},
-    {.control = "btn_Prin", .run = &TF_Posxs_Sytj::btn_PrinClick},
+    {.control = "btn_ChaKan", .enabled = &TF_Posxs_Sytj::maySeeSalesPrice, .run = &TF_Posxs_Sytj::btn_ChaKanClick},
+    {.control = "btn_Prin", .enabled = &TF_Posxs_Sytj::mayPrint, .run = &TF_Posxs_Sytj::btn_PrinClick},
     {.control = "btn_Export", .run = &TF_Posxs_Sytj::btn_ExportClick},
     {.control = "btn_Exit", .keys = {Qt::Key_Escape}, .run = &TF_Posxs_Sytj::btn_ExitClick},
 };
@@ -179,6 +179,13 @@ void TF_Posxs_Sytj::showMode()
 {
     RzPanel_Hzb->setVisible(summaryShown());
     RzPanel_Mxb->setVisible(!summaryShown());
+    if (actions_) actions_->refresh();
+}
+
+// The detail prints cost and profit beside the prices; the summary only what was taken.
+bool TF_Posxs_Sytj::mayPrint() const
+{
+    return summaryShown() ? maySeeSalesPrice() : maySeePrices();
 }
 
 bool TF_Posxs_Sytj::summaryShown() const
@@ -225,6 +232,7 @@ void TF_Posxs_Sytj::btn_ChaKanClick()
 
 void TF_Posxs_Sytj::btn_PrinClick()
 {
+    if (!mayPrint()) return;
     if (summaryShown()) printList("possytj1", "frxDBDataset2", Q_Possytj, nullptr);
     else printList("possytj2", "frxDBDataset3", Q_Nzjs, nullptr);
 }

@@ -29,6 +29,7 @@ public:
     void btn_ExportClick();
     void btn_ExitClick();
     bool summaryShown() const;
+    bool mayPrint() const;
     TillScope scope() const;
 
     ui::PeriodBox* period = nullptr;

@@ -27,7 +27,7 @@ const std::vector<ui::FormAction<TF_Posxs_Tj>> tjActions = {
 
 const std::vector<ui::FormAction<TF_Posxs_Tjmx>> tjmxActions = {
     {.control = "btnSearch", .keys = {Qt::Key_F2}, .run = &TF_Posxs_Tjmx::btnSearchClick},
-    {.control = "btn_ChaKan", .run = &TF_Posxs_Tjmx::btn_ChaKanClick},
+    {.control = "btn_ChaKan", .enabled = &TF_Posxs_Tjmx::maySeeSalesPrice, .run = &TF_Posxs_Tjmx::btn_ChaKanClick},
     {.control = "btn_Export", .run = &TF_Posxs_Tjmx::btn_ExportClick},
     {.control = "btn_Exit", .keys = {Qt::Key_Escape}, .run = &TF_Posxs_Tjmx::btn_ExitClick},
 };
@@ -175,11 +175,6 @@ void TF_Posxs_Tj::btn_ExportClick()
 void TF_Posxs_Tj::btn_ExitClick()
 {
     close();
-}
-
-bool TF_Posxs_Tj::maySeeSalesPrice() const
-{
-    return s_.canSeeSalesPrice;
 }
 
 } // namespace tarv::members

@@ -49,7 +49,6 @@ public:
     void btn_PrinClick();
     void btn_ExportClick();
     void btn_ExitClick();
-    bool maySeeSalesPrice() const;
 
     ui::PeriodBox* period = nullptr;
     QLineEdit* tkey = nullptr;

@@ -123,7 +123,17 @@ void TillReport::printList(const char* templateName, const char* dataset, const 
 
 void TillReport::viewReceipt(const QString& number)
 {
-    if (!number.isEmpty()) ui::printPosSlip(db_, frxReport1, number);
+    if (!number.isEmpty() && maySeeSalesPrice()) ui::printPosSlip(db_, frxReport1, number);
+}
+
+bool TillReport::maySeeSalesPrice() const
+{
+    return s_.canSeeSalesPrice;
+}
+
+bool TillReport::maySeePrices() const
+{
+    return s_.canSeeSalesPrice && s_.canSeeCostPrice;
 }
 
 void TillReport::viewCurrentReceipt(const ui::Grid& grid, const char* field)

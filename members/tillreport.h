@@ -49,8 +49,13 @@ class TillReport : public ui::FormDialog {
 public:
     explicit TillReport(const shell::FormContext& c);
 
-    // The receipt the till printed, as a preview; nothing for an empty number.
+    // The receipt the till printed, as a preview; nothing for an empty number, and nothing for
+    // an operator without 显示商品销售价: the receipt shows its unit prices.
     void viewReceipt(const QString& number);
+
+    // The price rights every till report applies to its receipt view and printed lists.
+    bool maySeeSalesPrice() const;
+    bool maySeePrices() const; // sales and cost prices both
 
 protected:
     ui::PeriodBox* newPeriod(const char* from, const char* to, const char* menu);

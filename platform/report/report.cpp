@@ -14,6 +14,7 @@
 #include <QPrinter>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -521,20 +522,74 @@ bool Report::exportHtml(const QString& path)
     return f.commit();
 }
 
+namespace {
+
+struct PrintedField {
+    QString field; // lower case, as the dataset's columns are keyed
+    QString caption;
+};
+
+// The fields of `dataset` the template prints row by row, left to right as the data band places
+// them, each under the column header text standing over it. Sums and counts are not fields: a
+// column printed only as its total is not a column of the sheet.
+std::vector<PrintedField> printedFields(const Template& t, const QString& dataset)
+{
+    const QString wanted = dataset.toLower();
+    const Band* header = t.band(Band::Kind::ColumnHeader);
+    const auto captionOver = [header](const Object& o) {
+        if (!header) return QString();
+        const double middle = o.x + o.width / 2;
+        for (const Object& h : header->objects)
+            if (h.type == Object::Type::Text && !h.text.contains(u'[') && h.x <= middle && middle <= h.x + h.width) return h.text.trimmed();
+        return QString();
+    };
+    std::vector<PrintedField> out;
+    for (const Band& band : t.bands) {
+        std::vector<const Object*> objects;
+        for (const Object& o : band.objects) objects.push_back(&o);
+        std::stable_sort(objects.begin(), objects.end(), [](const Object* a, const Object* b) { return a->x < b->x; });
+        for (const Object* o : objects) {
+            QStringList names;
+            for (qsizetype open = o->text.indexOf(u'['); open >= 0; open = o->text.indexOf(u'[', open + 1)) {
+                const qsizetype close = o->text.indexOf(u']', open + 1);
+                if (close < 0) break;
+                names << o->text.mid(open + 1, close - open - 1).trimmed();
+            }
+            if (!o->field.isEmpty()) names << o->field.mid(1, o->field.size() - 2).trimmed();
+            for (const QString& name : names) {
+                const qsizetype dot = name.indexOf(u'.');
+                if (dot <= 0 || name.contains(u'(') || name.left(dot).toLower() != wanted) continue;
+                const QString field = name.mid(dot + 1).toLower();
+                if (std::none_of(out.begin(), out.end(), [&](const PrintedField& f) { return f.field == field; }))
+                    out.push_back({field, band.kind == Band::Kind::MasterData ? captionOver(*o) : QString()});
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// Only what the template prints: the dataset behind a print often carries more (prices, costs)
+// than the operator may see, and the template chosen for the operator leaves those out.
 void Report::exportXlsx(const QString& dataset, const QString& path)
 {
     XlsxSheet sheet;
     const auto it = datasets_.constFind(dataset.toLower());
     if (it != datasets_.constEnd() && it->model) {
         const QAbstractItemModel* m = it->model;
-        for (int c = 0; c < m->columnCount(); ++c) {
-            sheet.captions << m->headerData(c, Qt::Horizontal).toString();
+        std::vector<int> columns;
+        for (const PrintedField& f : printedFields(template_, dataset)) {
+            const auto c = it->columns.constFind(f.field);
+            if (c == it->columns.constEnd()) continue;
+            columns.push_back(*c);
+            sheet.captions << (f.caption.isEmpty() ? m->headerData(*c, Qt::Horizontal).toString() : f.caption);
             sheet.numberFormats << QString();
             sheet.widths << 12;
         }
         for (int r = 0; r < m->rowCount(); ++r) {
             QVariantList values;
-            for (int c = 0; c < m->columnCount(); ++c) values << m->data(m->index(r, c));
+            for (const int c : columns) values << m->data(m->index(r, c));
             sheet.rows << values;
         }
     }

@@ -77,7 +77,8 @@ public:
     // One file per page: "%1" in the name becomes the page number.
     bool exportPng(const QString& pathPattern, double dotsPerInch = 150);
     bool exportHtml(const QString& path);
-    // The dataset's rows under its column names; std::runtime_error when the file cannot be written.
+    // The rows of the dataset, only the fields the template prints, under the column header texts
+    // standing over them (else the field names); std::runtime_error when the file cannot be written.
     void exportXlsx(const QString& dataset, const QString& path);
     // Every page, `copies` times, on the printer as it stands (no dialog); false when nothing
     // could be drawn on it (a PDF printer without a file, a printer that refuses the job).

@@ -9,6 +9,7 @@
 #include "members/posxs_sytj.h"
 #include "members/posxs_tj.h"
 #include "shell/formregistry.h"
+#include "tests/support/named.h"
 #include "tests/support/tillsales.h"
 #include "ui/currencyedit.h"
 #include "ui/grid/grid.h"
@@ -276,6 +277,73 @@ TEST_F(TillFormsTest, GoodsDetailStartsWithTheRowsPeriodAndGoods)
     EXPECT_TRUE(s.formGoodsNo.isEmpty());
     EXPECT_EQ(f.period->from(), QDate(2026, 12, 15));
 }
+
+// Every till report's receipt view shows unit prices: without 显示商品销售价 neither its button
+// nor a double-click opens it.
+TEST_F(TillFormsTest, NoTillReportShowsAReceiptWithoutTheSalesPriceRight)
+{
+    for (const bool allowed : {false, true}) {
+        s.canSeeSalesPrice = allowed;
+        dialogs.shown.clear();
+        int expected = 0;
+        const auto tryView = [&](QWidget& f, const char* buttonName, ui::Grid& grid) {
+            ASSERT_GT(grid.rowCount(), 0) << buttonName;
+            EXPECT_EQ(button(f, buttonName)->isEnabled(), allowed) << buttonName;
+            emit grid.activated(0);
+            if (allowed) ++expected;
+        };
+        auto& lsz = shown<TF_Posxs_Lsz>("TF_Posxs_Lsz");
+        tryView(lsz, "btn_ChaKan", *lsz.cxGridView);
+        lsz.cxPage->setCurrentIndex(1);
+        tryView(lsz, "btnChakan2", *lsz.cxGrid12View);
+        lsz.close();
+        auto& hy = shown<TF_Posxs_Hy>("TF_Posxs_Hy");
+        tryView(hy, "btn_ChaKan", *hy.cxGridView);
+        hy.close();
+        auto& sytj = shown<TF_Posxs_Sytj>("TF_Posxs_Sytj");
+        tryView(sytj, "btn_ChaKan", *sytj.cxGrid2View);
+        sytj.close();
+        auto& tj = shown<TF_Posxs_Tj>("TF_Posxs_Tj");
+        dialogs.driveShown<TF_Posxs_Tjmx>([&](TF_Posxs_Tjmx& d) { tryView(d, "btn_ChaKan", *d.cxGridView); });
+        button(tj, "btn_Chakan")->click();
+        tj.close();
+        EXPECT_EQ(dialogs.shown.size(), expected + 1) << "sales price right " << allowed; // the goods detail itself
+    }
+}
+
+struct CashierPrintCase {
+    const char* name;
+    bool salesPrice, costPrice;
+    bool detailPrints, summaryPrints;
+};
+TARV_PRINTS_AS_NAME(CashierPrintCase)
+
+class CashierPrintTest : public TillFormsTest, public ::testing::WithParamInterface<CashierPrintCase> {};
+
+// The detail prints cost, price and profit, the summary only the amounts taken.
+TEST_P(CashierPrintTest, PrintFollowsThePriceRightsOfWhatItPrints)
+{
+    const CashierPrintCase& c = GetParam();
+    s.canSeeSalesPrice = c.salesPrice;
+    s.canSeeCostPrice = c.costPrice;
+    auto& f = shown<TF_Posxs_Sytj>("TF_Posxs_Sytj");
+    for (const bool summary : {false, true}) {
+        (summary ? f.rHzb : f.rMxb)->setChecked(true);
+        ASSERT_GT((summary ? f.cxGridView : f.cxGrid2View)->rowCount(), 0);
+        dialogs.shown.clear();
+        const bool prints = summary ? c.summaryPrints : c.detailPrints;
+        EXPECT_EQ(button(f, "btn_Prin")->isEnabled(), prints) << "summary " << summary;
+        f.btn_PrinClick();
+        EXPECT_EQ(dialogs.shown.size(), prints ? 1 : 0) << "summary " << summary;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rights, CashierPrintTest, ::testing::Values(
+    CashierPrintCase{"both_rights", true, true, true, true},
+    CashierPrintCase{"sales_price_only", true, false, false, true},
+    CashierPrintCase{"cost_price_only", false, true, false, false},
+    CashierPrintCase{"neither", false, false, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TillFormsTest, GoodsStatisticsWithoutSalesPriceHideTheAmountAndCannotPrint)
 {

@@ -2,6 +2,7 @@
 // loads, fills with what its printing form gives it and draws every page.
 #include "foundation/db/programfolder.h"
 #include "platform/report/report.h"
+#include "platform/spreadsheet/spreadsheet.h"
 #include "tests/support/named.h"
 #include "ui/report.h"
 
@@ -10,6 +11,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardItemModel>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -218,6 +220,35 @@ TEST(ReportTemplates, ALongReceiptRepeatsItsHeaderAndTotalsOnTheLastPage)
         EXPECT_EQ(summaries, p == pages - 1 ? 1 : 0);
     }
     EXPECT_EQ(rows, 45);
+}
+
+// The templates chosen for an operator without the price rights leave prices and costs out; the
+// preview's sheet holds what they print, not the dataset behind them.
+TEST(ReportTemplates, TheSheetOfANoPriceTemplateHoldsNoPriceOrCost)
+{
+    QTemporaryDir dir;
+    for (const char* name : {"spxs4", "xsth4", "cgjh2", "cgth2"}) {
+        SCOPED_TRACE(name);
+        Filled f(fileOf(name), 3);
+        const QString dataset = f.report.layout().band(Band::Kind::MasterData)->dataset;
+        auto* lines = f.models.front().get();
+        const int printed = lines->columnCount();
+        for (const char* money : {"ls_dj", "ls_cbj", "jh_dj", "jh_zje", "th_dj", "th_cbj"}) {
+            const int c = lines->columnCount();
+            lines->insertColumn(c);
+            lines->setHeaderData(c, Qt::Horizontal, QString::fromLatin1(money));
+            for (int r = 0; r < lines->rowCount(); ++r) lines->setData(lines->index(r, c), 987.65);
+        }
+        f.report.setDataset(dataset, lines);
+        const QString file = dir.filePath(QString::fromLatin1(name) + QStringLiteral(".xlsx"));
+        f.report.exportXlsx(dataset, file);
+        const auto book = tarv::platform::openWorkbook(file);
+        const auto sheet = book->readSheet(book->sheetNames().value(0));
+        EXPECT_EQ(sheet.captions.size(), printed);
+        EXPECT_EQ(sheet.rows.size(), 3);
+        for (const auto& row : sheet.rows)
+            for (const QString& cell : row) EXPECT_NE(cell, QStringLiteral("987.65"));
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The report layer: pagination, placeholders, labels, barcodes and the outputs.
 #include "platform/report/barcode.h"
 #include "platform/report/report.h"
+#include "platform/spreadsheet/spreadsheet.h"
 #include "tests/platform/platform_fixture.h"
 #include "tests/support/named.h"
 
@@ -204,6 +205,36 @@ TEST(Report, AMissingTemplateIsAnEmptyReportAndADamagedOneIsNamed)
     } catch (const std::runtime_error& e) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains("bad.rpt.json"));
     }
+}
+
+// Of the dataset, the sheet holds the fields the rows print, in their order on the page, under
+// the column header over each; a field printed only as a total is not a column.
+TEST(Report, TheSheetHoldsTheFieldsTheRowsPrintUnderTheirHeaders)
+{
+    Template t;
+    t.bands.push_back(band(Band::Kind::ColumnHeader, 10, {textObject(40, 0, 30, "数量"), textObject(0, 0, 40, "商品名称")}));
+    t.bands.push_back(band(Band::Kind::MasterData, 10, {textObject(40, 0, 30, "[Lines.ls_sl]"), textObject(0, 0, 40, "[lines.g_name]")}, "lines"));
+    t.bands.push_back(band(Band::Kind::Summary, 10, {textObject(0, 0, 80, "合计：[SUM(lines.ls_zje)]")}));
+    QStandardItemModel m(2, 4);
+    m.setHorizontalHeaderLabels({"ls_cbj", "g_name", "ls_zje", "ls_sl"});
+    for (int r = 0; r < 2; ++r) {
+        m.setData(m.index(r, 0), 7.5);
+        m.setData(m.index(r, 1), QStringLiteral("商品%1").arg(r + 1));
+        m.setData(m.index(r, 2), 30.0);
+        m.setData(m.index(r, 3), r + 1);
+    }
+    Report report;
+    report.setTemplate(t);
+    report.setDataset(QStringLiteral("lines"), &m);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("lines.xlsx"));
+    report.exportXlsx(QStringLiteral("lines"), file);
+    const auto book = tarv::platform::openWorkbook(file);
+    const auto sheet = book->readSheet(book->sheetNames().value(0));
+    EXPECT_EQ(sheet.captions, (QStringList{QStringLiteral("商品名称"), QStringLiteral("数量")}));
+    ASSERT_EQ(sheet.rows.size(), 2);
+    EXPECT_EQ(sheet.rows[1].value(0), QStringLiteral("商品2"));
+    EXPECT_EQ(sheet.rows[1].value(1), QStringLiteral("2"));
 }
 
 TEST(Report, TemplatesSurviveSavingAndLoading)
