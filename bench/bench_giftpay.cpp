@@ -146,9 +146,10 @@ void BM_PayRequestBuildSignRead(benchmark::State& state)
     for (auto _ : state) {
         const tarv::members::PayRequest r =
             tarv::members::micropayRequest(merchant, QStringLiteral("134567890123456789"), QStringLiteral("XS26123110001"), 19.99, makeNonceStr());
-        const tarv::members::PayReply read = tarv::members::readPayReply(reply, merchant.apiKey);
+        const tarv::members::PayReply read = tarv::members::readPayReply(reply, merchant.apiKey, r.sign);
         benchmark::DoNotOptimize(r.body);
-        if (tarv::members::confirmedYuan(read, false, QStringLiteral("XS26123110001")) != 19.99) state.SkipWithError("not confirmed");
+        if (tarv::members::confirmedYuan(read, false, {QStringLiteral("XS26123110001"), QStringLiteral("1999")}) != 19.99)
+            state.SkipWithError("not confirmed");
     }
 }
 

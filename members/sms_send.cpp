@@ -25,9 +25,13 @@ SmsGateway loadSmsGateway(const Db& db)
     QSettings ini(smsGatewayFile(db), QSettings::IniFormat);
     if (!ini.contains(QStringLiteral("gateway/host"))) {
         ini.setValue(QStringLiteral("gateway/host"), QString::fromLatin1(defaultGatewayHost));
+        ini.setValue(QStringLiteral("gateway/scheme"), QStringLiteral("http"));
         ini.sync();
     }
     SmsGateway g;
+    g.scheme = ini.value(QStringLiteral("gateway/scheme"), QStringLiteral("http")).toString().trimmed().toLower();
+    if (g.scheme.isEmpty()) g.scheme = QStringLiteral("http");
+    g.caFile = ini.value(QStringLiteral("gateway/cafile")).toString().trimmed();
     g.host = ini.value(QStringLiteral("gateway/host")).toString().trimmed();
     g.port = ini.value(QStringLiteral("gateway/port"), 8500).toInt();
     g.timeoutSeconds = std::clamp(ini.value(QStringLiteral("gateway/timeout"), 15).toInt(), 1, 120);
@@ -52,9 +56,11 @@ SmsSent TF_Sms_Send::sendSms(const QString& message, const QString& mobile, cons
     if (host.isEmpty() || host.contains(QLatin1Char('/')) || host.contains(QLatin1Char('@')) || host.contains(QLatin1Char('?')) ||
         host.contains(QLatin1Char('#')) || host.contains(QLatin1Char(' ')))
         return SmsSent::Failed;
+    if (gateway_.scheme != QLatin1String("http") && gateway_.scheme != QLatin1String("https")) return SmsSent::Failed;
     platform::HttpPost post;
-    post.url = QStringLiteral("http://%1:%2/shortMessage?").arg(host).arg(gateway_.port);
+    post.url = QStringLiteral("%1://%2:%3/shortMessage?").arg(gateway_.scheme, host).arg(gateway_.port);
     post.timeoutSeconds = gateway_.timeoutSeconds;
+    if (!gateway_.plain()) post.caFile = gateway_.caFile;
     post.body = platform::formBody({{QStringLiteral("username"), user_},
                                     {QStringLiteral("passwd"), password_},
                                     {QStringLiteral("phone"), mobile},

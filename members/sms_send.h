@@ -2,7 +2,8 @@
 // 短信发送: the sender every SMS of the program goes through. It posts one message to the SMS
 // gateway (host:port/shortMessage?, a form post) and says whether the gateway took it. The
 // gateway's host (and, for a stand-in, its port) is kept in data/smsgateway.ini beside the
-// account sets; the account and password come from the SMS settings.
+// account sets, with the scheme: plain http unless the gateway speaks https, whose certificate
+// is then verified. The account and password come from the SMS settings.
 
 #include "foundation/db/connection.h"
 #include "foundation/services/session.h"
@@ -13,9 +14,13 @@
 namespace tarv::members {
 
 struct SmsGateway {
+    QString scheme = QStringLiteral("http"); // or https; anything else sends nothing
     QString host;
     int port = 8500;
     int timeoutSeconds = 15;
+    QString caFile; // https: the authority of a gateway with its own; empty: the system's
+    // The password would cross the network readable by anyone on the way.
+    bool plain() const { return scheme == QLatin1String("http"); }
 };
 
 QString smsGatewayFile(const Db& db);

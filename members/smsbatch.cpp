@@ -54,7 +54,7 @@ QString saveSmsSettings(Db& db, Session& s, const SmsSettingsInput& in)
     const QString stored = getScalar(db, QStringLiteral("SELECT sms_pwd FROM qvd_smscs ORDER BY id LIMIT 1"));
     const platform::SecretBox secrets(secretKeyFileFor(db));
     if (in.password.trimmed().isEmpty() && secrets.reveal(stored).isEmpty()) return QStringLiteral("密码必须填写！");
-    const QString password = in.password.trimmed().isEmpty() ? stored : secrets.protect(in.password.trimmed());
+    const QString password = in.password.trimmed().isEmpty() ? secrets.sealed(stored) : secrets.protect(in.password.trimmed());
     Transaction t(db);
     execSql(db, QStringLiteral("DELETE FROM qvd_smscs"));
     execSql(db, QStringLiteral("INSERT INTO qvd_smscs (sms_sign, sms_user, sms_pwd, sms_cznote, sms_xfnote) VALUES (?, ?, ?, ?, ?)"),

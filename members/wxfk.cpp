@@ -25,6 +25,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tarv::members {
 
 using namespace foundation;
@@ -49,10 +51,13 @@ QString failureWords(const platform::HttpResult& r)
 
 QString logCode(const PayExchange& e)
 {
-    if (!e.reply.parsed) return QStringLiteral("NOREPLY");
-    const QString returnCode = e.reply.value("return_code");
-    if (returnCode.compare(QLatin1String("SUCCESS"), Qt::CaseInsensitive) != 0) return returnCode;
-    if (!e.reply.signedOk) return QStringLiteral("SIGNERROR");
+    switch (e.standing) {
+    case ReplyStanding::Unreadable: return QStringLiteral("NOREPLY");
+    case ReplyStanding::Unsigned: return e.reply.value("return_code");
+    case ReplyStanding::Forged: return QStringLiteral("SIGNERROR");
+    case ReplyStanding::OtherOrder: return QStringLiteral("ORDERMISMATCH");
+    case ReplyStanding::Verified: break;
+    }
     return e.reply.value("err_code");
 }
 
@@ -65,6 +70,7 @@ PayEndpoint loadPayEndpoint(const Db& db)
     e.url = ini.value(QStringLiteral("wxpay/url"), QString::fromLatin1(merchantApi)).toString().trimmed();
     while (e.url.endsWith(QLatin1Char('/'))) e.url.chop(1);
     e.caFile = ini.value(QStringLiteral("wxpay/cafile")).toString().trimmed();
+    e.totalSeconds = std::clamp(ini.value(QStringLiteral("wxpay/timeout"), e.totalSeconds).toInt(), 1, e.connectSeconds + e.readSeconds);
     return e;
 }
 
@@ -76,12 +82,17 @@ PayExchange exchangePayment(const PayEndpoint& endpoint, const PayMerchant& merc
     e.docNo = docNo;
     e.merchantId = merchant.merchantId;
     const bool query = call == PayCall::OrderQuery;
+    const PayOrder order{docNo, totalFeeOf(yuan)};
+    if (!query && !paymentCodeSendable(authCode)) {
+        e.message = QString::fromUtf8(paymentCodeRefusedText);
+        return e;
+    }
     const QString nonce = makeNonceStr();
     if (query) {
         e.request = orderQueryRequest(merchant, docNo, nonce);
     } else {
         e.authCode = authCode;
-        e.fee = totalFeeOf(yuan);
+        e.fee = order.fee;
         e.request = micropayRequest(merchant, authCode, docNo, yuan, nonce);
     }
     // Only the service's own HTTPS address: the key's signatures go nowhere else.
@@ -97,6 +108,7 @@ PayExchange exchangePayment(const PayEndpoint& endpoint, const PayMerchant& merc
         post.body = QByteArray("\xEF\xBB\xBF") + e.request.body.toUtf8();
         post.timeoutSeconds = endpoint.connectSeconds;
         post.readTimeoutSeconds = endpoint.readSeconds;
+        post.totalSeconds = endpoint.totalSeconds;
         post.caFile = endpoint.caFile;
         result = platform::httpPost(post, cancelled);
     }
@@ -104,16 +116,17 @@ PayExchange exchangePayment(const PayEndpoint& endpoint, const PayMerchant& merc
     QByteArray bytes = result.reply;
     if (bytes.startsWith("\xEF\xBB\xBF")) bytes = bytes.mid(3);
     e.replyText = QString::fromUtf8(bytes);
-    e.reply = readPayReply(bytes, merchant.apiKey);
-    e.message = query ? orderQueryMessage(e.reply) : micropayMessage(e.reply);
-    e.confirmed = confirmedYuan(e.reply, query, docNo);
+    e.reply = readPayReply(bytes, merchant.apiKey, e.request.sign);
+    e.standing = replyStanding(e.reply, query, order);
+    e.message = query ? orderQueryMessage(e.reply, order) : micropayMessage(e.reply, order);
+    e.confirmed = confirmedYuan(e.reply, query, order);
     return e;
 }
 
 void logPayExchange(Db& db, const Session& s, const PayExchange& e)
 {
     const bool query = e.call == PayCall::OrderQuery;
-    const bool trusted = e.reply.signedOk;
+    const bool trusted = e.standing == ReplyStanding::Verified;
     const QString replyFee = trusted ? e.reply.value("total_fee") : QString();
     const QString fee = query ? replyFee : e.fee;
     // The service names WeChat's trade types plainly (MICROPAY); the log tells WeChat from Alipay.

@@ -4,9 +4,9 @@
 //
 // The exchange itself runs without widgets or the database, so that it can run off the
 // user-interface thread: build and sign, post over HTTPS to the endpoint named in
-// data/smsgateway.ini ([wxpay] url, and cafile for a service with its own authority), read the
-// reply and check its signature. The form logs each request and hands back in formResult the
-// amount the service confirmed for the document, else 0.
+// data/smsgateway.ini ([wxpay] url, cafile for a service with its own authority, timeout for
+// the whole exchange), read the reply and check its signature, order and fee. The form logs each
+// request and hands back in formResult the amount the service confirmed for the document, else 0.
 
 #include "foundation/db/dbo.h"
 #include "members/wxpay.h"
@@ -33,6 +33,7 @@ struct PayEndpoint {
     QString caFile; // empty: the system's authorities
     int connectSeconds = 90;
     int readSeconds = 90;
+    int totalSeconds = 180; // however slowly the reply trickles in
 };
 // The file's values; the merchant API's host when it names none.
 PayEndpoint loadPayEndpoint(const foundation::Db& db);
@@ -47,6 +48,7 @@ struct PayExchange {
     QString transportError; // in words for the cashier; empty when a reply came
     QString replyText;
     PayReply reply;
+    ReplyStanding standing = ReplyStanding::Unreadable;
     QString message;
     double confirmed = 0; // yuan the service confirmed for the document
 };

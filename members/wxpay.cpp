@@ -16,6 +16,12 @@ bool isSuccess(const QString& code)
     return code.compare(QLatin1String("SUCCESS"), Qt::CaseInsensitive) == 0;
 }
 
+// The collect went through, or the order asked after is paid.
+bool saysPaid(const PayReply& r, bool query)
+{
+    return isSuccess(r.value("result_code")) && (!query || r.value("trade_state") == QLatin1String("SUCCESS"));
+}
+
 // The fields that are set, "name=value", in the order given.
 QStringList setFields(std::initializer_list<std::pair<const char*, QString>> fields)
 {
@@ -51,9 +57,12 @@ QString totalFeeOf(double yuan)
 
 bool paymentCodeSendable(const QString& code)
 {
-    if (code.contains(QLatin1String("]]>"))) return false;
-    for (const QChar c : code)
-        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format) return false;
+    qsizetype from = 0, to = code.size();
+    while (from < to && code.at(from) == QLatin1Char(' ')) ++from;
+    while (to > from && code.at(to - 1) == QLatin1Char(' ')) --to;
+    if (to - from != paymentCodeDigits) return false;
+    for (qsizetype i = from; i < to; ++i)
+        if (code.at(i) < QLatin1Char('0') || code.at(i) > QLatin1Char('9')) return false;
     return true;
 }
 
@@ -77,7 +86,7 @@ PayRequest orderQueryRequest(const PayMerchant& m, const QString& docNo, const Q
                          m.apiKey);
 }
 
-PayReply readPayReply(const QByteArray& xml, const QString& apiKey)
+PayReply readPayReply(const QByteArray& xml, const QString& apiKey, const QString& requestSign)
 {
     PayReply r;
     QXmlStreamReader reader(xml);
@@ -106,25 +115,60 @@ PayReply readPayReply(const QByteArray& xml, const QString& apiKey)
     for (auto it = r.values.cbegin(); it != r.values.cend(); ++it)
         if (it.key() != QLatin1String("sign") && !it.value().isEmpty()) signedFields << it.key() + QLatin1Char('=') + it.value();
     const QString sign = r.value("sign");
-    r.signedOk = !sign.isEmpty() && paySignature(signedFields, apiKey) == sign;
+    // The request's own sign verifies only when the reply's elements re-split the request's signed
+    // text: a reflection by someone without the key, never the service's answer.
+    r.signedOk = !sign.isEmpty() && sign != requestSign && paySignature(signedFields, apiKey) == sign;
     return r;
 }
 
-QString micropayMessage(const PayReply& r)
+ReplyStanding replyStanding(const PayReply& r, bool query, const PayOrder& order)
 {
-    if (!r.parsed) return QString::fromUtf8(replyUnreadableText);
-    if (!isSuccess(r.value("return_code"))) return r.value("return_msg");
-    if (!r.signedOk) return QString::fromUtf8(replyForgedText);
+    if (!r.parsed) return ReplyStanding::Unreadable;
+    if (!isSuccess(r.value("return_code"))) return ReplyStanding::Unsigned;
+    if (!r.signedOk) return ReplyStanding::Forged;
+    // A reply that names an order or a fee must name ours; one that says paid must name both.
+    const bool paid = saysPaid(r, query);
+    const QString trade = r.value("out_trade_no");
+    const QString fee = r.value("total_fee");
+    if ((paid || !trade.isEmpty()) && trade != order.docNo) return ReplyStanding::OtherOrder;
+    if ((paid || !fee.isEmpty()) && fee != order.fee) return ReplyStanding::OtherOrder;
+    return ReplyStanding::Verified;
+}
+
+QString unconfirmedText(const QString& text)
+{
+    return QStringLiteral("支付平台返回：") + text + QStringLiteral("（未确认）");
+}
+
+namespace {
+
+// The message of every reply that is not verified; empty for a verified one.
+QString distrustText(const PayReply& r, ReplyStanding standing)
+{
+    switch (standing) {
+    case ReplyStanding::Unreadable: return QString::fromUtf8(replyUnreadableText);
+    case ReplyStanding::Unsigned: return unconfirmedText(r.value("return_msg"));
+    case ReplyStanding::Forged: return QString::fromUtf8(replyForgedText);
+    case ReplyStanding::OtherOrder: return QString::fromUtf8(replyOtherOrderText);
+    case ReplyStanding::Verified: break;
+    }
+    return {};
+}
+
+} // namespace
+
+QString micropayMessage(const PayReply& r, const PayOrder& order)
+{
+    const ReplyStanding standing = replyStanding(r, false, order);
+    if (standing != ReplyStanding::Verified) return distrustText(r, standing);
     if (!isSuccess(r.value("result_code"))) return r.value("err_code_des");
     return QStringLiteral("支付成功");
 }
 
-QString orderQueryMessage(const PayReply& r)
+QString orderQueryMessage(const PayReply& r, const PayOrder& order)
 {
-    if (!r.parsed) return QString::fromUtf8(replyUnreadableText);
-    // The reply of a request the service refused carries no state.
-    if (!isSuccess(r.value("return_code"))) return r.value("return_msg");
-    if (!r.signedOk) return QString::fromUtf8(replyForgedText);
+    const ReplyStanding standing = replyStanding(r, true, order);
+    if (standing != ReplyStanding::Verified) return distrustText(r, standing);
     QString message;
     if (!isSuccess(r.value("result_code"))) message = r.value("err_code_des");
     const QString state = r.value("trade_state");
@@ -144,12 +188,9 @@ QString orderQueryMessage(const PayReply& r)
     return message;
 }
 
-double confirmedYuan(const PayReply& r, bool query, const QString& docNo)
+double confirmedYuan(const PayReply& r, bool query, const PayOrder& order)
 {
-    if (!r.parsed || !r.signedOk || !isSuccess(r.value("result_code"))) return 0;
-    if (query && r.value("trade_state") != QLatin1String("SUCCESS")) return 0;
-    const QString trade = r.value("out_trade_no");
-    if (!trade.isEmpty() && trade != docNo) return 0;
+    if (replyStanding(r, query, order) != ReplyStanding::Verified || !saysPaid(r, query)) return 0;
     bool ok = false;
     const qlonglong fen = r.value("total_fee").toLongLong(&ok);
     return ok && fen > 0 ? fen / 100.0 : 0;

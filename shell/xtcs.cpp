@@ -232,6 +232,11 @@ void savePublicMailbox(const Db& db, const PublicMailbox& mailbox)
         throw std::runtime_error(QStringLiteral("无法保存公共邮箱设置：").append(ini.fileName()).toStdString());
 }
 
+QString mailCaFile(const Db& db)
+{
+    return QSettings(publicMailboxFile(db), QSettings::IniFormat).value(QStringLiteral("mail/cafile")).toString().trimmed();
+}
+
 // ---------------------------------------------------------------- the values
 
 bool SystemSettings::flag(const char* column) const
@@ -473,12 +478,8 @@ SettingsSaveOutcome saveSystemSettings(Db& db, const SystemSettings& v, Prompter
 
     // Encrypting may fail on a broken key file: before anything is written.
     const platform::SecretBox secrets(secretKeyFileFor(db));
-    // A value an older release stored in the clear is encrypted on the way.
-    const auto kept = [&](const QString& stored) {
-        return stored.isEmpty() || platform::SecretBox::isProtected(stored) ? stored : secrets.protect(stored);
-    };
-    const QString key = v.cs_key.trimmed().isEmpty() ? kept(v.storedKey) : secrets.protect(v.cs_key.trimmed());
-    const QString code = v.e_sqpwd.trimmed().isEmpty() ? kept(v.storedSqpwd) : secrets.protect(v.e_sqpwd.trimmed());
+    const QString key = v.cs_key.trimmed().isEmpty() ? secrets.sealed(v.storedKey) : secrets.protect(v.cs_key.trimmed());
+    const QString code = v.e_sqpwd.trimmed().isEmpty() ? secrets.sealed(v.storedSqpwd) : secrets.protect(v.e_sqpwd.trimmed());
 
     Transaction t(db);
     if (completeIn)
@@ -545,10 +546,13 @@ TestMail testMailFor(int kind, const QString& email, const QString& smtp, const 
     }
     mail.server.host = host;
     mail.server.port = port;
-    // The code goes out encrypted wherever the server offers it.
-    mail.server.security = port == 465 ? platform::MailSecurity::ImplicitTls : platform::MailSecurity::StartTlsIfOffered;
-    mail.server.user = sender;
-    mail.server.password = usePublic ? publicMailbox.authCode : authCode;
+    // A server that does not offer STARTTLS never sees the code: it would travel in the clear.
+    const QString code = usePublic ? publicMailbox.authCode : authCode;
+    mail.server.security = port == 465       ? platform::MailSecurity::ImplicitTls
+                           : code.isEmpty() ? platform::MailSecurity::StartTlsIfOffered
+                                            : platform::MailSecurity::StartTls;
+    mail.server.user = code.isEmpty() ? QString() : sender;
+    mail.server.password = code;
 
     mail.message.fromAddress = sender;
     mail.message.to = QStringList{email.trimmed()};
@@ -556,6 +560,31 @@ TestMail testMailFor(int kind, const QString& email, const QString& smtp, const 
     mail.message.body = QStringLiteral("测试邮件，没有其他信息了。");
     mail.message.highPriority = true;
     return mail;
+}
+
+QString testMailNotice(const platform::MailResult& r)
+{
+    using platform::MailFailure;
+    if (r.ok) return QStringLiteral("邮件发送成功！");
+    QString why;
+    switch (r.failure) {
+    case MailFailure::InvalidInput: why = r.error; break; // already the program's own words
+    case MailFailure::Security:
+        why = QStringLiteral("邮件服务器没有提供加密连接（STARTTLS），或其证书未通过验证；邮箱授权密码没有发送。");
+        break;
+    case MailFailure::Refused: {
+        // The server's own answer (its code and words) helps; curl's text before it does not.
+        const QString marker = QStringLiteral("服务器答复：");
+        const qsizetype at = r.error.indexOf(marker);
+        why = QStringLiteral("邮件服务器拒绝了请求，请检查邮箱地址和授权密码。");
+        if (at >= 0) why += QStringLiteral("\r\n") + r.error.mid(at);
+        break;
+    }
+    case MailFailure::Timeout: why = QStringLiteral("邮件服务器没有应答（超时）。"); break;
+    case MailFailure::Cancelled: why = QStringLiteral("已取消。"); break;
+    default: why = QStringLiteral("无法连接邮件服务器，请检查服务器地址和网络。");
+    }
+    return QStringLiteral("邮件发送失败！\r\n\r\n") + why;
 }
 
 // ---------------------------------------------------------------- the form
@@ -1037,8 +1066,8 @@ void TF_Xtcs::btnEmailClick()
     const QString code = !tsqpwd->text().trimmed().isEmpty()
                              ? tsqpwd->text().trimmed()
                              : platform::SecretBox(secretKeyFileFor(db_)).reveal(loaded_.storedSqpwd);
-    const TestMail mail = testMailFor(kind, temail->text(), tsmtp->text(), code,
-                                      kind == 2 ? loadPublicMailbox(db_) : PublicMailbox{});
+    TestMail mail = testMailFor(kind, temail->text(), tsmtp->text(), code, kind == 2 ? loadPublicMailbox(db_) : PublicMailbox{});
+    mail.server.caFile = mailCaFile(db_);
 
     // The dialog stays while the server answers; its cancel ends the wait at the next poll.
     QProgressDialog progress(QStringLiteral("正在发送测试邮件，请稍候……"), QStringLiteral("取消"), 0, 0, this);
@@ -1059,9 +1088,7 @@ void TF_Xtcs::btnEmailClick()
     const platform::MailResult result = watcher.result();
     progress.close();
 
-    if (result.ok) ui::msg().notice(QStringLiteral("邮件发送成功！"));
-    else if (result.error.isEmpty()) ui::msg().notice(QStringLiteral("邮件发送失败！"));
-    else ui::msg().notice(QStringLiteral("邮件发送失败！\r\n\r\n") + result.error);
+    ui::msg().notice(testMailNotice(result));
 }
 
 } // namespace tarv::shell

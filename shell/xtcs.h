@@ -45,6 +45,9 @@ QString publicMailboxFile(const foundation::Db& db);
 // The stored public mailbox; a folder without one gets the default code, stored encrypted.
 PublicMailbox loadPublicMailbox(const foundation::Db& db);
 void savePublicMailbox(const foundation::Db& db, const PublicMailbox& mailbox);
+// The certificates a mail server with an authority of its own is verified against ([mail] cafile
+// of the same file); empty: the system's.
+QString mailCaFile(const foundation::Db& db);
 
 // What the form shows, as its controls hold it.
 struct SystemSettings {
@@ -114,12 +117,15 @@ ResetOutcome resetSystemSettings(foundation::Db& db, foundation::Prompter& ask);
 
 // The test message to the typed address, from the typed mailbox or, for kind 2, the public one.
 // The server may be written host:port (port 25 when none is given, 465 meaning implicit TLS).
+// With a code the login waits for TLS; without one the mail goes out without a login.
 struct TestMail {
     platform::MailServer server;
     platform::MailMessage message;
 };
 TestMail testMailFor(int kind, const QString& email, const QString& smtp, const QString& authCode,
                      const PublicMailbox& publicMailbox);
+// The outcome of a test mail as the form shows it, in the program's words.
+QString testMailNotice(const platform::MailResult& r);
 
 class TF_Xtcs : public ui::FormDialog {
     Q_OBJECT

@@ -207,9 +207,20 @@ void loadSmsSettings(Db& db, Session& s)
     auto value = [&](const char* column) { return hasRow ? rs.text(QString::fromLatin1(column)) : QString(); };
     s.smsSignature = value("sms_sign");
     s.smsUser = value("sms_user");
-    s.smsPassword = platform::SecretBox(secretKeyFileFor(db)).reveal(value("sms_pwd"));
+    const QString password = value("sms_pwd");
+    const platform::SecretBox secrets(secretKeyFileFor(db));
+    s.smsPassword = secrets.reveal(password);
     s.smsTopUpTemplate = value("sms_cznote");
     s.smsConsumptionTemplate = value("sms_xfnote");
+    rs.close();
+    if (password.isEmpty() || platform::SecretBox::isProtected(password)) return;
+    // A password an older release stored in the clear is encrypted now, not at the next save.
+    // A damaged key file or a database that cannot be written keeps it as it was until then.
+    try {
+        execSql(db, QStringLiteral("UPDATE qvd_smscs SET sms_pwd=? WHERE sms_pwd=?"), {secrets.sealed(password), password});
+        db.forgetReplacedSecrets();
+    } catch (const std::runtime_error&) {
+    }
 }
 
 void loadSystemParameters(Db& db, Session& s, const QDate& today)

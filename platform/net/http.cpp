@@ -83,13 +83,14 @@ HttpResult httpPost(const HttpPost& request, const std::function<bool()>& cancel
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     const long timeout = std::max(1, request.timeoutSeconds);
+    const long read = std::max(0, request.readTimeoutSeconds);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, timeout);
-    if (request.readTimeoutSeconds > 0) {
+    if (read > 0) {
         curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, long(request.readTimeoutSeconds));
-    } else {
-        curl_easy_setopt(c, CURLOPT_TIMEOUT, timeout);
+        curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, read);
     }
+    // A peer that sends a byte now and then never trips the read limit; this one ends it anyway.
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, request.totalSeconds > 0 ? long(request.totalSeconds) : timeout + read);
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
     const QByteArray caFile = request.caFile.toLocal8Bit();
     if (!caFile.isEmpty()) curl_easy_setopt(c, CURLOPT_CAINFO, caFile.constData());

@@ -1,6 +1,6 @@
 #pragma once
-// HTTP(S) requests on libcurl, beside the SMTP client: a form post with a time limit and a
-// cancel callback polled while it runs. Blocking; callers keep it off the user-interface thread.
+// HTTP(S) requests on libcurl, beside the SMTP client: a form post with an overall time limit and
+// a cancel callback polled while it runs. Blocking; callers keep it off the user-interface thread.
 // TLS certificates and host names are always verified; only http and https are spoken.
 
 #include <QByteArray>
@@ -22,10 +22,12 @@ struct HttpPost {
     QString url{};
     QByteArray contentType = "application/x-www-form-urlencoded";
     QByteArray body{};
-    int timeoutSeconds = 30; // for connecting and for the whole exchange
-    // With a read limit the exchange may last as long as data keeps coming: it fails only when
-    // nothing arrived for that long. 0: the whole exchange is limited by timeoutSeconds.
+    int timeoutSeconds = 30; // for connecting, and for the whole exchange without a read limit
+    // With a read limit the exchange also fails when nothing arrived for that long.
     int readTimeoutSeconds = 0;
+    // The whole exchange, however slowly the peer keeps sending; 0: timeoutSeconds plus
+    // readTimeoutSeconds.
+    int totalSeconds = 0;
     std::vector<QByteArray> headers{}; // further header lines, "Name: value"
     QString caFile{}; // the certificates the peer is verified against; empty: the system's
 };

@@ -373,9 +373,11 @@ MailResult sendMail(const MailServer& server, const MailMessage& message, const 
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    const long useSsl = server.security == MailSecurity::None              ? CURLUSESSL_NONE
-                        : server.security == MailSecurity::StartTlsIfOffered ? CURLUSESSL_TRY
-                                                                              : CURLUSESSL_ALL;
+    // Opportunistic TLS only while nothing secret goes out: a password waits for the upgrade.
+    const bool authenticates = !server.user.isEmpty();
+    long useSsl = CURLUSESSL_ALL;
+    if (server.security == MailSecurity::None) useSsl = CURLUSESSL_NONE;
+    else if (server.security == MailSecurity::StartTlsIfOffered && !authenticates) useSsl = CURLUSESSL_TRY;
     curl_easy_setopt(c, CURLOPT_USE_SSL, useSsl);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);

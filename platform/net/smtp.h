@@ -22,7 +22,8 @@ namespace tarv::platform {
 enum class MailSecurity {
     None,        // plain SMTP; credentials travel in the clear
     StartTls,    // plain connection upgraded by STARTTLS; a server that does not offer it is refused
-    StartTlsIfOffered, // upgraded by STARTTLS when the server offers it, else plain
+    StartTlsIfOffered, // upgraded by STARTTLS when the server offers it, else plain; with a
+                       // user to authenticate, as StartTls
     ImplicitTls, // TLS from the first byte (smtps, usually port 465)
 };
 

@@ -103,6 +103,11 @@ QString SecretBox::protect(const QString& plain) const
     return prefix + QString::fromLatin1(box.toBase64());
 }
 
+QString SecretBox::sealed(const QString& stored) const
+{
+    return isProtected(stored) ? stored : protect(stored);
+}
+
 QString SecretBox::reveal(const QString& stored) const
 {
     if (!isProtected(stored)) return stored;

@@ -21,6 +21,10 @@ public:
     // value that cannot be decrypted here (no key file, another key) gives the empty text.
     QString reveal(const QString& stored) const;
 
+    // What to store in place of `stored`: a value an older version kept in the clear, encrypted;
+    // anything else as it is. Throws as protect does.
+    QString sealed(const QString& stored) const;
+
     static bool isProtected(const QString& stored);
     QString keyFile() const { return keyFile_; }
 

@@ -69,7 +69,43 @@ TEST_F(SmsSendTest, TheGatewayFileIsWrittenWithTheDefaultHost)
     const SmsGateway g = loadSmsGateway(db());
     EXPECT_EQ(g.host, QStringLiteral("127.0.0.1"));
     EXPECT_EQ(g.port, 8500);
+    EXPECT_TRUE(g.plain());
     EXPECT_TRUE(QFile::exists(smsGatewayFile(db())));
+}
+
+struct SchemeCase {
+    const char* name;
+    const char* scheme;
+    bool overTls;  // the gateway speaks TLS
+    bool trusted;  // the file names the gateway's authority
+    SmsSent sent;
+};
+
+TEST_F(SmsSendTest, TheFileMayNameHttpsAndItsCertificateIsVerified)
+{
+    FakeSmsGateway tlsGateway(0, true);
+    const SchemeCase cases[] = {
+        {"https", "https", true, true, SmsSent::Sent},
+        {"upper case", "HTTPS", true, true, SmsSent::Sent},
+        {"https to an untrusted certificate", "https", true, false, SmsSent::Failed},
+        {"plain http", "http", false, false, SmsSent::Sent},
+        {"another scheme", "ftp", false, false, SmsSent::Failed},
+    };
+    std::size_t overTls = 0, plain = 0;
+    for (const SchemeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QSettings ini(smsGatewayFile(db()), QSettings::IniFormat);
+            ini.setValue(QStringLiteral("gateway/scheme"), QString::fromLatin1(c.scheme));
+            ini.setValue(QStringLiteral("gateway/port"), c.overTls ? tlsGateway.port() : gateway.port());
+            ini.setValue(QStringLiteral("gateway/cafile"), c.trusted ? tlsGateway.caFile() : QString());
+        }
+        EXPECT_EQ(loadSmsGateway(db()).plain(), QLatin1String(c.scheme) == u"http");
+        EXPECT_EQ(sender().sendSms(QStringLiteral("x"), QStringLiteral("138")), c.sent);
+        if (c.sent == SmsSent::Sent) ++(c.overTls ? overTls : plain);
+        EXPECT_EQ(tlsGateway.posts().size(), overTls);
+        EXPECT_EQ(gateway.posts().size(), plain);
+    }
 }
 
 } // namespace

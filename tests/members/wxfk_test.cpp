@@ -50,9 +50,9 @@ protected:
         d->show();
         return *d;
     }
-    void collect(TF_Wxfk& d, Qt::Key key = Qt::Key_F5)
+    void collect(TF_Wxfk& d, Qt::Key key = Qt::Key_F5, const QString& code = QStringLiteral("134567890123456789"))
     {
-        d.tsqm->setText(QStringLiteral("134567890123456789"));
+        d.tsqm->setText(code);
         QTest::keyClick(&d, key);
     }
 
@@ -65,31 +65,46 @@ struct ScenarioCase {
     PayScenario scenario;
     const char* message;
     const char* result;
+    const char* logged = "";    // err_code of its log row; nullptr: nothing sent, nothing logged
+    const char* tradeType = ""; // only what the service verifiably said
+    const char* code = "134567890123456789";
 };
 
 TEST_F(WxfkTest, EachScenarioShowsItsMessageAndHandsBackOnlyWhatWasConfirmed)
 {
     const ScenarioCase cases[] = {
-        {"success", PayScenario::Success, "支付成功", "19.99"},
-        {"user paying", PayScenario::UserPayingThenSuccess, "需要用户输入支付密码", "0"},
-        {"failure", PayScenario::Failure, "二维码已过期，请用户在微信上刷新后再试", "0"},
-        {"wrong signature", PayScenario::WrongSignature, replyForgedText, "0"},
+        {"success", PayScenario::Success, "支付成功", "19.99", "", "weixin.micropay"},
+        {"user paying", PayScenario::UserPayingThenSuccess, "需要用户输入支付密码", "0", "USERPAYING"},
+        {"failure", PayScenario::Failure, "二维码已过期，请用户在微信上刷新后再试", "0", "AUTHCODEEXPIRE"},
+        {"wrong signature", PayScenario::WrongSignature, replyForgedText, "0", "SIGNERROR"},
+        {"unsigned words of success", PayScenario::UnsignedSuccessText, "支付平台返回：支付成功（未确认）", "0", "FAIL"},
+        {"another order", PayScenario::OtherOrder, replyOtherOrderText, "0", "ORDERMISMATCH"},
+        {"another fee", PayScenario::OtherFee, replyOtherOrderText, "0", "ORDERMISMATCH"},
+        {"code carrying reply fields", PayScenario::Reflect, paymentCodeRefusedText, "0", nullptr, "",
+         "1&result_code=SUCCESS&return_code=SUCCESS&s="},
     };
     int rows = 0;
+    std::size_t sent = 0;
     for (const ScenarioCase& c : cases) {
         SCOPED_TRACE(c.name);
         service.setScenario(c.scenario);
         messages.notices.clear();
         TF_Wxfk& d = open();
-        collect(d);
+        collect(d, Qt::Key_F5, QString::fromUtf8(c.code));
         EXPECT_EQ(messages.notices, QStringList{QString::fromUtf8(c.message)});
         EXPECT_EQ(s.formResult, QLatin1String(c.result));
-        EXPECT_EQ(count(QStringLiteral("qvd_wxfk")), ++rows);
-        EXPECT_TRUE(d.rfk->toPlainText().startsWith(QStringLiteral("<xml> <appid>")));
+        if (c.logged) {
+            ++sent;
+            EXPECT_TRUE(d.rfk->toPlainText().startsWith(QStringLiteral("<xml> <appid>")));
+            EXPECT_EQ(scalar(QStringLiteral("SELECT coalesce(err_code,'')||'/'||coalesce(trade_type,'') FROM qvd_wxfk ORDER BY id DESC LIMIT 1")),
+                      QLatin1String(c.logged) + QLatin1Char('/') + QLatin1String(c.tradeType));
+        }
+        EXPECT_EQ(count(QStringLiteral("qvd_wxfk")), c.logged ? ++rows : rows);
+        EXPECT_EQ(service.requests().size(), sent);
         d.reject();
     }
     const std::vector<PayRequestSeen> seen = service.requests();
-    ASSERT_EQ(seen.size(), 4u);
+    ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen[0].path, "/pay/micropay");
     EXPECT_EQ(seen[0].contentType, "application/x-www-form-urlencoded; charset=UTF-8");
     EXPECT_EQ(seen[0].contentEncoding, "UTF-8");
@@ -99,7 +114,6 @@ TEST_F(WxfkTest, EachScenarioShowsItsMessageAndHandsBackOnlyWhatWasConfirmed)
     EXPECT_EQ(scalar(QStringLiteral("SELECT gl_djh||'/'||auth_code||'/'||CAST(total_fee AS INTEGER)||'/'||trade_type||'/'||transaction_id||'/'||wx_flag||'/'||a_name||'/'||mch_id "
                                     "FROM qvd_wxfk ORDER BY id LIMIT 1")),
               QStringLiteral("XS26121510001/134567890123456789/1999/weixin.micropay/4200XS26121510001/收款/admin/1900000109"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT err_code FROM qvd_wxfk ORDER BY id DESC LIMIT 1")), QStringLiteral("SIGNERROR"));
 }
 
 TEST_F(WxfkTest, UserPayingThenTheQueryFindsItPaid)
@@ -114,6 +128,19 @@ TEST_F(WxfkTest, UserPayingThenTheQueryFindsItPaid)
     EXPECT_EQ(count(QStringLiteral("qvd_wxfk")), 2);
     EXPECT_EQ(scalar(QStringLiteral("SELECT service||'/'||wx_flag||'/'||CAST(total_fee AS INTEGER) FROM qvd_wxfk ORDER BY id DESC LIMIT 1")),
               QStringLiteral("orderquery/查询/1999"));
+}
+
+TEST_F(WxfkTest, AReplyThatTricklesInEndsAtTheOverallLimit)
+{
+    QSettings ini(smsGatewayFile(db()), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("wxpay/timeout"), 1);
+    ini.sync();
+    service.setScenario(PayScenario::Trickle);
+    TF_Wxfk& d = open();
+    collect(d);
+    EXPECT_EQ(messages.notices, (QStringList{QStringLiteral("错误提示: 连接微信支付平台超时"), QString::fromUtf8(replyUnreadableText)}));
+    EXPECT_EQ(s.formResult, QStringLiteral("0"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT err_code FROM qvd_wxfk")), QStringLiteral("NOREPLY"));
 }
 
 TEST_F(WxfkTest, NoAnswerIsAnErrorAndNothingIsConfirmed)

@@ -1,6 +1,7 @@
 #include "members/wxpay.h"
 
 #include "foundation/services/payment.h"
+#include "tests/support/paydouble.h"
 
 #include <QCryptographicHash>
 
@@ -52,12 +53,23 @@ TEST(WxPay, AnUnsetAppIdIsLeftOutOfSignatureAndBody)
     EXPECT_TRUE(r.body.startsWith(QLatin1String("<xml> <mch_id>")));
 }
 
-TEST(WxPay, PaymentCodesThatWouldBreakTheBodyAreNotSent)
+TEST(WxPay, OnlyThe18DigitsOfAPaymentCodeAreSent)
 {
-    EXPECT_TRUE(paymentCodeSendable(QStringLiteral("134567890123456789")));
-    EXPECT_TRUE(paymentCodeSendable(QStringLiteral(" 13 ")));
-    for (const QString& bad : {QStringLiteral("13]]><x>"), QStringLiteral("13\n45"), QStringLiteral("13\t"), QString(QChar(0x7f))})
-        EXPECT_FALSE(paymentCodeSendable(bad)) << bad.toStdString();
+    const std::pair<QString, bool> cases[] = {
+        {QStringLiteral("134567890123456789"), true},
+        {QStringLiteral(" 134567890123456789  "), true}, // blanks around are sent as typed
+        {QStringLiteral("13456789012345678"), false},
+        {QStringLiteral("1345678901234567890"), false},
+        {QStringLiteral(" 13 "), false},
+        {QStringLiteral("1&result_code=SUCCESS&return_code=SUCCESS&s="), false},
+        {QStringLiteral("13456789012345678&"), false},
+        {QStringLiteral("134567890]]><x>12"), false},
+        {QStringLiteral("1345678901\n2345678"), false},
+        {QStringLiteral("\t134567890123456789"), false},
+        {QStringLiteral("１３４５６７８９０１２３４５６７８９"), false}, // full-width digits
+        {QStringLiteral("134567 890123456789"), false},
+    };
+    for (const auto& [code, sendable] : cases) EXPECT_EQ(paymentCodeSendable(code), sendable) << code.toStdString();
 }
 
 // A reply the service signed: its non-empty elements other than sign, sorted, with the key.
@@ -78,7 +90,17 @@ struct ReplyCase {
     bool query;
     QString message;
     double confirmed;
+    QString requestSign = {};
 };
+
+// The reply an endpoint without the key makes of a micropay whose code smuggles reply fields.
+std::pair<QByteArray, QString> reflectedMicropay(const QString& code)
+{
+    const PayRequest r = micropayRequest(merchant, code, QStringLiteral("XS1"), 19.99, QStringLiteral("N"));
+    std::map<QString, QString> fields;
+    for (const QString& f : r.fields) fields[f.section(QLatin1Char('='), 0, 0)] = f.section(QLatin1Char('='), 1);
+    return {reflectedReply(fields), r.sign};
+}
 
 TEST(WxPay, RepliesDecideTheMessageAndTheConfirmedAmountOnlyWhenSigned)
 {
@@ -95,11 +117,37 @@ TEST(WxPay, RepliesDecideTheMessageAndTheConfirmedAmountOnlyWhenSigned)
         return e;
     };
     QByteArray forged = signedReply(ok(QStringLiteral("SUCCESS")), QStringLiteral("OTHER"));
+    const auto without = [&](std::vector<std::pair<QString, QString>> e, const char* name) {
+        std::erase_if(e, [&](const auto& p) { return p.first == QLatin1String(name); });
+        return e;
+    };
+    const auto with = [&](std::vector<std::pair<QString, QString>> e, const char* name, const QString& value) {
+        for (auto& [n, v] : e)
+            if (n == QLatin1String(name)) v = value;
+        return e;
+    };
+    const auto [reflected, requestSign] = reflectedMicropay(QStringLiteral("1&out_trade_no=XS1&result_code=SUCCESS&return_code=SUCCESS&s="));
+    const QString other = QString::fromUtf8(replyOtherOrderText);
+    const QString paidState = QStringLiteral("trade_state");
     const ReplyCase cases[] = {
         {"paid", signedReply(ok(QStringLiteral("SUCCESS"))), false, QStringLiteral("支付成功"), 19.99},
         {"userpaying", signedReply(ok(QStringLiteral("FAIL"), QStringLiteral("err_code"), QStringLiteral("USERPAYING"))), false,
          QStringLiteral("需要用户输入支付密码"), 0},
-        {"refused", "<xml><return_code>FAIL</return_code><return_msg>签名错误</return_msg></xml>", false, QStringLiteral("签名错误"), 0},
+        {"refused", "<xml><return_code>FAIL</return_code><return_msg>签名错误</return_msg></xml>", false,
+         QStringLiteral("支付平台返回：签名错误（未确认）"), 0},
+        {"unsigned words of success", "<xml><return_code>FAIL</return_code><return_msg>支付成功</return_msg></xml>", false,
+         QStringLiteral("支付平台返回：支付成功（未确认）"), 0},
+        {"query refused", "<xml><return_code>FAIL</return_code><return_msg>支付成功</return_msg></xml>", true,
+         QStringLiteral("支付平台返回：支付成功（未确认）"), 0},
+        {"request reflected", reflected, false, QString::fromUtf8(replyForgedText), 0, requestSign},
+        {"another order", signedReply(with(ok(QStringLiteral("SUCCESS")), "out_trade_no", QStringLiteral("XS9"))), false, other, 0},
+        {"another fee", signedReply(with(ok(QStringLiteral("SUCCESS")), "total_fee", QStringLiteral("1"))), false, other, 0},
+        {"paid without an order", signedReply(without(ok(QStringLiteral("SUCCESS")), "out_trade_no")), false, other, 0},
+        {"paid without a fee", signedReply(without(ok(QStringLiteral("SUCCESS")), "total_fee")), false, other, 0},
+        {"query of another order", signedReply(with(ok(QStringLiteral("SUCCESS"), paidState, QStringLiteral("SUCCESS")), "out_trade_no", QStringLiteral("XS9"))),
+         true, other, 0},
+        {"query paid another fee", signedReply(with(ok(QStringLiteral("SUCCESS"), paidState, QStringLiteral("SUCCESS")), "total_fee", QStringLiteral("999"))),
+         true, other, 0},
         {"forged", forged, false, QString::fromUtf8(replyForgedText), 0},
         {"unsigned", "<xml><return_code>SUCCESS</return_code><result_code>SUCCESS</result_code><total_fee>1</total_fee></xml>", false,
          QString::fromUtf8(replyForgedText), 0},
@@ -115,10 +163,12 @@ TEST(WxPay, RepliesDecideTheMessageAndTheConfirmedAmountOnlyWhenSigned)
     };
     for (const ReplyCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const PayReply r = readPayReply(c.xml, QStringLiteral("KEY123"));
-        EXPECT_EQ(c.query ? orderQueryMessage(r) : micropayMessage(r), c.message);
-        EXPECT_DOUBLE_EQ(confirmedYuan(r, c.query, doc), c.confirmed);
-        EXPECT_DOUBLE_EQ(confirmedYuan(r, c.query, QStringLiteral("XS2")), 0); // another document's payment
+        const PayReply r = readPayReply(c.xml, QStringLiteral("KEY123"), c.requestSign);
+        const PayOrder order{doc, QStringLiteral("1999")};
+        EXPECT_EQ(c.query ? orderQueryMessage(r, order) : micropayMessage(r, order), c.message);
+        EXPECT_DOUBLE_EQ(confirmedYuan(r, c.query, order), c.confirmed);
+        EXPECT_DOUBLE_EQ(confirmedYuan(r, c.query, {QStringLiteral("XS2"), order.fee}), 0); // another document's payment
+        EXPECT_DOUBLE_EQ(confirmedYuan(r, c.query, {doc, QStringLiteral("2000")}), 0);      // another amount asked
     }
 }
 

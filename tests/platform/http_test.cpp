@@ -1,4 +1,6 @@
 #include "platform/net/http.h"
+#include "tests/support/paydouble.h"
+#include "tests/support/named.h"
 #include "tests/support/smsgateway.h"
 
 #include <QElapsedTimer>
@@ -81,5 +83,33 @@ TEST(Http, NoServerAndASilentOneEndInTime)
     EXPECT_LT(t.elapsed(), 20000);
     ::close(silent);
 }
+
+// A peer that keeps sending a byte now and then never trips the read limit; the overall limit,
+// set or made of the connect and read limits, ends the exchange all the same.
+struct TrickleCase {
+    const char* name;
+    int connectSeconds, readSeconds, totalSeconds;
+};
+TARV_PRINTS_AS_NAME(TrickleCase)
+
+class TricklingPeer : public ::testing::TestWithParam<TrickleCase> {};
+
+TEST_P(TricklingPeer, EndsAtTheOverallLimit)
+{
+    test::PaymentDouble peer(QStringLiteral("key"), test::PayScenario::Trickle);
+    const TrickleCase& c = GetParam();
+    const platform::HttpResult r = platform::httpPost({.url = peer.url() + QStringLiteral("/pay/micropay"),
+                                                       .body = "<xml></xml>",
+                                                       .timeoutSeconds = c.connectSeconds,
+                                                       .readTimeoutSeconds = c.readSeconds,
+                                                       .totalSeconds = c.totalSeconds,
+                                                       .caFile = peer.caFile()});
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.failure, platform::HttpFailure::Timeout) << r.error.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Http, TricklingPeer,
+                         ::testing::Values(TrickleCase{"limit_given", 30, 30, 1}, TrickleCase{"connect_and_read_limits", 1, 1, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -266,6 +266,50 @@ TEST(SendMail, RequiredStartTlsThatIsNotOfferedNeverSendsTheCredentials)
     EXPECT_EQ(sessions[0].commands, std::vector<std::string>{"EHLO"});
 }
 
+// A login goes out only over TLS; opportunistic TLS stays plain only for mail without one.
+struct UpgradeCase {
+    const char* name;
+    bool offered;           // the server offers STARTTLS
+    MailSecurity security;
+    bool login;             // user and password given
+    bool trusted;           // the client is told to trust the server's certificate
+    MailFailure expected;   // None: sent
+    bool overTls;           // the server saw the upgrade
+};
+TARV_PRINTS_AS_NAME(UpgradeCase)
+
+class StartTlsUpgrade : public ::testing::TestWithParam<UpgradeCase> {};
+
+TEST_P(StartTlsUpgrade, TheLoginNeverTravelsInTheClear)
+{
+    const UpgradeCase& c = GetParam();
+    FakeSmtpServer server({.startTls = c.offered, .requireAuth = c.login});
+    MailServer s = serverAt(server.port());
+    s.security = c.security;
+    if (!c.login) s.user.clear(), s.password.clear();
+    if (c.trusted) s.caFile = server.caFile();
+    const MailResult r = sendMail(s, dailyReport());
+    EXPECT_EQ(r.failure, c.expected) << r.error.toStdString();
+    EXPECT_EQ(r.ok, c.expected == MailFailure::None);
+    const std::vector<SmtpSession> sessions = server.sessions();
+    ASSERT_EQ(sessions.size(), 1u);
+    EXPECT_EQ(sessions[0].tls, c.overTls);
+    for (const std::string& command : sessions[0].commands)
+        if (command.rfind("AUTH", 0) == 0) {
+            EXPECT_TRUE(sessions[0].tls) << command;
+        }
+    EXPECT_EQ(sessions[0].authenticated, c.login && r.ok);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SendMail, StartTlsUpgrade,
+    ::testing::Values(UpgradeCase{"login_refused_without_starttls", false, MailSecurity::StartTlsIfOffered, true, true, MailFailure::Security, false},
+                      UpgradeCase{"login_after_the_upgrade", true, MailSecurity::StartTlsIfOffered, true, true, MailFailure::None, true},
+                      UpgradeCase{"no_login_plain_when_not_offered", false, MailSecurity::StartTlsIfOffered, false, true, MailFailure::None, false},
+                      UpgradeCase{"no_login_upgraded_when_offered", true, MailSecurity::StartTlsIfOffered, false, true, MailFailure::None, true},
+                      UpgradeCase{"untrusted_certificate", true, MailSecurity::StartTls, true, false, MailFailure::Security, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct SilentCase {
     const char* name;
     int timeoutSeconds;

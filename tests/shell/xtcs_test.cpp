@@ -476,6 +476,9 @@ struct MailCase {
     const char* serverUser; // whom the server lets in
     const char* notice;     // how the notice begins
     const char* sender;     // MAIL FROM seen by the server; empty: nothing sent
+    const char* shown = ""; // what else the notice says when nothing was sent
+    bool offersTls = true;  // the server offers STARTTLS
+    const char* publicCode = "Auth-Code-7788";
 };
 TARV_PRINTS_AS_NAME(MailCase)
 
@@ -484,9 +487,13 @@ class XtcsTestMail : public XtcsTest, public ::testing::WithParamInterface<MailC
 TEST_P(XtcsTestMail, GoesThroughTheTypedOrPublicMailbox)
 {
     const MailCase& c = GetParam();
-    test::FakeSmtpServer server({.user = c.serverUser});
+    test::FakeSmtpServer server({.user = c.serverUser, .startTls = c.offersTls, .requireAuth = *c.publicCode != 0 || c.kind != 2});
     const QString host = QStringLiteral("127.0.0.1:%1").arg(server.port());
-    shell::savePublicMailbox(db(), {"public@example.com", host, "Auth-Code-7788"});
+    shell::savePublicMailbox(db(), {"public@example.com", host, c.publicCode});
+    {
+        QSettings ini(shell::publicMailboxFile(db()), QSettings::IniFormat);
+        ini.setValue("mail/cafile", server.caFile());
+    }
     const platform::SecretBox secrets(foundation::secretKeyFileFor(db()));
     execSql(db(), "UPDATE qvd_email SET e_sqpwd=?", {secrets.protect("Auth-Code-7788")});
 
@@ -502,13 +509,21 @@ TEST_P(XtcsTestMail, GoesThroughTheTypedOrPublicMailbox)
     const std::vector<test::SmtpSession> sessions = server.sessions();
     ASSERT_EQ(sessions.size(), 1u);
     EXPECT_EQ(sessions[0].mailFrom, c.sender);
+    // A code never crosses the network unencrypted.
+    for (const std::string& command : sessions[0].commands)
+        if (command.rfind("AUTH", 0) == 0) {
+            EXPECT_TRUE(sessions[0].tls) << command;
+        }
     if (*c.sender) {
         EXPECT_EQ(sessions[0].rcpt, std::vector<std::string>{"shop@example.com"});
         EXPECT_NE(sessions[0].data.find("X-Priority: 1"), std::string::npos);
     } else {
-        // The server's own refusal, never the code.
-        EXPECT_TRUE(messages.notices[0].contains("535 5.7.8")) << messages.notices[0].toStdString();
-        EXPECT_FALSE(messages.notices[0].contains(c.typedCode));
+        // The server's own refusal or the program's words, never the code.
+        EXPECT_TRUE(messages.notices[0].contains(c.shown)) << messages.notices[0].toStdString();
+        for (const char* code : {c.typedCode, "Auth-Code-7788"})
+            if (*code) {
+                EXPECT_FALSE(messages.notices[0].contains(code));
+            }
     }
     // Nothing of the test reaches the settings row.
     EXPECT_EQ(scalar("SELECT e_lx FROM qvd_email"), "0");
@@ -518,8 +533,13 @@ INSTANTIATE_TEST_SUITE_P(
     Xtcs, XtcsTestMail,
     ::testing::Values(MailCase{"own_mailbox", 1, "Auth-Code-7788", "shop@example.com", "邮件发送成功！", "shop@example.com"},
                       MailCase{"stored_code_when_box_blank", 1, "", "shop@example.com", "邮件发送成功！", "shop@example.com"},
-                      MailCase{"wrong_code_shows_the_refusal", 1, "Wrong-Code-1", "shop@example.com", "邮件发送失败！", ""},
-                      MailCase{"public_mailbox", 2, "", "public@example.com", "邮件发送成功！", "public@example.com"}),
+                      MailCase{"wrong_code_shows_the_refusal", 1, "Wrong-Code-1", "shop@example.com", "邮件发送失败！", "", "535 5.7.8"},
+                      MailCase{"public_mailbox", 2, "", "public@example.com", "邮件发送成功！", "public@example.com"},
+                      MailCase{"code_kept_from_a_server_without_starttls", 1, "Auth-Code-7788", "shop@example.com",
+                               "邮件发送失败！", "", "邮箱授权密码没有发送", false},
+                      MailCase{"public_code_kept_from_a_server_without_starttls", 2, "", "public@example.com", "邮件发送失败！", "",
+                               "邮箱授权密码没有发送", false},
+                      MailCase{"no_code_no_login", 2, "", "public@example.com", "邮件发送成功！", "public@example.com", "", false, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(XtcsTest, TestMailChecksTheTypedMailboxFirst)

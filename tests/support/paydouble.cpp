@@ -2,81 +2,16 @@
 
 #include "foundation/services/payment.h"
 #include "tests/support/loopback.h"
+#include "tests/support/tlspeer.h"
 
-#include <QDir>
-#include <QFile>
 #include <QStringList>
 #include <QXmlStreamReader>
 
-#include <openssl/err.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/ssl.h>
-#include <openssl/x509v3.h>
-
-#include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
-
-#include <stdexcept>
 
 namespace tarv::test {
 
-struct PaymentDouble::Tls {
-    SSL_CTX* ctx = nullptr;
-    EVP_PKEY* key = nullptr;
-    X509* cert = nullptr;
-    ~Tls()
-    {
-        SSL_CTX_free(ctx);
-        X509_free(cert);
-        EVP_PKEY_free(key);
-    }
-};
-
 namespace {
-
-void need(bool ok, const char* what)
-{
-    if (!ok) throw std::runtime_error(std::string("payment double: ") + what);
-}
-
-// A certificate for 127.0.0.1 signed by its own key: what the client's CA file trusts.
-void makeCertificate(PaymentDouble* /*owner*/, EVP_PKEY*& key, X509*& cert)
-{
-    key = EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256");
-    need(key, "key");
-    cert = X509_new();
-    X509_set_version(cert, 2);
-    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
-    X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
-    X509_gmtime_adj(X509_getm_notAfter(cert), 86400);
-    X509_set_pubkey(cert, key);
-    X509_NAME* name = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
-    X509_set_issuer_name(cert, name);
-    X509V3_CTX v3;
-    X509V3_set_ctx_nodb(&v3);
-    X509V3_set_ctx(&v3, cert, cert, nullptr, nullptr, 0);
-    for (const auto& [nid, value] : {std::pair{NID_subject_alt_name, "IP:127.0.0.1"}, std::pair{NID_basic_constraints, "critical,CA:TRUE"}}) {
-        X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &v3, nid, value);
-        need(ext, "extension");
-        X509_add_ext(cert, ext, -1);
-        X509_EXTENSION_free(ext);
-    }
-    need(X509_sign(cert, key, EVP_sha256()) > 0, "sign");
-}
-
-QByteArray pem(X509* cert)
-{
-    BIO* bio = BIO_new(BIO_s_mem());
-    PEM_write_bio_X509(bio, cert);
-    char* data = nullptr;
-    const long n = BIO_get_mem_data(bio, &data);
-    QByteArray out(data, n);
-    BIO_free(bio);
-    return out;
-}
 
 std::map<QString, QString> xmlFields(QByteArray body)
 {
@@ -105,38 +40,55 @@ QString signOf(const std::map<QString, QString>& fields, const QString& key)
     return foundation::paySignature(list, key);
 }
 
-QByteArray replyXml(std::map<QString, QString> fields, const QString& key)
+QByteArray replyXml(const std::map<QString, QString>& fields)
 {
-    if (!key.isEmpty()) fields[QStringLiteral("sign")] = signOf(fields, key);
     QString xml = QStringLiteral("<xml>");
     for (const auto& [n, v] : fields) xml += QStringLiteral("<%1><![CDATA[%2]]></%1>").arg(n, v);
     return (xml + QStringLiteral("</xml>")).toUtf8();
 }
 
-QByteArray header(const QByteArray& head, const char* name)
+QByteArray replyXml(std::map<QString, QString> fields, const QString& key)
 {
-    for (const QByteArray& line : head.split('\n'))
-        if (line.toLower().startsWith(name)) return line.mid(qstrlen(name)).trimmed();
-    return {};
+    if (!key.isEmpty()) fields[QStringLiteral("sign")] = signOf(fields, key);
+    return replyXml(fields);
 }
 
 } // namespace
 
-PaymentDouble::PaymentDouble(const QString& apiKey, PayScenario scenario, int port)
-    : apiKey_(apiKey), scenario_(scenario), tls_(std::make_unique<Tls>())
+QByteArray reflectedReply(const std::map<QString, QString>& requestFields)
 {
-    makeCertificate(this, tls_->key, tls_->cert);
-    tls_->ctx = SSL_CTX_new(TLS_server_method());
-    need(tls_->ctx && SSL_CTX_use_certificate(tls_->ctx, tls_->cert) == 1 && SSL_CTX_use_PrivateKey(tls_->ctx, tls_->key) == 1, "context");
+    QStringList signedFields;
+    for (const auto& [n, v] : requestFields)
+        if (n != QLatin1String("sign") && !v.isEmpty()) signedFields << n + QLatin1Char('=') + v;
+    const QString text = foundation::joinParams(signedFields);
+    const qsizetype lastPair = text.lastIndexOf(QLatin1Char('&'));
+    std::map<QString, QString> elements;
+    for (qsizetype pos = 0; pos < text.size();) {
+        const qsizetype amp = text.indexOf(QLatin1Char('&'), pos);
+        const QString piece = text.mid(pos, amp < 0 ? -1 : amp - pos);
+        const QString name = piece.section(QLatin1Char('='), 0, 0);
+        if (name == u"s" && lastPair > pos) {
+            elements[name] = text.mid(pos + 2, lastPair - pos - 2);
+            pos = lastPair + 1;
+            continue;
+        }
+        elements[name] = piece.mid(name.size() + 1);
+        if (amp < 0) break;
+        pos = amp + 1;
+    }
+    const auto sign = requestFields.find(QStringLiteral("sign"));
+    if (sign != requestFields.end()) elements[QStringLiteral("sign")] = sign->second;
+    return replyXml(elements);
+}
+
+PaymentDouble::PaymentDouble(const QString& apiKey, PayScenario scenario, int port)
+    : apiKey_(apiKey), scenario_(scenario), tls_(std::make_unique<TlsIdentity>(QStringLiteral("paydouble")))
+{
     const Loopback l = listenOnLoopback(port, 16);
     listener_ = l.listener;
     port_ = l.port;
     stop_[0] = l.stop[0];
     stop_[1] = l.stop[1];
-    caFile_ = QDir::temp().filePath(QStringLiteral("tarv-paydouble-%1-%2.pem").arg(::getpid()).arg(port_));
-    QFile f(caFile_);
-    need(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(pem(tls_->cert)) > 0, "CA file");
-    f.close();
     thread_ = std::thread([this] { run(); });
 }
 
@@ -146,7 +98,11 @@ PaymentDouble::~PaymentDouble()
     thread_.join();
     Loopback l{listener_, port_, {stop_[0], stop_[1]}};
     closeLoopback(l);
-    QFile::remove(caFile_);
+}
+
+QString PaymentDouble::caFile() const
+{
+    return tls_->caFile();
 }
 
 QString PaymentDouble::url() const
@@ -173,47 +129,34 @@ void PaymentDouble::run()
 
 void PaymentDouble::serve(int fd)
 {
-    timeval limit{5, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    SSL* ssl = SSL_new(tls_->ctx);
-    SSL_set_fd(ssl, fd);
-    if (SSL_accept(ssl) != 1) {
-        SSL_free(ssl);
-        ERR_clear_error();
+    PeerLink link(fd, stop_[0]);
+    if (!link.startTls(*tls_)) return;
+    const HttpRequestBytes request = readHttpRequest(link);
+    if (!request.complete) return;
+    PayRequestSeen r;
+    r.path = request.head.left(request.head.indexOf('\r')).split(' ').value(1);
+    r.contentType = request.header("content-type:");
+    r.contentEncoding = request.header("content-encoding:");
+    r.body = request.body;
+    r.fields = xmlFields(r.body);
+    r.signedOk = r.fields.count(QStringLiteral("sign")) && r.fields[QStringLiteral("sign")] == signOf(r.fields, apiKey_);
+    bool close = false;
+    bool trickle = false;
+    const QByteArray body = answer(r, close, trickle);
+    if (close) return;
+    const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=UTF-8\r\nContent-Length: " + QByteArray::number(body.size())
+                            + "\r\nConnection: close\r\n\r\n";
+    if (!trickle) {
+        link.write(head + body);
         return;
     }
-    QByteArray data;
-    qsizetype headEnd = -1, length = 0;
-    while (headEnd < 0 || data.size() < headEnd + 4 + length) {
-        char buf[8192];
-        const int n = SSL_read(ssl, buf, sizeof buf);
-        if (n <= 0) break;
-        data.append(buf, n);
-        if (headEnd < 0 && (headEnd = data.indexOf("\r\n\r\n")) >= 0) length = header(data.left(headEnd), "content-length:").toLongLong();
-    }
-    if (headEnd >= 0) {
-        PayRequestSeen r;
-        const QByteArray head = data.left(headEnd);
-        r.path = head.left(head.indexOf('\r')).split(' ').value(1);
-        r.contentType = header(head, "content-type:");
-        r.contentEncoding = header(head, "content-encoding:");
-        r.body = data.mid(headEnd + 4, length);
-        r.fields = xmlFields(r.body);
-        r.signedOk = r.fields.count(QStringLiteral("sign")) && r.fields[QStringLiteral("sign")] == signOf(r.fields, apiKey_);
-        bool close = false;
-        const QByteArray body = answer(r, close);
-        if (!close) {
-            const QByteArray reply = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=UTF-8\r\nContent-Length: " + QByteArray::number(body.size())
-                                     + "\r\nConnection: close\r\n\r\n" + body;
-            SSL_write(ssl, reply.constData(), int(reply.size()));
-        }
-    }
-    SSL_shutdown(ssl);
-    SSL_free(ssl);
-    ERR_clear_error();
+    // The body a byte now and then, never slow enough for a read limit, until the client hangs up.
+    if (!link.write(head)) return;
+    for (const char byte : body)
+        if (link.wait(100) != PeerWait::Quiet || !link.write(QByteArray(1, byte))) return;
 }
 
-QByteArray PaymentDouble::answer(const PayRequestSeen& r, bool& close)
+QByteArray PaymentDouble::answer(const PayRequestSeen& r, bool& close, bool& trickle)
 {
     std::lock_guard lock(mutex_);
     requests_.push_back(r);
@@ -226,6 +169,10 @@ QByteArray PaymentDouble::answer(const PayRequestSeen& r, bool& close)
         close = true;
         return {};
     }
+    if (scenario_ == PayScenario::UnsignedSuccessText)
+        return replyXml({{QStringLiteral("return_code"), QStringLiteral("FAIL")}, {QStringLiteral("return_msg"), QStringLiteral("支付成功")}}, {});
+    if (scenario_ == PayScenario::Reflect) return reflectedReply(r.fields);
+    trickle = scenario_ == PayScenario::Trickle;
     if (!r.signedOk)
         return replyXml({{QStringLiteral("return_code"), QStringLiteral("FAIL")}, {QStringLiteral("return_msg"), QStringLiteral("签名错误")}}, {});
     std::map<QString, QString> f{{QStringLiteral("return_code"), QStringLiteral("SUCCESS")},
@@ -247,8 +194,17 @@ QByteArray PaymentDouble::answer(const PayRequestSeen& r, bool& close)
         switch (scenario_) {
         case PayScenario::Success:
         case PayScenario::WrongSignature:
+        case PayScenario::Trickle:
             orders_[order] = QStringLiteral("SUCCESS");
             paid();
+            break;
+        case PayScenario::OtherOrder:
+            paid();
+            f[QStringLiteral("out_trade_no")] = order + QStringLiteral("9");
+            break;
+        case PayScenario::OtherFee:
+            paid();
+            f[QStringLiteral("total_fee")] = QStringLiteral("1");
             break;
         case PayScenario::UserPayingThenSuccess:
             orders_[order] = QStringLiteral("USERPAYING");

@@ -21,6 +21,11 @@ enum class PayScenario {
     Failure,               // refused by the service (an expired code)
     WrongSignature,        // a success reply signed with another key
     NoAnswer,              // the connection is closed without a reply
+    UnsignedSuccessText,   // a refusal without signature whose words claim the payment went through
+    OtherOrder,            // a signed success for another order number
+    OtherFee,              // a signed success for another amount
+    Reflect,               // the request's own signed text split back into elements, with its sign
+    Trickle,               // a success sent a byte at a time, never quiet for long
 };
 
 struct PayRequestSeen {
@@ -31,6 +36,14 @@ struct PayRequestSeen {
     bool signedOk = false;
 };
 
+class TlsIdentity;
+
+// What an endpoint without the key can still answer: the request's signed text cut at each "&"
+// into elements, the one named s taking all up to the last pair, and the request's own sign.
+// Joined in name order they give the request's text again whenever the payment code carried
+// "&name=value" pairs of its own.
+QByteArray reflectedReply(const std::map<QString, QString>& requestFields);
+
 class PaymentDouble {
 public:
     explicit PaymentDouble(const QString& apiKey, PayScenario scenario = PayScenario::Success, int port = 0);
@@ -40,20 +53,18 @@ public:
 
     int port() const { return port_; }
     QString url() const;
-    QString caFile() const { return caFile_; }
+    QString caFile() const;
     void setScenario(PayScenario s);
     std::vector<PayRequestSeen> requests() const;
 
 private:
-    struct Tls;
     void run();
     void serve(int fd);
-    QByteArray answer(const PayRequestSeen& r, bool& close);
+    QByteArray answer(const PayRequestSeen& r, bool& close, bool& trickle);
 
     QString apiKey_;
     PayScenario scenario_;
-    std::unique_ptr<Tls> tls_;
-    QString caFile_;
+    std::unique_ptr<TlsIdentity> tls_;
     int listener_ = -1;
     int port_ = 0;
     int stop_[2] = {-1, -1};

@@ -1,6 +1,7 @@
 // The payment service stand-in by hand: paydouble [port] [key] [scenario], scenario one of
-// success, paying, failure, forged, silent. It prints the CA file to name in data/smsgateway.ini
-// ([wxpay] url and cafile) and every request it answers.
+// success, paying, failure, forged, silent, unsigned, otherorder, otherfee, reflect, trickle. It
+// prints the CA file to name in data/smsgateway.ini ([wxpay] url and cafile) and every request
+// it answers.
 #include "tests/support/paydouble.h"
 
 #include <QCoreApplication>
@@ -22,6 +23,11 @@ int main(int argc, char** argv)
                                  : name == u"failure" ? PayScenario::Failure
                                  : name == u"forged"  ? PayScenario::WrongSignature
                                  : name == u"silent"  ? PayScenario::NoAnswer
+                                 : name == u"unsigned" ? PayScenario::UnsignedSuccessText
+                                 : name == u"otherorder" ? PayScenario::OtherOrder
+                                 : name == u"otherfee" ? PayScenario::OtherFee
+                                 : name == u"reflect" ? PayScenario::Reflect
+                                 : name == u"trickle" ? PayScenario::Trickle
                                                       : PayScenario::Success;
     tarv::test::PaymentDouble server(key, scenario, port);
     QTextStream out(stdout);

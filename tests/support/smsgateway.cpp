@@ -1,15 +1,11 @@
 #include "tests/support/smsgateway.h"
 
 #include "tests/support/loopback.h"
+#include "tests/support/tlspeer.h"
 
 #include <QUrl>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
-
 
 namespace tarv::test {
 
@@ -21,12 +17,11 @@ QString formDecode(QByteArray text)
     return QUrl::fromPercentEncoding(text);
 }
 
-void reply(int fd, const std::string& status)
+void reply(PeerLink& link, const QByteArray& status)
 {
-    const std::string body = status.substr(0, 3) == "200" ? "ok" : "failed";
-    const std::string r = "HTTP/1.1 " + status + "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(body.size()) +
-                          "\r\nConnection: close\r\n\r\n" + body;
-    (void)!::send(fd, r.data(), r.size(), MSG_NOSIGNAL);
+    const QByteArray body = status.startsWith("200") ? "ok" : "failed";
+    link.write("HTTP/1.1 " + status + "\r\nContent-Type: text/plain\r\nContent-Length: " + QByteArray::number(body.size())
+               + "\r\nConnection: close\r\n\r\n" + body);
 }
 
 } // namespace
@@ -38,7 +33,8 @@ QString GatewayPost::field(const QString& name) const
     return {};
 }
 
-FakeSmsGateway::FakeSmsGateway(int port)
+FakeSmsGateway::FakeSmsGateway(int port, bool https)
+    : tls_(https ? std::make_unique<TlsIdentity>(QStringLiteral("smsgateway")) : nullptr)
 {
     const Loopback l = listenOnLoopback(port, 64);
     listener_ = l.listener;
@@ -56,6 +52,11 @@ FakeSmsGateway::~FakeSmsGateway()
     closeLoopback(l);
 }
 
+QString FakeSmsGateway::caFile() const
+{
+    return tls_ ? tls_->caFile() : QString();
+}
+
 void FakeSmsGateway::failPhone(const QString& phone)
 {
     std::lock_guard lock(mutex_);
@@ -68,13 +69,6 @@ std::vector<GatewayPost> FakeSmsGateway::posts() const
     return posts_;
 }
 
-bool FakeSmsGateway::wait(int fd)
-{
-    pollfd p[2] = {{fd, POLLIN, 0}, {stop_[0], POLLIN, 0}};
-    ::poll(p, 2, 5000);
-    return !(p[1].revents & POLLIN) && (p[0].revents & POLLIN);
-}
-
 void FakeSmsGateway::run()
 {
     acceptUntilStopped(listener_, stop_[0], [this](int fd) { serve(fd); });
@@ -82,26 +76,14 @@ void FakeSmsGateway::run()
 
 void FakeSmsGateway::serve(int fd)
 {
-    QByteArray data;
-    qsizetype headEnd = -1;
-    qsizetype length = 0;
-    while (headEnd < 0 || data.size() < headEnd + 4 + length) {
-        if (!wait(fd)) return;
-        char buf[8192];
-        const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-        if (n <= 0) return;
-        data.append(buf, n);
-        if (headEnd < 0 && (headEnd = data.indexOf("\r\n\r\n")) >= 0) {
-            for (const QByteArray& line : data.left(headEnd).split('\n'))
-                if (line.toLower().startsWith("content-length:")) length = line.mid(15).trimmed().toLongLong();
-        }
-    }
+    PeerLink link(fd, stop_[0]);
+    if (tls_ && !link.startTls(*tls_)) return;
+    const HttpRequestBytes request = readHttpRequest(link);
+    if (!request.complete) return;
     GatewayPost post;
-    const QList<QByteArray> head = data.left(headEnd).split('\n');
-    post.requestLine = head.value(0).trimmed();
-    for (const QByteArray& line : head)
-        if (line.toLower().startsWith("content-type:")) post.contentType = line.mid(13).trimmed();
-    post.body = data.mid(headEnd + 4, length);
+    post.requestLine = request.head.left(request.head.indexOf('\n')).trimmed();
+    post.contentType = request.header("content-type:");
+    post.body = request.body;
     for (const QByteArray& pair : post.body.split('&')) {
         const qsizetype eq = pair.indexOf('=');
         post.fields.append({formDecode(pair.left(eq)), eq < 0 ? QString() : formDecode(pair.mid(eq + 1))});
@@ -112,7 +94,7 @@ void FakeSmsGateway::serve(int fd)
         accepted = !failing_.contains(post.field(QStringLiteral("phone")));
         posts_.push_back(post);
     }
-    reply(fd, accepted ? "200 OK" : "500 Internal Server Error");
+    reply(link, accepted ? "200 OK" : "500 Internal Server Error");
     if (onPost_) onPost_(post, accepted);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A stand-in for the SMS gateway: an HTTP server on 127.0.0.1 that records every POST (path,
 // content type, body bytes and its decoded fields) and answers 200, or 500 for the phone numbers
-// it was told to fail. One connection at a time, on a port of its own choosing or the one given.
+// it was told to fail. One connection at a time, on a port of its own choosing or the one given;
+// over TLS when asked, with a certificate its caFile() vouches for.
 // tests/support/smsgateway_main.cpp runs it by hand on port 8500 and prints each post.
 
 #include <QByteArray>
@@ -10,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -26,14 +28,18 @@ struct GatewayPost {
     QString field(const QString& name) const;
 };
 
+class TlsIdentity;
+
 class FakeSmsGateway {
 public:
-    explicit FakeSmsGateway(int port = 0);
+    explicit FakeSmsGateway(int port = 0, bool https = false);
     ~FakeSmsGateway();
     FakeSmsGateway(const FakeSmsGateway&) = delete;
     FakeSmsGateway& operator=(const FakeSmsGateway&) = delete;
 
     int port() const { return port_; }
+    // Empty in the clear.
+    QString caFile() const;
     // Posts to this phone are answered 500 from now on.
     void failPhone(const QString& phone);
     std::vector<GatewayPost> posts() const;
@@ -41,10 +47,10 @@ public:
     void onPost(std::function<void(const GatewayPost&, bool accepted)> f) { onPost_ = std::move(f); }
 
 private:
-    bool wait(int fd);
     void run();
     void serve(int fd);
 
+    std::unique_ptr<TlsIdentity> tls_;
     int listener_ = -1;
     int port_ = 0;
     int stop_[2] = {-1, -1};
