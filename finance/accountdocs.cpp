@@ -131,11 +131,8 @@ AccountQuery accountListQuery(const AccountSide& side, const AccountFilter& f, c
         sql += QStringLiteral(" AND d.k_ghskh=?");
         params << f.partner;
     }
-    if (!f.key.isEmpty()) {
-        sql += QStringLiteral(" AND (d.gl_djh LIKE ? OR d.k_note LIKE ?)");
-        const QString contains = QLatin1Char('%') + f.key + QLatin1Char('%');
-        params << contains << contains;
-    }
+    if (!f.key.isEmpty())
+        sql += QStringLiteral(" AND ") + foundation::anyFieldLike({QStringLiteral("d.gl_djh"), QStringLiteral("d.k_note")}, f.key, params);
     if (ui::limitedToOperatorWarehouses(s)) {
         const QString prefix = name.left(name.indexOf(QLatin1Char('_')));
         sql += QStringLiteral(" AND coalesce(p.%1_forbid,0)=0 AND ").arg(prefix) + ui::operatorWarehousesCondition(QStringLiteral("p.ck_sn"));

@@ -170,7 +170,7 @@ ui::KeyBox* keyBox(const char* name, const char* hint, QWidget* parent)
 
 QString cleanKey(const QLineEdit* box)
 {
-    return foundation::sanitizeText(box->text().trimmed());
+    return foundation::memberFieldText(box->text());
 }
 
 } // namespace

@@ -286,7 +286,7 @@ void TF_Hygl_Zz2::showReceiver(const QString& card, const QString& name, double 
 
 void TF_Hygl_Zz2::typed()
 {
-    cxGridHy->setFilter(foundation::sanitizeText(tbh->text().trimmed()),
+    cxGridHy->setFilter(foundation::memberFieldText(tbh->text()),
                         {QStringLiteral("hy_bh"), QStringLiteral("hy_name"), QStringLiteral("hy_sn")});
     RzPanel_Hy->show();
 }

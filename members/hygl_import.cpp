@@ -2,7 +2,9 @@
 
 #include "foundation/db/dbo.h"
 #include "foundation/posting/members.h"
+#include "foundation/services/oplog.h"
 #include "foundation/services/pinyin.h"
+#include "foundation/services/rounding.h"
 #include "foundation/services/serials.h"
 #include "members/memberlist.h"
 #include "shell/passwords.h"
@@ -82,7 +84,12 @@ MemberImporter::MemberImporter(foundation::Db& db, const foundation::Session& s,
 void MemberImporter::operator()(const QStringList& cells)
 {
     note_.clear();
-    const ImportCells c(cells, columns_, captions_);
+    // The texts take the form registration stores them in, so that one search finds both.
+    QStringList stored = cells;
+    for (const char* field : {"hy_bh", "hy_name", "hy_tele", "hy_mobile", "hy_email", "hy_zjlx", "hy_zjhm", "hy_dwzy", "hy_address"})
+        if (const qsizetype at = columns_.value(QString::fromLatin1(field), -1); at >= 0 && at < stored.size())
+            stored[at] = foundation::memberFieldText(stored[at]);
+    const ImportCells c(stored, columns_, captions_);
     const QString name = c.text(QStringLiteral("hy_name"));
     if (name.isEmpty()) throw ImportRefusal(u8(importNoNameText));
 
@@ -113,6 +120,7 @@ void MemberImporter::operator()(const QStringList& cells)
 
     const QDate today = s_.clock.date();
     const double points = numberOr0(c, "hy_jf");
+    const double storedValue = foundation::roundTo(numberOr0(c, "hy_zhje"), 6);
     foundation::execSql(
         db_,
         QStringLiteral("INSERT INTO qvd_hyxx (hy_sn, hy_bh, hy_name, hy_jm, hl_sn, hh_sn, hy_mm, hy_jf, hy_zjf, hy_zhje, hy_zje, hy_status, hy_sj,"
@@ -120,15 +128,32 @@ void MemberImporter::operator()(const QStringList& cells)
                        " hy_qtxx, hy_note, hy_ye, hy_cs, hy_cg, hy_syje, hy_xjsyje)"
                        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 1, 0, '2100-12-31', ?, ?, '', ?, ?, ?, ?, ?, ?, ?, ?, '', '', 0, 0, 0, 0, 0)"),
         {QString::number(nextSerial_), card, name, foundation::getPinyinInitialsAnsi(name), setup_.classNo, setup_.schemeNo,
-         shell::storedPassword(c.text(QStringLiteral("hy_mm"))), points, points, numberOr0(c, "hy_zhje"), numberOr0(c, "hy_zje"),
+         shell::storedPassword(c.text(QStringLiteral("hy_mm"))), points, points, storedValue, numberOr0(c, "hy_zje"),
          birthday.value_or(dayText(today.addMonths(-360))), joined.value_or(dayText(today)),
          sex.isEmpty() || sex == QStringLiteral("男") ? QStringLiteral("男") : QStringLiteral("女"), c.text(QStringLiteral("hy_tele")),
          c.text(QStringLiteral("hy_mobile")), c.text(QStringLiteral("hy_email")), c.text(QStringLiteral("hy_zjlx")),
          c.text(QStringLiteral("hy_zjhm")), c.text(QStringLiteral("hy_dwzy")), c.text(QStringLiteral("hy_address"))});
+    if (storedValue != 0) bookOpeningValue(QString::number(nextSerial_), storedValue);
     ++nextSerial_;
     if (setup_.autoNumber) ++nextCard_;
     if (names_) names_->insert(name.toCaseFolded());
     note_ = note;
+}
+
+// The value a member brings along is a movement of its own, so that a card's movements add up to
+// its balance. It was paid in elsewhere: no tender and no cash row. One number serves the whole
+// import, as the day's numbers would not last for a large one.
+void MemberImporter::bookOpeningValue(const QString& memberNo, double value)
+{
+    if (openingNumber_.isEmpty())
+        openingNumber_ = foundation::takeNextDocNo(db_, QStringLiteral("qvd_hyxf"), QStringLiteral("gl_djh"), QStringLiteral("XF"),
+                                                   s_.clock.today());
+    foundation::execSql(db_,
+                        QStringLiteral("INSERT INTO qvd_hyxf (gl_djh, hy_sn, xf_rq, xf_je, xf_yhje, xf_djq, xf_czk, xf_xj, xf_xyk, xf_wxje,"
+                                       " xf_zfbje, xf_zlje, a_name, xf_note, xf_zt, xf_zsrq, hs_zsfs, hs_myje, hs_zsje)"
+                                       " VALUES (?, ?, ?, ?, 0, 0, 0, 0, 0, 0, 0, 0, ?, ?, ?, '', 0, 0, 0)"),
+                        {openingNumber_, memberNo, s_.clock.now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), value,
+                         s_.operatorName, u8(importedValueNote), u8(importedValueKind)});
 }
 
 // ---------------------------------------------------------------- the wizard

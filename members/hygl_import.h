@@ -26,13 +26,16 @@ struct MemberImportSetup {
 inline constexpr auto importNoNameText = "导入失败,会员名称不能为空!";
 inline constexpr auto importCardTakenText = "导入失败,会员卡号不能重复!";
 inline constexpr auto importMemberNameTakenText = "导入失败,会员名称已经存在!";
+// The stored-value movement of a member imported with a value on the card.
+inline constexpr auto importedValueKind = "会员导入";
+inline constexpr auto importedValueNote = "导入会员信息时的卡内金额";
 
 // A date cell as the sheet gives it: a serial number of the spreadsheet's calendar, or year,
 // month and day separated by -, / or . (or eight digits); nothing for anything else.
 std::optional<QString> importDate(const QString& cell);
 
-// Writes the member of one sheet row at a time; with automatic numbers the card numbers count on
-// from the greatest six-digit one.
+// Writes the member of one sheet row at a time, with the movement of the value its card brings;
+// with automatic numbers the card numbers count on from the greatest six-digit one.
 class MemberImporter {
 public:
     MemberImporter(foundation::Db& db, const foundation::Session& s, MemberImportSetup setup, QHash<QString, int> columns);
@@ -43,6 +46,8 @@ public:
     QString note() const { return note_; }
 
 private:
+    void bookOpeningValue(const QString& memberNo, double value);
+
     foundation::Db& db_;
     const foundation::Session& s_;
     MemberImportSetup setup_;
@@ -50,6 +55,7 @@ private:
     QHash<QString, QString> captions_;
     QString note_;
     qint64 nextSerial_ = 0, nextCard_ = 0;
+    QString openingNumber_; // XF number of the import's opening movements, taken with the first
     // The members' names as the table compares them (letter case ignored), read once: the table
     // has no index on names, and a search per row would make a large import slow.
     std::optional<QSet<QString>> names_;

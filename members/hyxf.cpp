@@ -270,16 +270,14 @@ void TF_Hyxf::f4Key()
 
 void TF_Hyxf::btnSaveClick()
 {
-    const double amount = tje->value();
-    if (amount == 0) {
-        ui::msg().notice(QStringLiteral("储值金额不能为零！"));
-        tje->setFocus();
-        return;
-    }
-    // Said before the charge window, so nobody counts out a refund the card cannot pay.
-    if (amount < 0
-        && roundTo(getScalar(db_, QStringLiteral("SELECT hy_zhje FROM qvd_hyxx WHERE hy_sn=?"), {memberNo_}).toDouble() + amount, 6) < 0) {
-        ui::msg().notice(QStringLiteral("退款金额不能大于卡内余额！"));
+    TopUpInput in;
+    in.memberNo = memberNo_;
+    in.amount = tje->value();
+    in.actual = tsjje->value();
+    in.note = tnote->text();
+    // Said before the charge window, so nobody counts out money the booking would refuse.
+    if (const QString refusal = topUpRefusal(db_, s_, in); !refusal.isEmpty()) {
+        ui::msg().notice(refusal);
         tje->setFocus();
         return;
     }
@@ -287,21 +285,14 @@ void TF_Hyxf::btnSaveClick()
     if (!sf) return;
     s_.formDocKind.clear();
     s_.formContext.clear();
-    const QString member = memberNo_;
-    const QString caller = s_.formCaller;
     s_.formMode.clear();
-    sf->setDue(amount);
+    sf->setDue(in.amount);
     sf->setRegistration(nullptr);
     sf->showReceiptControls(false);
     ui::execModal(*sf);
     const bool confirmed = s_.formMode == QLatin1String("1");
-    s_.formMode = member;
+    s_.formMode = in.memberNo;
     if (!confirmed) return;
-    TopUpInput in;
-    in.memberNo = member;
-    in.amount = amount;
-    in.actual = tsjje->value();
-    in.note = tnote->text();
     in.tenders = sf->tenders();
     in.change = sf->change();
     const TopUpOutcome r = topUpMember(db_, s_, in);
@@ -311,7 +302,6 @@ void TF_Hyxf::btnSaveClick()
     }
     postAutomaticSms(db_, s_, r.sms);
     s_.formCaller = QStringLiteral("ok");
-    (void)caller;
     if (chkXp->isChecked()) prinXf(r.number);
     accept();
 }

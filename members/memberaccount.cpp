@@ -53,7 +53,7 @@ void transferSms(Db& db, const Session& s, const QString& number, const Record& 
 
 QString changeCard(Db& db, const QString& memberNo, const CardChange& in)
 {
-    const QString cardNo = sanitizeTextLight(in.cardNo.trimmed());
+    const QString cardNo = memberFieldText(in.cardNo);
     if (cardNo.isEmpty()) return QStringLiteral("会员编号必须填写！");
     if (in.newPassword.trimmed() != in.repeated.trimmed()) return QStringLiteral("两次密码输入不一致！");
     Transaction t(db);
@@ -83,8 +83,7 @@ TransferOutcome transferStoredValue(Db& db, const Session& s, const TransferInpu
 {
     if (in.receiverNo.isEmpty()) return {QStringLiteral("请选择转入会员！")};
     const double amount = roundTo(in.amount, 6);
-    // Cleaned as registration cleans a card number, so a card with a dash is still found.
-    const QString typedCard = sanitizeTextLight(in.typedCard.trimmed());
+    const QString typedCard = memberFieldText(in.typedCard);
     Transaction t(db);
     const Record giver = memberRow(db, in.giverNo);
     const Record receiver = memberRow(db, in.receiverNo);

@@ -59,6 +59,8 @@ QString boxText(const QPlainTextEdit* box)
 constexpr auto smsHelp = "可用变量：{hyname} 会员姓名，{hybh} 会员卡号，{hysr} 会员生日，{czje} 充值金额，{xfje} 消费金额，"
                          "{czkje} 储值卡余额，{bcjf} 本次积分，{zjf} 总积分。短信内容不能超过200个字，不能包含“【”和“】”。";
 
+constexpr auto plainGatewayText = "注意：短信网关使用不加密的HTTP连接，短信账号和密码将以明文传送。";
+
 } // namespace
 
 TF_Sms_Cs::TF_Sms_Cs(const shell::FormContext& c) : ui::FormDialog(c.parent), db_(c.db), s_(c.session)
@@ -82,9 +84,13 @@ TF_Sms_Cs::TF_Sms_Cs(const shell::FormContext& c) : ui::FormDialog(c.parent), db
     form->addRow(QStringLiteral("消费短信内容："), txfnote);
     auto* help = new QLabel(QString::fromUtf8(smsHelp), this);
     help->setWordWrap(true);
+    lblHttp = ui::named(new QLabel(QString::fromUtf8(plainGatewayText), this), "lblHttp");
+    lblHttp->setWordWrap(true);
+    lblHttp->setStyleSheet(QStringLiteral("color: #b00000;"));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(help);
+    layout->addWidget(lblHttp);
     layout->addLayout(ui::buttonRow({btnOk, btnExit}));
     actions_ = new ui::FormActions(*this, csActions);
     actions_->setEnterMovesOn(true);
@@ -98,6 +104,7 @@ void TF_Sms_Cs::FormActivate()
     tpwd->clear();
     tcznote->setPlainText(in.topUpTemplate);
     txfnote->setPlainText(in.saleTemplate);
+    lblHttp->setVisible(loadSmsGateway(db_).plain());
     tsign->setFocus();
 }
 
@@ -301,7 +308,7 @@ void TF_Sms::reopenRecipients()
 
 void TF_Sms::searchPicker()
 {
-    const ListQuery q = pickerQuery(sanitizeText(tkey->text().trimmed()));
+    const ListQuery q = pickerQuery(memberFieldText(tkey->text()));
     openQuery(Q_GoodsThxs, q.sql, q.params);
 }
 
@@ -369,7 +376,7 @@ void TF_Sms::btnOKClick()
 void TF_Sms::btnSearch1Click()
 {
     const ui::PeriodBounds b = period1->bounds();
-    const ListQuery q = sentQuery(b.from, b.to.left(10), sanitizeText(tkey1->text().trimmed()));
+    const ListQuery q = sentQuery(b.from, b.to.left(10), memberFieldText(tkey1->text()));
     openQuery(Q_SmsList, q.sql, q.params);
 }
 

@@ -34,6 +34,7 @@ public:
     QLineEdit* tpwd = nullptr;
     QPlainTextEdit* tcznote = nullptr;
     QPlainTextEdit* txfnote = nullptr;
+    QLabel* lblHttp = nullptr; // shown while the gateway is reached over plain HTTP
     QPushButton* btnOk = nullptr;
     QPushButton* btnExit = nullptr;
 

@@ -10,6 +10,7 @@
 #include "foundation/services/serials.h"
 #include "shell/passwords.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tarv::members {
@@ -54,6 +55,8 @@ Bonus bonusFor(Db& db, const Session& s, const Scheme& scheme, double amount, st
 {
     Bonus b;
     b.actual = amount;
+    // A refund takes off the card exactly what is paid out.
+    if (amount < 0) return b;
     if (scheme.kind == 0) {
         b.actual = roundTo(actual.value_or(amount * scheme.factor), 6);
         // The bonus is recorded, so that the movements add up to the balance.
@@ -199,6 +202,15 @@ double changeFor(double due, const Tenders& t)
 
 QString chargeRefusal(double due, const Tenders& t)
 {
+    // A tender against the direction of the payment would let one tender pay out what another
+    // takes in, and the movement would show neither.
+    const bool refund = due < 0;
+    for (double tender : {t.cash, t.card, t.wechat, t.alipay}) {
+        if (!refund && tender < 0) return QStringLiteral("付款金额不能为负数！");
+        if (refund && tender > 0) return QStringLiteral("退款时付款金额不能为正数！");
+    }
+    // A refund gives no change: what is paid out is what the card loses.
+    if (refund && changeFor(due, t) != 0) return QStringLiteral("退款时付款金额必须等于退款金额！");
     return changeFor(due, t) < 0 ? QStringLiteral("付款金额不足，不能保存！") : QString();
 }
 
@@ -283,22 +295,55 @@ QString updateMember(Db& db, const Session& s, const QString& memberNo, const Me
     return {};
 }
 
+namespace {
+
+// The range a typed 实际续费 may take: from the amount paid to what the scheme's factor makes of
+// it, the latter also as the box shows it rounded to the shop's decimals.
+bool withinScheme(const Session& s, const Scheme& scheme, double amount, double actual)
+{
+    const double exact = roundTo(amount * scheme.factor, 6);
+    const double shown = roundTo(exact, std::clamp(s.amountDecimals, 0, 6));
+    const double low = std::min({amount, exact, shown}) - 0.0000005;
+    const double high = std::max({amount, exact, shown}) + 0.0000005;
+    return actual >= low && actual <= high;
+}
+
+} // namespace
+
+QString topUpRefusal(Db& db, const Session& s, const TopUpInput& in)
+{
+    const double amount = roundTo(in.amount, 6);
+    if (in.memberNo == QLatin1String(walkInMember)) return QStringLiteral("默认会员不能续费！");
+    if (amount == 0) return QStringLiteral("储值金额不能为零！");
+    const Record m = readRecord(db, QStringLiteral("SELECT hh_sn, hy_zhje, hy_jf FROM qvd_hyxx WHERE hy_sn=?"), {in.memberNo});
+    if (m.isEmpty()) return QStringLiteral("该会员不存在！");
+    if (in.actual) {
+        const double actual = roundTo(*in.actual, 6);
+        if (!(actual * amount > 0)) return QStringLiteral("实际续费与续费金额的正负必须一致！");
+        const Scheme scheme = schemeOf(db, m.text(QStringLiteral("hh_sn")));
+        if (amount > 0 && scheme.kind == 0 && !withinScheme(s, scheme, amount, actual))
+            return QStringLiteral("实际续费必须在续费金额与优惠后金额之间！");
+    }
+    if (amount < 0) {
+        // A refund pays out only what the card holds, and takes back the points its money
+        // earned only while the member still has them.
+        if (roundTo(m.number(QStringLiteral("hy_zhje")) + amount, 6) < 0) return QStringLiteral("退款金额不能大于卡内余额！");
+        if (m.number(QStringLiteral("hy_jf")) + static_cast<double>(pointsFor(s, amount)) < 0)
+            return QStringLiteral("会员积分不足，不能退款！");
+    }
+    return {};
+}
+
 TopUpOutcome topUpMember(Db& db, const Session& s, const TopUpInput& in)
 {
     TopUpOutcome out;
     const double amount = roundTo(in.amount, 6);
-    if (in.memberNo == QLatin1String(walkInMember)) out.refusal = QStringLiteral("默认会员不能续费！");
-    else if (amount == 0) out.refusal = QStringLiteral("储值金额不能为零！");
-    else if (amount > 0) out.refusal = chargeRefusal(amount, in.tenders);
-    if (!out.ok()) return out;
-
     Transaction t(db);
-    const Record m = readRecord(db, QStringLiteral("SELECT hy_name, hh_sn, hy_zhje FROM qvd_hyxx WHERE hy_sn=?"), {in.memberNo});
-    if (m.isEmpty()) return {QStringLiteral("该会员不存在！")};
+    if (QString refusal = topUpRefusal(db, s, in); !refusal.isEmpty()) return {refusal};
+    if (QString refusal = chargeRefusal(amount, in.tenders); !refusal.isEmpty()) return {refusal};
+    const Record m = readRecord(db, QStringLiteral("SELECT hy_name, hh_sn FROM qvd_hyxx WHERE hy_sn=?"), {in.memberNo});
     const Bonus b = bonusFor(db, s, schemeOf(db, m.text(QStringLiteral("hh_sn"))), amount, in.actual);
     const double delta = b.mode != 0 ? amount : b.actual;
-    // A refund pays out only what the card holds.
-    if (roundTo(m.number(QStringLiteral("hy_zhje")) + delta, 6) < 0) return {QStringLiteral("退款金额不能大于卡内余额！")};
 
     out.number = takeNextDocNo(db, QStringLiteral("qvd_hyxf"), QStringLiteral("gl_djh"), QStringLiteral("XF"), s.clock.today());
     const QString note = in.note.trimmed();
@@ -358,18 +403,32 @@ QString batchDoneText(int count)
 double proposedActual(Db& db, const QString& schemeNo, double amount)
 {
     const Scheme sc = schemeOf(db, schemeNo);
-    return sc.kind == 0 ? roundTo(amount * sc.factor, 6) : amount;
+    return sc.kind == 0 && amount > 0 ? roundTo(amount * sc.factor, 6) : amount;
 }
 
 QString fillSmsTemplate(const QString& templ, const SmsValues& v, const QString& signature)
 {
-    QString text = templ;
-    const std::pair<const char*, const std::optional<QString>*> fields[] = {
-        {"{hyname}", &v.name},    {"{hybh}", &v.cardNo},   {"{hysr}", &v.birthday}, {"{czje}", &v.topUp},
-        {"{czkje}", &v.balance},  {"{bcjf}", &v.points},   {"{zjf}", &v.totalPoints},
+    const std::pair<QLatin1StringView, const std::optional<QString>*> fields[] = {
+        {QLatin1StringView("{hyname}"), &v.name},  {QLatin1StringView("{hybh}"), &v.cardNo},  {QLatin1StringView("{hysr}"), &v.birthday},
+        {QLatin1StringView("{czje}"), &v.topUp},   {QLatin1StringView("{czkje}"), &v.balance}, {QLatin1StringView("{bcjf}"), &v.points},
+        {QLatin1StringView("{zjf}"), &v.totalPoints},
     };
-    for (const auto& [placeholder, value] : fields)
-        if (*value) text.replace(QLatin1String(placeholder), **value, Qt::CaseInsensitive);
+    // One pass over the template: a value that reads like a placeholder (a member named "{hybh}")
+    // is sent as it is, never filled in turn.
+    QString text;
+    text.reserve(templ.size());
+    for (qsizetype i = 0; i < templ.size();) {
+        const QStringView rest = QStringView(templ).sliced(i);
+        bool filled = false;
+        for (const auto& [placeholder, value] : fields) {
+            if (!*value || !rest.startsWith(placeholder, Qt::CaseInsensitive)) continue;
+            text += **value;
+            i += placeholder.size();
+            filled = true;
+            break;
+        }
+        if (!filled) text += templ.at(i++);
+    }
     return text + QStringLiteral("【") + signature + QStringLiteral("】");
 }
 

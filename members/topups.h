@@ -35,7 +35,8 @@ struct Tenders {
 };
 // What the charge window shows as change; negative when the tenders fall short.
 double changeFor(double due, const Tenders& t);
-// "付款金额不足，不能保存！" when the tenders fall short of `due`, else empty.
+// Why the tenders cannot pay `due`, else empty: a tender against the sign of the due (negative for
+// a payment, positive for a refund) or tenders short of it.
 QString chargeRefusal(double due, const Tenders& t);
 
 struct OutgoingSms {
@@ -89,6 +90,11 @@ struct TopUpOutcome {
     std::vector<OutgoingSms> sms{};
     bool ok() const { return refusal.isEmpty(); }
 };
+// The refusals of a single top-up or refund, asked before its charge window and again when it is
+// booked: the typed actual keeps the amount's sign and, for a deposit bonus, lies between the
+// amount and amount × factor; a refund stays within the card's balance and its points.
+QString topUpRefusal(Db& db, const Session& s, const TopUpInput& in);
+// A refund (a negative amount) takes off the card what is paid out, whatever actual was typed.
 TopUpOutcome topUpMember(Db& db, const Session& s, const TopUpInput& in);
 
 struct BatchTopUpOutcome {
@@ -106,7 +112,8 @@ bool smsWanted(const Session& s, const QString& mobile);
 QString takeSmsNumber(Db& db, const Session& s);
 void logSms(Db& db, const Session& s, const QString& number, const QString& memberNo, const QString& mobile, const QString& text);
 
-// What 实际续费 proposes for the member's scheme: amount × factor for a deposit bonus, else amount.
+// What 实际续费 proposes for the member's scheme: amount × factor for a deposit bonus, else (and
+// for a refund) the amount.
 double proposedActual(Db& db, const QString& schemeNo, double amount);
 
 // The template with every placeholder it knows replaced, letter case ignored, and the signature.

@@ -132,10 +132,9 @@ void TF_Cfkb_Import::btnSearch3Click()
     const QString key = tKey3->text().trimmed();
     if (!key.isEmpty()) {
         // The goods of the templates narrowed by number, name or short code.
-        const QString like = QLatin1Char('%') + key + QLatin1Char('%');
-        text = QStringLiteral("SELECT * FROM (") + text +
-               QStringLiteral(") t WHERE t.g_sn LIKE ? OR t.g_name LIKE ? OR t.g_jm LIKE ? ORDER BY t.g_sn");
-        values << like << like << like;
+        text = QStringLiteral("SELECT * FROM (") + text + QStringLiteral(") t WHERE ") +
+               foundation::anyFieldLike({QStringLiteral("t.g_sn"), QStringLiteral("t.g_name"), QStringLiteral("t.g_jm")}, key, values) +
+               QStringLiteral(" ORDER BY t.g_sn");
     }
     foundation::openQuery(Q_Cgd3, text, values);
     setCgsp();

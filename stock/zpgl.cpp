@@ -203,7 +203,7 @@ void TF_Zpgl::btnSearch1Click()
     const ui::PeriodBounds b = period->bounds();
     openExchanges(giftExchangeStatement({.from = b.from,
                                          .to = b.to,
-                                         .memberKey = foundation::sanitizeText(tKey->text().trimmed()),
+                                         .memberKey = foundation::memberFieldText(tKey->text()),
                                          .goodsKey = foundation::sanitizeText(tgkey->text().trimmed())}));
 }
 

@@ -23,13 +23,15 @@ struct PartyKind {
     const char* cashKind;
     double cashSign;
     const char* logHead;
-    const char* cancelLogHead;
+    const char* cancelLogHead;  // the number follows when it is named
+    const char* cancelLogParty; // the partner's name follows
 };
 
+// A receipt's cancel names its number and then its customer; a payment's names its supplier only.
 const PartyKind customerReceipt{"kh", "YS", "应收款", "增加应收款(抹零)", "收款单抹零登记：", "xs", true, "收款单", 1,
-                                "审核收款，客户：", "取消审核收款，单据号："};
+                                "审核收款，客户：", "取消审核收款，单据号：", "，客户："};
 const PartyKind supplierPayment{"ghs", "YF", "应付款", "增加应付款(抹零)", "付款单抹零登记：", "cj", false, "付款单", -1,
-                                "审核付款，供货商：", "取消审核付款，供货商："};
+                                "审核付款，供货商：", nullptr, "取消审核付款，供货商："};
 
 const PartyKind& partyKindOf(const DocumentKind& k)
 {
@@ -105,10 +107,9 @@ void unbookAccount(CancelContext& c)
 {
     const PartyKind& p = partyKindOf(c.kind);
     unbookAccountDoc(c.db, c.s, c.number, c.touched);
-    const QString party = c.header.text(QStringLiteral("k_ghskh"));
-    // A receipt is named by its number, a payment by its supplier.
-    const QString who = c.kind.side == PartySide::Customer ? c.number : partyName(c.db, c.kind, party);
-    logPosting(c.db, c.s, QString::fromUtf8(p.cancelLogHead) + who + QStringLiteral("，金额：") + c.header.text(QStringLiteral("k_sfje")));
+    const QString number = p.cancelLogHead ? QString::fromUtf8(p.cancelLogHead) + c.number : QString();
+    logPosting(c.db, c.s, number + QString::fromUtf8(p.cancelLogParty) + partyName(c.db, c.kind, c.header.text(QStringLiteral("k_ghskh")))
+                              + QStringLiteral("，金额：") + c.header.text(QStringLiteral("k_sfje")));
 }
 
 struct RegistrationTexts {

@@ -87,7 +87,7 @@ const DocumentKind& giftExchangeKind()
 
 GiftMember findGiftMember(Db& db, const QString& key)
 {
-    const QString k = sanitizeText(key.trimmed());
+    const QString k = memberFieldText(key);
     if (k.isEmpty()) return {};
     const Record r = readRecord(db,
                                 QStringLiteral("SELECT h.hy_sn, h.hy_bh, h.hy_name, f.hl_name, coalesce(h.hy_jf,0) AS jf FROM qvd_hyxx h "

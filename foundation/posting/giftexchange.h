@@ -24,7 +24,7 @@ const DocumentKind& giftExchangeKind();
 
 inline constexpr auto pointsShortText = "积分不足，不能兑换！";
 
-// An enabled member whose card number, phone or mobile is `key` (trimmed and sanitised here);
+// An enabled member whose card number, phone or mobile is `key` (cleaned here as they are stored);
 // the walk-in customer is not one. `found` false when none is.
 struct GiftMember {
     bool found = false;

@@ -199,6 +199,17 @@ bool birthdayApplies(const Session& s, const QString& birthday, const QString& s
     return dateText(d.addDays(-days)) <= thisYear && thisYear <= dateText(d.addDays(days));
 }
 
+// The card pays for a sale only what it holds: the guarded statement matches no row otherwise,
+// whatever another program took off the card since it was read.
+bool chargeCard(Db& db, const QString& memberNo, double amount)
+{
+    return execSql(db,
+                   QStringLiteral("UPDATE qvd_hyxx SET hy_zhje=tarv_round(coalesce(hy_zhje, 0)-?, 6) "
+                                  "WHERE hy_sn=? AND coalesce(hy_zhje, 0)>=?"),
+                   {amount, memberNo, amount - 0.0000005})
+           == 1;
+}
+
 void bookReceipt(Db& db, const Session& s, const Receipt& r, const QString& number, const QString& memberNo,
                  MemberPostingMode mode)
 {
@@ -269,7 +280,7 @@ void bookReceipt(Db& db, const Session& s, const Receipt& r, const QString& numb
             QStringLiteral("UPDATE qvd_hyxx SET hy_zjf=tarv_round(coalesce(hy_zjf, 0)+?, 6), hy_jf=tarv_round(coalesce(hy_jf, 0)+?, 6), "
                            "hl_sn=?, hy_zje=tarv_round(coalesce(hy_zje, 0)+?, 6), hy_cs=coalesce(hy_cs, 0)+?, "
                            "hy_zhje=tarv_round(coalesce(hy_zhje, 0)+?, 6) WHERE hy_sn=?"),
-            {sign * e, sign * e, level, r.due, isReturn ? -1 : 1, isReturn ? -offer : offer - r.paidFromCard, memberNo});
+            {sign * e, sign * e, level, r.due, isReturn ? -1 : 1, isReturn ? -offer : offer, memberNo});
     execSql(db, QStringLiteral("UPDATE qvd_posxsd SET pos_bcjf=?, pos_zjf=?, pos_jfye=? WHERE gl_djh=?"),
             {sign * e, m.points, sign * offer, number});
     updateMemberAmountRemainder(db, s, memberNo);
@@ -328,8 +339,8 @@ void forfeitConsumptionGift(Db& db, const ConsumptionGift& g, const QString& upT
 
 } // namespace
 
-void postMemberConsumption(Db& db, const Session& s, const QString& number, const QString& memberNo,
-                           MemberPostingMode mode, const QDate& today)
+MemberPostingOutcome postMemberConsumption(Db& db, const Session& s, const QString& number, const QString& memberNo,
+                                           MemberPostingMode mode, const QDate& today)
 {
     Transaction t(db);
     const Receipt r = readReceipt(db, number);
@@ -337,9 +348,14 @@ void postMemberConsumption(Db& db, const Session& s, const QString& number, cons
         releaseConsumptionGift(db, s, monthlyConsumptionGift, number, memberNo, dateText(today));
         releaseConsumptionGift(db, s, dailyConsumptionGift, number, memberNo, dateText(today));
     }
+    // A gift released by this sale may pay for it; the transaction takes the release back with
+    // a refused charge.
+    if (mode == MemberPostingMode::XS && r.paidFromCard != 0 && !chargeCard(db, memberNo, r.paidFromCard))
+        return {QString::fromUtf8(memberCardShortText)};
     if (mode == MemberPostingMode::unXS || mode == MemberPostingMode::unXT) reverseReceipt(db, s, r, memberNo, mode, today);
     else bookReceipt(db, s, r, number, memberNo, mode);
     t.commit();
+    return {};
 }
 
 void updateMemberAmountRemainder(Db& db, const Session& s, const QString& memberNo)

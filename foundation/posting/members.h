@@ -23,13 +23,22 @@ enum class MemberPostingMode {
     unXT, // cancelling a till return, before its receipt is deleted
 };
 
+inline constexpr auto memberCardShortText = "储值卡支付金额不能大于卡内余额！";
+
+struct MemberPostingOutcome {
+    QString refusal = {}; // for the caller to show; nothing was written
+    bool ok() const { return refusal.isEmpty(); }
+};
+
 // Books the till receipt `number` (its qvd_posxsd row must exist) on the member: stored value,
 // total spent, purchase count, points, class, the card type's cash offer and, for a sale, the
 // consumption gifts due `today`. The receipt gets its points (pos_bcjf), the member's points
 // after it (pos_zjf), the offer (pos_jfye) and pos_zftype '1' when a gift was released. The
-// cancel modes take back what the receipt recorded. One transaction; asks nothing.
-void postMemberConsumption(Db& db, const Session& s, const QString& number, const QString& memberNo,
-                           MemberPostingMode mode, const QDate& today = QDate::currentDate());
+// cancel modes take back what the receipt recorded. One transaction; asks nothing. A sale that
+// pays more from the card than it holds (the gifts this sale releases included) is refused with
+// memberCardShortText for the caller to show, and nothing is written.
+MemberPostingOutcome postMemberConsumption(Db& db, const Session& s, const QString& number, const QString& memberNo,
+                                           MemberPostingMode mode, const QDate& today = QDate::currentDate());
 
 // With the remainder carried to the next purchase, the member's hy_ye := the part of the whole
 // total spent that earned no point.

@@ -53,6 +53,11 @@ QString sanitizeTextLight(const QString& text)
     return sanitize(text, true);
 }
 
+QString memberFieldText(const QString& typed)
+{
+    return sanitizeTextLight(typed.trimmed());
+}
+
 int findNthPos(const QString& word, const QString& text, int n)
 {
     int position = 0;

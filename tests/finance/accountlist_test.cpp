@@ -97,6 +97,62 @@ INSTANTIATE_TEST_SUITE_P(Accounts, AccountForms,
                                            FormCase{"payments", "TF_Yfkfk", "TF_Yfkfk_Sele", "付款登记"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct CancelLogCase {
+    const char* name;
+    const char* list;
+    const char* partner;     // as typed into the partner box
+    const char* partnerName; // the statement that reads the picked partner's name
+    const char* log;         // {no} and {name} stand for the number and the partner's name
+};
+TARV_PRINTS_AS_NAME(CancelLogCase)
+
+class CancelLog : public AccountListTest, public ::testing::WithParamInterface<CancelLogCase> {};
+
+TEST_P(CancelLog, NamesThePartnerOfTheCancelledDocument)
+{
+    const CancelLogCase& c = GetParam();
+    open(c.list);
+    pickPartner(c.partner);
+    enter(100);
+    QTest::mouseClick(w->btn_Add, Qt::LeftButton);
+    ASSERT_EQ(w->cxGrid1->rowCount(), 1);
+    const QString number = w->cxGrid1->row(0).text("gl_djh");
+    messages.yes();
+    QTest::mouseClick(w->btn_Check, Qt::LeftButton);
+    w->cxGrid1->setCurrentRow(0);
+    emit w->barPopupMenu->aboutToShow();
+    messages.yes();
+    w->btnRCheck->trigger();
+    ASSERT_EQ(w->cxGrid1->row(0).text("k_check"), "0");
+    EXPECT_EQ(row("SELECT log_note FROM qvd_log ORDER BY id DESC LIMIT 1"),
+              QString::fromUtf8(c.log).replace("{no}", number).replace("{name}", row(c.partnerName)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Accounts, CancelLog,
+    ::testing::Values(CancelLogCase{"receivable", "TF_Yskdj", "100001", "SELECT kh_name FROM qvd_khxx WHERE kh_sn='100001'",
+                                    "取消审核应收款，客户：{name}，金额：100"},
+                      CancelLogCase{"payable", "TF_Yfkdj", "PTGHS", "SELECT ghs_name FROM qvd_ghsxx WHERE ghs_sn='100001'",
+                                    "取消审核应付款，供货商：{name}，金额：100"},
+                      CancelLogCase{"receipt", "TF_Ysksk", "100001", "SELECT kh_name FROM qvd_khxx WHERE kh_sn='100001'",
+                                    "取消审核收款，单据号：{no}，客户：{name}，金额：100"},
+                      CancelLogCase{"payment", "TF_Yfkfk", "PTGHS", "SELECT ghs_name FROM qvd_ghsxx WHERE ghs_sn='100001'",
+                                    "取消审核付款，供货商：{name}，金额：100"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AccountListTest, TheKeyReadsAnUnderscoreAsItself)
+{
+    for (const char* note : {"A_1", "AB1"})
+        ASSERT_TRUE(finance::addAccountDoc(db(), s, finance::receiptSide(),
+                                           {.date = "2026-12-15", .party = "100001", .staff = "100001", .account = "现金", .note = note, .amount = 10})
+                        .ok());
+    open("TF_Ysksk");
+    QTest::keyClicks(w->keyBox, "A_1");
+    QTest::keyClick(w->keyBox, Qt::Key_Return);
+    ASSERT_EQ(w->cxGrid1->rowCount(), 1);
+    EXPECT_EQ(w->cxGrid1->row(0).text("k_note"), "A_1");
+}
+
 TEST_F(AccountListTest, AddWithoutAPickedPartnerIsRefused)
 {
     open("TF_Yskdj");

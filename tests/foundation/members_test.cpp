@@ -245,6 +245,63 @@ TEST_F(MembersTest, WithoutUpgradeTheClassStaysUntilACancelRecomputesIt)
 }
 
 // ---------------------------------------------------------------------------------------------
+// The card pays no more than it holds
+
+struct ChargeCase {
+    const char* name;
+    double paidFromCard;
+    bool dueGift; // a consumption gift of 50 falls due at the sale
+    double storedValue; // afterwards; the member's 100 when refused
+    bool refused;
+};
+TARV_PRINTS_AS_NAME(ChargeCase)
+
+const ChargeCase chargeCases[] = {
+    {"the_whole_balance", 100, false, 0, false},
+    {"above_the_balance", 100.01, false, 100, true},
+    {"part_paid_from_the_card", 80, false, 20, false},
+    {"the_gift_released_first_pays_too", 150, true, 0, false},
+    {"above_balance_and_gift", 150.5, true, 100, true},
+};
+
+class ChargeTest : public MembersTest, public ::testing::WithParamInterface<ChargeCase> {};
+
+TEST_P(ChargeTest, SaleAboveTheStoredValueIsRefusedAndWritesNothing)
+{
+    const ChargeCase& c = GetParam();
+    setPointsRules("jf_mfje=10");
+    if (c.dueGift) topUp("XF26020110001", 2, 50, 300, "2026-02-01");
+    receipt("XS26031010001", "2026-03-10 10:00:00", {{"G1", 1, 200}}, c.paidFromCard);
+    const QString before = memberState();
+    const QString hyxf = scalar("SELECT count(*)||' '||coalesce(sum(hs_zsje), 0) FROM qvd_hyxf");
+    const QString receiptState = scalar("SELECT pos_bcjf||' '||pos_zjf||' '||pos_jfye||' '||coalesce(pos_zftype, '') FROM qvd_posxsd");
+
+    const MemberPostingOutcome r = postMemberConsumption(db(), s, "XS26031010001", "100002", Mode::XS, day("2026-03-10"));
+
+    EXPECT_EQ(r.ok(), !c.refused);
+    EXPECT_DOUBLE_EQ(member("hy_zhje"), c.storedValue);
+    if (!c.refused) {
+        EXPECT_EQ(member("hy_jf"), 70);
+        return;
+    }
+    EXPECT_EQ(r.refusal, QString::fromUtf8(memberCardShortText));
+    EXPECT_EQ(memberState(), before);
+    EXPECT_EQ(scalar("SELECT count(*)||' '||coalesce(sum(hs_zsje), 0) FROM qvd_hyxf"), hyxf);
+    EXPECT_EQ(scalar("SELECT pos_bcjf||' '||pos_zjf||' '||pos_jfye||' '||coalesce(pos_zftype, '') FROM qvd_posxsd"), receiptState);
+}
+
+INSTANTIATE_TEST_SUITE_P(Members, ChargeTest, ::testing::ValuesIn(chargeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MembersTest, AnUnknownMemberCannotPayFromACard)
+{
+    receipt("XS26031010001", "2026-03-10 10:00:00", {{"G1", 1, 20}}, 20);
+    const MemberPostingOutcome r = postMemberConsumption(db(), s, "XS26031010001", "999999", Mode::XS, day("2026-03-10"));
+    EXPECT_EQ(r.refusal, QString::fromUtf8(memberCardShortText));
+    EXPECT_EQ(member("hy_zhje"), 100);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Consumption gifts released by a sale
 
 struct SaleGiftCase {

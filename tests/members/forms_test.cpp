@@ -143,5 +143,46 @@ TEST_F(MemberFormsTest, ARefundAboveTheBalanceIsRefusedBeforeTheChargeWindow)
     EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT hy_zhje FROM qvd_hyxx WHERE hy_sn=?"), {m}), 0);
 }
 
+// The top-up form refuses before the charge window what the booking would refuse.
+TEST_F(MemberFormsTest, ATypedActualAgainstTheRefundsSignIsRefusedBeforeTheChargeWindow)
+{
+    const QString m = addMember(QStringLiteral("M1"), QStringLiteral("100001"), 100);
+    auto* hyxf = forms->form<TF_Hyxf>(QStringLiteral("TF_Hyxf"));
+    s.formMode = m;
+    hyxf->show();
+    hyxf->tje->setValue(-50);
+    EXPECT_DOUBLE_EQ(hyxf->tsjje->value(), -50);
+    hyxf->tsjje->setValue(500);
+    charge(-50, 0, Qt::Key_F5);
+    QTest::keyClick(hyxf, Qt::Key_F5);
+    EXPECT_TRUE(hyxf->isVisible());
+    EXPECT_FALSE(dialogs.shown.contains(QStringLiteral("TF_Hygl_Sf")));
+    EXPECT_EQ(messages.notices, QStringList{QStringLiteral("实际续费与续费金额的正负必须一致！")});
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT hy_zhje FROM qvd_hyxx WHERE hy_sn=?"), {m}), 100);
+    EXPECT_EQ(count(QStringLiteral("qvd_hyxf")), 0);
+}
+
+TEST_F(MemberFormsTest, TheChargeWindowRefusesANegativeTender)
+{
+    const QString m = addMember(QStringLiteral("M1"));
+    auto* hyxf = forms->form<TF_Hyxf>(QStringLiteral("TF_Hyxf"));
+    s.formMode = m;
+    hyxf->show();
+    hyxf->tje->setValue(100);
+    dialogs.driveShown<TF_Hygl_Sf>([](TF_Hygl_Sf& sf) {
+        sf.tfkje->setValue(-1000);
+        sf.tyhk->setValue(1100);
+        QTest::keyClick(&sf, Qt::Key_F5);
+        EXPECT_TRUE(sf.isVisible());
+        QTest::keyClick(&sf, Qt::Key_Escape);
+    });
+    QTest::keyClick(hyxf, Qt::Key_F5);
+    EXPECT_EQ(messages.notices, QStringList{QStringLiteral("付款金额不能为负数！")});
+    EXPECT_TRUE(hyxf->isVisible());
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT hy_zhje FROM qvd_hyxx WHERE hy_sn=?"), {m}), 0);
+    EXPECT_EQ(count(QStringLiteral("qvd_hyxf")), 0);
+    EXPECT_EQ(count(QStringLiteral("qvd_xjyh")), 0);
+}
+
 } // namespace
 } // namespace tarv::test

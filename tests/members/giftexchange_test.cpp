@@ -4,6 +4,7 @@
 #include "foundation/documents/entry.h"
 #include "foundation/documents/kinds.h"
 #include "foundation/posting/giftexchange.h"
+#include "members/topups.h"
 
 namespace tarv::test {
 
@@ -184,6 +185,35 @@ TEST_F(GiftExchangeTest, TwoConnectionsSpendingTheSamePointsBookOnce)
     EXPECT_EQ(count(QStringLiteral("qvd_dhd")), 1);
     EXPECT_EQ(count(QStringLiteral("qvd_goodslist"), QStringLiteral("gl_flag='dh'")), 1);
     EXPECT_DOUBLE_EQ(points(), 0);
+}
+
+TEST_F(GiftExchangeTest, ARefundCannotTakeBackPointsSpentOnGifts)
+{
+    s.amountPerPoint = QStringLiteral("10");
+    setPoints(0);
+    const auto topUp = [&](double amount) {
+        return members::topUpMember(db(), s, {.memberNo = member, .amount = amount, .tenders = {.cash = amount}});
+    };
+    ASSERT_TRUE(topUp(300).ok());
+    ASSERT_DOUBLE_EQ(points(), 30);
+    ASSERT_EQ(pick(QStringLiteral("20000001")), QString());
+    ASSERT_EQ(book().outcome, Outcome::Done);
+    ASSERT_DOUBLE_EQ(points(), 0);
+
+    EXPECT_EQ(topUp(-300).refusal, QStringLiteral("会员积分不足，不能退款！"));
+    EXPECT_EQ(members::topUpRefusal(db(), s, {.memberNo = member, .amount = -300}), QStringLiteral("会员积分不足，不能退款！"));
+    EXPECT_DOUBLE_EQ(points(), 0);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT hy_zhje FROM qvd_hyxx WHERE hy_sn=?"), {member}), 300);
+    EXPECT_EQ(count(QStringLiteral("qvd_hyxf")), 1);
+    EXPECT_EQ(count(QStringLiteral("qvd_xjyh"), QStringLiteral("xj_dlx='储值卡续费'")), 1);
+
+    // The points a later top-up earned can be taken back with it, down to none.
+    ASSERT_TRUE(topUp(100).ok());
+    const members::TopUpOutcome back = topUp(-100);
+    EXPECT_TRUE(back.ok()) << back.refusal.toStdString();
+    EXPECT_EQ(back.points, -10);
+    EXPECT_DOUBLE_EQ(points(), 0);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT hy_zhje FROM qvd_hyxx WHERE hy_sn=?"), {member}), 300);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "tests/members/members_fixture.h"
 
+#include "foundation/db/record.h"
 #include "members/hygl_import.h"
 #include "shell/formregistry.h"
 #include "shell/passwords.h"
@@ -99,6 +100,32 @@ TEST_F(MemberImportTest, RefusedAndCancelledRowsAddUp)
                                               "3 导入失败,会员名称已经存在!", "1 性别为空，将使用默认性别!"}));
     EXPECT_EQ(messages.notices.value(0), QStringLiteral("导入完毕\r\n\r\n共5条记录\r\n\r\n成功导入2条\r\n\r\n失败2条\r\n\r\n取消导入1条"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(hy_bh) FROM (SELECT hy_bh FROM qvd_hyxx WHERE hy_sn<>'100001' ORDER BY id)")), QStringLiteral("K1,K2,K4"));
+}
+
+TEST_F(MemberImportTest, ImportedStoredValueGetsItsOpeningMovement)
+{
+    addMember(QStringLiteral("K1"));
+    importRows({{"会员卡号", "会员姓名", "卡内金额"}, {"K1", "甲", "50"}, {"K2", "乙", "120.5"}, {"K3", "丙", ""}, {"K4", "丁", "0"},
+                {"K5", "戊", "abc"}, {"K6", "己", "30"}},
+               false, false);
+    EXPECT_EQ(messages.notices.value(0), QStringLiteral("导入完毕\r\n\r\n共6条记录\r\n\r\n成功导入5条\r\n\r\n失败1条\r\n\r\n取消导入0条"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(hy_bh||':'||xf_je, ' ') FROM (SELECT b.hy_bh, a.xf_je FROM qvd_hyxf a"
+                                    " JOIN qvd_hyxx b ON a.hy_sn=b.hy_sn ORDER BY a.id)")),
+              QStringLiteral("K2:120.5 K6:30.0"));
+    // Every member's movements add up to the balance it was imported with.
+    EXPECT_EQ(count(QStringLiteral("qvd_hyxx a"), QStringLiteral("abs(coalesce(a.hy_zhje, 0) - (SELECT coalesce(sum(xf_je+xf_yhje), 0)"
+                                                                 " FROM qvd_hyxf f WHERE f.hy_sn=a.hy_sn))>0.0000005")),
+              0);
+    ASSERT_EQ(count(QStringLiteral("qvd_hyxf")), 2);
+    const foundation::Record m = foundation::readRecord(db(), QStringLiteral("SELECT * FROM qvd_hyxf ORDER BY id LIMIT 1"));
+    EXPECT_TRUE(m.text(QStringLiteral("gl_djh")).startsWith(QStringLiteral("XF261215"))) << m.text(QStringLiteral("gl_djh")).toStdString();
+    EXPECT_EQ(m.text(QStringLiteral("xf_zt")), QStringLiteral("会员导入"));
+    EXPECT_EQ(m.text(QStringLiteral("xf_note")), QStringLiteral("导入会员信息时的卡内金额"));
+    EXPECT_EQ(m.text(QStringLiteral("xf_rq")), QStringLiteral("2026-12-15 10:00:00"));
+    EXPECT_EQ(m.text(QStringLiteral("a_name")), s.operatorName);
+    EXPECT_DOUBLE_EQ(m.number(QStringLiteral("xf_xj")) + m.number(QStringLiteral("xf_yhje")) + m.number(QStringLiteral("hs_zsje")), 0);
+    // Brought over, not paid in today: the cash journal does not see it.
+    EXPECT_EQ(count(QStringLiteral("qvd_xjyh")), 0);
 }
 
 TEST(MemberImportDates, TheFormsASheetGivesADateIn)

@@ -82,7 +82,8 @@ TEST_F(MemberListTest, DeleteRefusedBySalesOrStoredValueElseTakesMovementsPhotoA
     const QString gone = addMember(QStringLiteral("G"));
     execSql(db(), QStringLiteral("UPDATE qvd_hyxx SET hy_fsn=? WHERE hy_sn=?"), {referrer, gone});
     ASSERT_TRUE(topUpMember(db(), s, {.memberNo = gone, .amount = 10, .tenders = {.cash = 10}}).ok());
-    ASSERT_TRUE(topUpMember(db(), s, {.memberNo = gone, .amount = -10}).ok());
+    const TopUpOutcome refund = topUpMember(db(), s, {.memberNo = gone, .amount = -10, .tenders = {.cash = -10}});
+    ASSERT_TRUE(refund.ok()) << refund.refusal.toStdString();
     QDir(home()).mkpath(QStringLiteral("picture"));
     const QString photo = home() + QStringLiteral("/picture/HY") + gone + QStringLiteral(".jpg");
     QFile f(photo);

@@ -5,6 +5,7 @@
 #include "members/members.h"
 #include "members/sms.h"
 #include "members/smsbatch.h"
+#include "platform/secrets/secrets.h"
 #include "shell/formregistry.h"
 #include "tests/support/smsgateway.h"
 #include "ui/dateedit.h"
@@ -79,6 +80,22 @@ TEST_F(SmsBatchTest, ABatchWithOneFailureCountsNamesAndKeepsTheFailedRecipient)
     w->hide();
 }
 
+// A member's own name or card that reads like a placeholder is sent as it is, never filled in.
+TEST_F(SmsBatchTest, ANameThatReadsLikeAPlaceholderIsSentAsItIs)
+{
+    execSql(db(), QStringLiteral("UPDATE qvd_hyxx SET hy_name='{hybh}' WHERE hy_sn=?"), {a});
+    execSql(db(), QStringLiteral("UPDATE qvd_hyxx SET hy_name='{CZKJE}', hy_bh='{HyName}' WHERE hy_sn=?"), {b});
+    auto* w = forms->form<TF_Sms>(QStringLiteral("TF_Sms"));
+    w->show();
+    addRecipients(db(), s, w->jsn->text(), {a, b});
+    w->tnote->setPlainText(QStringLiteral("{hyname}/{hybh}/{czkje}"));
+    w->btnOKClick();
+    QStringList sent;
+    for (const auto& post : gateway.posts()) sent << post.field(QStringLiteral("msg"));
+    EXPECT_EQ(sent, (QStringList{QStringLiteral("{hybh}/A/12.5【小店】"), QStringLiteral("{CZKJE}/{HyName}/0【小店】")}));
+    w->hide();
+}
+
 TEST_F(SmsBatchTest, RefusalsWriteNothing)
 {
     const QString number = nextBatchNumber(db(), s.clock.date());
@@ -149,6 +166,42 @@ TEST_F(SmsBatchTest, SettingsKeepThePasswordProtectedAndReloadTheSession)
     ASSERT_EQ(saveSmsSettings(db(), s, {QStringLiteral("店"), QStringLiteral("u2"), {}, {}, {}}), QString());
     EXPECT_EQ(s.smsPassword, QStringLiteral("secret9"));
     EXPECT_EQ(smsSettingsShown(db(), s).topUpTemplate, defaultTopUpTemplate());
+}
+
+// The row of the fixture holds the password an older release stored in the clear.
+TEST_F(SmsBatchTest, AClearPasswordIsEncryptedAtTheNextLoadOrSave)
+{
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"load", [&] { foundation::loadSmsSettings(db(), s); }},
+        {"save with the box left empty",
+         [&] { ASSERT_EQ(saveSmsSettings(db(), s, {QStringLiteral("小店"), QStringLiteral("shop"), {}, {}, {}}), QString()); }},
+    };
+    for (const auto& [name, step] : cases) {
+        SCOPED_TRACE(name);
+        execSql(db(), QStringLiteral("UPDATE qvd_smscs SET sms_pwd='pw'"));
+        s.smsPassword.clear();
+        step();
+        const QString stored = scalar(QStringLiteral("SELECT sms_pwd FROM qvd_smscs"));
+        EXPECT_TRUE(platform::SecretBox::isProtected(stored)) << stored.toStdString();
+        EXPECT_EQ(platform::SecretBox(foundation::secretKeyFileFor(db())).reveal(stored), QStringLiteral("pw"));
+        EXPECT_EQ(s.smsPassword, QStringLiteral("pw"));
+    }
+}
+
+TEST_F(SmsBatchTest, TheSettingsFormSaysWhenTheGatewayIsPlainHttp)
+{
+    auto* cs = forms->form<TF_Sms_Cs>(QStringLiteral("TF_Sms_Cs"));
+    for (const char* scheme : {"http", "https"}) {
+        SCOPED_TRACE(scheme);
+        {
+            QSettings ini(smsGatewayFile(db()), QSettings::IniFormat);
+            ini.setValue(QStringLiteral("gateway/scheme"), QLatin1String(scheme));
+        }
+        cs->show();
+        EXPECT_EQ(cs->lblHttp->isVisible(), QLatin1String(scheme) == u"http");
+        EXPECT_EQ(cs->lblHttp->text(), QStringLiteral("注意：短信网关使用不加密的HTTP连接，短信账号和密码将以明文传送。"));
+        cs->hide();
+    }
 }
 
 } // namespace

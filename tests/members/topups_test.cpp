@@ -3,6 +3,7 @@
 #include "foundation/db/record.h"
 #include "foundation/posting/accounts.h"
 #include "members/topups.h"
+#include "tests/support/named.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,7 @@ struct Case {
     bool giftDated;
     const char* note;
     qint64 points;
+    qint64 startPoints = 0; // a refund takes back only points the member still has
 };
 
 class TopUpTest : public MembersFixture, public ::testing::WithParamInterface<Case> {};
@@ -56,6 +58,7 @@ TEST_P(TopUpTest, BalanceMovementCashAndPoints)
         member = r.memberNo;
     } else {
         member = addMember(QStringLiteral("A1"), QStringLiteral("200001"), c.startBalance);
+        execSql(db(), QStringLiteral("UPDATE qvd_hyxx SET hy_jf=?, hy_zjf=? WHERE hy_sn=?"), {c.startPoints, c.startPoints, member});
         if (c.way == Way::Single)
             refusal = topUpMember(db(), s, {.memberNo = member, .amount = c.amount, .note = QStringLiteral(" 备注 "), .tenders = {.cash = c.amount}}).refusal;
         else
@@ -69,8 +72,8 @@ TEST_P(TopUpTest, BalanceMovementCashAndPoints)
         return;
     }
     EXPECT_NEAR(number(QStringLiteral("SELECT hy_zhje FROM qvd_hyxx WHERE hy_sn=?"), {member}), c.balance, 1e-9);
-    EXPECT_EQ(number(QStringLiteral("SELECT hy_jf FROM qvd_hyxx WHERE hy_sn=?"), {member}), c.points);
-    EXPECT_EQ(number(QStringLiteral("SELECT hy_zjf FROM qvd_hyxx WHERE hy_sn=?"), {member}), c.points);
+    EXPECT_EQ(number(QStringLiteral("SELECT hy_jf FROM qvd_hyxx WHERE hy_sn=?"), {member}), c.startPoints + c.points);
+    EXPECT_EQ(number(QStringLiteral("SELECT hy_zjf FROM qvd_hyxx WHERE hy_sn=?"), {member}), c.startPoints + c.points);
     const Record m = readRecord(db(), QStringLiteral("SELECT * FROM qvd_hyxf WHERE hy_sn=?"), {member});
     EXPECT_DOUBLE_EQ(m.number(QStringLiteral("xf_je")), c.amount);
     EXPECT_NEAR(m.number(QStringLiteral("xf_yhje")), c.yhje, 1e-9);
@@ -99,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Members, TopUpTest, ::testing::Values(
     Case{"deposit_bonus_single", Way::Single, 0, 1.1, {}, 0, 100, "", 110, 10, 0, 0, false, "备注", 3},
     Case{"deposit_bonus_batch", Way::Batch, 0, 1.1, {}, 0, 100, "", 110, 10, 0, 0, false, "备注", 3},
     Case{"gift_by_month_batch", Way::Batch, 2, 1, GiftRule{1, 60, 10}, 0, 100, "", 100, 0, 60, 10, true, "每月送10元", 3},
-    Case{"refund_within_the_balance", Way::Single, 0, 1, {}, 80, -50, "", 30, 0, 0, 0, false, "备注", -1},
+    Case{"refund_within_the_balance", Way::Single, 0, 1, {}, 80, -50, "", 30, 0, 0, 0, false, "备注", -1, 5},
     Case{"refund_above_the_balance", Way::Single, 0, 1, {}, 80, -100, "退款金额不能大于卡内余额！", 0, 0, 0, 0, false, "", 0},
     Case{"zero_single", Way::Single, 0, 1, {}, 0, 0, "储值金额不能为零！", 0, 0, 0, 0, false, "", 0},
     Case{"negative_batch", Way::Batch, 0, 1, {}, 0, -5, "储值金额不能为零或负数！", 0, 0, 0, 0, false, "", 0}),
@@ -118,6 +121,96 @@ MemberInput newMember(double storedValue)
     in.joinDate = QStringLiteral("2026-12-15");
     in.autoUpgrade = false;
     return in;
+}
+
+// A typed 实际续费 on a single top-up or refund: what the card, the movement and the cash show.
+struct ActualCase {
+    const char* name;
+    double factor, startBalance, amount, actual;
+    const char* refusal;
+    double balance, yhje;
+};
+TARV_PRINTS_AS_NAME(ActualCase)
+
+class TypedActualTest : public MembersFixture, public ::testing::WithParamInterface<ActualCase> {};
+
+TEST_P(TypedActualTest, StaysWithTheAmountsSignAndTheSchemesBonus)
+{
+    const ActualCase& c = GetParam();
+    addScheme(QStringLiteral("200001"), 0, c.factor);
+    const QString member = addMember(QStringLiteral("A1"), QStringLiteral("200001"), c.startBalance);
+    execSql(db(), QStringLiteral("UPDATE qvd_hyxx SET hy_jf=100, hy_zjf=100 WHERE hy_sn=?"), {member});
+    const TopUpInput in{.memberNo = member, .amount = c.amount, .actual = c.actual, .tenders = {.cash = c.amount}};
+    EXPECT_EQ(topUpRefusal(db(), s, in), QString::fromUtf8(c.refusal));
+    const TopUpOutcome r = topUpMember(db(), s, in);
+    EXPECT_EQ(r.refusal, QString::fromUtf8(c.refusal));
+    const double balance = number(QStringLiteral("SELECT hy_zhje FROM qvd_hyxx WHERE hy_sn=?"), {member});
+    if (*c.refusal) {
+        EXPECT_EQ(count(QStringLiteral("qvd_hyxf")), 0);
+        EXPECT_EQ(count(QStringLiteral("qvd_xjyh")), 0);
+        EXPECT_DOUBLE_EQ(balance, c.startBalance);
+        return;
+    }
+    EXPECT_NEAR(balance, c.balance, 1e-9);
+    EXPECT_NEAR(r.balance, c.balance, 1e-9);
+    ASSERT_EQ(count(QStringLiteral("qvd_hyxf")), 1);
+    const Record m = readRecord(db(), QStringLiteral("SELECT xf_je, xf_yhje FROM qvd_hyxf WHERE hy_sn=?"), {member});
+    EXPECT_DOUBLE_EQ(m.number(QStringLiteral("xf_je")), c.amount);
+    EXPECT_NEAR(m.number(QStringLiteral("xf_yhje")), c.yhje, 1e-9);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT xj_je FROM qvd_xjyh")), c.amount);
+    EXPECT_NEAR(number(QStringLiteral("SELECT sum(xf_je+xf_yhje) FROM qvd_hyxf WHERE hy_sn=?"), {member}) + c.startBalance, balance, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Members, TypedActualTest, ::testing::Values(
+    ActualCase{"refund_above_the_balance_with_a_small_actual", 1, 100, -500, -1, "退款金额不能大于卡内余额！", 0, 0},
+    ActualCase{"refund_with_a_positive_actual", 1, 100, -50, 500, "实际续费与续费金额的正负必须一致！", 0, 0},
+    ActualCase{"refund_booked_by_what_is_paid_out", 1.1, 100, -50, -55, "", 50, 0},
+    ActualCase{"refund_of_the_whole_balance_with_a_bonus_scheme", 1.1, 100, -100, -110, "", 0, 0},
+    ActualCase{"top_up_with_a_negative_actual", 1.1, 0, 100, -1, "实际续费与续费金额的正负必须一致！", 0, 0},
+    ActualCase{"top_up_with_no_actual", 1.1, 0, 100, 0, "实际续费与续费金额的正负必须一致！", 0, 0},
+    ActualCase{"bonus_above_the_schemes", 1.1, 0, 100, 200, "实际续费必须在续费金额与优惠后金额之间！", 0, 0},
+    ActualCase{"bonus_without_a_bonus_scheme", 1, 0, 100, 150, "实际续费必须在续费金额与优惠后金额之间！", 0, 0},
+    ActualCase{"actual_below_what_was_paid", 1.1, 0, 100, 90, "实际续费必须在续费金额与优惠后金额之间！", 0, 0},
+    ActualCase{"part_of_the_bonus", 1.1, 0, 100, 105, "", 105, 5},
+    ActualCase{"the_whole_bonus", 1.1, 0, 100, 110, "", 110, 10},
+    // 33.33 × 1.15 = 38.3295, which the box shows to the cent.
+    ActualCase{"bonus_as_the_box_rounds_it", 1.15, 0, 33.33, 38.33, "", 38.33, 5}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What the charge window accepts: tenders that pay the amount due, none of them against its sign.
+TEST(ChargeWindow, TendersPayTheDueAndNoneGoesAgainstIt)
+{
+    const struct {
+        double due;
+        Tenders tenders;
+        const char* refusal;
+    } cases[] = {
+        {100, {.cash = 100}, ""},
+        {100, {.cash = 50, .card = 30, .wechat = 10, .alipay = 20}, ""},
+        {100, {.cash = 60, .card = 30}, "付款金额不足，不能保存！"},
+        {100, {.cash = -1000, .card = 1100}, "付款金额不能为负数！"},
+        {100, {.cash = 200, .alipay = -100}, "付款金额不能为负数！"},
+        {-50, {.cash = -50}, ""},
+        {-50, {.cash = -20, .card = -30}, ""},
+        {-50, {.cash = 50, .card = -100}, "退款时付款金额不能为正数！"},
+        {-50, {.cash = -40}, "退款时付款金额必须等于退款金额！"},
+        {-50, {.cash = -60}, "退款时付款金额必须等于退款金额！"},
+        {0, {.wechat = -1, .alipay = 1}, "付款金额不能为负数！"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(chargeRefusal(c.due, c.tenders), QString::fromUtf8(c.refusal))
+            << c.due << " " << c.tenders.cash << "/" << c.tenders.card << "/" << c.tenders.wechat << "/" << c.tenders.alipay;
+}
+
+TEST_F(MembersFixture, TopUpWithANegativeTenderWritesNothing)
+{
+    const QString member = addMember(QStringLiteral("A1"));
+    EXPECT_EQ(topUpMember(db(), s, {.memberNo = member, .amount = 100, .tenders = {.cash = -1000, .card = 1100}}).refusal,
+              QStringLiteral("付款金额不能为负数！"));
+    EXPECT_EQ(registerMember(db(), s, newMember(100), {.cash = -1000, .card = 1100}).refusal, QStringLiteral("付款金额不能为负数！"));
+    EXPECT_EQ(count(QStringLiteral("qvd_hyxf")), 0);
+    EXPECT_EQ(count(QStringLiteral("qvd_xjyh")), 0);
+    EXPECT_EQ(count(QStringLiteral("qvd_hyxx"), QStringLiteral("hy_bh='C9'")), 0);
 }
 
 TEST_F(MembersFixture, RegistrationWithShortTendersWritesNothing)

@@ -202,6 +202,29 @@ TEST_F(CfkbPartsTest, TheSplitPickersOkMovesTheDocumentOffANumberAnotherOperator
     EXPECT_EQ(staged(), "");
 }
 
+TEST_F(CfkbPartsTest, TheTemplateSearchReadsAnUnderscoreAsItself)
+{
+    for (const char* goods : {"A_1", "AB1"}) {
+        addGoods(QString::fromLatin1(goods), QStringLiteral("模板") + QLatin1String(goods), 1);
+        execSql(db(), "INSERT INTO qvd_cfkbmb (g_sn, pl_gsn, ck_sn, pl_sl, pl_note, pl_flag) VALUES (?, 'G3', '100002', 1, '', 'cf')", {goods});
+    }
+    QStringList listed;
+    dialogs.drive([&](QDialog& d) {
+        auto* dialog = qobject_cast<stock::TF_Cfkb_Import*>(&d);
+        if (!dialog) return int(QDialog::Rejected);
+        dialog->show();
+        QTest::keyClicks(dialog->tKey3, QStringLiteral("A_1"));
+        dialog->btnSearch3Click();
+        for (int r = 0; r < dialog->cxGridView->rowCount(); ++r) listed << dialog->cxGridView->row(r).text(QStringLiteral("g_sn"));
+        dialog->hide();
+        return int(QDialog::Rejected);
+    });
+    QString goods;
+    double quantity = 0;
+    EXPECT_FALSE(forms->form<stock::TF_Cfkb_Import>(QStringLiteral("TF_Cfkb_Import"))->apply(split().kind(), split(), goods, quantity));
+    EXPECT_EQ(listed, QStringList{QStringLiteral("A_1")});
+}
+
 TEST_F(CfkbPartsTest, ATemplateIsListedOnceAndReplacesTheLinesForTheQuantity)
 {
     for (const auto& [goods, part, warehouse, qty, flag] :

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTest>
 
 #include <functional>
 
@@ -239,6 +240,16 @@ TEST_F(ZpglFormTest, ListsDeletesAndRerunsAfterANewExchange)
     EXPECT_EQ(shownColumn(*w->cxGrid1View, "gl_djh"), second);
     EXPECT_EQ(points(), QStringLiteral("490"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT g_kc FROM qvd_goods WHERE g_sn='G1'")), QStringLiteral("10"));
+}
+
+TEST_F(ZpglFormTest, TheMemberBoxFindsACardAsItWasRegistered)
+{
+    const QString number = exchange({{QStringLiteral("G1"), 1}});
+    execSql(db(), QStringLiteral("UPDATE qvd_hyxx SET hy_bh='VIP-001' WHERE hy_bh='0001'"));
+    stock::TF_Zpgl* w = shown();
+    QTest::keyClicks(w->tKey, QStringLiteral("VIP-001"));
+    w->btnSearch1Click();
+    EXPECT_EQ(shownColumn(*w->cxGrid1View, "gl_djh"), number);
 }
 
 TEST_F(ZpglFormTest, TheGiftListFromItsTab)
