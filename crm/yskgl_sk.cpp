@@ -23,6 +23,7 @@ const masterdata::DocPaymentForm customerReceiptForm{
     .partnerGroup = "客户信息",
     .partnerLabel = "客户名称：",
     .balanceLabel = "应收金额：",
+    .partnerOpenLabel = "该客户应收款余额：",
     .note = "注：超出本单据应收金额部分，将计入该客户的应收账款，\n该客户的应收款将减少。",
     .noteColour = "red",
     .clearBox = "该单据已收款，直接清除本单据的欠款(不改变该客户的应收款)",

@@ -181,10 +181,23 @@ void ExpenseDialog::btnPrinClick()
 
 void ExpenseDialog::btnTypeClick()
 {
+    const QString chosen = comFy->currentText();
+    const auto newestType = [this] {
+        return foundation::getScalar(db_, QStringLiteral("SELECT coalesce(max(id),0) FROM qvd_fylx WHERE fy_fx=?"), {direction_.typeDirection});
+    };
+    const QString newestBefore = newestType();
     s_.formCaller = QString::fromLatin1(direction_.typeCaller);
     forms_.exec(QStringLiteral("TF_Fylx"));
     s_.formCaller.clear();
     refillTypes();
+    // A type made in the list is the one the operator went there for; else the choice stays.
+    const QString made = newestType();
+    for (int i = 0; i < comFy->count() && made != newestBefore; ++i)
+        if (ui::getComboCode(*comFy, i) == made) {
+            comFy->setCurrentIndex(i);
+            return;
+        }
+    if (const int kept = comFy->findText(chosen); kept >= 0) comFy->setCurrentIndex(kept);
 }
 
 void ExpenseDialog::comDeptChosen()

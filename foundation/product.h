@@ -8,7 +8,8 @@ inline constexpr auto brandName = "塔凡";
 inline constexpr auto makerFullName = "塔凡软件工作室";
 inline constexpr auto makerCompanyShortName = "塔凡软件";
 inline constexpr auto makerPhone = "000-00000000";
-inline constexpr auto makerHomePage = "https://example.com/";
+// The maker has no web site to send users to: empty, the windows show no address and no link.
+inline constexpr auto makerHomePage = "";
 inline constexpr auto versionLabel = "2021V2";
 
 } // namespace tarv::foundation::product

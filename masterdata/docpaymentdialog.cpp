@@ -8,6 +8,7 @@
 #include "ui/dateedit.h"
 #include "ui/formactions.h"
 #include "ui/formats.h"
+#include "ui/grid/grid.h"
 #include "ui/listkit/combos.h"
 #include "ui/listkit/keybox.h"
 #include "ui/messages.h"
@@ -75,6 +76,9 @@ DocPaymentDialog::DocPaymentDialog(const shell::FormContext& c, const DocPayment
     labBalance = docPaymentValueLabel(form.balanceName, this);
     labDjh = docPaymentValueLabel("labDjh", this);
     labDjh->setStyleSheet(QStringLiteral("color: red;"));
+    labPartnerOpen = docPaymentValueLabel("labPartnerOpen", this);
+    labPartnerOpen->setStyleSheet(QStringLiteral("color: red;"));
+    labPartnerOpen->hide();
     dateBox = new ui::DateEdit(this);
     dateBox->setObjectName(QString::fromLatin1(form.dateName));
     chkQk = new QCheckBox(QString::fromUtf8(form.clearBox), this);
@@ -122,6 +126,7 @@ DocPaymentDialog::DocPaymentDialog(const shell::FormContext& c, const DocPayment
     buttons->addWidget(btnExit);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
+    layout->addWidget(labPartnerOpen);
     layout->addLayout(buttons);
 
     connect(chkQk, &QCheckBox::clicked, this, &DocPaymentDialog::chkQkClick);
@@ -154,9 +159,16 @@ void DocPaymentDialog::FormActivate()
     paid->setValue(d.paid);
     paidLater->setValue(d.paidLater);
     outstanding_ = foundation::proposedAmount(d);
-    amount->setValue(outstanding_);
     const foundation::PartyTable party = foundation::partyTable(d.side);
-    labBalance->setText(party.kind ? foundation::getPartnerBalance(db_, s_, d.partnerNo, QLatin1String(party.kind)) : QString());
+    const QString balance = party.kind ? foundation::getPartnerBalance(db_, s_, d.partnerNo, QLatin1String(party.kind)) : QString();
+    labBalance->setText(balance);
+    proposed_ = party.kind ? foundation::proposedPayment(d, balance.toDouble()) : outstanding_;
+    amount->setValue(proposed_);
+    const QString pattern = foundation::amountDisplayPattern(s_.amountDecimals, s_.currencySymbol);
+    labPartnerOpen->setText(QStringLiteral("本单据欠款：") + ui::displayText(outstanding_, pattern) + QStringLiteral("，")
+                            + QString::fromUtf8(form_.partnerOpenLabel) + ui::displayText(balance.toDouble(), pattern)
+                            + QStringLiteral("，建议金额按两者中较小的计算。"));
+    labPartnerOpen->setVisible(proposed_ != outstanding_);
 
     amount->setFocus();
     dateBox->setEnabled(foundation::hasRight(db_, s_, QStringLiteral("wlzk"), 11));
@@ -164,7 +176,8 @@ void DocPaymentDialog::FormActivate()
 
 void DocPaymentDialog::chkQkClick()
 {
-    amount->setValue(outstanding_);
+    // Clearing writes off the document's own debt; the partner's balance is not touched.
+    amount->setValue(chkQk->isChecked() ? outstanding_ : proposed_);
 }
 
 void DocPaymentDialog::btnSaveClick()

@@ -46,6 +46,8 @@ struct DocPaymentForm {
     const char* partnerGroup;
     const char* partnerLabel;
     const char* balanceLabel;
+    // Leads the line shown when the partner's balance bounds the proposal: "该供货商应付款余额：".
+    const char* partnerOpenLabel;
     const char* note;
     const char* noteColour;
     const char* clearBox;
@@ -77,6 +79,9 @@ public:
     QLabel* labPartner = nullptr; // the supplier's or customer's name
     QLabel* labBalance = nullptr; // and its current balance
     QLabel* labDjh = nullptr;     // 单据编号
+    // What the document still owes beside the partner's balance, shown while the smaller of the
+    // two is proposed.
+    QLabel* labPartnerOpen = nullptr;
     QDateEdit* dateBox = nullptr;
     QCheckBox* chkQk = nullptr;
     QPushButton* btnSave = nullptr;
@@ -88,7 +93,8 @@ private:
     const DocPaymentForm& form_;
     ui::FormActions* actions_ = nullptr;
     QString number_;
-    double outstanding_ = 0;
+    double outstanding_ = 0; // the document's rest
+    double proposed_ = 0;    // bounded by the partner's balance
 };
 
 } // namespace tarv::masterdata

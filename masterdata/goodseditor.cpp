@@ -279,9 +279,9 @@ void GoodsEditor::buildFields()
     chkTj = named(new QCheckBox(QStringLiteral("该商品是特价商品"), g2), "chkTj");
     chkTjqx = named(new QCheckBox(QStringLiteral("该商品有特价期限"), g2), "chkTjqx");
     dateKs = named(new ui::DateEdit(g2), "dateKs");
-    timeKs = named(new QTimeEdit(g2), "timeKs");
+    timeKs = named(new ui::TimeEdit(g2), "timeKs");
     dateJs = named(new ui::DateEdit(g2), "dateJs");
-    timeJs = named(new QTimeEdit(g2), "timeJs");
+    timeJs = named(new ui::TimeEdit(g2), "timeJs");
     for (QTimeEdit* t : {timeKs, timeJs}) t->setDisplayFormat(QStringLiteral("HH:mm"));
     tPicPath = lineEdit("tPicPath", 255, g2);
     tPicPath->setReadOnly(true);

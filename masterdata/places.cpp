@@ -7,8 +7,10 @@
 #include "foundation/services/pinyin.h"
 #include "foundation/services/serials.h"
 
+#include <QDate>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tarv::masterdata {
@@ -452,7 +454,7 @@ PlaceSaved modifyBankAccount(Db& db, const foundation::Session& s, qint64 id, co
     return {{}, getScalar(db, QStringLiteral("SELECT yh_sn FROM qvd_yhzh WHERE id=?"), {id})};
 }
 
-PlaceSaved setOpeningAmount(Db& db, qint64 id, const QString& amountText)
+PlaceSaved setOpeningAmount(Db& db, qint64 id, const QString& amountText, const QString& date)
 {
     const std::optional<double> amount = parseAmount(amountText);
     if (!amount) return refused(QString::fromUtf8(accountAmountInvalidText));
@@ -460,11 +462,23 @@ PlaceSaved setOpeningAmount(Db& db, qint64 id, const QString& amountText)
     const QString name = accountName(db, id);
     execSql(db, QStringLiteral("UPDATE qvd_yhzh SET yh_zje=? WHERE id=?"), {*amount, id});
     if (const std::optional<OpeningRow> opening = openingRow(db, name)) {
-        execSql(db, QStringLiteral("UPDATE qvd_xjyh SET xj_je=? WHERE id=?"), {*amount, opening->id});
-        if (!opening->date.isEmpty()) foundation::recomputeCashBalances(db, name, opening->date);
+        const QString dated = date.isEmpty() ? opening->date : date;
+        execSql(db, QStringLiteral("UPDATE qvd_xjyh SET xj_je=?, xj_rq=? WHERE id=?"), {*amount, dated, opening->id});
+        // An opening moved later than it stood still counts the rows it passed over.
+        const QString from = opening->date.isEmpty() ? dated : std::min(opening->date, dated);
+        if (!from.isEmpty()) foundation::recomputeCashBalances(db, name, from);
     }
     t.commit();
     return {{}, getScalar(db, QStringLiteral("SELECT yh_sn FROM qvd_yhzh WHERE id=?"), {id})};
+}
+
+QString openingDateProposed(Db& db, const QString& name, const QString& today)
+{
+    const std::optional<OpeningRow> opening = openingRow(db, name);
+    const QString first = getScalar(db, QStringLiteral("SELECT min(xj_rq) FROM qvd_xjyh WHERE xj_kmmc=? AND id<>? AND coalesce(xj_rq,'')<>''"),
+                                    {name, opening ? opening->id : -1});
+    if (first.isEmpty()) return today;
+    return QDate::fromString(first.left(10), QStringLiteral("yyyy-MM-dd")).addDays(-1).toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 QString bankAccountDeleteRefusal(Db& db, qint64 id)

@@ -114,8 +114,12 @@ QString bankAccountModifyRefusal(foundation::Db& db, qint64 id);
 // The opening amount changes only while the account has no movement (the change dialog then
 // shows its amount field); the journal rows of the account follow a new name.
 PlaceSaved modifyBankAccount(foundation::Db& db, const foundation::Session& s, qint64 id, const AccountInput& in);
-// The opening amount of any account, "现金" included; later balances follow.
-PlaceSaved setOpeningAmount(foundation::Db& db, qint64 id, const QString& amount);
+// The opening amount of any account, "现金" included, dated `date` (yyyy-MM-dd; empty keeps the
+// opening row's date); the running balances follow from the earlier of the two dates.
+PlaceSaved setOpeningAmount(foundation::Db& db, qint64 id, const QString& amount, const QString& date = {});
+// The date the opening amount dialog proposes: the day before the account's first movement, so
+// that the opening comes before every movement; `today` when the account has none.
+QString openingDateProposed(foundation::Db& db, const QString& accountName, const QString& today);
 QString bankAccountDeleteRefusal(foundation::Db& db, qint64 id);
 // The account and its opening row.
 void deleteBankAccount(foundation::Db& db, qint64 id);

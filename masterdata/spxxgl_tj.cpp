@@ -163,9 +163,9 @@ TF_Spxxgl_Tj::TF_Spxxgl_Tj(const shell::FormContext& c)
     g_hyj = moneyBox("g_hyj", this);
     chkTjqx = named(new QCheckBox(QStringLiteral("该商品有特价期限"), this), "chkTjqx");
     dateKs = named(new ui::DateEdit(this), "dateKs");
-    timeKs = named(new QTimeEdit(this), "timeKs");
+    timeKs = named(new ui::TimeEdit(this), "timeKs");
     dateJs = named(new ui::DateEdit(this), "dateJs");
-    timeJs = named(new QTimeEdit(this), "timeJs");
+    timeJs = named(new ui::TimeEdit(this), "timeJs");
     for (QTimeEdit* t : {timeKs, timeJs}) t->setDisplayFormat(QStringLiteral("HH:mm"));
     btnDxdz = ui::actionButton("btnDxdz", "单项打折(F3)", this);
     btnSave = ui::actionButton("btnSave", "保存(F5)", this);

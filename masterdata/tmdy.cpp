@@ -202,8 +202,7 @@ void TF_Tmdy_Modi::btnSaveClick()
 {
     const int quantity = tsl->text().toInt();
     if (const QString refusal = checkLabelQuantity(quantity); !refusal.isEmpty()) {
-        ui::msg().notice(refusal);
-        tsl->setFocus();
+        ui::refuseAt(*tsl, refusal);
         return;
     }
     setLabelQuantity(db_, id_, quantity);

@@ -274,11 +274,14 @@ TF_Yhzh_Qcjz::TF_Yhzh_Qcjz(const shell::FormContext& c)
     tName->setReadOnly(true);
     tName->setFocusPolicy(Qt::NoFocus);
     tAmount = amountEdit(this);
+    dateQc = new ui::DateEdit(this);
+    dateQc->setObjectName(QStringLiteral("dateQc"));
     btnOK = ui::actionButton("btnOK", "确定(F5)", this);
     btnExit = ui::actionButton("btnExit", "退出(Esc)", this);
     auto* fields = new QFormLayout;
     fields->addRow(QStringLiteral("银行账户："), tName);
     fields->addRow(QStringLiteral("期初金额："), tAmount);
+    fields->addRow(QStringLiteral("期初日期："), dateQc);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addLayout(ui::buttonRow({btnOK, btnExit}));
@@ -295,6 +298,7 @@ bool TF_Yhzh_Qcjz::edit(qint64 id)
     ui::setAmountEditFormat(*tAmount, s_);
     tName->setText(r.text(QStringLiteral("yh_name")));
     tAmount->setValue(r.number(QStringLiteral("yh_zje")));
+    dateQc->setDate(QDate::fromString(openingDateProposed(db_, tName->text(), s_.clock.today()), QStringLiteral("yyyy-MM-dd")));
     tAmount->setFocus();
     tAmount->selectAll();
     ui::execModal(*this);
@@ -303,7 +307,7 @@ bool TF_Yhzh_Qcjz::edit(qint64 id)
 
 void TF_Yhzh_Qcjz::btnOKClick()
 {
-    const PlaceSaved r = setOpeningAmount(db_, id_, tAmount->text());
+    const PlaceSaved r = setOpeningAmount(db_, id_, tAmount->text(), dateQc->date().toString(QStringLiteral("yyyy-MM-dd")));
     if (!r.ok()) {
         ui::msg().notice(r.refusal);
         return;

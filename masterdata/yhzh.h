@@ -116,6 +116,7 @@ public:
 
     QLineEdit* tName = nullptr;
     ui::CurrencyEdit* tAmount = nullptr;
+    QDateEdit* dateQc = nullptr; // the opening row's date
     QPushButton* btnOK = nullptr;
     QPushButton* btnExit = nullptr;
 

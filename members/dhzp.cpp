@@ -7,6 +7,7 @@
 #include "ui/formactions.h"
 #include "ui/grid/grid.h"
 #include "ui/listkit/combos.h"
+#include "ui/listkit/giftlist.h"
 #include "ui/listkit/keybox.h"
 #include "ui/listkit/listform.h"
 #include "ui/messages.h"
@@ -14,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleValidator>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -95,16 +97,20 @@ TF_Dhzp::TF_Dhzp(const shell::FormContext& c)
                                GridFooter::sum(QStringLiteral("dh_jf"))},
                               &Q_Dhzp, this);
 
-    RzPanel_Goods = ui::named(new QWidget(this), "RzPanel_Goods");
+    RzPanel_Goods = ui::named(new QFrame(this), "RzPanel_Goods");
     cxGrid6View = ui::listGrid("cxGrid6View", giftColumns, {}, &Q_GoodsCX, RzPanel_Goods);
     cxGrid6View->setKeyField(QStringLiteral("g_sn"));
     btnKhOK = ui::actionButton("btnKhOK", "确定(F5)", RzPanel_Goods);
     btnKhExit = ui::actionButton("btnKhExit", "退出(Esc)", RzPanel_Goods);
+    lblNoGifts = ui::named(new QLabel(RzPanel_Goods), "lblNoGifts");
+    lblNoGifts->setWordWrap(true);
+    lblNoGifts->hide();
     auto* picker = new QVBoxLayout(RzPanel_Goods);
+    picker->addWidget(lblNoGifts);
     picker->addWidget(cxGrid6View, 1);
     picker->addLayout(ui::buttonRow({btnKhOK, btnKhExit}));
 
-    RzPanel_Sl = ui::named(new QWidget(this), "RzPanel_Sl");
+    RzPanel_Sl = ui::named(new QFrame(this), "RzPanel_Sl");
     slName = ui::named(new QLabel(RzPanel_Sl), "slName");
     slOld = ui::named(new QLabel(RzPanel_Sl), "slOld");
     txsl = ui::named(new QLineEdit(RzPanel_Sl), "txsl");
@@ -146,9 +152,20 @@ TF_Dhzp::TF_Dhzp(const shell::FormContext& c)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(head);
     layout->addLayout(pickRow);
-    layout->addWidget(RzPanel_Goods, 1);
-    layout->addWidget(RzPanel_Sl);
-    layout->addWidget(cxGridView, 1);
+    // The picker and the quantity panel float over the lines, so that nothing on the form moves
+    // when they come and go; made after the grid, they lie above it.
+    auto* lines = new QGridLayout;
+    lines->addWidget(cxGridView, 0, 0);
+    lines->addWidget(RzPanel_Goods, 0, 0);
+    lines->addWidget(RzPanel_Sl, 0, 0, Qt::AlignCenter);
+    for (QWidget* panel : {RzPanel_Goods, RzPanel_Sl}) {
+        static_cast<QFrame*>(panel)->setFrameShape(QFrame::StyledPanel);
+        panel->setAutoFillBackground(true);
+        QSizePolicy keep = panel->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        panel->setSizePolicy(keep);
+    }
+    layout->addLayout(lines, 1);
     layout->addLayout(ui::buttonRow({btnOk, btnExit}));
 
     connect(thybh, &QLineEdit::returnPressed, this, [this] { lookUpMember(); });
@@ -275,6 +292,9 @@ void TF_Dhzp::btnGoodsClick()
                              "JOIN qvd_kcsp k ON k.g_sn=g.g_sn AND k.ck_sn=? "
                              "WHERE coalesce(g.g_iszp,0)<>0 AND coalesce(g.g_sy,0)<>0 ORDER BY g.g_sn"),
               {warehouse()});
+    const bool none = Q_GoodsCX.rowCount() == 0;
+    if (none) lblNoGifts->setText(ui::emptyGiftListText(db_, ui::GiftList::Exchange));
+    lblNoGifts->setVisible(none);
     filterPicker();
     RzPanel_Sl->hide();
     RzPanel_Goods->show();

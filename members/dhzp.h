@@ -65,6 +65,7 @@ public:
     ui::Grid* cxGridView = nullptr;
     QWidget* RzPanel_Goods = nullptr;
     ui::Grid* cxGrid6View = nullptr;
+    QLabel* lblNoGifts = nullptr; // why the picker is empty
     QPushButton* btnKhOK = nullptr;
     QPushButton* btnKhExit = nullptr;
     QWidget* RzPanel_Sl = nullptr;

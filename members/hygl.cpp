@@ -6,6 +6,7 @@
 #include "members/hyxf.h"
 #include "members/topups.h"
 #include "platform/report/report.h"
+#include "ui/exports.h"
 #include "ui/formactions.h"
 #include "ui/grid/grid.h"
 #include "ui/grid/gridlayout.h"
@@ -382,6 +383,10 @@ void TF_Hygl::FormActivate()
                       QStringLiteral("所有等级"));
     comHyfl->setCurrentIndex(0);
     comStatus->setCurrentIndex(0);
+    // A greyed 发送短信 says where it is switched on.
+    const QString smsOff = foundation::isOn(s_.smsOnMemberEvents) ? QString() : QString::fromUtf8(smsSwitchedOffText);
+    btnSms->setToolTip(smsOff);
+    btnSms->setStatusTip(smsOff);
     btnSearch2Click();
 }
 
@@ -845,7 +850,16 @@ TF_Hygl_Mobile::TF_Hygl_Mobile(const shell::FormContext& c) : ui::FormDialog(c.p
         tjf->setEnabled(on);
         if (!on) tjf->setValue(0);
     });
-    chooseFile = [this] { return QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("(*.txt)")); };
+    chooseFile = [this] {
+        QFileDialog dialog(this);
+        dialog.setObjectName(QStringLiteral("exportDialog"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setNameFilter(QStringLiteral("(*.txt)"));
+        // The name goes without its suffix: the file always gets ".txt" added.
+        ui::proposeExportFile(dialog, windowTitle(), QString());
+        if (ui::execModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+        return dialog.selectedFiles().constFirst();
+    };
     actions_ = new ui::FormActions(*this, mobileActions);
 }
 
@@ -864,11 +878,14 @@ void TF_Hygl_Mobile::btnOKClick()
                                 : rWjf->isChecked() ? MobileChoice::NoPoints
                                 : rSr->isChecked()  ? MobileChoice::BirthdayToday
                                                     : MobileChoice::All;
-    if (!writeMobileFile(name, mobileLines(db_, choice, tjf->value(), s_.clock.date()))) {
+    const QStringList lines = mobileLines(db_, choice, tjf->value(), s_.clock.date());
+    if (!writeMobileFile(name, lines)) {
         ui::msg().notice(QStringLiteral("文件不能写入：") + name + QStringLiteral(".txt"));
         return;
     }
-    ui::msg().notice(QStringLiteral("导出成功！"));
+    // No member qualified: no file was written.
+    if (lines.isEmpty()) ui::msg().notice(QStringLiteral("导出成功！"));
+    else ui::exportDone(name + QStringLiteral(".txt"));
     accept();
 }
 

@@ -225,6 +225,9 @@ private:
     ui::FormActions* actions_ = nullptr;
 };
 
+// The hint of a greyed 发送短信: where automatic SMS is switched on.
+inline constexpr auto smsSwitchedOffText = "请先在 其它操作 → 系统设置 → 系统参数 中勾选“会员充值、消费时自动发短信”。";
+
 // 导出手机号.
 class TF_Hygl_Mobile : public ui::FormDialog {
     Q_OBJECT

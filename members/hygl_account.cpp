@@ -147,7 +147,8 @@ void TF_Hygl_Hk::btnOKClick()
 {
     const QString refusal = changeCard(db_, memberNo_, {tbh->text(), toldmm->text(), tmm->text(), tmm1->text()});
     if (!refusal.isEmpty()) {
-        ui::msg().notice(refusal);
+        const CardBox box = refusedCardBox(refusal);
+        ui::refuseAt(box == CardBox::OldPassword ? *toldmm : box == CardBox::NewPassword ? *tmm : *tbh, refusal);
         return;
     }
     ui::msg().notice(QStringLiteral("换卡成功！"));
@@ -163,6 +164,8 @@ TF_Hygl_Zz::TF_Hygl_Zz(const shell::FormContext& c) : AccountDialog(c, "TF_Hygl_
     own->addRow(QStringLiteral("输入密码："), tmm);
     layOut({}, own);
     finishActions();
+    // One box: Enter in it confirms, as F5 does.
+    connect(tmm, &QLineEdit::returnPressed, this, [this] { btnOKClick(); });
 }
 
 void TF_Hygl_Zz::clearInput()
@@ -174,7 +177,7 @@ void TF_Hygl_Zz::clearInput()
 void TF_Hygl_Zz::btnOKClick()
 {
     if (!checkMemberPassword(db_, memberNo_, tmm->text())) {
-        ui::msg().notice(QStringLiteral("密码不正确，请重新输入！"));
+        ui::refuseAt(*tmm, QStringLiteral("密码不正确，请重新输入！"));
         return;
     }
     s_.formMode = QStringLiteral("1");
@@ -354,7 +357,7 @@ void TF_Hygl_Pwd::btnOKClick()
 {
     const QString refusal = changeMemberPassword(db_, memberNo_, hy_mm->text(), hy_mm1->text());
     if (!refusal.isEmpty()) {
-        ui::msg().notice(refusal);
+        ui::refuseAt(*hy_mm, refusal);
         return;
     }
     ui::msg().notice(QStringLiteral("密码修改成功"));

@@ -270,6 +270,7 @@ void TF_Hygl_Add::FormActivate()
                          hy_note, tpic})
         e->clear();
     fillBoxes();
+    comSex->setCurrentIndex(0);
     hy_jf->setValue(0);
     hy_zhje->setValue(0);
     chkStatus->setChecked(true);

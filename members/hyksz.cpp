@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -521,11 +522,14 @@ SchemeDialog::SchemeDialog(const shell::FormContext& c, const char* objectName, 
     auto* form = new QFormLayout;
     form->addRow(QString::fromUtf8(nameCaption), tname);
     form->addRow(QStringLiteral("优惠种类："), comZl);
+    // The kinds' panels share one place as large as the largest, so that the dialog and its
+    // buttons stay put whichever kind is chosen.
+    kindPanels_ = new QStackedWidget(this);
+    for (QWidget* w : {RzPanel1, RzPanel2, RzPanel4}) kindPanels_->addWidget(w);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    for (QWidget* w : {RzPanel1, RzPanel2, RzPanel4}) layout->addWidget(w);
+    layout->addWidget(kindPanels_);
     layout->addLayout(ui::buttonRow({btnSave, btnExit}));
-    // Only one kind's panel shows: the dialog follows its height.
     layout->setSizeConstraint(QLayout::SetFixedSize);
     actions_ = new ui::FormActions(*this, schemeActions);
     actions_->setEnterMovesOn(true);
@@ -533,9 +537,7 @@ SchemeDialog::SchemeDialog(const shell::FormContext& c, const char* objectName, 
 
 void SchemeDialog::showKind(int kind)
 {
-    RzPanel1->setVisible(kind == 0);
-    RzPanel2->setVisible(kind == 1);
-    RzPanel4->setVisible(kind == 2);
+    kindPanels_->setCurrentWidget(kind == 1 ? RzPanel2 : kind == 2 ? RzPanel4 : RzPanel1);
 }
 
 void SchemeDialog::btnSaveClick()

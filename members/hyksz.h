@@ -14,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+class QStackedWidget;
 class QTabWidget;
 class QWidget;
 
@@ -145,6 +146,7 @@ protected:
 
     foundation::Db& db_;
     foundation::Session& s_;
+    QStackedWidget* kindPanels_ = nullptr;
     // The 充值赠送 type exists already (add) or is the one being changed (modi).
     bool giftScheme_ = false;
     bool filling_ = false;

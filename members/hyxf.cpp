@@ -160,9 +160,7 @@ void TF_Hygl_Sf::f4Key()
 void TF_Hygl_Sf::btnSaveClick()
 {
     if (const QString refusal = chargeRefusal(due_, tenders()); !refusal.isEmpty()) {
-        ui::msg().notice(refusal);
-        tfkje->setFocus();
-        tfkje->selectAll();
+        ui::refuseAt(*tfkje, refusal);
         return;
     }
     if (registration_) {
@@ -277,8 +275,7 @@ void TF_Hyxf::btnSaveClick()
     in.note = tnote->text();
     // Said before the charge window, so nobody counts out money the booking would refuse.
     if (const QString refusal = topUpRefusal(db_, s_, in); !refusal.isEmpty()) {
-        ui::msg().notice(refusal);
-        tje->setFocus();
+        ui::refuseAt(*tje, refusal);
         return;
     }
     auto* sf = forms_.form<TF_Hygl_Sf>(QStringLiteral("TF_Hygl_Sf"));

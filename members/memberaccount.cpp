@@ -51,16 +51,23 @@ void transferSms(Db& db, const Session& s, const QString& number, const Record& 
 
 } // namespace
 
+namespace {
+
+constexpr auto passwordsDifferText = "两次密码输入不一致！";
+constexpr auto oldPasswordWrongText = "旧卡密码不正确！";
+
+} // namespace
+
 QString changeCard(Db& db, const QString& memberNo, const CardChange& in)
 {
     const QString cardNo = memberFieldText(in.cardNo);
     if (cardNo.isEmpty()) return QStringLiteral("会员编号必须填写！");
-    if (in.newPassword.trimmed() != in.repeated.trimmed()) return QStringLiteral("两次密码输入不一致！");
+    if (in.newPassword.trimmed() != in.repeated.trimmed()) return QString::fromUtf8(passwordsDifferText);
     Transaction t(db);
     const Record m = memberRow(db, memberNo);
     if (m.isEmpty()) return QStringLiteral("该会员不存在！");
     if (shell::matchPassword(m.text(QStringLiteral("hy_mm")), in.oldPassword) == shell::PasswordMatch::None)
-        return QStringLiteral("旧卡密码不正确！");
+        return QString::fromUtf8(oldPasswordWrongText);
     // Two members on one card would both answer to it at the till.
     if (cardTaken(db, cardNo, memberNo)) return QStringLiteral("会员卡号不能重复！");
     execSql(db, QStringLiteral("UPDATE qvd_hyxx SET hy_bh=?, hy_mm=? WHERE hy_sn=?"), {cardNo, shell::storedPassword(in.newPassword), memberNo});
@@ -69,9 +76,16 @@ QString changeCard(Db& db, const QString& memberNo, const CardChange& in)
     return {};
 }
 
+CardBox refusedCardBox(const QString& refusal)
+{
+    if (refusal == QString::fromUtf8(oldPasswordWrongText)) return CardBox::OldPassword;
+    if (refusal == QString::fromUtf8(passwordsDifferText)) return CardBox::NewPassword;
+    return CardBox::CardNo;
+}
+
 QString changeMemberPassword(Db& db, const QString& memberNo, const QString& newPassword, const QString& repeated)
 {
-    if (newPassword.trimmed() != repeated.trimmed()) return QStringLiteral("两次密码输入不一致！");
+    if (newPassword.trimmed() != repeated.trimmed()) return QString::fromUtf8(passwordsDifferText);
     Transaction t(db);
     execSql(db, QStringLiteral("UPDATE qvd_hyxx SET hy_mm=? WHERE hy_sn=?"), {shell::storedPassword(newPassword), memberNo});
     t.commit();

@@ -15,6 +15,9 @@ struct CardChange {
 };
 // 会员换卡: the card number and password; the refusal, or empty.
 QString changeCard(Db& db, const QString& memberNo, const CardChange& in);
+// The box of the card change a refusal of changeCard is about.
+enum class CardBox { CardNo, OldPassword, NewPassword };
+CardBox refusedCardBox(const QString& refusal);
 
 // 修改会员密码: an empty new password clears it; the refusal, or empty.
 QString changeMemberPassword(Db& db, const QString& memberNo, const QString& newPassword, const QString& repeated);

@@ -82,8 +82,7 @@ void TF_Posxs_Crk_Add::FormActivate()
 void TF_Posxs_Crk_Add::btnOKClick()
 {
     if (tje->value() == 0) {
-        ui::msg().notice(QStringLiteral("金额不能为0，请重新输入！"));
-        tje->setFocus();
+        ui::refuseAt(*tje, QStringLiteral("金额不能为0，请重新输入！"));
         return;
     }
     const QString shown = gldjh->text();

@@ -231,9 +231,17 @@ void TF_Posxs_Ph::drawChart(Ranking& r)
     if (r.grid->rowCount() == 0) return;
     const int content = std::max(0, r.content->currentIndex());
     const bool pie = r.pie->isChecked();
+    // In the grid's order, as the operator sorted it.
+    const QString label = QLatin1String(r.labelField), value = QLatin1String(rankingContents[std::size_t(content)].second);
+    QStringList labels;
+    QList<double> values;
+    for (int i = 0; i < r.grid->rowCount(); ++i) {
+        const ui::GridRow row = r.grid->row(i);
+        labels << row.text(label);
+        values << row.number(value);
+    }
     r.chart->setLegendVisible(pie);
-    r.chart->setSeries(*r.rows, QLatin1String(r.labelField), QLatin1String(rankingContents[std::size_t(content)].second),
-                       pie ? ui::ChartKind::Pie : ui::ChartKind::Bars, r.content->currentText());
+    r.chart->setSeries(labels, values, pie ? ui::ChartKind::Pie : ui::ChartKind::Bars, r.content->currentText());
 }
 
 void TF_Posxs_Ph::print(const Ranking& r, const char* title, const char* dataset, const char* snCaption, const char* nameCaption,

@@ -1,5 +1,6 @@
 #include "members/posxs_sytj.h"
 
+#include "ui/dateedit.h"
 #include "ui/formactions.h"
 #include "ui/grid/grid.h"
 #include "ui/listkit/periodbox.h"
@@ -81,7 +82,7 @@ QString periodStamp(const QDate& d, const QTime& t)
 
 QTimeEdit* periodTimeBox(const char* name, QWidget* parent)
 {
-    auto* t = ui::named(new QTimeEdit(parent), name);
+    auto* t = ui::named(new ui::TimeEdit(parent), name);
     t->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     return t;
 }

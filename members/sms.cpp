@@ -283,6 +283,7 @@ void TF_Sms::FormActivate()
         dateCg->setDate(today);
     }
     period1->setRange(ui::periodRange(ui::Period::ThisMonth, today));
+    batch_.clear();
     number_ = nextBatchNumber(db_, today);
     numberDate_ = today;
     jsn->setText(number_);
@@ -302,7 +303,7 @@ bool TF_Sms::pickerShown() const
 
 void TF_Sms::reopenRecipients()
 {
-    const ListQuery q = recipientsQuery(s_, number_);
+    const ListQuery q = recipientsQuery(s_, batch_);
     openQuery(Q_Sms, q.sql, q.params);
 }
 
@@ -315,7 +316,12 @@ void TF_Sms::searchPicker()
 void TF_Sms::dateChanged()
 {
     if (dateCg->date() == numberDate_) return;
-    number_ = renumberBatch(db_, s_, number_, dateCg->date());
+    if (batch_.isEmpty()) {
+        number_ = nextBatchNumber(db_, dateCg->date());
+    } else {
+        batch_ = renumberBatch(db_, s_, batch_, dateCg->date());
+        number_ = batch_;
+    }
     numberDate_ = dateCg->date();
     jsn->setText(number_);
     reopenRecipients();
@@ -341,7 +347,7 @@ void TF_Sms::btnGhsOKClick()
         ui::msg().notice(QStringLiteral("请选择会员！"));
         return;
     }
-    addRecipients(db_, s_, number_, chosen);
+    addRecipients(db_, s_, batch_, chosen);
     reopenRecipients();
     hidePicker();
 }
@@ -356,11 +362,14 @@ void TF_Sms::btnDelClick()
 
 void TF_Sms::btnOKClick()
 {
-    const BatchPlan plan = prepareBatch(db_, s_, number_, dateCg->date(), tnote->toPlainText().left(200));
+    const BatchPlan plan = prepareBatch(db_, s_, batch_, dateCg->date(), tnote->toPlainText().left(200));
     if (!plan.ok()) {
         ui::msg().notice(plan.refusal);
         return;
     }
+    batch_ = plan.number;
+    number_ = plan.number;
+    jsn->setText(number_);
     const TF_Sms_Send sender(s_, loadSmsGateway(db_));
     std::vector<SmsSent> results;
     ui::runBehindProgress(this, QStringLiteral("正在发送短信，请稍候……"), static_cast<int>(plan.messages.size()), [&](ui::BackgroundWork& w) {
@@ -423,6 +432,11 @@ void TF_Sms::btnResendClick()
         return;
     }
     recordResend(db_, s_, row.value(QStringLiteral("id")).toLongLong());
+    // The resend may have taken the number shown for the batch not saved yet.
+    if (batch_.isEmpty()) {
+        number_ = nextBatchNumber(db_, dateCg->date());
+        jsn->setText(number_);
+    }
     btnSearch1Click();
     ui::msg().notice(QStringLiteral("短信发送成功！"));
 }
@@ -458,7 +472,7 @@ bool TF_Sms::closeAllowed()
     case ui::Answer::Yes:
         btnOKClick();
         return cxGridView->rowCount() == 0;
-    case ui::Answer::No: discardBatch(db_, s_, number_); return true;
+    case ui::Answer::No: discardBatch(db_, s_, batch_); return true;
     default: return false;
     }
 }

@@ -110,7 +110,8 @@ private:
     foundation::NamedQuery Q_Sms;
     foundation::NamedQuery Q_GoodsThxs;
     foundation::NamedQuery Q_SmsList;
-    QString number_;
+    QString number_; // shown: the batch's, or the next free one while it is not saved
+    QString batch_;  // the number its recipients are under: empty until it is saved
     QDate numberDate_;
     bool closing_ = false;
     ui::FormActions* actions_ = nullptr;

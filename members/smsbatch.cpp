@@ -21,6 +21,12 @@ QString nowText(const Session& s)
     return s.clock.now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+// The rows of a batch not saved yet carry an empty number: bound as text, never as NULL.
+QString batchKey(const QString& batch)
+{
+    return batch.isEmpty() ? QStringLiteral("") : batch;
+}
+
 } // namespace
 
 QString defaultTopUpTemplate()
@@ -85,7 +91,7 @@ QString renumberBatch(Db& db, const Session& s, const QString& number, const QDa
     return next;
 }
 
-void addRecipients(Db& db, const Session& s, const QString& number, QStringList memberNos)
+void addRecipients(Db& db, const Session& s, const QString& batch, QStringList memberNos)
 {
     std::sort(memberNos.begin(), memberNos.end());
     Transaction t(db);
@@ -93,7 +99,7 @@ void addRecipients(Db& db, const Session& s, const QString& number, QStringList 
         execSql(db,
                 QStringLiteral("INSERT INTO qvd_smshy (gl_djh, hy_sn, hy_mobile, sms_rq, sms_note, a_name)"
                                " SELECT ?, hy_sn, hy_mobile, '', '', ? FROM qvd_hyxx WHERE hy_sn=?"),
-                {number, s.operatorName, no});
+                {batchKey(batch), s.operatorName, no});
     t.commit();
 }
 
@@ -102,20 +108,20 @@ void deleteRecipient(Db& db, qint64 rowId)
     execSql(db, QStringLiteral("DELETE FROM qvd_smshy WHERE id=?"), {rowId});
 }
 
-void discardBatch(Db& db, const Session& s, const QString& number)
+void discardBatch(Db& db, const Session& s, const QString& batch)
 {
     Transaction t(db);
-    execSql(db, QStringLiteral("DELETE FROM qvd_smshy WHERE gl_djh=? AND a_name=?"), {number, s.operatorName});
-    execSql(db, QStringLiteral("DELETE FROM qvd_sms WHERE gl_djh=? AND a_name=?"), {number, s.operatorName});
+    execSql(db, QStringLiteral("DELETE FROM qvd_smshy WHERE coalesce(gl_djh,'')=? AND a_name=?"), {batchKey(batch), s.operatorName});
+    if (!batch.isEmpty()) execSql(db, QStringLiteral("DELETE FROM qvd_sms WHERE gl_djh=? AND a_name=?"), {batch, s.operatorName});
     t.commit();
 }
 
-ListQuery recipientsQuery(const Session& s, const QString& number)
+ListQuery recipientsQuery(const Session& s, const QString& batch)
 {
     return {QStringLiteral("SELECT a.id, a.gl_djh, a.hy_sn, a.hy_mobile, a.sms_rq, a.sms_note, b.hy_bh, b.hy_name, b.hy_sr, b.hy_address,"
                            " b.hy_zhje, b.hy_jf FROM qvd_smshy a JOIN qvd_hyxx b ON a.hy_sn=b.hy_sn"
-                           " WHERE a.gl_djh=? AND a.a_name=? AND coalesce(a.sms_rq,'')='' ORDER BY a.id"),
-            {number, s.operatorName}};
+                           " WHERE coalesce(a.gl_djh,'')=? AND a.a_name=? AND coalesce(a.sms_rq,'')='' ORDER BY a.id"),
+            {batchKey(batch), s.operatorName}};
 }
 
 ListQuery pickerQuery(const QString& key)
@@ -145,9 +151,9 @@ ListQuery sentQuery(const QString& from, const QString& to, const QString& key)
     return q;
 }
 
-BatchPlan prepareBatch(Db& db, const Session& s, const QString& number, const QDate& date, const QString& typed)
+BatchPlan prepareBatch(Db& db, const Session& s, const QString& batch, const QDate& date, const QString& typed)
 {
-    const ListQuery rq = recipientsQuery(s, number);
+    const ListQuery rq = recipientsQuery(s, batch);
     RowSet rows = openSelect(db, rq.sql, rq.params);
     BatchPlan plan;
     const QString text = typed.trimmed();
@@ -172,12 +178,19 @@ BatchPlan prepareBatch(Db& db, const Session& s, const QString& number, const QD
     if (!isOn(s.smsOnMemberEvents))
         return {QStringLiteral("系统设置中没有开启“会员充值、消费时自动发短信”，短信没有发送！"), {}};
     Transaction t(db);
+    QString number = batch;
+    if (number.isEmpty()) {
+        number = takeNextDocNo(db, QStringLiteral("qvd_smshy"), QStringLiteral("gl_djh"), QStringLiteral("SM"), dayText(date));
+        execSql(db, QStringLiteral("UPDATE qvd_smshy SET gl_djh=? WHERE coalesce(gl_djh,'')='' AND a_name=? AND coalesce(sms_rq,'')=''"),
+                {number, s.operatorName});
+    }
     if (getScalar(db, QStringLiteral("SELECT 1 FROM qvd_sms WHERE gl_djh=? AND a_name=?"), {number, s.operatorName}).isEmpty())
         execSql(db, QStringLiteral("INSERT INTO qvd_sms (gl_djh, sms_rq, sms_note, a_name) VALUES (?, ?, ?, ?)"),
                 {number, dayText(date), text, s.operatorName});
     writeLog(db, s, QStringLiteral("增加短信单") + number + QStringLiteral("，共") + QString::number(count) + QStringLiteral("个会员"),
              s.clock.now());
     t.commit();
+    plan.number = number;
     plan.messages = std::move(messages);
     return plan;
 }

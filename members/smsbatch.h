@@ -27,16 +27,22 @@ QString saveSmsSettings(Db& db, Session& s, const SmsSettingsInput& in);
 // Some settings row holds both an account and a password.
 bool smsSettingsComplete(Db& db);
 
+// A batch takes its number when it is saved: until then its recipients are this operator's
+// unsent rows without a number (`batch` empty below), and the form shows the number the batch
+// would get, which a resend or an automatic message may still take first. A batch saved with
+// recipients left unsent keeps its number for them.
+
+// The next free number of the date: what the form shows for a batch not saved yet.
 QString nextBatchNumber(Db& db, const QDate& date);
-// Moves this operator's rows and header of the batch to the next number of `date`; the new number.
+// Moves this operator's rows and header of a saved batch to the next number of `date`; the new number.
 QString renumberBatch(Db& db, const Session& s, const QString& number, const QDate& date);
 // One unsent row per member, by hy_sn ascending; the recipients are the rows still unsent.
-void addRecipients(Db& db, const Session& s, const QString& number, QStringList memberNos);
+void addRecipients(Db& db, const Session& s, const QString& batch, QStringList memberNos);
 void deleteRecipient(Db& db, qint64 rowId);
 // This operator's rows and header of the batch.
-void discardBatch(Db& db, const Session& s, const QString& number);
+void discardBatch(Db& db, const Session& s, const QString& batch);
 
-ListQuery recipientsQuery(const Session& s, const QString& number);
+ListQuery recipientsQuery(const Session& s, const QString& batch);
 ListQuery pickerQuery(const QString& key);
 ListQuery sentQuery(const QString& from, const QString& to, const QString& key);
 
@@ -47,11 +53,14 @@ struct BatchMessage {
 };
 struct BatchPlan {
     QString refusal;
+    QString number; // the batch's, taken when it was saved
     std::vector<BatchMessage> messages;
     bool ok() const { return refusal.isEmpty(); }
 };
-// Checks the batch, writes its header and log row and gives each unsent recipient its text.
-BatchPlan prepareBatch(Db& db, const Session& s, const QString& number, const QDate& date, const QString& typed);
+// Checks the batch, saves it (a batch without a number takes the next one of `date`, with its
+// recipients, in the same transaction), writes its header and log row and gives each unsent
+// recipient its text.
+BatchPlan prepareBatch(Db& db, const Session& s, const QString& batch, const QDate& date, const QString& typed);
 // The row was taken by the gateway: it counts as sent.
 void markSent(Db& db, const Session& s, const BatchMessage& m);
 

@@ -96,8 +96,8 @@ struct Movement {
     double change = 0;
 };
 
-// The movement and its cash row; the cash row's id for the recompute.
-qint64 writeMovement(Db& db, const Session& s, const Movement& m, const Bonus& b)
+// The movement and its cash rows, one per account its tenders go to, for the recompute.
+std::vector<posting::TenderRow> writeMovement(Db& db, const Session& s, const Movement& m, const Bonus& b)
 {
     const bool deferred = b.ruleMatched && b.mode != 0;
     execSql(db,
@@ -108,17 +108,30 @@ qint64 writeMovement(Db& db, const Session& s, const Movement& m, const Bonus& b
              deferred ? 0.0 : b.yhje, roundTo(m.tenders.cash, 6), roundTo(m.tenders.card, 6), roundTo(m.tenders.wechat, 6),
              roundTo(m.tenders.alipay, 6), roundTo(m.change, 6), s.operatorName, deferred ? b.ruleNote : m.note, u8(topUpKind),
              b.startDate, b.ruleMatched ? b.mode : 0, b.installment, b.owed});
-    return posting::insertCashRow(db, {.date = s.clock.today(),
-                                       .number = m.number,
-                                       .kind = m.cashKind,
-                                       .staffName = {},
-                                       .partyNo = m.memberNo,
-                                       .partyName = m.memberName,
-                                       .warehouseName = {},
-                                       .account = u8(cashAccount),
-                                       .note = m.cashNote,
-                                       .operatorName = s.operatorName,
-                                       .amount = roundTo(m.amount, 6)});
+    return posting::insertTenderRows(db, s,
+                                     {.date = s.clock.today(),
+                                      .number = m.number,
+                                      .kind = m.cashKind,
+                                      .staffName = {},
+                                      .partyNo = m.memberNo,
+                                      .partyName = m.memberName,
+                                      .warehouseName = {},
+                                      .account = {},
+                                      .note = m.cashNote,
+                                      .operatorName = s.operatorName,
+                                      .amount = 0},
+                                     roundTo(m.amount, 6), m.tenders);
+}
+
+// Each account's running balances from the first row a booking gave it.
+void recomputeTenderAccounts(Db& db, const Session& s, const std::vector<posting::TenderRow>& rows)
+{
+    QStringList done;
+    for (const posting::TenderRow& r : rows) {
+        if (done.contains(r.account)) continue;
+        done << r.account;
+        recomputeCashBalances(db, r.account, s.clock.today(), r.id);
+    }
 }
 
 // Raises balance and points; the class follows the points as getLevelAfterPoints says.
@@ -248,12 +261,12 @@ RegistrationOutcome registerMember(Db& db, const Session& s, const MemberInput& 
     if (value > 0) {
         const Bonus b = bonusFor(db, s, schemeOf(db, in.schemeNo), value);
         out.topUpNumber = takeNextDocNo(db, QStringLiteral("qvd_hyxf"), QStringLiteral("gl_djh"), QStringLiteral("XF"), s.clock.today());
-        const qint64 cashId = writeMovement(db, s,
-                                            {.number = out.topUpNumber, .memberNo = key, .memberName = in.name.trimmed(),
-                                             .cashKind = u8(openingTopUpKind), .note = u8(openingTopUpKind), .cashNote = {},
-                                             .amount = value, .tenders = tenders, .change = changeFor(value, tenders)},
-                                            b);
-        recomputeCashBalances(db, u8(cashAccount), s.clock.today(), cashId);
+        recomputeTenderAccounts(db, s,
+                                writeMovement(db, s,
+                                              {.number = out.topUpNumber, .memberNo = key, .memberName = in.name.trimmed(),
+                                               .cashKind = u8(openingTopUpKind), .note = u8(openingTopUpKind), .cashNote = {},
+                                               .amount = value, .tenders = tenders, .change = changeFor(value, tenders)},
+                                              b));
         creditMember(db, key, b.mode != 0 ? value : b.actual, pointsFor(s, value));
         const QString mobile = light(in.mobile);
         if (smsWanted(s, mobile)) {
@@ -347,12 +360,12 @@ TopUpOutcome topUpMember(Db& db, const Session& s, const TopUpInput& in)
 
     out.number = takeNextDocNo(db, QStringLiteral("qvd_hyxf"), QStringLiteral("gl_djh"), QStringLiteral("XF"), s.clock.today());
     const QString note = in.note.trimmed();
-    const qint64 cashId = writeMovement(db, s,
-                                        {.number = out.number, .memberNo = in.memberNo, .memberName = m.text(QStringLiteral("hy_name")),
-                                         .cashKind = u8(topUpKind), .note = note, .cashNote = note, .amount = amount,
-                                         .tenders = in.tenders, .change = in.change},
-                                        b);
-    recomputeCashBalances(db, u8(cashAccount), s.clock.today(), cashId);
+    recomputeTenderAccounts(db, s,
+                            writeMovement(db, s,
+                                          {.number = out.number, .memberNo = in.memberNo, .memberName = m.text(QStringLiteral("hy_name")),
+                                           .cashKind = u8(topUpKind), .note = note, .cashNote = note, .amount = amount,
+                                           .tenders = in.tenders, .change = in.change},
+                                          b));
     out.points = pointsFor(s, amount);
     creditMember(db, in.memberNo, delta, out.points);
     out.balance = getScalar(db, QStringLiteral("SELECT hy_zhje FROM qvd_hyxx WHERE hy_sn=?"), {in.memberNo}).toDouble();
@@ -370,7 +383,7 @@ BatchTopUpOutcome batchTopUp(Db& db, const Session& s, const QStringList& member
     const QString smsNo = isOn(s.smsOnMemberEvents) ? takeSmsNumber(db, s) : QString();
     const QString trimmed = note.trimmed();
     const qint64 points = pointsFor(s, amount);
-    qint64 firstCash = 0;
+    std::vector<posting::TenderRow> cashRows;
     QHash<QString, Scheme> schemes;
     for (const QString& no : memberNos) {
         if (no == QLatin1String(walkInMember)) continue;
@@ -380,17 +393,17 @@ BatchTopUpOutcome batchTopUp(Db& db, const Session& s, const QStringList& member
         if (!schemes.contains(schemeNo)) schemes.insert(schemeNo, schemeOf(db, schemeNo));
         const Bonus b = bonusFor(db, s, schemes.value(schemeNo), amount);
         const QString number = takeNextDocNo(db, QStringLiteral("qvd_hyxf"), QStringLiteral("gl_djh"), QStringLiteral("XF"), s.clock.today());
-        const qint64 cashId = writeMovement(db, s,
-                                            {.number = number, .memberNo = no, .memberName = m.text(QStringLiteral("hy_name")),
-                                             .cashKind = u8(topUpKind), .note = trimmed, .cashNote = trimmed, .amount = amount,
-                                             .tenders = {.cash = amount}, .change = 0},
-                                            b);
-        if (firstCash == 0) firstCash = cashId;
+        const std::vector<posting::TenderRow> rows = writeMovement(db, s,
+                                                                    {.number = number, .memberNo = no, .memberName = m.text(QStringLiteral("hy_name")),
+                                                                     .cashKind = u8(topUpKind), .note = trimmed, .cashNote = trimmed,
+                                                                     .amount = amount, .tenders = {.cash = amount}, .change = 0},
+                                                                    b);
+        cashRows.insert(cashRows.end(), rows.begin(), rows.end());
         creditMember(db, no, b.mode != 0 ? amount : b.actual, points);
         ++out.count;
         if (auto sms = topUpSms(db, s, no, amount, points, smsNo)) out.sms.push_back(*sms);
     }
-    if (firstCash != 0) recomputeCashBalances(db, u8(cashAccount), s.clock.today(), firstCash);
+    recomputeTenderAccounts(db, s, cashRows);
     t.commit();
     return out;
 }

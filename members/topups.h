@@ -8,6 +8,7 @@
 // a slow gateway never holds a booking open.
 
 #include "foundation/db/connection.h"
+#include "foundation/posting/accounts.h"
 #include "foundation/services/session.h"
 
 #include <QString>
@@ -23,16 +24,12 @@ using foundation::Session;
 
 // The built-in walk-in member: never listed, edited or topped up.
 inline constexpr auto walkInMember = "100001";
-// Stored-value movements of top-ups, and the account their cash goes to.
+// Stored-value movements of top-ups. Their money goes to the accounts of its tenders.
 inline constexpr auto topUpKind = "储值卡续费";
 inline constexpr auto openingTopUpKind = "会员开户时充值";
-inline constexpr auto cashAccount = "现金";
 
 // What the charge window collects.
-struct Tenders {
-    double cash = 0, card = 0, wechat = 0, alipay = 0;
-    double paid() const { return cash + card + wechat + alipay; }
-};
+using Tenders = foundation::posting::Tenders;
 // What the charge window shows as change; negative when the tenders fall short.
 double changeFor(double due, const Tenders& t);
 // Why the tenders cannot pay `due`, else empty: a tender against the sign of the due (negative for

@@ -18,7 +18,6 @@ const ui::GoodsPickerKind returnPicker = {
     .filterBoxes = false,
     .newGoods = false,
     .duplicateCheck = false,
-    .enterMovesIntoList = false,
     .specCaption = "规格",
     .listFooter = nullptr,
     .stagedCountCaption = "",

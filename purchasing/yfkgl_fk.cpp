@@ -32,6 +32,7 @@ const masterdata::DocPaymentForm supplierPaymentForm{
     .partnerGroup = "供货商信息",
     .partnerLabel = "供货商名称：",
     .balanceLabel = "应付金额：",
+    .partnerOpenLabel = "该供货商应付款余额：",
     .note = "注：超出本单据应付金额部分，将计入该供货商的应付账款，\n该供货商的应付款将减少。",
     .noteColour = "blue",
     .clearBox = "该单据已付款，直接清除本单据的欠款(不改变该供货商的应付款)",

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
@@ -91,6 +92,7 @@ PurchaseFilter::PurchaseFilter(const shell::FormContext& c, const PurchaseFilter
     RzPanelGhs->hide();
 
     connect(tGhs, &QLineEdit::textEdited, this, &PurchaseFilter::tGhsChanged);
+    tGhs->installEventFilter(this);
     connect(RzPanelGhs, &ui::PartnerChooser::chosen, this, &PurchaseFilter::supplierChosen);
     connect(RzPanelGhs, &ui::PartnerChooser::closed, this, [this] { tGhs->setFocus(); });
 
@@ -194,6 +196,16 @@ void PurchaseFilter::f5Key()
 {
     if (RzPanelGhs->isVisible()) RzPanelGhs->choose();
     else btnOKClick();
+}
+
+bool PurchaseFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    // Enter in the box takes the panel's row while it is shown, instead of moving on.
+    if (watched == tGhs && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && RzPanelGhs->takeBoxKey(key)) return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void PurchaseFilter::escKey()

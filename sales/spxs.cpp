@@ -1,4 +1,5 @@
 #include "sales/spxs.h"
+#include "foundation/posting/accounts.h"
 
 #include "masterdata/documentlines.h"
 #include "masterdata/masterdata.h"
@@ -188,7 +189,13 @@ void TF_Spxs::btnWxskClick()
     s.formResult = QString::number(tsfje->value(), 'f', 2);
     s.formCallerKind = QStringLiteral("spxs");
     forms_.exec(QStringLiteral("TF_Wxfk"));
-    tsfje->setValue(s.formResult.toDouble());
+    const double collected = s.formResult.toDouble();
+    tsfje->setValue(collected);
+    // What WeChat collected lands in the account the settings name for it, not in the drawer.
+    if (collected > 0) {
+        const int account = comYhzh->findText(foundation::posting::tenderAccount(database(), s, foundation::posting::Tender::WeChat));
+        if (account >= 0) comYhzh->setCurrentIndex(account);
+    }
     s.formPayDocNo.clear();
     s.formResult.clear();
     s.formCallerKind.clear();

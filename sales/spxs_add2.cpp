@@ -13,7 +13,6 @@ const ui::GoodsPickerKind giftPicker = {
     .filterBoxes = false,
     .newGoods = false,
     .duplicateCheck = false,
-    .enterMovesIntoList = false,
     .searchCaption = "输入商品编号或名称查询商品：",
     .salesLists = true,
     .counter = "g_xspl",

@@ -13,7 +13,6 @@ const ui::GoodsPickerKind salesReturnPicker = {
     .filterBoxes = false,
     .newGoods = false,
     .duplicateCheck = false,
-    .enterMovesIntoList = false,
     .listFooter = nullptr,
     .discountedPrice = false,
     .stagedWidth = 488,

@@ -31,6 +31,11 @@ bool FormRegistry::isRegistered(const QString& formClass)
     return factories().contains(formClass);
 }
 
+QStringList FormRegistry::registered()
+{
+    return factories().keys();
+}
+
 FormRegistry::FormRegistry(foundation::TF_DataModule& dm, foundation::Session& s, QWidget* owner)
     : dm_(dm), session_(s), owner_(owner)
 {

@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QStringList>
 
 #include <functional>
 
@@ -35,6 +36,8 @@ public:
     static void add(const QString& formClass, FormFactory factory);
     static void remove(const QString& formClass);
     static bool isRegistered(const QString& formClass);
+    // Every class added, in no particular order.
+    static QStringList registered();
 
     // The forms are made as children of `owner` (none: the registry deletes them itself).
     FormRegistry(foundation::TF_DataModule& dm, foundation::Session& s, QWidget* owner);

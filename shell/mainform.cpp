@@ -171,8 +171,12 @@ void TF_MainForm::showLinks()
         // In the label's own colour, which the skin chose to read well on its background.
         label->ensurePolished();
         const QString colour = label->palette().color(label->foregroundRole()).name();
-        label->setText(QStringLiteral("<a href=\"%1\" style=\"color:%2\">%3</a>")
-                           .arg(homePage().toHtmlEscaped(), colour, slogan.toHtmlEscaped()));
+        // Without a home page the slogan stays, as text that leads nowhere.
+        if (homePage().isEmpty())
+            label->setText(QStringLiteral("<span style=\"color:%1\">%2</span>").arg(colour, slogan.toHtmlEscaped()));
+        else
+            label->setText(QStringLiteral("<a href=\"%1\" style=\"color:%2\">%3</a>")
+                               .arg(homePage().toHtmlEscaped(), colour, slogan.toHtmlEscaped()));
     }
 }
 
@@ -315,6 +319,8 @@ void TF_MainForm::buildStatusBar()
     RzStatusPane_Help = new QToolButton(this);
     RzStatusPane_Help->setObjectName(QStringLiteral("RzStatusPane_Help"));
     RzStatusPane_Help->setAutoRaise(true);
+    // Only an address makes the pane something to click.
+    RzStatusPane_Help->setAttribute(Qt::WA_TransparentForMouseEvents, homePage().isEmpty());
     statusBar()->addWidget(RzStatusPane_Rj);
     statusBar()->addWidget(RzStatusPane_Admin);
     statusBar()->addWidget(RzStatusPane_Clock);
@@ -378,11 +384,12 @@ void TF_MainForm::FormActivate()
 {
     // The settings first, so the panel shows what a settings form just saved.
     loadSystemParameters(db_, s_);
-    menuBtnClick(Panel::Purchasing);
+    menuBtnClick(shownPanel_);
     setBtnPosition();
 
     showLinks();
-    RzStatusPane_Help->setText(QStringLiteral("按F1键查看帮助文档  ") + homePage() + QStringLiteral("        专注完美 近乎苛求"));
+    const QString address = homePage().isEmpty() ? QString() : QStringLiteral("  ") + homePage();
+    RzStatusPane_Help->setText(QStringLiteral("按F1键查看帮助文档") + address + QStringLiteral("        专注完美 近乎苛求"));
 
     s_.formHandOver.clear();
     s_.formReturnedDocNo.clear();
@@ -425,6 +432,7 @@ void TF_MainForm::enableRegisteredEntries()
 
 void TF_MainForm::menuBtnClick(Panel p)
 {
+    shownPanel_ = p;
     for (const auto& [entry, button] : buttons_)
         if (entry->panel == p && entry->shown) button->setVisible(entry->shown(s_));
     for (const auto& [picture, image] : pictures_)
@@ -540,6 +548,7 @@ void TF_MainForm::openReadme()
 
 void TF_MainForm::RzStatusPane_HelpClick()
 {
+    if (homePage().isEmpty()) return;
     QDesktopServices::openUrl(QUrl(homePage()));
 }
 

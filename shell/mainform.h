@@ -29,7 +29,7 @@ public:
     // shows and activates. False when the login was left without logging in.
     bool FormShow();
     // Runs each time the window becomes the active form again: after its first show and after
-    // every form opened over it closed.
+    // every form opened over it closed; the panel shown stays, its buttons by the settings.
     void FormActivate();
     // The exit question; true when the operator leaves (the log row and the exit backup done).
     bool FormClose();
@@ -95,6 +95,9 @@ private:
     std::vector<std::pair<const MenuEntry*, QWidget*>> buttons_;
     std::vector<std::pair<const MenuEntry*, QAction*>> actions_;
     std::vector<std::pair<const PanelPicture*, QWidget*>> pictures_;
+    // The panel chosen last: a form closing or a change of operator leaves the operator where
+    // they were working.
+    Panel shownPanel_ = Panel::Purchasing;
     bool exiting_ = false;
     bool emailTimerFired_ = false;
 };

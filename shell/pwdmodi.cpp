@@ -99,16 +99,15 @@ void TF_PwdModi::FormActivate()
 void TF_PwdModi::btnOKClick()
 {
     if (isFirstPassword() && tnewpwd->text().trimmed().isEmpty() && tnewpwd2->text().trimmed().isEmpty()) {
-        ui::msg().notice(QString::fromUtf8(emptyNewPasswordText));
-        tnewpwd->setFocus();
+        ui::refuseAt(*tnewpwd, QString::fromUtf8(emptyNewPasswordText));
         return;
     }
     switch (changeOperatorPassword(db_, aname->text(), tOldPwd->text(), tnewpwd->text(), tnewpwd2->text())) {
     case PasswordChange::NewPasswordsDiffer:
-        ui::msg().notice(QStringLiteral("两次密码输入不一致，不能修改密码！"));
+        ui::refuseAt(*tnewpwd, QStringLiteral("两次密码输入不一致，不能修改密码！"));
         return;
     case PasswordChange::WrongCurrentPassword:
-        ui::msg().notice(QStringLiteral("当前密码错误，不能修改密码！"));
+        ui::refuseAt(*tOldPwd, QStringLiteral("当前密码错误，不能修改密码！"));
         return;
     case PasswordChange::Changed:
         ui::msg().notice(QStringLiteral("密码修改成功！"));

@@ -533,6 +533,7 @@ TF_Qcjz_Add::TF_Qcjz_Add(const FormContext& c)
 void TF_Qcjz_Add::showGoods(const Goods& g)
 {
     goods_ = g;
+    ui::setCostEditFormat(*tcbj, s_, false); // "(元)" follows it
     labGoodsNo->setText(g.goodsNo);
     labName->setText(g.name);
     labUnit->setText(g.unit);

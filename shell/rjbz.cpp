@@ -45,6 +45,8 @@ TF_Rjbz::TF_Rjbz(const FormContext& c) : ui::FormDialog(c.parent), folder_(c.dm.
     setWindowTitle(QStringLiteral("软件帮助"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     btn_Jszc = barButton("btn_Jszc", "技术支持", this);
+    // Support is the maker's web site: without one there is nowhere to go.
+    btn_Jszc->setVisible(*product::makerHomePage != '\0');
     btn_Mryt = barButton("btn_Mryt", "每日一贴", this);
     btn_About = barButton("btn_About", "关于软件", this);
     btn_Sjtx = barButton("btn_Sjtx", "事件提醒", this);
@@ -90,6 +92,7 @@ void TF_Rjbz::FormActivate()
 
 void TF_Rjbz::btn_JszcClick()
 {
+    if (*product::makerHomePage == '\0') return;
     QDesktopServices::openUrl(QUrl(QString::fromUtf8(product::makerHomePage)));
 }
 
@@ -145,7 +148,8 @@ TF_About::TF_About(const FormContext& c) : ui::FormDialog(c.parent)
 void TF_About::FormActivate()
 {
     const QString page = QString::fromUtf8(product::makerHomePage);
-    homeUrl->setText(QStringLiteral("<a href=\"%1\">%1</a>").arg(page.toHtmlEscaped()));
+    homeUrl->setText(page.isEmpty() ? QString() : QStringLiteral("<a href=\"%1\">%1</a>").arg(page.toHtmlEscaped()));
+    homeUrl->setVisible(!page.isEmpty());
     if (parentWidget()) move(parentWidget()->window()->geometry().center() - rect().center());
 }
 

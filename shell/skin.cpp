@@ -80,7 +80,10 @@ SkinFile readSkinFile(const ProgramFolder& folder, const QString& name)
     const QByteArray bytes = f.readAll();
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString sheet = utf8.decode(bytes);
-    if (utf8.hasError() || !sheet.startsWith(skinSheetMark(name)) || !parsesAsStyleSheet(sheet)) return {{}, damaged};
+    // Qt lets a trailing selector without its block pass, so a file cut short is told by its end.
+    if (utf8.hasError() || !sheet.startsWith(skinSheetMark(name)) || !sheet.trimmed().endsWith(u'}')
+        || !parsesAsStyleSheet(sheet))
+        return {{}, damaged};
     return {sheet, {}};
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace tarv::shell {
 
@@ -101,10 +102,13 @@ bool isDark(const QColor& colour)
     return luminance(colour) < 0.2;
 }
 
+constexpr auto darkInk = "#1b1f24";
+constexpr auto lightInk = "#f3f5f7";
+
 // Near black or near white, whichever reads better on the background.
 QColor textOn(const QColor& background)
 {
-    const QColor dark = c("#1b1f24"), light = c("#f3f5f7");
+    const QColor dark = c(darkInk), light = c(lightInk);
     return contrast(dark, background) >= contrast(light, background) ? dark : light;
 }
 
@@ -136,12 +140,23 @@ QColor shade(const QColor& colour, double amount)
     return mix(colour, isDark(colour) ? QColor(Qt::white) : QColor(Qt::black), amount);
 }
 
-// The body of every sheet. @name stands for a colour worked out from the palette. A tool button
-// with a menu arrow of its own (popupMode 1) keeps its caption clear of the arrow only with room
-// padded for it: a sheet draws the caption across the whole button.
+// A spin button's arrow as its file under skinfiles/; greyed (off) where the box is disabled or
+// at its limit.
+QString arrowFile(const char* direction, const char* ink, bool off)
+{
+    return QStringLiteral("arrows/%1-%2%3.svg").arg(QLatin1String(direction), QLatin1String(ink), off ? QStringLiteral("-off") : QString());
+}
+
+// The body of every sheet. @name stands for a colour worked out from the palette or for an arrow
+// picture. A tool button with a menu arrow of its own (popupMode 1) keeps its caption clear of the
+// arrow only with room padded for it: a sheet draws the caption across the whole button. A sheet
+// that frames the spin and date boxes must draw their buttons and arrows too: the style draws none
+// under it. A panel laid over a form fills itself in the skin's colour, else its text is the
+// skin's on the default grey.
 constexpr auto sheetTemplate = R"(QWidget { color: @text; }
 QWidget:disabled { color: @textOff; }
 QMainWindow, QDialog, #mainBackground { background-color: @window; }
+QFrame[autoFillBackground="true"] { background-color: @window; }
 QLabel { background: transparent; }
 QLabel#lMsg { color: @warning; }
 QToolTip { color: @baseText; background-color: @base; border: 1px solid @edge; }
@@ -182,6 +197,15 @@ QPushButton:disabled { color: @buttonTextOff; border-color: @edgeOff; }
 QLineEdit, QComboBox, QSpinBox, QDoubleSpinBox, QDateEdit, QTimeEdit, QDateTimeEdit, QTextEdit, QPlainTextEdit { color: @baseText; background-color: @base; border: 1px solid @edge; border-radius: 3px; padding: 3px 5px; selection-background-color: @accent; selection-color: @accentText; }
 QLineEdit:focus, QComboBox:focus, QSpinBox:focus, QDoubleSpinBox:focus, QDateEdit:focus, QTimeEdit:focus, QDateTimeEdit:focus, QTextEdit:focus, QPlainTextEdit:focus { border-color: @accent; }
 QLineEdit:disabled, QComboBox:disabled, QSpinBox:disabled, QDoubleSpinBox:disabled, QDateEdit:disabled, QTimeEdit:disabled, QDateTimeEdit:disabled, QTextEdit:disabled, QPlainTextEdit:disabled { color: @baseTextOff; background-color: @baseOff; }
+QAbstractSpinBox::up-button, QAbstractSpinBox::down-button, QDateTimeEdit::drop-down { subcontrol-origin: padding; width: 16px; background-color: @button; border-left: 1px solid @edge; }
+QAbstractSpinBox::up-button { subcontrol-position: top right; border-bottom: 1px solid @edge; }
+QAbstractSpinBox::down-button { subcontrol-position: bottom right; }
+QDateTimeEdit::drop-down { subcontrol-position: top right; width: 18px; }
+QAbstractSpinBox::up-button:hover, QAbstractSpinBox::down-button:hover, QDateTimeEdit::drop-down:hover { background-color: @buttonHover; }
+QAbstractSpinBox::up-arrow { image: url(@upArrow); width: 8px; height: 5px; }
+QAbstractSpinBox::down-arrow { image: url(@downArrow); width: 8px; height: 5px; }
+QAbstractSpinBox::up-arrow:disabled, QAbstractSpinBox::up-arrow:off { image: url(@upArrowOff); }
+QAbstractSpinBox::down-arrow:disabled, QAbstractSpinBox::down-arrow:off { image: url(@downArrowOff); }
 QComboBox QAbstractItemView { color: @baseText; background-color: @base; border: 1px solid @edge; selection-background-color: @accent; selection-color: @accentText; }
 QCheckBox, QRadioButton, QGroupBox { color: @text; }
 QCheckBox:disabled, QRadioButton:disabled, QGroupBox:disabled { color: @textOff; }
@@ -253,6 +277,11 @@ QString fill(const SkinPalette& p)
         {QStringLiteral("edgeStrong"), mix(p.panel, panelText, 0.55)},
     };
     QString sheet = QString::fromLatin1(sheetTemplate);
+    // The buttons' arrows in their text's ink; the programs carry the pictures.
+    const char* ink = buttonText == c(darkInk) ? "dark" : "light";
+    for (const auto& [name, direction, off] : {std::tuple{"@upArrowOff", "up", true}, std::tuple{"@downArrowOff", "down", true},
+                                               std::tuple{"@upArrow", "up", false}, std::tuple{"@downArrow", "down", false}})
+        sheet.replace(QLatin1String(name), QStringLiteral(":/tarv/assets/skinfiles/") + arrowFile(direction, ink, off));
     // Longest names first, so that @text never eats the start of @textOff.
     QStringList names = colours.keys();
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
@@ -261,6 +290,23 @@ QString fill(const SkinPalette& p)
 }
 
 } // namespace
+
+const std::vector<SkinPicture>& skinPictures()
+{
+    static const std::vector<SkinPicture> pictures = [] {
+        std::vector<SkinPicture> made;
+        for (const auto& [ink, colour] : {std::pair{"dark", darkInk}, std::pair{"light", lightInk}})
+            for (const bool off : {false, true})
+                for (const auto& [direction, path] : {std::pair{"up", "M0 5 L4 0 L8 5 Z"}, std::pair{"down", "M0 0 L8 0 L4 5 Z"}})
+                    made.push_back({arrowFile(direction, ink, off),
+                                    QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"5\" viewBox=\"0 0 8 5\">"
+                                                   "<path d=\"%1\" fill=\"%2\" fill-opacity=\"%3\"/></svg>\n")
+                                        .arg(QLatin1String(path), QLatin1String(colour), off ? QStringLiteral("0.45") : QStringLiteral("1"))
+                                        .toUtf8()});
+        return made;
+    }();
+    return pictures;
+}
 
 QString skinSheetMark(const QString& name)
 {

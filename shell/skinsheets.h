@@ -3,6 +3,7 @@
 // in skinfiles/ are made from these (tools/skins writes assets/skinfiles/), so a skin is changed
 // here and the files written again.
 
+#include <QByteArray>
 #include <QColor>
 #include <QString>
 
@@ -25,6 +26,14 @@ const std::vector<SkinPalette>& skinPalettes();
 
 // The style sheet of a skin, as it is stored in skinfiles/<name>.qss.
 QString skinSheet(const SkinPalette& palette);
+
+// The pictures the sheets draw (the spin and date boxes' arrows, in both inks a button's text may
+// take), as they are stored under skinfiles/: the file's name there and its content.
+struct SkinPicture {
+    QString file;
+    QByteArray content;
+};
+const std::vector<SkinPicture>& skinPictures();
 
 // The first line of every sheet we make: a file without it is not one of our skins.
 QString skinSheetMark(const QString& name);

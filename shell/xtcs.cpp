@@ -50,6 +50,7 @@ enum class Kind {
     Digit,    // one digit
     TwoDigits,
     Text,
+    Account, // a cash or bank account's name; the empty first entry names none
 };
 
 enum Place { Settings = 2, Pos = 3, Payment = 4 };
@@ -136,6 +137,10 @@ const std::vector<Control> xtcsControls = {
     {"chkPoshooktoday", "cs_poshooktoday", Kind::Check, Pos, "POS前端仅保存当天挂单信息"},
     {"tPosfkws", "cs_posfkws", Kind::Digit, Pos, "POS端结账小数位数："},
     {"comKxsl", "cs_cs004", Kind::Choice, Pos, "客显速率：", "2400|9600", nullptr, false, 0, "双行数字选择：9600"},
+    {"comZhyhk", "cs_zhyhk", Kind::Account, Pos, "银行卡收款账户："},
+    {"comZhwx", "cs_zhwx", Kind::Account, Pos, "微信收款账户："},
+    {"comZhzfb", "cs_zhzfb", Kind::Account, Pos, "支付宝收款账户："},
+    {"comZhxj", "cs_zhxj", Kind::Account, Pos, "现金收款账户：", nullptr, nullptr, false, 0, "不选择时记入“现金”"},
     {"chkWxzf", "cs_wxzf", Kind::Check, Payment, "启用微信支付宝支付功能"},
     {"tmchid", "cs_mchid", Kind::Text, Payment, "商户ID：", nullptr, "申请微信支付时由微信服务商分配的商户号", false, 64},
     {"tappid", "cs_ts", Kind::Text, Payment, "APPID：", nullptr, "申请微信支付时由微信服务商分配的APPID", false, 64},
@@ -275,7 +280,8 @@ SystemSettings loadSystemSettings(Db& db)
             case Kind::Digit:
             case Kind::TwoDigits: held = value.toInt(); break;
             case Kind::Number: held = value.toDouble(); break;
-            case Kind::Text: held = value.isNull() ? QString() : value.toString(); break;
+            case Kind::Text:
+            case Kind::Account: held = value.isNull() ? QString() : value.toString(); break;
             }
             v.xtcs.insert(latin(c.column), held);
         }
@@ -387,6 +393,8 @@ QVariant storedValue(const SystemSettings& v, const Control& c)
     case Kind::TwoDigits: return std::max(0, v.number(c.column));
     case Kind::Number: return v.xtcs.value(column).toDouble();
     case Kind::Text: return v.xtcs.value(column).toString().trimmed();
+    // As seeded: no account named is an empty name, not a missing one.
+    case Kind::Account: return QStringLiteral("%1").arg(v.xtcs.value(column).toString().trimmed());
     }
     return {};
 }
@@ -710,6 +718,12 @@ void TF_Xtcs::buildSettingsTabs()
             w = box;
             break;
         }
+        case Kind::Account: {
+            auto* box = new QComboBox(parent);
+            box->setMinimumContentsLength(12);
+            w = box;
+            break;
+        }
         }
         w->setObjectName(latin(c.name));
         if (c.hint) w->setToolTip(QString::fromUtf8(c.hint));
@@ -906,6 +920,7 @@ void TF_Xtcs::showValues(const SystemSettings& v)
         case Kind::Digit:
         case Kind::TwoDigits: static_cast<QLineEdit*>(w)->setText(QString::number(value.toInt())); break;
         case Kind::Text: static_cast<QLineEdit*>(w)->setText(value.toString()); break;
+        case Kind::Account: showAccount(*static_cast<QComboBox*>(w), value.toString()); break;
         }
     }
 
@@ -930,6 +945,16 @@ void TF_Xtcs::showValues(const SystemSettings& v)
     showSecretHints();
     comLxPropertiesChange();
     loading_ = false;
+}
+
+void TF_Xtcs::showAccount(QComboBox& box, const QString& account)
+{
+    box.clear();
+    box.addItem(QString());
+    RowSet rs = openSelect(db_, QStringLiteral("SELECT yh_name FROM qvd_yhzh ORDER BY id"));
+    while (rs.next()) box.addItem(rs.text(QStringLiteral("yh_name")));
+    // An account since deleted is no longer offered: the box then names none.
+    box.setCurrentIndex(std::max(0, box.findText(account)));
 }
 
 void TF_Xtcs::showSecretHints()
@@ -959,6 +984,7 @@ SystemSettings TF_Xtcs::readControls() const
         case Kind::Digit:
         case Kind::TwoDigits: value = numberFrom(static_cast<QLineEdit*>(w)->text()); break;
         case Kind::Text: value = static_cast<QLineEdit*>(w)->text(); break;
+        case Kind::Account: value = static_cast<QComboBox*>(w)->currentText(); break;
         }
         v.xtcs.insert(latin(c.column), value);
     }

@@ -184,6 +184,8 @@ private:
     void buildTillTab(QVBoxLayout* page);
     void buildMailGroup(QVBoxLayout* page);
     void showSecretHints();
+    // The cash and bank accounts after an empty entry, the stored one chosen.
+    void showAccount(QComboBox& box, const QString& account);
 
     foundation::TF_DataModule& dm_;
     foundation::Db& db_;

@@ -7,6 +7,7 @@
 #include "foundation/posting/batches.h"
 #include "foundation/services/printing.h"
 #include "foundation/services/rounding.h"
+#include "foundation/services/goodscodes.h"
 #include "foundation/services/lookups.h"
 #include "platform/report/report.h"
 #include "stock/cfkb_import.h"
@@ -300,7 +301,6 @@ PartEntryPage::PartEntryPage(Db& db, Session& s, shell::FormRegistry& forms, con
     lv->setContentsMargins(0, 0, 0, 0);
     auto* lineButtons = new QHBoxLayout;
     lineButtons->addWidget(new QLabel(u(kind.linesCaption), linesPanel));
-    lineButtons->addStretch(1);
     btnAdd = ui::named(new QPushButton(kind.split ? QStringLiteral("新增商品(F2)") : QStringLiteral("新增商品"), linesPanel), kind.add);
     btnModi = ui::named(new QPushButton(QStringLiteral("修改"), linesPanel), kind.modify);
     btnDel = ui::named(new QPushButton(QStringLiteral("删除"), linesPanel), kind.remove);
@@ -312,7 +312,9 @@ PartEntryPage::PartEntryPage(Db& db, Session& s, shell::FormRegistry& forms, con
     printMenu->addAction(QStringLiteral("打印单据(&Y)")); // prints nothing before the save
     connect(printMenu->addAction(QStringLiteral("预览单据(&Z)")), &QAction::triggered, this, &PartEntryPage::previewDocument);
     btnPrin->setMenu(printMenu);
-    for (QWidget* w : std::initializer_list<QWidget*>{btnAdd, btnModi, btnDel, btnImport, btnPrin}) lineButtons->addWidget(w);
+    // The buttons a first line brings come after those always there, so that none of these moves.
+    for (QWidget* w : std::initializer_list<QWidget*>{btnAdd, btnImport, btnModi, btnDel, btnPrin}) lineButtons->addWidget(w);
+    lineButtons->addStretch(1);
     // The buttons shown with the first line must not push the lines down.
     auto* buttonBar = new QWidget(linesPanel);
     lineButtons->setContentsMargins(0, 0, 0, 0);
@@ -417,6 +419,10 @@ double PartEntryPage::shownNumber(const QLabel* label) const
 void PartEntryPage::showNumber(QLabel* label, double value, bool amount)
 {
     label->setProperty("value", value);
+    if (label == kc_cbj) {
+        label->setText(foundation::costPriceText(value, s_.amountDecimals));
+        return;
+    }
     const int decimals = amount ? s_.amountDecimals : s_.quantityDecimals;
     label->setText(QString::number(foundation::roundTo(value, decimals), 'f', std::max(0, decimals)));
 }
@@ -571,6 +577,37 @@ void PartEntryPage::showHeaderGoods(const QString& goods)
     ui::Grid& g = goodsPanel->grid();
     g.clearFilter();
     if (g.locate(QStringLiteral("g_sn"), goods)) headerGoodsChosen(g.current());
+}
+
+// Enter in the goods box takes the goods its number or barcode names, as a scan does; a name or
+// code typed only in part takes the row the panel shows for it.
+void PartEntryPage::headerGoodsTyped()
+{
+    const QString code = tsp->text().trimmed();
+    if (code.isEmpty()) return;
+    if (comCk->count() == 0) {
+        ui::msg().notice(QStringLiteral("请添加仓库信息！"));
+        return;
+    }
+    openGoodsPanel();
+    ui::Grid& g = goodsPanel->grid();
+    g.clearFilter();
+    bool found = g.locate(QStringLiteral("g_sn"), code);
+    if (!found)
+        if (const std::optional<foundation::BarcodeHit> hit = foundation::findGoodsByBarcode(db_, code)) found = g.locate(QStringLiteral("g_sn"), hit->goods);
+    if (found) {
+        const ui::GridRow row = g.current();
+        goodsPanel->hide();
+        headerGoodsChosen(row);
+        return;
+    }
+    goodsPanel->filter(code);
+    if (goodsPanel->isVisible() && g.rowCount() > 0) {
+        goodsPanel->choose();
+        return;
+    }
+    goodsPanel->hide();
+    ui::refuseAt(*tsp, QString::fromUtf8(kind_.split ? foundation::barcodeNotInWarehouseText : foundation::barcodeNotFoundText));
 }
 
 void PartEntryPage::warehouseChanged()
@@ -802,6 +839,7 @@ void PartEntryPage::previewDocument()
     if (!hasLines()) return;
     platform::report::Report r;
     r.load(ui::reportFile(QString::fromUtf8(s_.canSeeCostPrice ? kind_.costTemplate : kind_.plainTemplate)));
+    foundation::showCostPricesAsSet(r, s_, kind_.split ? QStringLiteral("spcf") : QStringLiteral("spkb"));
     // The header is not stored yet: the page's boxes say it.
     std::vector<std::pair<const char*, QString>> vars = {
         {"comName", s_.companyName},
@@ -853,12 +891,17 @@ bool PartEntryPage::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == tsp && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            headerGoodsTyped();
+            return true;
+        }
         if (goodsPanel->isVisible() && goodsPanel->takeBoxKey(key)) return true;
     }
     if (watched == tsp && event->type() == QEvent::KeyRelease) {
         const auto* k = static_cast<QKeyEvent*>(event);
-        const bool typed = !k->text().isEmpty() || k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete;
-        if (typed && k->key() != Qt::Key_Escape && k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter && comCk->count() > 0) {
+        // Only what changes the text: Tab, Enter and Esc carry a text too, and Tab comes into the box.
+        const bool typed = (!k->text().isEmpty() && k->text().front().isPrint()) || k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete;
+        if (typed && comCk->count() > 0) {
             // Each key typed lists the goods again, filtered by the box.
             openGoodsPanel();
             goodsPanel->popUnder(tsp, this);

@@ -120,6 +120,7 @@ protected:
 private:
     void setButtons();
     void headerGoodsChosen(const ui::GridRow& row);
+    void headerGoodsTyped();
     void openGoodsPanel();
     void warehouseChanged();
     void quantityChanged();

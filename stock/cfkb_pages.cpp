@@ -169,7 +169,7 @@ ui::PendingTabKind partPendingKind(const PartTexts& t, const char* listSelect, c
                          {"ck_name", t.warehouseCaption, 28},
                          {"g_sn", "商品编号", 26},
                          {"g_name", "商品名称", 44},
-                         {split ? "cf_cbj" : "kb_cbj", "单价", 20, true},
+                         {.field = split ? "cf_cbj" : "kb_cbj", .caption = "单价", .width = 20, .amount = true, .price = true},
                          {split ? "cf_sl" : "kb_sl", "数量", 20, false, false, true},
                          {"zje", "总金额", 24, true}},
         .note = note,

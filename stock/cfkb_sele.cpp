@@ -159,7 +159,7 @@ void PartLineDialog::load()
     gkc->setText(text("g_kc"));
     gbz->setText(text("g_bz"));
     gscjj->setText(s_.currencySymbol + foundation::roundedText(g.isEmpty() ? 0 : g.number(QStringLiteral("g_scjj")), s_.amountDecimals) + QStringLiteral("元"));
-    setAmountEditFormat(*tgpjjj, s_);
+    setCostEditFormat(*tgpjjj, s_);
     setQtyEditFormat(*tsl, s_);
     tgpjjj->setValue(g.isEmpty() ? 0 : g.number(QStringLiteral("g_pjjj")));
     for (QWidget* w : std::initializer_list<QWidget*>{lblCost, tgpjjj, lblScjj, gscjj}) w->setVisible(s_.canSeeCostPrice);

@@ -3,6 +3,7 @@
 #include "foundation/posting/ledger.h"
 #include "foundation/posting/stockrepair.h"
 #include "foundation/services/oplog.h"
+#include "foundation/services/rounding.h"
 #include "stock/kccx_handover.h"
 #include "ui/currencyedit.h"
 #include "ui/dateedit.h"
@@ -366,11 +367,11 @@ TF_Kccx_Jj::TF_Kccx_Jj(const shell::FormContext& c) : FormDialog(c.parent), c_(c
 void TF_Kccx_Jj::FormActivate()
 {
     const StockRowHandover& h = stockRowHandover();
-    ui::setAmountEditFormat(*txjj, c_.session);
+    ui::setCostEditFormat(*txjj, c_.session);
     gsn->setText(h.goods);
     gname->setText(h.goodsName);
     gkc->setText(h.warehouseName);
-    gbz->setText(QString::number(h.cost, 'f', c_.session.amountDecimals));
+    gbz->setText(foundation::costPriceText(h.cost, c_.session.amountDecimals));
     RSN->setText(h.warehouse);
     txjj->setValue(h.cost);
     txjj->setFocus();

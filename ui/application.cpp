@@ -1,10 +1,13 @@
 #include "ui/application.h"
 
 #include "foundation/db/datamodule.h"
+#include "ui/formactions.h"
 #include "ui/messages.h"
+#include "ui/windowplace.h"
 
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHash>
 #include <QIdentityProxyModel>
 #include <QLibraryInfo>
 #include <QLoggingCategory>
@@ -69,6 +72,25 @@ void writeFileTimesInProgramLocale(QFileDialog& dialog)
     if (!dialog.proxyModel()) dialog.setProxyModel(new FileTimesInProgramLocale(&dialog));
 }
 
+// Debian's Qt translations lack the words Qt 6 gives the file dialogs' type column for what is not
+// a file (a folder, a drive); the files' own types come from the MIME database, in Chinese already.
+class FileTypeWords : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+
+    bool isEmpty() const override { return false; }
+
+    QString translate(const char* context, const char* sourceText, const char*, int) const override
+    {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0) return {};
+        static const QHash<QByteArray, QString> words = {
+            {"Folder", QStringLiteral("文件夹")},   {"File Folder", QStringLiteral("文件夹")}, {"Drive", QStringLiteral("驱动器")},
+            {"Shortcut", QStringLiteral("快捷方式")}, {"Alias", QStringLiteral("快捷方式")},    {"File", QStringLiteral("文件")},
+            {"Unknown", QStringLiteral("未知")}};
+        return words.value(QByteArray(sourceText));
+    }
+};
+
 } // namespace
 
 Application::Application(int& argc, char** argv)
@@ -82,6 +104,7 @@ Application::Application(int& argc, char** argv)
 void Application::installChinese()
 {
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    installTranslator(new FileTypeWords(this));
     auto* qt = new QTranslator(this);
     if (qt->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) && installTranslator(qt)) {
         qtChinese_ = qt;
@@ -94,8 +117,12 @@ bool Application::notify(QObject* receiver, QEvent* event)
 {
     if (event->type() == QEvent::Polish)
         if (auto* dialog = qobject_cast<QFileDialog*>(receiver)) writeFileTimesInProgramLocale(*dialog);
+    DialogPlacing placing(receiver, event);
     try {
-        return QApplication::notify(receiver, event);
+        if (pressFocusedButton(receiver, *event)) return true;
+        const bool done = QApplication::notify(receiver, event);
+        placing.afterDelivery();
+        return done;
     } catch (const std::exception& e) {
         ApplicationEvents1Exception(e);
     } catch (...) {

@@ -17,8 +17,11 @@ class QAbstractItemModel;
 
 namespace tarv::ui {
 
-// Bars carry their values as marks, each bar in a colour of its own; a line is a plain line; a
-// pie's slices carry their values as marks, each in a colour of its own, the labels in the legend.
+// Bars carry their values as marks, each bar in a colour of its own, the labels in full under
+// them (slanted or upright where they do not fit side by side); a line is a plain line; a pie's
+// slices carry their values as marks, each in a colour of its own, the legend beside it naming
+// each slice with its share. Marks that would run into each other are left out, labels too where
+// even upright they would: hovering a bar or a slice tells its label and value.
 enum class ChartKind { Bars, Line, Pie };
 
 class Chart : public QWidget {
@@ -38,11 +41,18 @@ public:
     void setKind(ChartKind kind);
     void clear();
 
-    // Kept across drawings: the chart's title and whether the legend shows (off at first).
+    // Kept across drawings: the chart's title and whether a pie's legend shows (off at first).
     void setTitle(const QString& title);
     QString title() const;
     void setLegendVisible(bool visible);
-    bool legendVisible() const;
+    bool legendVisible() const { return legendVisible_; }
+    // What the legend says, a line a slice ("名称  12.5%"); empty but for a pie.
+    QStringList legendTexts() const;
+
+    // The names under the bars or the line's points as drawn, an empty text where one is left out
+    // for want of room, and their slant (0, -45 or -90 degrees).
+    QStringList shownNames() const;
+    int namesAngle() const;
 
     // What is drawn now.
     bool isEmpty() const { return labels_.isEmpty(); }
@@ -53,7 +63,9 @@ public:
 
 private:
     void draw();
+    void drawPie();
     void removeDrawing();
+    void plotAreaChanged();
 
     struct Drawing;
     std::unique_ptr<Drawing> d_;
@@ -61,6 +73,7 @@ private:
     QStringList labels_;
     QList<double> values_;
     QString axisTitle_;
+    bool legendVisible_ = false;
 };
 
 } // namespace tarv::ui

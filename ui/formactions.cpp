@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QWidget>
 
 #include <algorithm>
@@ -188,6 +189,21 @@ bool FormActions::eventFilter(QObject* watched, QEvent* event)
         else if (event->type() == QEvent::KeyPress) return keyPressed(*static_cast<QKeyEvent*>(event));
     }
     return QObject::eventFilter(watched, event);
+}
+
+bool pressFocusedButton(QObject* receiver, const QEvent& event)
+{
+    if (event.type() != QEvent::KeyPress) return false;
+    const auto& key = static_cast<const QKeyEvent&>(event);
+    if ((key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter) || (key.modifiers() & ~Qt::KeypadModifier)) return false;
+    auto* button = qobject_cast<QAbstractButton*>(receiver);
+    // Check boxes and radio buttons are boxes: Enter moves on from them.
+    if (!button || !(qobject_cast<QPushButton*>(button) || qobject_cast<QToolButton*>(button))) return false;
+    if (button->window()->focusWidget() != button || !button->isEnabled()) return false;
+    auto* tool = qobject_cast<QToolButton*>(button);
+    if (tool && tool->menu() && tool->popupMode() == QToolButton::InstantPopup) tool->showMenu();
+    else button->click();
+    return true;
 }
 
 QPushButton* actionButton(const char* name, const char* caption, QWidget* parent)

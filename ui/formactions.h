@@ -142,7 +142,12 @@ private:
 };
 
 // A button under the name the action table finds it by. It is never the dialog's default, so
-// Enter stays with the table (or moves the focus on) instead of clicking it.
+// Enter in a box stays with the table (or moves the focus on) instead of clicking it; Enter on the
+// button itself presses it (pressFocusedButton).
 QPushButton* actionButton(const char* name, const char* caption, QWidget* parent);
+
+// Enter or Return on a focused push or tool button presses it, in every window of the program:
+// the application calls it with each key press before anything else sees it. True when it did.
+bool pressFocusedButton(QObject* receiver, const QEvent& event);
 
 } // namespace tarv::ui

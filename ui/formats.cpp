@@ -65,6 +65,21 @@ void setQtySummaryFormat(GridFooter& footer, const SystemParameters& s)
     if (usable(s.quantityDecimals)) footer.pattern = foundation::quantityDisplayPattern(s.quantityDecimals);
 }
 
+QString costPriceDisplayPattern(const SystemParameters& s, bool withSymbol)
+{
+    return foundation::amountDisplayPattern(foundation::costPriceDecimals(s.amountDecimals), withSymbol ? s.currencySymbol : QString());
+}
+
+void setCostEditFormat(CurrencyEdit& edit, const SystemParameters& s, bool withSymbol)
+{
+    setEdit(edit, foundation::costPriceDecimals(s.amountDecimals), costPriceDisplayPattern(s, withSymbol));
+}
+
+void setCostColumnFormat(GridColumn& column, const SystemParameters& s)
+{
+    column.pattern = costPriceDisplayPattern(s);
+}
+
 void setBandedAmountColumnFormat(GridColumn& column, const SystemParameters& s)
 {
     setAmountColumnFormat(column, s);

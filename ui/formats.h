@@ -18,6 +18,12 @@ void setQtyEditFormat(CurrencyEdit& edit, const foundation::SystemParameters& s)
 void setQtyColumnFormat(GridColumn& column, const foundation::SystemParameters& s);
 void setQtySummaryFormat(GridFooter& footer, const foundation::SystemParameters& s);
 
+// Every cost box, column and printed list shows cost prices in foundation::costPriceDecimals
+// by this one pattern; printed lists and boxes captioned "(元)" go without the currency symbol.
+QString costPriceDisplayPattern(const foundation::SystemParameters& s, bool withSymbol = true);
+void setCostEditFormat(CurrencyEdit& edit, const foundation::SystemParameters& s, bool withSymbol = true);
+void setCostColumnFormat(GridColumn& column, const foundation::SystemParameters& s);
+
 // The purchase-sales-stock summary's banded grid: its amount footers follow the amount decimals.
 void setBandedAmountColumnFormat(GridColumn& column, const foundation::SystemParameters& s);
 void setBandedAmountSummaryFormat(GridFooter& footer, const foundation::SystemParameters& s);

@@ -4,6 +4,7 @@
 #include "foundation/services/rounding.h"
 #include "foundation/services/session.h"
 #include "platform/report/report.h"
+#include "ui/formats.h"
 #include "ui/report.h"
 
 #include <algorithm>
@@ -45,7 +46,8 @@ constexpr double lineNumberWidth = 10;
 
 ListPatterns listPatterns(const foundation::SystemParameters& s)
 {
-    return {foundation::amountTotalDisplayPattern(s.totalDecimals.toInt()), foundation::quantityDisplayPattern(s.quantityDecimals)};
+    return {foundation::amountTotalDisplayPattern(s.totalDecimals.toInt()), foundation::quantityDisplayPattern(s.quantityDecimals),
+            costPriceDisplayPattern(s, false)};
 }
 
 rp::Template listReportTemplate(const ListReport& list)
@@ -91,7 +93,10 @@ rp::Template listReportTemplate(const ListReport& list)
     }
     for (const ListReportColumn& c : list.columns) {
         const bool number = c.kind != ColumnKind::Text;
-        const QString pattern = c.kind == ColumnKind::Quantity ? list.patterns.quantity : number ? list.patterns.amount : QString();
+        const QString pattern = c.kind == ColumnKind::Quantity ? list.patterns.quantity
+                                : c.kind == ColumnKind::Price  ? list.patterns.price
+                                : number                       ? list.patterns.amount
+                                                               : QString();
         const Qt::Alignment align = number ? Qt::AlignRight : Qt::AlignLeft;
         const QString field = list.dataset + QLatin1Char('.') + QString::fromLatin1(c.field);
         captions.objects.push_back(text(x, 0, c.width, 7, QString::fromUtf8(c.caption), Qt::AlignHCenter, true, true));

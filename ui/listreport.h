@@ -34,8 +34,9 @@ struct ListReportColumn {
 };
 
 struct ListPatterns {
-    QString amount = QStringLiteral("#,0.00"); // every number kind but quantities
+    QString amount = QStringLiteral("#,0.00"); // every number kind but quantities and prices
     QString quantity = {};
+    QString price = QStringLiteral("#,0.00"); // unit and cost prices
 };
 
 struct ListReport {
@@ -54,7 +55,7 @@ struct ListReport {
     ListPatterns patterns = {};
 };
 
-// The program's amount and quantity display patterns.
+// The program's amount, quantity and price display patterns.
 ListPatterns listPatterns(const foundation::SystemParameters& s);
 
 platform::report::Template listReportTemplate(const ListReport& list);

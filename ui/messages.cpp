@@ -1,7 +1,9 @@
 #include "ui/messages.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QGridLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QSpacerItem>
 
@@ -81,6 +83,19 @@ Answer BoxMessages::confirm3(const QString& text)
 Messages& msg()
 {
     return installedMessages ? *installedMessages : boxes;
+}
+
+void refuseAt(QWidget& field, const QString& text)
+{
+    msg().notice(text);
+    focusRefused(field);
+}
+
+void focusRefused(QWidget& field)
+{
+    field.setFocus(Qt::OtherFocusReason);
+    if (auto* line = qobject_cast<QLineEdit*>(&field)) line->selectAll();
+    else if (auto* spin = qobject_cast<QAbstractSpinBox*>(&field)) spin->selectAll();
 }
 
 Messages* setMessages(Messages* messages)

@@ -44,6 +44,12 @@ public:
     bool confirm(const QString& text) override { return msg().confirm(text); }
 };
 
+// A refused value: the notice, then the focus back on the box refused with its text selected, so
+// that what is typed next replaces it.
+void refuseAt(QWidget& field, const QString& text);
+// The focus back on a refused box, where the refusal was told (or asked) elsewhere.
+void focusRefused(QWidget& field);
+
 // Installs another implementation (nullptr restores the boxes); returns the one it replaced.
 Messages* setMessages(Messages* messages);
 

@@ -2,11 +2,13 @@
 
 #include "foundation/db/datamodule.h"
 #include "platform/report/preview.h"
+#include "ui/exports.h"
 #include "ui/grid/displayformat.h"
 #include "ui/messages.h"
 #include "ui/modal.h"
 
 #include <QDir>
+#include <QFileDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -18,6 +20,8 @@ void useReportLayer()
     static const bool done = [] {
         platform::report::setNumberFormatter(&formatByPattern);
         platform::report::setDialogRunner([](QDialog& d) { return execModal(d); });
+        platform::report::setExportHooks({.propose = [](QFileDialog& d, const QString& name) { proposeExportFile(d, name, QString()); },
+                                          .done = &exportDone});
         return true;
     }();
     Q_UNUSED(done);

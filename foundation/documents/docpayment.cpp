@@ -5,6 +5,8 @@
 #include "foundation/services/rounding.h"
 #include "foundation/services/serials.h"
 
+#include <algorithm>
+
 namespace tarv::foundation {
 
 namespace {
@@ -84,6 +86,15 @@ std::optional<PaidDocument> loadPaidDocument(Db& db, const QString& number)
 double proposedAmount(const PaidDocument& doc)
 {
     return roundTo(doc.payable - doc.paid - doc.paidLater, 6);
+}
+
+double proposedPayment(const PaidDocument& doc, double partnerBalance)
+{
+    const double owed = proposedAmount(doc);
+    // A document's rest may already have been settled by a payment against the partner as a whole.
+    if (owed > 0) return std::max(0.0, std::min(owed, partnerBalance));
+    if (owed < 0) return std::min(0.0, std::max(owed, partnerBalance));
+    return 0;
 }
 
 PaymentOutcome payDocument(Db& db, Session& s, const PaymentRequest& r, Prompter& ask)

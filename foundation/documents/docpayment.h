@@ -42,6 +42,10 @@ std::optional<PaidDocument> loadPaidDocument(Db& db, const QString& number);
 // What is still owed: payable − paid − paid later (negative for a return's refund still due).
 // A sale's discount is not taken off. Whether a document needs settling is the caller's to decide.
 double proposedAmount(const PaidDocument& doc);
+// What the payment dialog proposes: proposedAmount, but never more than the partner owes (or is
+// owed) on the whole, `partnerBalance` being its ledger balance on the document's side, and 0
+// once that balance runs the other way. A return's refund is bounded the same, its signs turned.
+double proposedPayment(const PaidDocument& doc, double partnerBalance);
 
 struct PaymentRequest {
     QString number{};       // the settled document

@@ -15,6 +15,7 @@
 
 #include <QScopeGuard>
 
+#include <cmath>
 #include <stdexcept>
 
 namespace tarv::foundation {
@@ -748,6 +749,13 @@ double bookTotal(Db& db, const DocumentKind& k, const QString& number)
         .toDouble();
 }
 
+bool paidIsKept(const DocumentKind& k, int settlement, bool followed)
+{
+    if (followed) return false;
+    // A kind balanced by the amount paid lets the operator choose; 1 puts the rest on the account.
+    return k.balanceByPaid ? settlement == 1 : k.returnOf != nullptr;
+}
+
 void updatePendingTotals(Db& db, const Session& s, const DocumentKind& k, const QString& number)
 {
     if (!hasMoney(k)) {
@@ -769,8 +777,16 @@ void updatePendingTotals(Db& db, const Session& s, const DocumentKind& k, const 
         paid = roundTo(paid, totalDecimals(s));
     }
     const double sign = k.negated ? -1 : 1;
-    const QString settlement = getScalar(db, headerSql(k, "SELECT {settlement} FROM {header} WHERE {number}=? ORDER BY id LIMIT 1"), {number});
-    if (settlement == QLatin1String("1") && k.paidDefault && isOn(s.*k.paidDefault))
+    const Record h = readRecord(db, headerSql(k, "SELECT {settlement} AS settlement, {payable} AS payable, {paid} AS paid FROM {header} "
+                                                 "WHERE {number}=? ORDER BY id LIMIT 1"),
+                                {number});
+    const QString settlement = h.text(QStringLiteral("settlement"));
+    // The paid amount followed the lines when it equalled their total: the goods', or theirs with
+    // the discount lines, which the change of a goods line leaves as they were.
+    const double payableBefore = h.number(QStringLiteral("payable")), paidBefore = h.number(QStringLiteral("paid"));
+    const bool followed = std::abs(paidBefore - payableBefore) < 0.0000005
+                          || std::abs(paidBefore - payableBefore - sign * (paid - payable)) < 0.0000005;
+    if ((settlement == QLatin1String("1") && k.paidDefault && isOn(s.*k.paidDefault)) || paidIsKept(k, settlement.toInt(), followed))
         execSql(db, headerSql(k, "UPDATE {header} SET {payable}=? WHERE {number}=? AND coalesce({status},0)=0"), {sign * payable, number});
     else
         execSql(db, headerSql(k, "UPDATE {header} SET {payable}=?, {paid}=? WHERE {number}=? AND coalesce({status},0)=0"),

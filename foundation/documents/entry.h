@@ -257,9 +257,14 @@ QString editLineField(Db& db, const Session& s, const DocumentKind& kind, qint64
 double bookTotal(Db& db, const DocumentKind& kind, const QString& number);
 // The quantity of the number's lines, the pseudo goods left out.
 double quantityTotal(Db& db, const DocumentKind& kind, const QString& number);
+// Whether the paid (received) amount stays when the lines change, whatever paidDefault says: once
+// it no longer follows the payable one (`followed` false: the operator set it) on a sale or
+// purchase whose rest goes to the account (settlement 1), or on a return, which has no
+// settlement to choose and always puts its rest on the account.
+bool paidIsKept(const DocumentKind& kind, int settlement, bool followed);
 // The header totals of a pending document from its lines (updateCheckShdjYfje): payable without
 // the pseudo goods, paid with it; the paid amount stays for a rest-payable settlement when
-// the kind's paidDefault is on. A kind without money keeps its
+// the kind's paidDefault is on, and where paidIsKept says so. A kind without money keeps its
 // quantityTotal instead, and a stocktake its bookTotal too.
 void updatePendingTotals(Db& db, const Session& s, const DocumentKind& kind, const QString& number);
 // Deletes a line of a pending document; when it was the last, the document goes too, with the

@@ -60,6 +60,31 @@ struct CashRow {
 // Without a recompute; the row's id.
 qint64 insertCashRow(Db& db, const CashRow& r);
 
+// ---- tenders: money taken by cash, bank card, WeChat and Alipay --------------------------------
+
+enum class Tender { Cash, Card, WeChat, Alipay };
+inline constexpr auto cashAccountName = "现金";
+
+// The cash or bank account a tender is booked to: the one the system settings name for it,
+// "现金" where none is named or the named one is no longer an account (qvd_yhzh).
+QString tenderAccount(Db& db, const SystemParameters& s, Tender tender);
+
+// What a payment was tendered in, as taken: the cash may exceed what is due by the change.
+struct Tenders {
+    double cash = 0, card = 0, wechat = 0, alipay = 0;
+    double paid() const { return cash + card + wechat + alipay; }
+};
+
+struct TenderRow {
+    QString account;
+    qint64 id = 0; // for the account's recompute
+};
+// The journal rows of one movement of `total` taken by `tenders`: `row` once per account used,
+// with what that account takes (the cash tender less the change that left the drawer, so the rows
+// add up to `total`; tenders booked to one account add up), each under the movement's number.
+// Accounts taking nothing get no row. Without a recompute.
+std::vector<TenderRow> insertTenderRows(Db& db, const SystemParameters& s, CashRow row, double total, const Tenders& tenders);
+
 struct PartnerRow {
     QString party, partyKind, operatorName, staff, account, docKind, docText, note, date, number, linkedDoc;
     double owed = 0, paid = 0, discount = 0, opening = 0;

@@ -537,6 +537,8 @@ const std::vector<StepDef>& stepDefinitions()
          {optional({retype("jhd", "j_sn2"), retype("lsxsd", "gl_djh2"), retype("cgd", "gl_djh2"), retype("xsd", "gl_djh2")})}},
         {"2021-07-05", "", {probe("admin", "a_dbsn", {adds("admin", {"a_dbsn", "a_ip", "a_time"})})}},
         {"2021-07-15", "", {probe("goods", "g_tclr", {add("goods", "g_tclr", QStringLiteral("0"))})}},
+        // The accounts the tenders are booked to; none named books them to 现金 as before.
+        {"2026-12-18", "", {probe("xtcs", "cs_zhxj", {adds("xtcs", {"cs_zhxj", "cs_zhyhk", "cs_zhwx", "cs_zhzfb"}, text(""))})}},
     };
     return steps;
 }

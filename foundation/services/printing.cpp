@@ -5,6 +5,7 @@
 #include "foundation/services/capitals.h"
 #include "foundation/services/lookups.h"
 #include "foundation/services/oplog.h"
+#include "foundation/services/rounding.h"
 #include "platform/report/report.h"
 
 #include <vector>
@@ -45,6 +46,7 @@ enum class Debt { None, Balance, ByStatus };
 struct Var {
     const char* name;
     const char* column;
+    bool costPrice = false; // printed as the settings show a cost price
 };
 
 struct PrintKind {
@@ -68,6 +70,7 @@ struct PrintKind {
     const char* settlement = nullptr;
     // Variables that come from elsewhere than the header row.
     void (*extra)(Db& db, platform::report::Report& r, const QString& number) = nullptr;
+    const char* costPrices = nullptr; // the lines' field of a cost price
 };
 
 void transferValue(Db& db, platform::report::Report& r, const QString& number)
@@ -94,7 +97,7 @@ std::vector<Var> splitVars(const char* date, const char* cost, const char* qty, 
 {
     return {{"jhDate", date},          {"aName", "a_name"},     {"ckName", "ck_name"},   {"uName", "u_name"},
             {"gName", "g_name"},       {"gSn", "g_sn"},         {"dwName", "dw_name"},   {"ggName", "gg_name"},
-            {"colorName", "color_name"}, {"cfCbj", cost},       {"cfSl", qty},           {"cfZje", "zje"},
+            {"colorName", "color_name"}, {"cfCbj", cost, true}, {"cfSl", qty},           {"cfZje", "zje"},
             {"cfNote", note}};
 }
 
@@ -148,22 +151,26 @@ const std::vector<PrintKind>& printKinds()
          .header = "SELECT a.*, a.cf_cbj*a.cf_sl AS zje, g.g_name, g.dw_name, g.gg_name, g.color_name, c.ck_name, u.u_name "
                    "FROM qvd_cfd a JOIN qvd_goods g ON g.g_sn=a.g_sn JOIN qvd_ckxx c ON c.ck_sn=a.ck_sn "
                    "JOIN qvd_user u ON u.u_sn=a.u_sn WHERE a.gl_djh=? ORDER BY a.id DESC",
-         .vars = splitVars("cf_cfrq", "cf_cbj", "cf_sl", "cf_note")},
+         .vars = splitVars("cf_cfrq", "cf_cbj", "cf_sl", "cf_note"),
+         .costPrices = "cf_dj"},
         {.kind = "spkb", .clears = false,
          .header = "SELECT a.*, a.kb_cbj*a.kb_sl AS zje, g.g_name, g.dw_name, g.gg_name, g.color_name, c.ck_name, u.u_name "
                    "FROM qvd_kbd a JOIN qvd_goods g ON g.g_sn=a.g_sn JOIN qvd_ckxx c ON c.ck_sn=a.ck_sn "
                    "JOIN qvd_user u ON u.u_sn=a.u_sn WHERE a.gl_djh=? ORDER BY a.id DESC",
-         .vars = splitVars("kb_kbrq", "kb_cbj", "kb_sl", "kb_note")},
+         .vars = splitVars("kb_kbrq", "kb_cbj", "kb_sl", "kb_note"),
+         .costPrices = "kb_dj"},
         {.kind = "spbs", .clears = false,
          .header = "SELECT a.*, c.ck_name, u.u_name FROM qvd_bsd a JOIN qvd_ckxx c ON c.ck_sn=a.ck_sn "
                    "JOIN qvd_user u ON u.u_sn=a.u_sn WHERE a.gl_djh=? ORDER BY a.id",
          .vars = {{"jhDate", "bs_bsrq"}, {"aName", "a_name"}, {"ckName", "ck_name"}, {"uName", "u_name"}, {"dNote", "bs_note"}},
-         .extra = &lossTitle},
+         .extra = &lossTitle,
+         .costPrices = "dj"},
         {.kind = "spby", .clears = false,
          .header = "SELECT a.*, c.ck_name, u.u_name FROM qvd_byd a JOIN qvd_ckxx c ON c.ck_sn=a.ck_sn "
                    "JOIN qvd_user u ON u.u_sn=a.u_sn WHERE a.gl_djh=? ORDER BY a.id",
          .vars = {{"jhDate", "by_byrq"}, {"aName", "a_name"}, {"ckName", "ck_name"}, {"uName", "u_name"}, {"dNote", "by_note"}},
-         .extra = &overflowTitle},
+         .extra = &overflowTitle,
+         .costPrices = "dj"},
         {.kind = "kcpd", .clears = false,
          .header = "SELECT a.* FROM qvd_kcpd a WHERE a.gl_djh=? ORDER BY a.id",
          .vars = {{"jhDate", "pd_rq"}, {"Note", "pd_note"}}},
@@ -192,6 +199,20 @@ const PrintKind* findPrintKind(const QString& kind)
     for (const PrintKind& k : printKinds())
         if (kind == QLatin1String(k.kind)) return &k;
     return nullptr;
+}
+
+// A template prints its numbers by its own patterns; the lines' cost prices keep the places
+// they are booked to instead.
+void showCostPrices(platform::report::Report& report, const Session& s, const PrintKind& k)
+{
+    if (!k.costPrices || report.templateMissing()) return;
+    const QString field = QLatin1Char('.') + QLatin1String(k.costPrices) + QLatin1Char(']');
+    platform::report::Template t = report.layout();
+    for (platform::report::Band& band : t.bands)
+        for (platform::report::Object& o : band.objects)
+            if (!o.pattern.isEmpty() && o.text.contains(field, Qt::CaseInsensitive))
+                o.pattern = amountTotalDisplayPattern(costPriceDecimals(s.amountDecimals));
+    report.setTemplate(std::move(t));
 }
 
 void setCompany(const Session& s, platform::report::Report& r)
@@ -255,7 +276,9 @@ PrintHeader setPrintVariables(Db& db, const Session& s, platform::report::Report
     const char* payable = column(&DocumentKind::payable, k->payable);
     const char* paid = column(&DocumentKind::paid, k->paid);
 
-    for (const Var& v : k->vars) report.setVariable(QString::fromLatin1(v.name), field(v.column));
+    for (const Var& v : k->vars)
+        report.setVariable(QString::fromLatin1(v.name), v.costPrice && found ? costPriceText(field(v.column).toDouble(), s.amountDecimals)
+                                                                             : field(v.column));
     if (payable) {
         report.setVariable(QStringLiteral("yf"), capitalsOf(field(payable), k->negatedCapitals));
         report.setVariable(QStringLiteral("sf"), capitalsOf(field(paid), k->negatedCapitals));
@@ -266,7 +289,13 @@ PrintHeader setPrintVariables(Db& db, const Session& s, platform::report::Report
         setDebt(db, s, report, *k, partner, field(column(&DocumentKind::status, k->status)),
                 field(column(&DocumentKind::settlement, k->settlement)), field(payable).toDouble(), field(paid).toDouble());
     if (k->extra) k->extra(db, report, number);
+    showCostPrices(report, s, *k);
     return found ? PrintHeader::Found : PrintHeader::Missing;
+}
+
+void showCostPricesAsSet(platform::report::Report& report, const Session& s, const QString& kind)
+{
+    if (const PrintKind* k = findPrintKind(kind)) showCostPrices(report, s, *k);
 }
 
 namespace {

@@ -40,6 +40,12 @@ enum class PrintHeader {
 PrintHeader setPrintVariables(Db& db, const Session& s, platform::report::Report& report, const QString& number,
                               const QString& kind);
 
+// The line prices of a split, bundle, loss or overflow (spcf, spkb, spbs, spby) are cost
+// prices: they print in the places the settings show cost prices in, whatever the template's
+// pattern. setPrintVariables does it for the stored document; a page printing its own lines
+// calls it after loading the template.
+void showCostPricesAsSet(platform::report::Report& report, const Session& s, const QString& kind);
+
 // The goods' preset sale price times the quantity over the transfer's lines, in capital money
 // words ("" without lines); only `operatorName`'s lines when given, as a transfer on screen holds.
 QString transferSaleValueInWords(Db& db, const QString& number, const QString& operatorName = {});

@@ -59,6 +59,17 @@ QString roundedText(double x, int decimals)
     return text;
 }
 
+int costPriceDecimals(int amountDecimals)
+{
+    return decimalsInRange(amountDecimals) ? amountDecimals : 2;
+}
+
+QString costPriceText(double x, int amountDecimals)
+{
+    const int decimals = costPriceDecimals(amountDecimals);
+    return QString::number(roundTo(x, decimals), 'f', decimals);
+}
+
 QString amountDisplayPattern(int decimals, const QString& currencySymbol)
 {
     if (!decimalsInRange(decimals)) return {};

@@ -20,6 +20,12 @@ double roundScaled(double x, int decimals);
 // roundTo as text: no trailing zeros, no point for a whole number ("2.5", "3").
 QString roundedText(double x, int decimals);
 
+// The places a cost price is shown with: those of the amounts, which average costs are booked
+// to, also where totals round to fewer; 2 for amount decimals outside 0 to 6.
+int costPriceDecimals(int amountDecimals);
+// A cost price in those places, ungrouped ("1.875", "5.00").
+QString costPriceText(double x, int amountDecimals);
+
 // Display patterns ("positive;negative") for `decimals` places; the empty text for decimals
 // outside 0 to 6, where a control keeps the pattern it was designed with. An empty currency
 // symbol shows as "#".

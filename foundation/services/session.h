@@ -68,6 +68,8 @@ struct SystemParameters {
     QString partnersWarehouseBound, operatorWarehouseBound, salesmanCustomerBound, differenceBalanceMode;
     QString defaultSettlementMode, showCustomerHistory, showSupplierHistory, mobilePayEnabled;
     QString payMerchantId, payApiKey, payAppId;
+    // The accounts the tenders are booked to (cs_zhxj, cs_zhyhk, cs_zhwx, cs_zhzfb); empty: "现金".
+    QString cashTenderAccount, cardTenderAccount, wechatTenderAccount, alipayTenderAccount;
 
     // qvd_jfsz
     QString pointsRule, amountPerPoint, referrerBonusPoints, pointsMultiplier, multiPointsFrom, multiPointsTo;

@@ -94,6 +94,10 @@ const Copy xtcsCopies[] = {
     {"cs_mchid", &SystemParameters::payMerchantId},
     {"cs_key", &SystemParameters::payApiKey},
     {"cs_ts", &SystemParameters::payAppId},
+    {"cs_zhxj", &SystemParameters::cashTenderAccount},
+    {"cs_zhyhk", &SystemParameters::cardTenderAccount},
+    {"cs_zhwx", &SystemParameters::wechatTenderAccount},
+    {"cs_zhzfb", &SystemParameters::alipayTenderAccount},
 };
 
 const Copy jfszCopies[] = {

@@ -2,6 +2,7 @@
 
 #include "platform/report/report.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QScreen>
@@ -27,6 +28,12 @@ DialogRunner& runner()
     return r;
 }
 
+ExportHooks& exportHooks()
+{
+    static ExportHooks h;
+    return h;
+}
+
 QPushButton* button(const char* name, const QString& caption, QWidget* parent)
 {
     auto* b = new QPushButton(caption, parent);
@@ -42,6 +49,11 @@ void setDialogRunner(DialogRunner r)
     runner() = std::move(r);
 }
 
+void setExportHooks(ExportHooks hooks)
+{
+    exportHooks() = std::move(hooks);
+}
+
 int runDialog(QDialog& dialog)
 {
     return runner() ? runner()(dialog) : dialog.exec();
@@ -50,6 +62,7 @@ int runDialog(QDialog& dialog)
 ReportPreview::ReportPreview(Report& report, QWidget* parent)
     : QDialog(parent), report_(report)
 {
+    if (const QWidget* opener = parent ? parent->window() : QApplication::activeWindow()) openedFrom_ = opener->windowTitle();
     setObjectName(QStringLiteral("reportPreview"));
     setWindowTitle(QStringLiteral("报表预览"));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
@@ -132,17 +145,23 @@ void ReportPreview::exportToFile()
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters({QStringLiteral("PDF (*.pdf)"), QStringLiteral("PNG (*.png)"), QStringLiteral("HTML (*.html)"),
                            QStringLiteral("Excel (*.xlsx)")});
+    // The suffix comes with the chosen filter.
+    if (exportHooks().propose) exportHooks().propose(dialog, openedFrom_);
     if (runDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     QString file = dialog.selectedFiles().constFirst();
     const QString filter = dialog.selectedNameFilter();
     const QString suffix = filter.mid(filter.indexOf(QLatin1String("*.")) + 2).chopped(1);
     if (!file.endsWith(QLatin1Char('.') + suffix, Qt::CaseInsensitive)) file += QLatin1Char('.') + suffix;
-    if (suffix == QLatin1String("png")) report_.exportPng(file.chopped(4) + QStringLiteral("-%1.png"));
-    else if (suffix == QLatin1String("html")) report_.exportHtml(file);
+    bool written = true;
+    if (suffix == QLatin1String("png")) {
+        written = report_.exportPng(file.chopped(4) + QStringLiteral("-%1.png"));
+        file = file.chopped(4) + QStringLiteral("-1.png"); // the first page's
+    } else if (suffix == QLatin1String("html")) written = report_.exportHtml(file);
     else if (suffix == QLatin1String("xlsx")) {
         const Band* master = report_.layout().band(Band::Kind::MasterData);
         report_.exportXlsx(master ? master->dataset : QString(), file);
-    } else report_.exportPdf(file);
+    } else written = report_.exportPdf(file);
+    if (written && exportHooks().done) exportHooks().done(file);
 }
 
 void ReportPreview::keyPressEvent(QKeyEvent* event)

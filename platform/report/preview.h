@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QFileDialog;
 class QLabel;
 class QScrollArea;
 class QPrinter;
@@ -19,6 +20,15 @@ class Report;
 using DialogRunner = std::function<int(QDialog&)>;
 void setDialogRunner(DialogRunner runner);
 int runDialog(QDialog& dialog);
+
+// Where the export's file dialog starts and the file it proposes, and what follows once the file
+// is written (the program's folders and its word); without them the dialog starts where Qt starts
+// it and nothing follows. `name` is the caption of the window the preview was opened from.
+struct ExportHooks {
+    std::function<void(QFileDialog& dialog, const QString& name)> propose;
+    std::function<void(const QString& file)> done;
+};
+void setExportHooks(ExportHooks hooks);
 
 class ReportPreview : public QDialog {
     Q_OBJECT
@@ -41,6 +51,7 @@ private:
     void render();
 
     Report& report_;
+    QString openedFrom_; // the caption of the window that asked for the preview
     int page_ = 0;
     double zoom_ = 1.0;
     QLabel* pageView_;

@@ -8,11 +8,13 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -66,6 +68,74 @@ QFont reportFont(const QString& family)
     QFont font;
     font.setFamilies(families);
     return font;
+}
+
+// A figure is made smaller before it is broken over lines, but not below this size (points);
+// other text keeps to its lines down to a share of its size, unless it is meant to wrap.
+constexpr double figureFloorPoints = 4;
+constexpr double textFloorShare = 0.75;
+
+struct FittedText {
+    QStringList lines;
+    QSizeF size;
+};
+
+double blockHeight(const QFontMetricsF& fm, qsizetype lines)
+{
+    return lines * fm.height() + std::max<qsizetype>(0, lines - 1) * std::max(0.0, fm.leading());
+}
+
+FittedText measured(const QFontMetricsF& fm, QStringList lines)
+{
+    double widest = 0;
+    for (QString& l : lines) {
+        while (l.endsWith(u' ')) l.chop(1);
+        widest = std::max(widest, fm.horizontalAdvance(l));
+    }
+    const qsizetype count = lines.size();
+    return {std::move(lines), QSizeF(widest, blockHeight(fm, count))};
+}
+
+// The text broken into lines no wider than `width`, between words where it can, else anywhere.
+FittedText brokenText(const QString& text, const QFont& font, double width)
+{
+    QStringList lines;
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    for (const QString& paragraph : text.split(u'\n')) {
+        if (paragraph.isEmpty()) {
+            lines << QString();
+            continue;
+        }
+        QTextLayout layout(paragraph, font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            lines << paragraph.mid(line.textStart(), line.textLength());
+        }
+        layout.endLayout();
+    }
+    return measured(QFontMetricsF(font), lines);
+}
+
+// The largest size, from the template's down, at which the text fits its room: on its own lines
+// first, else broken over more once the size is down to `floorPixels`. Nothing is ever cut off.
+FittedText fitText(const QString& text, QFont& font, int pixels, int floorPixels, const QSizeF& room)
+{
+    auto fits = [&room](const FittedText& t) { return t.size.width() <= room.width() && t.size.height() <= room.height(); };
+    FittedText last;
+    for (int px = pixels; px >= 1; --px) {
+        font.setPixelSize(px);
+        const QFontMetricsF fm(font);
+        last = measured(fm, text.split(u'\n'));
+        if (fits(last)) return last;
+        if (px <= floorPixels) {
+            last = brokenText(text, font, room.width());
+            if (fits(last)) return last;
+        }
+    }
+    return last;
 }
 
 } // namespace
@@ -350,20 +420,22 @@ QString Report::expand(const QString& text, const QString& pattern, int page, in
     return out;
 }
 
-void Report::drawObject(QPainter& p, const Object& o, double left, double top, int page, int row, const Band& band, double dotsPerMm)
+void Report::drawObject(QPainter* p, const Object& o, double left, double top, int page, int row, const Band& band, double dotsPerMm,
+                        std::vector<DrawnText>* drawn)
 {
     auto px = [dotsPerMm](double mm) { return mm * dotsPerMm; };
     const QRectF rect(px(left + o.x), px(top + o.y), px(o.width), px(o.height));
+    if (o.type != Object::Type::Text && !p) return;
     QPen pen(Qt::black, std::max(1.0, px(o.lineWidth)));
     switch (o.type) {
     case Object::Type::Line:
-        p.setPen(pen);
-        p.drawLine(QPointF(px(left + o.x), px(top + o.y)), QPointF(px(left + o.x2), px(top + o.y2)));
+        p->setPen(pen);
+        p->drawLine(QPointF(px(left + o.x), px(top + o.y)), QPointF(px(left + o.x2), px(top + o.y2)));
         return;
     case Object::Type::Rect:
-        if (o.fill.isValid()) p.fillRect(rect, o.fill);
-        p.setPen(o.frame.isEmpty() && o.fill.isValid() ? QPen(Qt::NoPen) : pen);
-        p.drawRect(rect);
+        if (o.fill.isValid()) p->fillRect(rect, o.fill);
+        p->setPen(o.frame.isEmpty() && o.fill.isValid() ? QPen(Qt::NoPen) : pen);
+        p->drawRect(rect);
         return;
     case Object::Type::Picture: {
         QString file = o.file;
@@ -373,49 +445,61 @@ void Report::drawObject(QPainter& p, const Object& o, double left, double top, i
         const QImage image(full);
         if (image.isNull()) return;
         const QSizeF fitted = QSizeF(image.size()).scaled(rect.size(), Qt::KeepAspectRatio);
-        p.drawImage(QRectF(rect.topLeft(), fitted), image);
+        p->drawImage(QRectF(rect.topLeft(), fitted), image);
         return;
     }
     case Object::Type::Barcode: {
         const QString data = expand(o.text, {}, page, row, band);
-        drawBarcode(p, rect, o.symbology, data, o.showText, pointsToPixels(template_.font.size, dotsPerMm));
+        drawBarcode(*p, rect, o.symbology, data, o.showText, pointsToPixels(template_.font.size, dotsPerMm));
         return;
     }
     case Object::Type::Text:
         break;
     }
-    if (o.fill.isValid()) p.fillRect(rect, o.fill);
-    if (!o.frame.isEmpty()) {
-        p.setPen(pen);
-        if (o.frame.contains(u'l')) p.drawLine(rect.topLeft(), rect.bottomLeft());
-        if (o.frame.contains(u't')) p.drawLine(rect.topLeft(), rect.topRight());
-        if (o.frame.contains(u'r')) p.drawLine(rect.topRight(), rect.bottomRight());
-        if (o.frame.contains(u'b')) p.drawLine(rect.bottomLeft(), rect.bottomRight());
+    if (p) {
+        if (o.fill.isValid()) p->fillRect(rect, o.fill);
+        if (!o.frame.isEmpty()) {
+            p->setPen(pen);
+            if (o.frame.contains(u'l')) p->drawLine(rect.topLeft(), rect.bottomLeft());
+            if (o.frame.contains(u't')) p->drawLine(rect.topLeft(), rect.topRight());
+            if (o.frame.contains(u'r')) p->drawLine(rect.topRight(), rect.bottomRight());
+            if (o.frame.contains(u'b')) p->drawLine(rect.bottomLeft(), rect.bottomRight());
+        }
     }
     const QString text = expand(o.text, o.pattern, page, row, band);
     if (text.isEmpty()) return;
     QFont font = reportFont(o.font.family.isEmpty() ? template_.font.family : o.font.family);
-    font.setPixelSize(std::max(1, int(std::lround(pointsToPixels(o.font.size > 0 ? o.font.size : template_.font.size, dotsPerMm)))));
     font.setBold(o.font.bold);
     font.setItalic(o.font.italic);
     font.setUnderline(o.font.underline);
-    p.setFont(font);
-    p.setPen(o.color.isValid() ? o.color : QColor(Qt::black));
-    // A little room inside the frame, as a form's cell has.
-    const QRectF inner = rect.adjusted(px(0.8), 0, -px(0.8), 0);
-    p.save();
-    p.setClipRect(rect);
-    p.drawText(inner, int(o.align) | (o.wrap ? Qt::TextWordWrap : 0), text);
-    p.restore();
+    const double points = o.font.size > 0 ? o.font.size : template_.font.size;
+    const int pixels = std::max(1, int(std::lround(pointsToPixels(points, dotsPerMm))));
+    const bool figure = !o.pattern.isEmpty();
+    const double floorPoints = figure ? figureFloorPoints : o.wrap ? points : points * textFloorShare;
+    const int floorPixels = std::min(pixels, std::max(1, int(std::lround(pointsToPixels(floorPoints, dotsPerMm)))));
+    // A little room inside the frame, as a form's cell has; a box too narrow for it keeps its width.
+    QRectF inner = rect.adjusted(px(0.8), 0, -px(0.8), 0);
+    if (inner.width() <= 0) inner = rect;
+    const FittedText fitted = fitText(text, font, pixels, floorPixels, inner.size());
+    if (drawn) drawn->push_back({&o, text, inner, figure, font.pixelSize(), fitted.lines, fitted.size});
+    if (!p) return;
+    p->setFont(font);
+    p->setPen(o.color.isValid() ? o.color : QColor(Qt::black));
+    p->save();
+    p->setClipRect(rect);
+    p->drawText(inner, int(o.align), fitted.lines.join(u'\n'));
+    p->restore();
 }
 
-void Report::renderPage(int index, QPainter& painter, double dotsPerMm)
+void Report::layOutPage(int index, QPainter* painter, double dotsPerMm, std::vector<DrawnText>* drawn)
 {
     if (!paginated_) paginate();
     if (index < 0 || index >= static_cast<int>(pages_.size())) return;
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    if (painter) {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->setRenderHint(QPainter::TextAntialiasing, true);
+    }
     const double left = template_.marginLeft + offsetX_;
     const double top = template_.marginTop + offsetY_;
     for (const Placed& placed : pages_[index]) {
@@ -427,9 +511,21 @@ void Report::renderPage(int index, QPainter& painter, double dotsPerMm)
             x += placed.column * (width + band.columnGap);
         }
         const int row = isDataBand(band.kind) || band.kind == Band::Kind::Summary ? placed.row : -1;
-        for (const Object& o : band.objects) drawObject(painter, o, x, top + placed.y, index, row, band, dotsPerMm);
+        for (const Object& o : band.objects) drawObject(painter, o, x, top + placed.y, index, row, band, dotsPerMm, drawn);
     }
-    painter.restore();
+    if (painter) painter->restore();
+}
+
+void Report::renderPage(int index, QPainter& painter, double dotsPerMm)
+{
+    layOutPage(index, &painter, dotsPerMm, nullptr);
+}
+
+std::vector<Report::DrawnText> Report::drawnTexts(int page, double dotsPerMm)
+{
+    std::vector<DrawnText> out;
+    layOutPage(page, nullptr, dotsPerMm, &out);
+    return out;
 }
 
 QImage Report::pageImage(int index, double dotsPerInch)
@@ -483,8 +579,20 @@ bool Report::exportHtml(const QString& path)
     auto escaped = [](const QString& s) { return s.toHtmlEscaped(); };
     QString html = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><style>"
                                   ".page{position:relative;background:#fff;margin:8px auto;border:1px solid #ccc}"
-                                  ".o{position:absolute;overflow:hidden;white-space:nowrap;font-family:sans-serif}"
+                                  ".o{position:absolute;white-space:nowrap;font-family:sans-serif}"
                                   "</style></head><body>\n");
+    auto box = [](const Object& o, double x, double y, double w, double h, double fontMm, const QString& content) {
+        const QString align = o.align & Qt::AlignRight ? QStringLiteral("right") : o.align & Qt::AlignHCenter ? QStringLiteral("center") : QStringLiteral("left");
+        return QStringLiteral("<div class=\"o\" style=\"left:%1mm;top:%2mm;width:%3mm;height:%4mm;font-size:%5mm;text-align:%6;%7\">%8</div>\n")
+            .arg(x)
+            .arg(y)
+            .arg(w)
+            .arg(h)
+            .arg(fontMm)
+            .arg(align, o.font.bold ? QStringLiteral("font-weight:bold") : QString(), content);
+    };
+    // Texts at the size the print fits them to, so the page shows every figure whole.
+    constexpr double dotsPerMm = 10;
     const QSizeF size = pageSize();
     const int pages = pageCount();
     for (int i = 0; i < pages; ++i) {
@@ -492,26 +600,25 @@ bool Report::exportHtml(const QString& path)
         for (const Placed& placed : pages_[i]) {
             const Band& band = *placed.band;
             const int row = isDataBand(band.kind) || band.kind == Band::Kind::Summary ? placed.row : -1;
-            double x = template_.marginLeft;
+            double x = template_.marginLeft + offsetX_;
             if (band.kind == Band::Kind::MasterData && band.columns > 1) {
                 const double width = band.columnWidth > 0 ? band.columnWidth
                                                           : (template_.printableWidth() - band.columnGap * (band.columns - 1)) / band.columns;
                 x += placed.column * (width + band.columnGap);
             }
             for (const Object& o : band.objects) {
-                if (o.type != Object::Type::Text && o.type != Object::Type::Barcode) continue;
-                const QString text = expand(o.text, o.pattern, i, row, band);
+                if (o.type != Object::Type::Barcode) continue;
+                const QString text = expand(o.text, {}, i, row, band);
                 if (text.isEmpty()) continue;
-                const double size = o.font.size > 0 ? o.font.size : template_.font.size;
-                const QString align = o.align & Qt::AlignRight ? QStringLiteral("right") : o.align & Qt::AlignHCenter ? QStringLiteral("center") : QStringLiteral("left");
-                html += QStringLiteral("<div class=\"o\" style=\"left:%1mm;top:%2mm;width:%3mm;height:%4mm;font-size:%5pt;text-align:%6;%7\">%8</div>\n")
-                            .arg(x + o.x)
-                            .arg(template_.marginTop + placed.y + o.y)
-                            .arg(o.width)
-                            .arg(o.height)
-                            .arg(size)
-                            .arg(align, o.font.bold ? QStringLiteral("font-weight:bold") : QString(), escaped(text));
+                const double points = o.font.size > 0 ? o.font.size : template_.font.size;
+                html += box(o, x + o.x, template_.marginTop + offsetY_ + placed.y + o.y, o.width, o.height, points * 25.4 / 72, escaped(text));
             }
+        }
+        for (const DrawnText& t : drawnTexts(i, dotsPerMm)) {
+            QStringList lines;
+            for (const QString& l : t.lines) lines << escaped(l);
+            html += box(*t.object, t.room.x() / dotsPerMm, t.room.y() / dotsPerMm, t.room.width() / dotsPerMm, t.room.height() / dotsPerMm,
+                        t.pixelSize / dotsPerMm, lines.join(QStringLiteral("<br>")));
         }
         html += QStringLiteral("</div>\n");
     }

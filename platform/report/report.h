@@ -14,7 +14,9 @@
 #include <QHash>
 #include <QImage>
 #include <QPointer>
+#include <QRectF>
 #include <QSizeF>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -93,6 +95,19 @@ public:
     };
     const std::vector<Placed>& placedBands(int page);
 
+    // A text as the renderer fits it, in pixels of a device with the dots per millimetre asked
+    // for: the room inside its frame, the font size it was drawn in and its lines.
+    struct DrawnText {
+        const Object* object = nullptr;
+        QString text;
+        QRectF room;
+        bool number = false; // printed under a number pattern
+        int pixelSize = 0;
+        QStringList lines;
+        QSizeF size; // of the lines, as measured
+    };
+    std::vector<DrawnText> drawnTexts(int page, double dotsPerMm);
+
 private:
     struct Dataset {
         QPointer<const QAbstractItemModel> model;
@@ -105,7 +120,10 @@ private:
     QString aggregate(const QString& call, int page, int row, const Band& band, const QString& pattern) const;
     int rowCount(const QString& dataset) const;
     const QString& masterDataset() const;
-    void drawObject(QPainter& p, const Object& o, double left, double top, int page, int row, const Band& band, double dotsPerMm);
+    // Without a painter nothing is drawn; texts are fitted and handed to `drawn` when given.
+    void drawObject(QPainter* p, const Object& o, double left, double top, int page, int row, const Band& band, double dotsPerMm,
+                    std::vector<DrawnText>* drawn);
+    void layOutPage(int index, QPainter* painter, double dotsPerMm, std::vector<DrawnText>* drawn);
     bool exportPages(QPagedPaintDevice& device, double dotsPerMm);
 
     Template template_;

@@ -25,7 +25,8 @@ using foundation::execSql;
 constexpr auto saleNo = "XS26121000001";
 constexpr auto returnNo = "XT26121000001";
 
-// Sold or taken back for 100, 60 of it settled at the counter; both audited.
+// Sold to 100001 or taken back from 李四 for 100, 60 of it settled at the counter; both audited,
+// so each customer's balance is what its document owes.
 class ReceiptTest : public test::CrmFixture {
 protected:
     void SetUp() override
@@ -33,9 +34,12 @@ protected:
         CrmFixture::SetUp();
         s.clock.fixed = QDateTime(QDate(2026, 12, 20), QTime(9, 0));
         setSetting("cs_shdj='0'");
+        execSql(db(), "INSERT INTO qvd_khxx (kh_sn, kh_name, kh_forbid, kt_sn, ck_sn) SELECT '100002', '李四', 0, kt_sn, ck_sn "
+                      "FROM qvd_khxx WHERE kh_sn='100001'");
         test::DocOptions o;
         o.paid = 60;
         salesDoc(saleNo, {{"G1", 1, 100}}, o);
+        o.party = QStringLiteral("100002");
         salesReturn(returnNo, {{"G2", 1, 100}}, o);
         for (const char* number : {saleNo, returnNo})
             if (!foundation::auditDocument(db(), s, number, yes)) throw std::runtime_error(number);
@@ -58,7 +62,7 @@ protected:
         return number.startsWith("XT") ? scalar("SELECT th_hkje||'|'||th_note FROM qvd_xsthd WHERE gl_djh=?", {number})
                                        : scalar("SELECT ls_hkje||'|'||ls_note FROM qvd_lsxsd WHERE gl_djh=?", {number});
     }
-    QString balance() { return foundation::getPartnerBalance(db(), s, "100001", "kh"); }
+    QString balance(const QString& customer = QStringLiteral("100001")) { return foundation::getPartnerBalance(db(), s, customer, "kh"); }
     QString logCount() { return scalar("SELECT count(*) FROM qvd_log WHERE log_note LIKE '增加收款，客户：%'"); }
 
     test::YesToAll yes;
@@ -70,6 +74,7 @@ struct ReceiptCase {
     const char* number;
     double proposed;
     const char* sk; // k_sfje/k_flag/k_check/k_type/k_djlx/k_djtxt/k_ghskh/u_sn
+    const char* customer;
 };
 TARV_PRINTS_AS_NAME(ReceiptCase)
 
@@ -80,7 +85,8 @@ TEST_P(ReceiptSaveTest, ProposesTheRestAndSavesAPendingReceiptWhoseAuditSettlesT
     const ReceiptCase& c = GetParam();
     EXPECT_DOUBLE_EQ(open(c.number).amount->value(), c.proposed);
     EXPECT_EQ(w->labDjh->text(), c.number);
-    EXPECT_EQ(w->labBalance->text(), "0") << "the sale and the return net out";
+    EXPECT_EQ(w->labBalance->text(), QString::number(c.proposed)) << "the customer owes what the document owes";
+    EXPECT_FALSE(w->labPartnerOpen->isVisible());
     w->tnote->setText(QStringLiteral("月结"));
     save();
     ASSERT_FALSE(w->isVisible());
@@ -97,14 +103,15 @@ TEST_P(ReceiptSaveTest, ProposesTheRestAndSavesAPendingReceiptWhoseAuditSettlesT
     EXPECT_EQ(logCount(), "1");
     EXPECT_EQ(s.formResult, amount);
 
-    EXPECT_EQ(balance(), "0") << "a pending receipt books nothing";
+    EXPECT_DOUBLE_EQ(balance(c.customer).toDouble(), c.proposed) << "a pending receipt books nothing";
     ASSERT_TRUE(foundation::auditDocument(db(), s, sk, yes));
-    EXPECT_DOUBLE_EQ(balance().toDouble(), -c.proposed) << "the sale's receipt lowers it, the return's raises it";
+    EXPECT_EQ(balance(c.customer), "0") << "the sale's receipt lowers it, the return's raises it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Receipt, ReceiptSaveTest,
-                         ::testing::Values(ReceiptCase{"sale", saleNo, 40, "40.0/-1/0/kh/SK/单据收款/100001/100001"},
-                                           ReceiptCase{"customer_return", returnNo, -40, "-40.0/-1/0/kh/SK/单据收款/100001/100001"}),
+                         ::testing::Values(ReceiptCase{"sale", saleNo, 40, "40.0/-1/0/kh/SK/单据收款/100001/100001", "100001"},
+                                           ReceiptCase{"customer_return", returnNo, -40, "-40.0/-1/0/kh/SK/单据收款/100002/100001",
+                                                       "100002"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ReceiptTest, TheClearanceBoxOnlyWritesTheDocumentsDebtOff)
@@ -119,6 +126,21 @@ TEST_F(ReceiptTest, TheClearanceBoxOnlyWritesTheDocumentsDebtOff)
     EXPECT_EQ(logCount(), "0");
     EXPECT_EQ(settled(saleNo), "40.0|  单据清款:40，清款日期：2026-12-20 ");
     EXPECT_EQ(balance(), before);
+}
+
+// A general receipt (收款登记) of 20 left the customer owing 20 while the sale still shows 40:
+// the dialog proposes the 20 and shows both.
+TEST_F(ReceiptTest, AReceiptAgainstADocumentProposesNoMoreThanTheCustomerOwes)
+{
+    accountDoc("SK26122000001", 20);
+    ASSERT_TRUE(foundation::auditDocument(db(), s, "SK26122000001", yes));
+    ASSERT_EQ(balance(), "20");
+    open(saleNo);
+    EXPECT_DOUBLE_EQ(w->amount->value(), 20);
+    EXPECT_TRUE(w->labPartnerOpen->isVisible());
+    EXPECT_EQ(w->labPartnerOpen->text(), "本单据欠款：￥40.00，该客户应收款余额：￥20.00，建议金额按两者中较小的计算。");
+    save();
+    EXPECT_EQ(settled(saleNo), "20.0|  收款:SK26122010001金额:20，收款日期：2026-12-20 ");
 }
 
 TEST_F(ReceiptTest, AReceiptIsAuditedAtOnceWithAuditOnSave)

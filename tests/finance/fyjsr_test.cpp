@@ -190,4 +190,42 @@ TEST_F(FyjsrFormTest, TheTypeButtonAddsATypeTheDialogThenOffers)
     EXPECT_TRUE(s.formCaller.isEmpty());
 }
 
+// Worked from the keyboard, the type list and its editor press the focused button on Enter; the
+// type made there is the one the expense dialog then shows chosen, and without one the choice stays.
+TEST_F(FyjsrFormTest, ATypeMadeThroughTheTypeButtonIsChosenAtOnce)
+{
+    foundation::execSql(db(), "INSERT INTO qvd_fylx (fy_lx, fy_fx, fy_note) VALUES ('水电', 0, '')");
+    open();
+    for (const char* made : {"房租", ""}) {
+        SCOPED_TRACE(*made ? "a type made" : "none made");
+        QString chosen;
+        dialogs.drive([&](QDialog& d) {
+            d.show();
+            const auto press = [&](const char* name) {
+                auto* b = d.findChild<QPushButton*>(QString::fromLatin1(name));
+                b->setFocus();
+                QTest::keyClick(b, Qt::Key_Return);
+            };
+            if (d.objectName() == "TF_Fyjsr_Add") {
+                auto* e = dynamic_cast<ExpenseDialog*>(&d);
+                e->comFy->setCurrentIndex(e->comFy->findText("水电"));
+                e->btnType->click();
+                chosen = e->comFy->currentText();
+                return int(QDialog::Rejected);
+            }
+            if (d.objectName() == "TF_Fylx") {
+                if (*made) press("btn_Add");
+                d.reject();
+                return d.result();
+            }
+            d.findChild<QLineEdit*>("tname")->setText(QString::fromUtf8(made));
+            press("btnOK");
+            return d.result();
+        });
+        w->btn_Zjfy->click();
+        EXPECT_EQ(chosen, *made ? QString::fromUtf8(made) : QStringLiteral("水电"));
+    }
+    EXPECT_EQ(scalar("SELECT count(*) FROM qvd_fylx WHERE fy_lx='房租'"), "1");
+}
+
 } // namespace

@@ -228,9 +228,10 @@ TEST_P(LedgerPaymentTest, TheRestOfTheDocumentIsTakenFromItsRow)
         QTest::keyClick(&d, Qt::Key_F5);
         return d.result();
     });
-    // Written meanwhile by another program: only a reopened list shows it.
+    // Written meanwhile by another program, with the balances after it: only a reopened list shows it.
     execSql(db(), "INSERT INTO qvd_ysyfk (k_type, k_ghskh, k_rq, k_yfje, k_sfje, k_qcje, k_ljje, u_sn) VALUES (?, '100001', '2026-12-14', 0, 0, 0, 0, '100001')",
             {c.party});
+    foundation::recomputePartnerBalances(db(), "100001", c.party, "2026-12-14");
     w->btn_FukuanClick();
     EXPECT_EQ(dialogs.shown, QStringList{c.dialog});
     EXPECT_EQ(s.formResult, "300");
@@ -239,7 +240,6 @@ TEST_P(LedgerPaymentTest, TheRestOfTheDocumentIsTakenFromItsRow)
     EXPECT_EQ(row(header, {c.number}), c.paidLater);
 
     const QString account = row("SELECT gl_djh FROM qvd_ysyfk_dj WHERE gl_djh2=?", {c.number});
-    foundation::recomputePartnerBalances(db(), "100001", c.party, "2026-12-14");
     const double before = foundation::getPartnerBalance(db(), s, "100001", c.party).toDouble();
     audit(account);
     QTest::keyClick(w, Qt::Key_F2);

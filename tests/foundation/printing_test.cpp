@@ -232,10 +232,10 @@ INSTANTIATE_TEST_SUITE_P(Printing, PrintVariablesTest, ::testing::Values(
              "yf=贰拾元伍角 jhDate=2026-12-10 uName=默认员工 ckOut=主仓库 ckIn=分仓库 Note=调"},
     PrintKindCase{"split_latest_row", "spcf", &PrintingTest::split, false,
              "jhDate=2026-12-10 aName=admin ckName=主仓库 uName=默认员工 gName=苹果 gSn=G1 dwName=个 ggName=大 colorName=红 "
-             "cfCbj=5 cfSl=3 cfZje=15 cfNote=拆"},
+             "cfCbj=5.00 cfSl=3 cfZje=15 cfNote=拆"},
     PrintKindCase{"bundle_keeps_the_cf_names", "spkb", &PrintingTest::bundle, false,
              "jhDate=2026-12-10 aName=admin ckName=主仓库 uName=默认员工 gName=香蕉 gSn=G2 dwName=个 ggName= colorName= "
-             "cfCbj=2.5 cfSl=4 cfZje=10 cfNote=捆"},
+             "cfCbj=2.50 cfSl=4 cfZje=10 cfNote=捆"},
     PrintKindCase{"loss", "spbs", &PrintingTest::loss, false,
              "title=商品报损单 jhDate=2026-12-10 aName=admin ckName=主仓库 uName=默认员工 dNote=坏"},
     PrintKindCase{"overflow", "spby", &PrintingTest::overflow, false,

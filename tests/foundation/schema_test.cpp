@@ -94,7 +94,7 @@ TEST_F(SchemaTest, SeedValuesOtherRoutinesRelyOn)
         {"SELECT cs_xgdj||cs_kc||cs_spbh||cs_cbjs||cs_xsws||cs_hbfh||cs_posfkws||cs_xsjgts||cs_employ||cs_activate||cs_activatets FROM qvd_xtcs", "11122￥21111"},
         {"SELECT cs_cgdj||cs_xsdj||cs_cgyh||cs_shdj||cs_jews||'['||cs_key||cs_mchid||cs_ts||']' FROM qvd_xtcs", "00000[]"},
         // Made in the current shape, so no upgrade step is left for it.
-        {"SELECT cs_employdate FROM qvd_xtcs", "2021-07-15"},
+        {"SELECT cs_employdate FROM qvd_xtcs", "2026-12-18"},
         {"SELECT count(*) FROM qvd_xjyh WHERE xj_rq=? AND xj_dlx='期初金额' AND xj_je=0 AND xj_chk='1' AND a_name='admin'", "3"},
         {"SELECT group_concat(xj_kmmc, ',') FROM (SELECT xj_kmmc FROM qvd_xjyh ORDER BY id)", "现金,工行帐号,建行帐号"},
         {"SELECT group_concat(gn_name||'='||gn_jz, ',') FROM (SELECT * FROM qvd_gnb ORDER BY id)",

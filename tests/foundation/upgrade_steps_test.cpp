@@ -249,6 +249,13 @@ const OldSet oldSets[] = {
          // The rights step lies before this account set's stamp.
          {"SELECT cggl||':'||xsgl FROM qvd_role WHERE r_sn='100002'", "1111111111:1111111111"},
      }},
+    // A set from before the tenders had accounts: they are added, none named.
+    {"BeforeTenderAccounts",
+     "2021-07-15",
+     {{"xtcs", {"cs_zhxj", "cs_zhyhk", "cs_zhwx", "cs_zhzfb"}}},
+     {},
+     {},
+     {{"SELECT '['||cs_zhxj||cs_zhyhk||cs_zhwx||cs_zhzfb||']' FROM qvd_xtcs", "[]"}}},
     // A current account set whose settings were restored to their defaults: every step again.
     {"DefaultsRestored", "1900-01-01", {}, {}, {}, {}},
 };
@@ -266,8 +273,8 @@ protected:
 
 TEST_F(UpgradeStepsTest, ANewAccountSetHasNoStepLeft)
 {
-    EXPECT_EQ(storedUpgradeStamp(db()), "2021-07-15");
-    EXPECT_EQ(newestStamp(), "2021-07-15");
+    EXPECT_EQ(storedUpgradeStamp(db()), "2026-12-18");
+    EXPECT_EQ(newestStamp(), "2026-12-18");
     const auto before = dumpOf(db());
     upgradeSchema(db(), s);
     expectSameRows(dumpOf(db()), before);

@@ -11,6 +11,7 @@
 #include "ui/currencyedit.h"
 #include "ui/grid/grid.h"
 
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -337,6 +338,47 @@ TEST_F(PlacesTest, BankAccountWindowAddsWithItsOpeningAmountAndKeepsCash)
     w->btnModiClick();
     w->btnDeleClick();
     EXPECT_EQ(messages.notices, (QStringList{cashNotModifiableText, cashNotDeletableText}));
+}
+
+// An opening amount entered today on a journal that already holds yesterday's purchase: the
+// dialog dates it the day before the first movement, so no running balance reads below zero.
+TEST_F(PlacesTest, TheOpeningAmountIsDatedBeforeTheAccountsFirstMovement)
+{
+    const QString today = s.clock.today();
+    const QString yesterday = s.clock.date().addDays(-1).toString("yyyy-MM-dd");
+    const QString before = s.clock.date().addDays(-2).toString("yyyy-MM-dd");
+    execSql(db(), "UPDATE qvd_xjyh SET xj_rq=? WHERE xj_dlx='期初金额'", {today});
+    const qint64 purchase = movement("现金", yesterday, -300);
+    EXPECT_EQ(scalar("SELECT xj_ljje FROM qvd_xjyh WHERE id=?", {purchase}).toDouble(), -300);
+
+    auto* w = forms->form<TF_Yhzh>("TF_Yhzh");
+    ASSERT_NE(w, nullptr);
+    w->show();
+    struct Case {
+        const char* account;
+        QString proposed;
+        double amount;
+    };
+    for (const Case& c : {Case{"现金", before, 1000}, Case{"工行帐号", today, 50}}) {
+        SCOPED_TRACE(c.account);
+        QString shown;
+        dialogs.drive([&](QDialog& d) {
+            auto& q = dynamic_cast<TF_Yhzh_Qcjz&>(d);
+            EXPECT_EQ(q.dateQc->displayFormat(), "yyyy-MM-dd");
+            shown = q.dateQc->date().toString("yyyy-MM-dd");
+            q.tAmount->setValue(c.amount);
+            QTest::keyClick(&d, Qt::Key_F5);
+            return d.result();
+        });
+        ASSERT_TRUE(w->cxGrid->locate("yh_name", QString::fromUtf8(c.account)));
+        messages.yes();
+        w->btnQcjzClick();
+        EXPECT_EQ(shown, c.proposed);
+        EXPECT_EQ(scalar("SELECT xj_rq||'/'||xj_je FROM qvd_xjyh WHERE xj_kmmc=? AND xj_dlx='期初金额'", {QString::fromUtf8(c.account)}),
+                  c.proposed + "/" + QString::number(c.amount, 'f', 1));
+    }
+    EXPECT_EQ(scalar("SELECT xj_ljje FROM qvd_xjyh WHERE id=?", {purchase}).toDouble(), 700);
+    EXPECT_EQ(foundation::getCashAccountBalance(db(), "现金").toDouble(), 700);
 }
 
 TEST_F(PlacesTest, SalesmanWindowShowsTheFirstPersonAndKeepsHisLog)

@@ -4,6 +4,9 @@
 #include "members/hygl.h"
 #include "members/members.h"
 #include "shell/formregistry.h"
+#include "tests/support/emptylist.h"
+#include "tests/support/named.h"
+#include "tests/support/places.h"
 #include "ui/grid/grid.h"
 #include "ui/listkit/keybox.h"
 
@@ -91,6 +94,52 @@ TEST_F(DhzpFormTest, MemberListOpensTheExchangeThatBooksTwoGifts)
 }
 
 // The walk-in customer: the member box goes off; closing with lines asks, and No drops them.
+TEST_F(DhzpFormTest, TheQuantityPanelAndThePickerShowOverTheLinesWithoutMovingThem)
+{
+    auto* d = forms->form<TF_Dhzp>(QStringLiteral("TF_Dhzp"));
+    d->show();
+    d->thybh->setText(QStringLiteral("M1"));
+    QTest::keyClick(d->thybh, Qt::Key_Return);
+    pickGift(*d, QStringLiteral("20000001"));
+    ASSERT_EQ(d->cxGridView->rowCount(), 1);
+    const auto names = {"cxGridView", "tzpmc", "comCk", "btnSl", "btnOk", "btnExit"};
+    const auto before = placesIn(*d, names);
+
+    QTest::keyClick(d, Qt::Key_F4);
+    ASSERT_TRUE(d->quantityShown());
+    EXPECT_EQ(placesIn(*d, names), before);
+    EXPECT_TRUE(d->txsl->isVisible());
+    d->hideQuantity();
+
+    d->btnGoodsClick();
+    ASSERT_TRUE(d->pickerShown());
+    EXPECT_EQ(placesIn(*d, names), before);
+    EXPECT_TRUE(d->cxGrid6View->isVisible());
+}
+
+// An empty picker says why: no goods offered for exchange yet, or none kept in the warehouse.
+class DhzpEmptyPickerTest : public DhzpFormTest, public ::testing::WithParamInterface<EmptyListCase> {};
+
+TEST_P(DhzpEmptyPickerTest, SaysWhyAndWhereGiftsAreSet)
+{
+    const EmptyListCase& c = GetParam();
+    if (*c.change) foundation::execSql(db(), QString::fromUtf8(c.change));
+    auto* d = forms->form<TF_Dhzp>(QStringLiteral("TF_Dhzp"));
+    d->show();
+    d->btnGoodsClick();
+    ASSERT_TRUE(d->pickerShown());
+    expectSaysWhyEmpty(*d->lblNoGifts, d->cxGrid6View->rowCount(), c);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dhzp, DhzpEmptyPickerTest, ::testing::Values(
+    EmptyListCase{"gifts_listed", "", nullptr},
+    EmptyListCase{"none_offered", "UPDATE qvd_goods SET g_sy=0",
+                   "还没有设置赠品：请在 日常管理 → 赠品管理 → 赠品设置 中把商品设为赠品（商品须先在 其它操作 → 商品管理 中勾选“该商品可作为赠品”）。"},
+    EmptyListCase{"none_a_gift", "UPDATE qvd_goods SET g_iszp=0",
+                   "还没有设置赠品：请在 日常管理 → 赠品管理 → 赠品设置 中把商品设为赠品（商品须先在 其它操作 → 商品管理 中勾选“该商品可作为赠品”）。"},
+    EmptyListCase{"none_kept_here", "DELETE FROM qvd_kcsp WHERE g_sn IN ('20000001','20000002')", "该仓库中没有赠品的库存。"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(DhzpFormTest, OrdinaryCustomerAndClosingWithLines)
 {
     auto* d = forms->form<TF_Dhzp>(QStringLiteral("TF_Dhzp"));

@@ -3,6 +3,7 @@
 #include "members/hygl.h"
 #include "members/hygl_account.h"
 #include "shell/formregistry.h"
+#include "tests/support/named.h"
 #include "ui/currencyedit.h"
 #include "ui/grid/grid.h"
 #include "ui/listkit/keybox.h"
@@ -10,6 +11,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
@@ -95,6 +97,78 @@ TEST_F(AccountDialogsTest, CardChangeAndPointsFromTheMenu)
     EXPECT_EQ(messages.notices, (QStringList{"会员卡号不能重复！", "换卡成功！"}));
     EXPECT_EQ(list->cxGrid1View->current().text(QStringLiteral("hy_bh")), QStringLiteral("N1"));
     EXPECT_EQ(list->cxGrid1View->current().text(QStringLiteral("hy_jf")).toDouble(), 25);
+}
+
+struct CardRefusalCase {
+    const char* name;
+    const char* card, *old, *pw, *again;
+    const char* notice;
+    const char* refusedBox;
+};
+TARV_PRINTS_AS_NAME(CardRefusalCase)
+
+class CardRefusalTest : public AccountDialogsTest, public ::testing::WithParamInterface<CardRefusalCase> {};
+
+// Confirmed from its button, a refused card change puts the focus on the box refused, its text
+// selected for typing over.
+TEST_P(CardRefusalTest, TheRefusedBoxIsToBeTypedAgain)
+{
+    const CardRefusalCase& c = GetParam();
+    execSql(db(), QStringLiteral("UPDATE qvd_hyxx SET hy_mm='pw' WHERE hy_sn=?"), {giver});
+    QString focused;
+    bool selected = false;
+    dialogs.drive([&](QDialog& d) {
+        d.show();
+        auto& hk = dynamic_cast<TF_Hygl_Hk&>(d);
+        const std::pair<QLineEdit*, const char*> typed[] = {{hk.tbh, c.card}, {hk.toldmm, c.old}, {hk.tmm, c.pw}, {hk.tmm1, c.again}};
+        for (const auto& [box, text] : typed) {
+            box->setFocus();
+            QTest::keyClicks(box, QString::fromUtf8(text));
+        }
+        hk.btnOK->setFocus();
+        QTest::keyClick(hk.btnOK, Qt::Key_Return);
+        focused = d.focusWidget()->objectName();
+        const auto* box = qobject_cast<QLineEdit*>(d.focusWidget());
+        selected = box && box->selectionLength() == int(box->text().size());
+        d.hide();
+        return d.result();
+    });
+    list->btnRHyhk->trigger();
+    EXPECT_EQ(messages.notices, QStringList{QString::fromUtf8(c.notice)});
+    EXPECT_EQ(focused, c.refusedBox);
+    EXPECT_TRUE(selected);
+}
+
+INSTANTIATE_TEST_SUITE_P(CardChange, CardRefusalTest, ::testing::Values(
+    CardRefusalCase{"old_password_wrong", "N1", "bad", "n", "n", "旧卡密码不正确！", "toldmm"},
+    CardRefusalCase{"passwords_differ", "N1", "pw", "n", "m", "两次密码输入不一致！", "tmm"},
+    CardRefusalCase{"card_taken", "B2", "pw", "n", "n", "会员卡号不能重复！", "tbh"},
+    CardRefusalCase{"no_card", "", "pw", "n", "n", "会员编号必须填写！", "tbh"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The transfer's password box takes Enter as 确定(F5); a wrong password is to be typed again.
+TEST_F(AccountDialogsTest, TheTransfersPasswordIsConfirmedWithEnter)
+{
+    execSql(db(), QStringLiteral("UPDATE qvd_hyxx SET hy_mm='pw' WHERE hy_sn=?"), {giver});
+    bool wrongSelected = false;
+    QStringList shown;
+    dialogs.drive([&](QDialog& d) {
+        d.show();
+        shown << d.objectName();
+        if (auto* zz = qobject_cast<TF_Hygl_Zz*>(&d)) {
+            QTest::keyClicks(zz->tmm, QStringLiteral("bad"));
+            QTest::keyClick(zz->tmm, Qt::Key_Return);
+            wrongSelected = d.isVisible() && d.focusWidget() == zz->tmm && zz->tmm->selectionLength() == 3;
+            QTest::keyClicks(zz->tmm, QStringLiteral("pw"));
+            QTest::keyClick(zz->tmm, Qt::Key_Return);
+        }
+        d.hide();
+        return d.result();
+    });
+    list->btnRHyzz->trigger();
+    EXPECT_EQ(messages.notices, QStringList{"密码不正确，请重新输入！"});
+    EXPECT_TRUE(wrongSelected);
+    EXPECT_EQ(shown, (QStringList{"TF_Hygl_Zz", "TF_Hygl_Zz2"}));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "members/hyksz.h"
 #include "members/members.h"
 #include "shell/formregistry.h"
+#include "tests/support/places.h"
 #include "ui/currencyedit.h"
 #include "ui/grid/grid.h"
 #include "ui/listkit/goodsclasspanel.h"
@@ -33,6 +34,23 @@ protected:
     }
     TF_Hyksz* form = nullptr;
 };
+
+TEST_F(CardSettingsFormTest, TheSchemeDialogKeepsItsSizeAndPlacesWhicheverKindIsChosen)
+{
+    auto* add = forms->form<TF_Hyyh_Add>(QStringLiteral("TF_Hyyh_Add"));
+    add->show();
+    const auto names = {"tname", "comZl", "btnSave", "btnExit"};
+    const QSize size = add->size();
+    const auto places = placesIn(*add, names);
+    for (int kind : {1, 2, 0}) {
+        SCOPED_TRACE(kind);
+        add->comZl->setCurrentIndex(kind);
+        EXPECT_EQ(placesIn(*add, names), places);
+        EXPECT_EQ(add->width(), size.width());
+        EXPECT_EQ(add->height(), size.height());
+    }
+    EXPECT_FALSE(add->RzPanel1->isHidden());
+}
 
 TEST_F(CardSettingsFormTest, AGiftTypeWithTwoRulesThroughTheDialogs)
 {

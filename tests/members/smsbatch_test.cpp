@@ -59,7 +59,7 @@ TEST_F(SmsBatchTest, ABatchWithOneFailureCountsNamesAndKeepsTheFailedRecipient)
     auto* w = forms->form<TF_Sms>(QStringLiteral("TF_Sms"));
     w->show();
     const QString number = w->jsn->text();
-    addRecipients(db(), s, number, {c, a, b});
+    addRecipients(db(), s, {}, {c, a, b});
     w->tnote->setPlainText(QStringLiteral("{HYNAME}您好，余额{czkje}，{czje}"));
     w->btnOKClick();
     ASSERT_EQ(gateway.posts().size(), 3u);
@@ -87,7 +87,7 @@ TEST_F(SmsBatchTest, ANameThatReadsLikeAPlaceholderIsSentAsItIs)
     execSql(db(), QStringLiteral("UPDATE qvd_hyxx SET hy_name='{CZKJE}', hy_bh='{HyName}' WHERE hy_sn=?"), {b});
     auto* w = forms->form<TF_Sms>(QStringLiteral("TF_Sms"));
     w->show();
-    addRecipients(db(), s, w->jsn->text(), {a, b});
+    addRecipients(db(), s, {}, {a, b});
     w->tnote->setPlainText(QStringLiteral("{hyname}/{hybh}/{czkje}"));
     w->btnOKClick();
     QStringList sent;
@@ -149,6 +149,48 @@ TEST_F(SmsBatchTest, AResendCopiesTheStoredTextUnderANewNumber)
     EXPECT_EQ(messages.notices.last(), QStringLiteral("短信发送失败！"));
     EXPECT_EQ(count(QStringLiteral("qvd_smshy")), 2);
     w->cxPage->setCurrentIndex(0);
+    w->hide();
+}
+
+// The number the form shows is only the next free one: a resend made meanwhile takes it, and the
+// batch takes the next one when it is saved.
+TEST_F(SmsBatchTest, AResendAndTheBatchesAfterItGetNumbersOfTheirOwn)
+{
+    execSql(db(), QStringLiteral("INSERT INTO qvd_smshy (gl_djh, hy_sn, hy_mobile, sms_rq, sms_note, a_name)"
+                                 " VALUES ('SM26121010001', ?, '131', '2026-12-10 09:00:00', '旧短信【小店】', 'admin')"),
+                  {a});
+    auto* w = forms->form<TF_Sms>(QStringLiteral("TF_Sms"));
+    w->show();
+    const QString first = w->jsn->text();
+    EXPECT_EQ(first, QStringLiteral("SM26121510001"));
+
+    w->cxPage->setCurrentIndex(1);
+    ASSERT_EQ(w->cxGrid2View->rowCount(), 1);
+    messages.yes();
+    w->btnResendClick();
+    EXPECT_EQ(count(QStringLiteral("qvd_smshy"), QStringLiteral("gl_djh=?"), {first}), 1);
+    EXPECT_EQ(w->jsn->text(), QStringLiteral("SM26121510002"));
+    w->cxPage->setCurrentIndex(0);
+
+    QStringList batches;
+    for (const QString& member : {b, c}) {
+        SCOPED_TRACE(member.toStdString());
+        w->btnAddOldClick();
+        ASSERT_TRUE(w->cxGridGhsView->locate(QStringLiteral("hy_sn"), member));
+        w->btnGhsOKClick();
+        ASSERT_EQ(w->cxGridView->rowCount(), 1);
+        const QString shown = w->jsn->text();
+        w->tnote->setPlainText(QStringLiteral("周末有活动"));
+        w->btnOKClick();
+        ASSERT_EQ(messages.notices.last(), QStringLiteral("短信发送成功，共1个会员"));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT gl_djh FROM qvd_smshy WHERE hy_sn=? AND sms_note LIKE '周末%'"), {member}), shown);
+        EXPECT_EQ(count(QStringLiteral("qvd_smshy"), QStringLiteral("gl_djh=?"), {shown}), 1);
+        batches << shown;
+    }
+    EXPECT_EQ(batches, (QStringList{QStringLiteral("SM26121510002"), QStringLiteral("SM26121510003")}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(gl_djh) FROM (SELECT gl_djh FROM qvd_sms ORDER BY id)")),
+              QStringLiteral("SM26121510002,SM26121510003"));
+    EXPECT_EQ(w->jsn->text(), QStringLiteral("SM26121510004"));
     w->hide();
 }
 

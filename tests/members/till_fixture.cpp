@@ -3,6 +3,13 @@
 #include "masterdata/masterdata.h"
 #include "members/members.h"
 #include "tests/support/tillsales.h"
+#include "ui/grid/grid.h"
+
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QTableView>
+
+#include <gtest/gtest.h>
 
 namespace tarv::test {
 
@@ -85,6 +92,24 @@ void TillFormsFixture::TearDown()
 {
     forms.reset();
     TillFixture::TearDown();
+}
+
+void expectShownWhole(const ui::Grid& grid, const QStringList& fields)
+{
+    const QFontMetrics fm(grid.view()->font());
+    const QHeaderView* header = grid.view()->horizontalHeader();
+    const int margins = 6; // a cell's and a footer's own room beside their text
+    for (const QString& field : fields) {
+        SCOPED_TRACE(field.toStdString());
+        const int column = header->logicalIndex(int(grid.columnOrder().indexOf(field)));
+        ASSERT_GE(column, 0);
+        const int room = grid.columnWidth(field) - margins;
+        EXPECT_LE(fm.horizontalAdvance(grid.footerText(field)), room) << grid.footerText(field).toStdString();
+        for (int r = 0; r < grid.rowCount(); ++r) {
+            const QString shown = grid.view()->model()->index(r, column).data().toString();
+            EXPECT_LE(fm.horizontalAdvance(shown), room) << shown.toStdString();
+        }
+    }
 }
 
 } // namespace tarv::test

@@ -9,6 +9,10 @@
 
 #include <set>
 
+namespace tarv::ui {
+class Grid;
+}
+
 namespace tarv::test {
 
 class TillFixture : public MembersFixture {
@@ -53,5 +57,8 @@ protected:
 
     std::unique_ptr<shell::FormRegistry> forms;
 };
+
+// Every cell and the footer of each of the grid's columns of `fields` fit the column's width.
+void expectShownWhole(const ui::Grid& grid, const QStringList& fields);
 
 } // namespace tarv::test

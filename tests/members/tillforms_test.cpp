@@ -21,6 +21,8 @@
 #include <QRadioButton>
 #include <QTimeEdit>
 #include <QDateEdit>
+#include <QFontMetrics>
+#include <QTableView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -110,6 +112,17 @@ INSTANTIATE_TEST_SUITE_P(Rights, TillRightsTest,
                          ::testing::Values(RightsCase{"with_sales_price", true, true}, RightsCase{"without_sales_price", false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A month of large sales: every amount and its sum stand whole in the journal.
+TEST_F(TillFormsTest, JournalShowsItsAmountsAndSumsWhole)
+{
+    foundation::execSql(db(), QStringLiteral("UPDATE qvd_posxsd SET pos_sfje=pos_sfje+1232000, pos_xj=pos_xj+716040.5, pos_zlje=99999.99"));
+    auto& f = shown<TF_Posxs_Lsz>("TF_Posxs_Lsz");
+    ASSERT_EQ(f.cxGridView->rowCount(), 5);
+    expectShownWhole(*f.cxGridView, {QStringLiteral("pos_sfje"), QStringLiteral("pos_xj"), QStringLiteral("pos_zlje")});
+    const QString count = f.cxGridView->footerText(QStringLiteral("pos_xsrq"));
+    EXPECT_LE(QFontMetrics(f.cxGridView->view()->font()).horizontalAdvance(count) + 6, f.cxGridView->columnWidth(QStringLiteral("pos_xsrq")));
+}
+
 TEST_F(TillFormsTest, EmptyListsNeitherPrintNorExportNorViewAReceipt)
 {
     auto& f = shown<TF_Posxs_Lsz>("TF_Posxs_Lsz");
@@ -154,6 +167,25 @@ TEST_F(TillFormsTest, MemberBottomPanelFollowsTheWindowHeight)
 {
     EXPECT_EQ(TF_Posxs_Hy::bottomPanelHeight(650), 205);
     EXPECT_EQ(TF_Posxs_Hy::bottomPanelHeight(700), 190);
+}
+
+// The times of the period are typed as the dates are, wherever the cursor is.
+TEST_F(TillFormsTest, TypedTimesNarrowThePeriod)
+{
+    auto& f = shown<TF_Posxs_Sytj>("TF_Posxs_Sytj");
+    f.rHzb->setChecked(true);
+    f.period->choose(ui::Period::Today);
+    f.ttime1->setFocus();
+    QTest::keyClicks(f.ttime1, QStringLiteral("08:00"));
+    QTest::keyClick(f.ttime1, Qt::Key_Tab);
+    f.ttime2->setFocus();
+    QTest::keyClicks(f.ttime2, QStringLiteral("12"));
+    QTest::keyClick(f.ttime2, Qt::Key_Return);
+    EXPECT_EQ(f.ttime1->time(), QTime(8, 0));
+    EXPECT_EQ(f.ttime2->time(), QTime(12, 0));
+    QTest::keyClick(&f, Qt::Key_F2);
+    f.cxGridView->setCurrentRow(0);
+    EXPECT_EQ(f.cxGrid12View->rowCount(), 1); // the morning holds A alone
 }
 
 TEST_F(TillFormsTest, ChoosingAnotherCashierRowReloadsItsReceipts)
@@ -231,6 +263,30 @@ TEST_F(CashInOutTest, ZeroIsRefusedAndNoWritesNothing)
     messages.no();
     enter(f, 20, 0);
     EXPECT_EQ(count(QStringLiteral("qvd_crk")), 0);
+}
+
+// From the keyboard alone: Enter on 入款 opens it, Enter on its 确定 confirms, and a refused amount
+// is to be typed again.
+TEST_F(CashInOutTest, EnterPressesTheButtonsAndARefusedAmountIsTypedAgain)
+{
+    auto& f = shown<TF_Posxs_Crk>("TF_Posxs_Crk");
+    QString title;
+    bool retyped = false;
+    dialogs.driveShown<TF_Posxs_Crk_Add>([&](TF_Posxs_Crk_Add& d) {
+        title = d.windowTitle();
+        QTest::keyClicks(d.tje, QStringLiteral("0"));
+        auto* ok = button(d, "btnOK");
+        ok->setFocus();
+        QTest::keyClick(ok, Qt::Key_Return);
+        retyped = d.isVisible() && d.focusWidget() == d.tje && d.tje->selectedText() == QStringLiteral("0");
+        d.reject();
+    });
+    auto* rk = button(f, "btn_Rk");
+    rk->setFocus();
+    QTest::keyClick(rk, Qt::Key_Return);
+    EXPECT_EQ(title, QStringLiteral("入款"));
+    EXPECT_EQ(messages.notices, QStringList{QStringLiteral("金额不能为0，请重新输入！")});
+    EXPECT_TRUE(retyped);
 }
 
 TEST_F(CashInOutTest, ANumberTakenMeanwhileIsNamedAsSaved)

@@ -62,6 +62,38 @@ TEST_F(TillStatsFormsTest, ContentAndStyleRedrawTheChartFromTheRowsRead)
     EXPECT_EQ(f.cashiers.chart->values(), (QList<double>{40, 30}));
 }
 
+// The chart is drawn in the order the grid shows, however it was sorted; its bars are named under
+// them, its slices in the legend with their shares.
+TEST_F(TillStatsFormsTest, TheChartFollowsTheGridsOrderAndNamesEveryBarAndSlice)
+{
+    auto& f = shown<TF_Posxs_Ph>("TF_Posxs_Ph");
+    ASSERT_EQ(f.goods.grid->rowCount(), 2);
+    const QStringList byNumber = {QStringLiteral("可乐"), QStringLiteral("面包")};
+    const QStringList byAmount = {QStringLiteral("面包"), QStringLiteral("可乐")};
+    struct Step {
+        const char* sort; // field sorted by, ascending; nullptr: as the statement orders
+        QStringList order;
+    };
+    for (const Step& step : {Step{"zje", byAmount}, Step{nullptr, byNumber}, Step{"gname", byNumber}}) {
+        SCOPED_TRACE(step.sort ? step.sort : "unsorted");
+        f.goods.pages->setCurrentIndex(0);
+        if (step.sort) f.goods.grid->sortBy(QLatin1String(step.sort), Qt::AscendingOrder);
+        else f.goods.grid->clearSort();
+        f.goods.bars->click();
+        f.goods.pages->setCurrentIndex(1);
+        EXPECT_EQ(f.goods.chart->labels(), step.order);
+        EXPECT_EQ(f.goods.chart->shownNames(), step.order);
+        EXPECT_TRUE(f.goods.chart->legendTexts().isEmpty());
+
+        f.goods.pie->click();
+        EXPECT_EQ(f.goods.chart->labels(), step.order);
+        const QStringList shares = step.order == byNumber
+                                       ? QStringList{QStringLiteral("可乐  57.1%"), QStringLiteral("面包  42.9%")}
+                                       : QStringList{QStringLiteral("面包  42.9%"), QStringLiteral("可乐  57.1%")};
+        EXPECT_EQ(f.goods.chart->legendTexts(), shares);
+    }
+}
+
 TEST_F(TillStatsFormsTest, LastMonthEndsYesterdayAndPrintingNeedsBothPriceRights)
 {
     auto& f = shown<TF_Posxs_Ph>("TF_Posxs_Ph");
@@ -91,6 +123,20 @@ TEST_F(TillStatsFormsTest, EachRankingPrintsItsRowsAndAnEmptyOneNothing)
     f.findChild<QPushButton*>(QStringLiteral("btnSearch2"))->click();
     f.findChild<QPushButton*>(QStringLiteral("btn_Prin2"))->click();
     EXPECT_EQ(modal.shown.size(), 2);
+}
+
+// Rankings of large sales show every figure and total whole, the class tab as the others.
+TEST_F(TillStatsFormsTest, RankingsShowTheirFiguresWhole)
+{
+    execSql(db(), QStringLiteral("UPDATE qvd_goodslist SET gl_zje=gl_zje*71604, gl_lr=gl_lr*71604 WHERE gl_fdmc='99'"));
+    auto& f = shown<TF_Posxs_Ph>("TF_Posxs_Ph");
+    for (int tab = 0; tab < 3; ++tab) {
+        SCOPED_TRACE(tab);
+        f.cxPage->setCurrentIndex(tab);
+        const ui::Grid& grid = tab == 0 ? *f.goods.grid : tab == 1 ? *f.cashiers.grid : *f.classes.grid;
+        ASSERT_GT(grid.rowCount(), 0);
+        expectShownWhole(grid, {QStringLiteral("sl"), QStringLiteral("zje"), QStringLiteral("lr"), QStringLiteral("lrl")});
+    }
 }
 
 TEST_F(TillStatsFormsTest, ChoosingAClassRanksItsSubtree)

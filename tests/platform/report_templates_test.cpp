@@ -8,10 +8,13 @@
 
 #include <QDir>
 #include <QImage>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardItemModel>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -53,11 +56,46 @@ QString fileOf(const std::string& name)
 
 // What a template asks of its caller, read from its placeholders.
 struct Needs {
-    std::map<QString, bool> variables;                          // name → printed under a number pattern
+    std::map<QString, QString> variables;                       // name → sample value
     std::map<QString, std::map<QString, QString>> datasets;     // dataset → field → sample value
 };
 
-Needs needsOf(const Template& t)
+// The value a placeholder is filled with: a field's or a variable's, printed under a number
+// pattern or not, or the contents of a barcode.
+enum class Use { Text, Figure, Barcode };
+using Sampler = QString (*)(const QString& name, Use use, const QString& pattern, bool variable);
+
+QString ordinarySample(const QString&, Use use, const QString&, bool variable)
+{
+    switch (use) {
+    case Use::Barcode: return QStringLiteral("6901234567892");
+    case Use::Figure: return variable ? QStringLiteral("1234.5") : QStringLiteral("12.5");
+    case Use::Text: break;
+    }
+    return variable ? QStringLiteral("样例文字") : QStringLiteral("样例");
+}
+
+bool namesADate(const QString& name)
+{
+    const QString n = name.toLower();
+    return n.endsWith(QLatin1String("rq")) || n.contains(QLatin1String("date")) || n.endsWith(QLatin1String("time")) ||
+           n == QLatin1String("hy_sr") || n == QLatin1String("xsrq");
+}
+
+// The widest a field holds: amounts and quantities (patterns with thousands separators) ten places
+// before the point, rates and percentages four and a sign, dates the last second of a year,
+// anything else a long name.
+QString widestSample(const QString& name, Use use, const QString& pattern, bool)
+{
+    switch (use) {
+    case Use::Barcode: return QStringLiteral("6901234567892");
+    case Use::Figure: return pattern.contains(u',') ? QStringLiteral("9999999999.99") : QStringLiteral("-9999.99");
+    case Use::Text: break;
+    }
+    return namesADate(name) ? QStringLiteral("2026-12-31 23:59:59") : QStringLiteral("很长很长的名称很长很长的名称很长很长的名称");
+}
+
+Needs needsOf(const Template& t, Sampler sample)
 {
     static const QRegularExpression placeholder(QStringLiteral("\\[([^\\[\\]]+)\\]"));
     static const QRegularExpression aggregate(QStringLiteral("^(SUM|COUNT)\\((\\w+)(?:\\.(\\w+))?\\)$"));
@@ -72,13 +110,15 @@ Needs needsOf(const Template& t)
                 const QString name = it.next().captured(1);
                 if (const auto m = aggregate.match(name); m.hasMatch()) {
                     auto& fields = n.datasets[m.captured(2)];
-                    if (!m.captured(3).isEmpty()) fields[m.captured(3)] = QStringLiteral("12.5");
+                    if (!m.captured(3).isEmpty()) fields[m.captured(3)] = sample(m.captured(3), Use::Figure, o.pattern, false);
                 } else if (const qsizetype dot = name.indexOf(u'.'); dot > 0) {
-                    auto& value = n.datasets[name.left(dot)][name.mid(dot + 1)];
-                    if (o.type == Object::Type::Barcode) value = QStringLiteral("6901234567892");
-                    else if (value.isEmpty()) value = numeric ? QStringLiteral("12.5") : QStringLiteral("样例");
+                    const QString field = name.mid(dot + 1);
+                    auto& value = n.datasets[name.left(dot)][field];
+                    if (o.type == Object::Type::Barcode) value = sample(field, Use::Barcode, {}, false);
+                    else if (value.isEmpty() || numeric) value = sample(field, numeric ? Use::Figure : Use::Text, o.pattern, false);
                 } else if (!builtIns.contains(name)) {
-                    n.variables[name] = n.variables[name] || numeric;
+                    QString& value = n.variables[name];
+                    if (value.isEmpty() || numeric) value = sample(name, numeric ? Use::Figure : Use::Text, o.pattern, true);
                 }
             }
         }
@@ -104,13 +144,12 @@ struct Filled {
     Report report;
     std::vector<std::unique_ptr<QStandardItemModel>> models;
 
-    Filled(const QString& file, int rows)
+    Filled(const QString& file, int rows, Sampler sample = &ordinarySample)
     {
         tarv::ui::useReportLayer();
         report.load(file);
-        const Needs n = needsOf(report.layout());
-        for (const auto& [name, numeric] : n.variables)
-            report.setVariable(name, numeric ? QStringLiteral("1234.5") : QStringLiteral("样例文字"));
+        const Needs n = needsOf(report.layout(), sample);
+        for (const auto& [name, value] : n.variables) report.setVariable(name, value);
         for (const auto& [dataset, fields] : n.datasets) {
             models.push_back(modelOf(fields, rows));
             report.setDataset(dataset, models.back().get());
@@ -179,6 +218,70 @@ TEST_P(TemplateTest, EveryObjectStaysInsideItsBandAndThePaper)
             EXPECT_LE(bottom, b.height + slack);
         }
     }
+}
+
+// The words pdftotext finds on each page, with their boxes in points from the top left.
+struct PdfWord {
+    QString text;
+    QRectF box;
+};
+
+std::vector<std::vector<PdfWord>> pdfWords(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    std::vector<std::vector<PdfWord>> pages;
+    QXmlStreamReader xml(p.readAllStandardOutput());
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        if (xml.name() == QLatin1String("page")) pages.emplace_back();
+        if (xml.name() != QLatin1String("word") || pages.empty()) continue;
+        const auto a = xml.attributes();
+        const QPointF topLeft(a.value("xMin").toDouble(), a.value("yMin").toDouble());
+        const QPointF bottomRight(a.value("xMax").toDouble(), a.value("yMax").toDouble());
+        pages.back().push_back({xml.readElementText(), QRectF(topLeft, bottomRight)});
+    }
+    return pages;
+}
+
+// Every figure of every text, filled with the widest values its fields hold, is drawn whole: on
+// one line inside the room of its box as the renderer lays it out, and found in the PDF's text
+// inside that box.
+TEST_P(TemplateTest, TheWidestValuesPrintWholeInsideTheirBoxes)
+{
+    Filled f(fileOf(GetParam().name), 1, &widestSample);
+    constexpr double dpi = 300; // as the PDF is written
+    const double dotsPerMm = dpi / 25.4;
+    const bool canRead = !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("t.pdf"));
+    ASSERT_TRUE(f.report.exportPdf(pdf));
+    const auto words = canRead ? pdfWords(pdf) : std::vector<std::vector<PdfWord>>{};
+    static const QRegularExpression figures(QStringLiteral("\\d[\\d,.:/-]*\\d|\\d"));
+    const int pages = f.report.pageCount();
+    if (canRead) ASSERT_EQ(int(words.size()), pages);
+    for (int p = 0; p < pages; ++p) {
+        for (const Report::DrawnText& t : f.report.drawnTexts(p, dotsPerMm)) {
+            SCOPED_TRACE(t.text.toStdString());
+            EXPECT_LE(t.size.width(), t.room.width() + 1e-6);
+            EXPECT_LE(t.size.height(), t.room.height() + 1e-6);
+            if (t.number) EXPECT_EQ(t.lines.size(), 1);
+            // The clock may have moved on since the PDF was written.
+            if (!canRead || t.object->text.contains(QLatin1String("[Time]"))) continue;
+            const QRectF room(t.room.topLeft() * 72 / dpi, t.room.size() * 72 / dpi);
+            const QRectF inside = room.adjusted(-0.5, -0.5, 0.5, 0.5);
+            auto it = figures.globalMatch(t.text);
+            while (it.hasNext()) {
+                const QString figure = it.next().captured();
+                const bool found = std::any_of(words[p].begin(), words[p].end(), [&](const PdfWord& w) {
+                    return w.text.contains(figure) && inside.contains(w.box);
+                });
+                EXPECT_TRUE(found) << "page " << p + 1 << ": " << figure.toStdString();
+            }
+        }
+    }
+    if (!canRead) GTEST_SKIP() << "pdftotext is not installed";
 }
 
 INSTANTIATE_TEST_SUITE_P(ReportTemplates, TemplateTest, ::testing::ValuesIn([] {

@@ -5,6 +5,8 @@
 #include "purchasing/cgjh_add.h"
 #include "purchasing/cgd_add.h"
 #include "purchasing/cgth_add.h"
+#include "tests/support/named.h"
+#include "tests/support/pickerkeys.h"
 #include "ui/currencyedit.h"
 #include "ui/grid/grid.h"
 #include "ui/listkit/keybox.h"
@@ -187,6 +189,25 @@ TEST_F(CgjhAddTest, SearchOnEnterWaitsForEnterAndMovesIntoTheList)
     });
     EXPECT_TRUE(dialogs.shown.size() == 1u); // Enter in the box opened no line dialog
 }
+
+// Every purchase picker alike from the keyboard: Enter or Down in the search box goes into the
+// list on its first row, and Tab reaches the list past shown controls only.
+using test::makePicker;
+using WalkCase = test::PickerWalkCase;
+
+class PurchasePickerWalkTest : public test::PurchasingFixture, public ::testing::WithParamInterface<WalkCase> {};
+
+TEST_P(PurchasePickerWalkTest, SearchBoxLeadsIntoTheList)
+{
+    const WalkCase& c = GetParam();
+    EXPECT_EQ(test::walkNewPicker(c, context(), dialogs, {.warehouse = QStringLiteral("100001"), .party = QStringLiteral("100001")}), c.trail);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pickers, PurchasePickerWalkTest, ::testing::Values(
+    WalkCase{"receipt", &makePicker<purchasing::TF_Cgjh_Add>, "CJ", "enter:cxGrid1@0 down:cxGrid1@0 tab:tsl>chkWarehouse>chkSupplier>btnAdd>cxGrid1"},
+    WalkCase{"order", &makePicker<purchasing::TF_Cgd_Add>, "CD", "enter:cxGrid1@0 down:cxGrid1@0 tab:tsl>chkWarehouse>chkSupplier>btnAdd>cxGrid1"},
+    WalkCase{"return", &makePicker<purchasing::TF_Cgth_Add>, "CT", "enter:cxGrid1@0 down:cxGrid1@0 tab:btnAdd>cxGrid1"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct DoubleClickCase {
     const char* name;

@@ -323,6 +323,29 @@ TEST_P(PurchaseWindowLayoutTest, TheSupplierPanelLeavesTheHeaderAndButtonsInView
     EXPECT_EQ(panel->grid().row(0).text("ghs_sn"), "100002");
 }
 
+// Enter in the supplier box, or in the panel's own search box, takes the row the panel shows for
+// what was typed, as a click on it would, instead of moving on to the warehouse.
+TEST_P(PurchaseWindowLayoutTest, EnterChoosesTheSupplierThePanelShows)
+{
+    for (const bool inPanel : {false, true}) {
+        SCOPED_TRACE(inPanel ? "the panel's search box" : "the supplier box");
+        s.formSupplierNo.clear();
+        w->tghs->setFocus();
+        w->tghs->selectAll();
+        QTest::keyClicks(w->tghs, inPanel ? QStringLiteral("1") : QStringLiteral("100002"));
+        ASSERT_TRUE(w->RzPanelGhs->isVisible());
+        if (inPanel) {
+            QTest::keyClick(w->tghs, Qt::Key_F2);
+            QTest::keyClicks(w->focusWidget(), QStringLiteral("00002"));
+        }
+        QTest::keyClick(w->focusWidget(), Qt::Key_Return);
+        EXPECT_FALSE(w->RzPanelGhs->isVisible());
+        EXPECT_EQ(w->tghs->text(), "新供货商");
+        EXPECT_EQ(s.formSupplierNo, "100002");
+        EXPECT_EQ(w->focusWidget(), w->comCk);
+    }
+}
+
 // Regression: on the day's first receipt, a pending receipt moved onto the number the window
 // showed lost its lines to the window, which then dropped them when closed with No.
 TEST_F(CgjhTest, APendingReceiptMovedOntoTheShownNumberKeepsItsLines)

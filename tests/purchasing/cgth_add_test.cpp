@@ -275,8 +275,9 @@ TEST_F(CgthAddTest, OkIntoAPendingReturnKeepsItsTotalsNegated)
     EXPECT_DOUBLE_EQ(scalar("SELECT th_yfje FROM qvd_thd WHERE gl_djh='CT-P1'").toDouble(), -15);
 }
 
-// As step one says: Enter in a list chooses the goods; in the search box it only filters.
-TEST_F(CgthAddTest, EnterFiltersInTheSearchBoxAndChoosesInTheList)
+// As step one says, from the keyboard: Enter in the search box finds the goods and goes into the
+// list, and Enter on the row found chooses it; 加入所选商品 does the same.
+TEST_F(CgthAddTest, EnterFindsInTheSearchBoxAndChoosesInTheList)
 {
     std::vector<QString> opened;
     pick(newDocument(), [&](TF_Cgth_Add& p) {
@@ -287,12 +288,12 @@ TEST_F(CgthAddTest, EnterFiltersInTheSearchBoxAndChoosesInTheList)
             return false;
         });
         p.tsearch->setFocus();
-        p.tsearch->insert("香");
+        QTest::keyClicks(p.tsearch, "g2");
         QTest::keyClick(p.tsearch, Qt::Key_Return);
         EXPECT_EQ(listed(*p.cxGrid1), "G2");
-        EXPECT_EQ(p.focusWidget(), p.tsearch);
-        p.cxGrid1->view()->setFocus();
-        QTest::keyClick(p.cxGrid1->view(), Qt::Key_Return);
+        EXPECT_EQ(p.focusWidget(), p.cxGrid1->view());
+        EXPECT_TRUE(opened.empty()) << "the Enter of the search box chose nothing";
+        QTest::keyClick(p.focusWidget(), Qt::Key_Return);
         EXPECT_EQ(opened, std::vector<QString>{"G2"});
         foundation::stageGoods(db(), s, "G2", 1);
         p.cxGrid1->locate("g_sn", "G2");
@@ -380,6 +381,39 @@ TEST_P(CgthSeleQuantityTest, ZeroOrNegativeIsRefused)
 }
 
 INSTANTIATE_TEST_SUITE_P(CgthSele, CgthSeleQuantityTest, ::testing::Values("0", "-2"));
+
+struct RefusedQuantityCase {
+    const char* name;
+    const char* quantity; // against 10 on hand
+    const char* notice;
+};
+TARV_PRINTS_AS_NAME(RefusedQuantityCase)
+
+class CgthSeleRefusalTest : public CgthAddTest, public ::testing::WithParamInterface<RefusedQuantityCase> {};
+
+// Confirmed from the button, refused: the quantity has the focus again, ready to be typed over.
+TEST_P(CgthSeleRefusalTest, TheQuantityIsToBeTypedAgain)
+{
+    const RefusedQuantityCase& c = GetParam();
+    setSetting("cs_kc='0'");
+    QWidget* focused = nullptr;
+    QString selected;
+    edit(LineMode::AddStaged, "G1", 0, newDocument(), [&](TF_Cgth_Sele& d) {
+        type(d.tsl, c.quantity);
+        d.btnOK->setFocus();
+        QTest::keyClick(d.btnOK, Qt::Key_F5);
+        focused = d.focusWidget();
+        selected = d.tsl->selectedText();
+    });
+    EXPECT_EQ(messages.notices, QStringList{c.notice});
+    EXPECT_EQ(focused, dialog->tsl);
+    EXPECT_EQ(selected, c.quantity);
+}
+
+INSTANTIATE_TEST_SUITE_P(CgthSele, CgthSeleRefusalTest, ::testing::Values(
+    RefusedQuantityCase{"more_than_in_stock", "11", refusedText},
+    RefusedQuantityCase{"none", "0", "数量不能为0或负数！"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CgthAddTest, NewLinesTakeTheEarliestBatchInStockModifiedOnesKeepTheirs)
 {

@@ -6,6 +6,7 @@
 #include "purchasing/cgjh_check.h"
 #include "purchasing/cgth.h"
 #include "shell/user.h"
+#include "tests/support/places.h"
 #include "tests/support/scripted.h"
 #include "ui/currencyedit.h"
 #include "ui/document/pendingtab.h"
@@ -92,6 +93,15 @@ TEST_F(CgthTest, AReturnSavedAndAuditedFromTheWindowTakesStockPayableAndCashBack
     ASSERT_TRUE(unauditPurchaseReturn(db(), s, number, yes));
     EXPECT_EQ(q("SELECT kc_sl FROM qvd_kcsp WHERE g_sn='G1' AND ck_sn='100001'"), "15");
     EXPECT_EQ(q("SELECT ghs_lwje FROM qvd_ghsxx WHERE ghs_sn='100001'"), "50");
+}
+
+TEST_F(CgthTest, TheHeaderStaysWhereItWasWhenTheFirstLineLocksTheSupplier)
+{
+    const auto names = {"LabelTitle", "jsn", "tghs", "comCk", "LabelRq", "dateCg", "btnAddOld", "cxGridView"};
+    const auto before = test::placesIn(*w, names);
+    addLine("G1", 2, 10);
+    ASSERT_TRUE(w->btnSeleGhs->isHidden()) << "the supplier is fixed";
+    EXPECT_EQ(test::placesIn(*w, names), before);
 }
 
 TEST_F(CgthTest, TheSaveRefusesInOrderAndAsksOrRefusesAShortage)

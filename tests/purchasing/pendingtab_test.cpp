@@ -1,5 +1,6 @@
 #include "foundation/documents/protocol.h"
 #include "purchasing/cgjh_pending.h"
+#include "purchasing/cgth_pending.h"
 #include "tests/purchasing/purchasing_fixture.h"
 #include "tests/support/named.h"
 #include "ui/grid/grid.h"
@@ -143,8 +144,45 @@ TEST_P(PendingPaidTest, AnInGridEditRewritesThePaidAmountUnlessTheRestIsPayable)
 
 INSTANTIATE_TEST_SUITE_P(Pending, PendingPaidTest,
                          ::testing::Values(PaidCase{"rest_payable_paid_default_zero_keeps_paid", 1, 7, "1", 7},
-                                           PaidCase{"rest_payable_paid_default_payable_sums_all", 1, 7, "0", 32},
+                                           PaidCase{"rest_payable_paid_default_payable_keeps_paid", 1, 7, "0", 7},
+                                           PaidCase{"rest_payable_paid_in_full_follows", 1, -1, "0", 32},
                                            PaidCase{"settled_by_paid_sums_all_lines", 0, -1, "1", 32}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A return has no settlement to choose: a refund received as typed (below the refund due) stays,
+// one that followed the due goes on following it.
+struct ReturnPaidCase {
+    const char* name;
+    double received; // as saved; -1 the whole refund
+    double receivedAfter;
+};
+TARV_PRINTS_AS_NAME(ReturnPaidCase)
+
+class PendingReturnPaidTest : public PendingTabTest, public ::testing::WithParamInterface<ReturnPaidCase> {};
+
+// G1 2×10 and G2 1×5: once G1 is deleted, a refund of 5 is due.
+TEST_P(PendingReturnPaidTest, DeletingALineLeavesATypedRefundReceived)
+{
+    const ReturnPaidCase& c = GetParam();
+    setSetting("cs_cgje='0'");
+    purchaseReturn("CT26121000001", {{"G1", 2, 10}, {"G2", 1, 5}}, options("100001", c.received));
+    host = std::make_unique<QWidget>();
+    tab = new ui::PendingTab(db(), s, purchasing::returnPendingKind(), host.get());
+    host->resize(1000, 700);
+    host->show();
+    ASSERT_TRUE(lines().locate("g_sn", "G1"));
+
+    messages.yes();
+    child("btnDele").click();
+
+    EXPECT_EQ(scalar("SELECT count(*) FROM qvd_thsp WHERE gl_djh='CT26121000001'"), "1");
+    EXPECT_DOUBLE_EQ(scalar("SELECT th_yfje FROM qvd_thd WHERE gl_djh='CT26121000001'").toDouble(), -5);
+    EXPECT_DOUBLE_EQ(scalar("SELECT th_sfje FROM qvd_thd WHERE gl_djh='CT26121000001'").toDouble(), c.receivedAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pending, PendingReturnPaidTest,
+                         ::testing::Values(ReturnPaidCase{"typed_refund_stays", 3, -3},
+                                           ReturnPaidCase{"whole_refund_follows_the_due", -1, -5}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PendingTabTest, TheSupplierPanelFiltersAndAllSuppliersListsEveryReceipt)

@@ -43,9 +43,18 @@ protected:
     {
         PurchasingFixture::SetUp();
         setSetting("cs_shdj='0'");
-        // Payable 500, paid 200 at the save; a return with a refund of 100 due, nothing received.
-        purchaseReceipt(receiptNo, {{"G1", 50, 10}}, paid(200));
-        purchaseReturn(returnNo, {{"G1", 10, 10}}, paid(0));
+        // Audited: payable 500, paid 200 at the save, bought of 东方果业; a return to 西山果园 with a
+        // refund of 100 due, nothing received. Each supplier's balance is what its document owes.
+        execSql(db(), "INSERT INTO qvd_ghsxx (ghs_sn, ghs_name, ghs_jm, ghs_forbid, ck_sn) VALUES ('100002', '东方果业', 'DFGY', 0, '-1'),"
+                      " ('100003', '西山果园', 'XSGY', 0, '-1')");
+        test::DocOptions receipt = paid(200), refund = paid(0);
+        receipt.party = QStringLiteral("100002");
+        refund.party = QStringLiteral("100003");
+        purchaseReceipt(receiptNo, {{"G1", 50, 10}}, receipt);
+        purchaseReturn(returnNo, {{"G1", 10, 10}}, refund);
+        test::YesToAll yes;
+        for (const char* number : {receiptNo, returnNo})
+            if (!foundation::auditDocument(db(), s, number, yes)) throw std::runtime_error(number);
     }
 
     // The dialog opened on the number as its openers hand it over.
@@ -96,6 +105,8 @@ struct SaveCase {
     const char* number;
     const char* fk;       // k_sfje/k_flag/k_check/k_type/k_djlx/k_djtxt/k_ghskh/u_sn
     const char* paidLater; // j_hkje or th_hkje afterwards
+    const char* supplier;
+    const char* balance;  // the supplier's payable, before and after
 };
 TARV_PRINTS_AS_NAME(SaveCase)
 
@@ -105,6 +116,8 @@ TEST_P(PaymentSaveTest, SavingWritesThePendingPaymentAndRaisesThePaidLaterAmount
 {
     const SaveCase& c = GetParam();
     open(c.number);
+    EXPECT_EQ(w->labBalance->text(), c.balance);
+    EXPECT_FALSE(w->labPartnerOpen->isVisible()) << "the supplier owes what the document owes";
     w->tnote->setText(QStringLiteral("月结"));
     save();
 
@@ -119,14 +132,14 @@ TEST_P(PaymentSaveTest, SavingWritesThePendingPaymentAndRaisesThePaidLaterAmount
               QString("%1|  付款:%2金额:%3，付款日期：%4 月结").arg(c.paidLater, fk, amount.chopped(2), s.clock.today()));
     EXPECT_EQ(logCount(), "1");
     EXPECT_EQ(s.formResult, amount.chopped(2));
-    EXPECT_EQ(s.formSupplierNo, "100001");
+    EXPECT_EQ(s.formSupplierNo, c.supplier);
     EXPECT_FALSE(w->isVisible());
-    EXPECT_EQ(foundation::getPartnerBalance(db(), s, "100001", "ghs"), "0") << "a pending payment books nothing";
+    EXPECT_EQ(foundation::getPartnerBalance(db(), s, c.supplier, "ghs"), c.balance) << "a pending payment books nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(Payment, PaymentSaveTest,
-                         ::testing::Values(SaveCase{"receipt", receiptNo, "300.0/-1/0/ghs/FK/单据付款/100001/100001", "300.0"},
-                                           SaveCase{"return", returnNo, "-100.0/-1/0/ghs/FK/单据付款/100001/100001", "-100.0"}),
+                         ::testing::Values(SaveCase{"receipt", receiptNo, "300.0/-1/0/ghs/FK/单据付款/100002/100001", "300.0", "100002", "300"},
+                                           SaveCase{"return", returnNo, "-100.0/-1/0/ghs/FK/单据付款/100003/100001", "-100.0", "100003", "-100"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PaymentTest, AnAmountOfZeroIsRefusedAndNothingWritten)
@@ -202,6 +215,40 @@ TEST_F(PaymentTest, APaymentAuditedOnSaveLowersTheSuppliersPayableUntilItsAuditI
     ASSERT_TRUE(foundation::unauditAccountDoc(db(), s, paidOut.accountDocNo));
     EXPECT_EQ(balance(), "200");
     EXPECT_EQ(scalar("SELECT k_check FROM qvd_ysyfk_dj WHERE gl_djh=?", {paidOut.accountDocNo}), "0");
+}
+
+// A general payment (付款登记) brought the supplier's payable down to 49: paying against a receipt
+// that still owes 255 proposes the 49, and the dialog shows both; more may still be typed.
+TEST_F(PaymentTest, APaymentAgainstADocumentProposesNoMoreThanTheSupplierOwes)
+{
+    constexpr auto credit = "CJ26121000002";
+    purchaseReceipt(credit, {{"G2", 51, 5}}, paid(0));
+    test::YesToAll yes;
+    ASSERT_TRUE(foundation::auditDocument(db(), s, credit, yes));
+    accountDoc("FK26121000001", 206);
+    ASSERT_TRUE(foundation::auditDocument(db(), s, "FK26121000001", yes));
+    ASSERT_EQ(foundation::getPartnerBalance(db(), s, "100001", "ghs"), "49");
+
+    open(credit);
+    EXPECT_DOUBLE_EQ(w->tfkje->value(), 49);
+    EXPECT_EQ(w->labBalance->text(), "49");
+    EXPECT_TRUE(w->labPartnerOpen->isVisible());
+    EXPECT_EQ(w->labPartnerOpen->text(), "本单据欠款：￥255.00，该供货商应付款余额：￥49.00，建议金额按两者中较小的计算。");
+    w->chkQk->click();
+    EXPECT_DOUBLE_EQ(w->tfkje->value(), 255) << "clearing writes the document's own debt off";
+    w->chkQk->click();
+    EXPECT_DOUBLE_EQ(w->tfkje->value(), 49);
+    w->reject();
+
+    // Paid up as a whole: nothing is proposed, though the document shows a rest.
+    accountDoc("FK26121000002", 49);
+    ASSERT_TRUE(foundation::auditDocument(db(), s, "FK26121000002", yes));
+    open(credit);
+    EXPECT_DOUBLE_EQ(w->tfkje->value(), 0);
+    EXPECT_EQ(w->labPartnerOpen->text(), "本单据欠款：￥255.00，该供货商应付款余额：￥0.00，建议金额按两者中较小的计算。");
+    w->tfkje->setValue(255);
+    save();
+    EXPECT_EQ(fkRow(credit), "255.0/-1/0/ghs/FK/单据付款/100001/100001") << "the excess goes to the supplier's account";
 }
 
 struct PendingCase {

@@ -155,6 +155,21 @@ TEST_F(YwycgtjTest, APendingKindHoldsOnEveryPageUntilConfirmedAgainAlsoAfterReop
     EXPECT_EQ(page(0).size(), 3);
 }
 
+// Enter in the supplier box takes the row the panel shows, as F5 does, instead of moving on.
+TEST_F(YwycgtjTest, EnterInTheSupplierBoxTakesThePanelsRow)
+{
+    open();
+    advanced([](PurchaseFilter& f) {
+        QTest::keyClicks(f.tGhs, "dfgy");
+        ASSERT_TRUE(f.RzPanelGhs->isVisible());
+        QTest::keyClick(f.tGhs, Qt::Key_Return);
+        EXPECT_FALSE(f.RzPanelGhs->isVisible());
+        EXPECT_EQ(f.tGhs->text(), "东方果业");
+        EXPECT_TRUE(f.isVisible());
+    });
+    EXPECT_EQ(s.formSupplierNo, "100002");
+}
+
 TEST_F(YwycgtjTest, ThePickedSupplierLimitsTheNextRunAndAPageChangeDropsItButNotTheRest)
 {
     open();

@@ -3,7 +3,13 @@
 #include "foundation/db/dbo.h"
 #include "foundation/documents/entry.h"
 #include "foundation/documents/linepolicy.h"
+#include "sales/spdd_add.h"
 #include "sales/spxs_add.h"
+#include "sales/spxs_add2.h"
+#include "sales/xshh_add.h"
+#include "sales/xsth_add.h"
+#include "tests/support/named.h"
+#include "tests/support/pickerkeys.h"
 #include "ui/grid/grid.h"
 
 #include <QCheckBox>
@@ -202,5 +208,29 @@ TEST_F(SpxsAddTest, AStagedPriceIsTypedOnlyWhereTheSettingsAllowIt)
         });
     }
 }
+
+// Every sales picker alike from the keyboard: Enter or Down in the search box goes into the list
+// on its first row, and Tab reaches the list past shown controls only.
+using test::makePicker;
+using WalkCase = test::PickerWalkCase;
+
+class SalesPickerWalkTest : public test::SalesFixture, public ::testing::WithParamInterface<WalkCase> {};
+
+TEST_P(SalesPickerWalkTest, SearchBoxLeadsIntoTheList)
+{
+    const WalkCase& c = GetParam();
+    // Every goods may be given away and may go back, sold or not.
+    setSetting("cs_xt='0'");
+    execSql(db(), "UPDATE qvd_goods SET g_iszp=1");
+    EXPECT_EQ(test::walkNewPicker(c, context(), dialogs, {.warehouse = QStringLiteral("100001"), .party = QStringLiteral("K1")}), c.trail);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pickers, SalesPickerWalkTest, ::testing::Values(
+    WalkCase{"sale", &makePicker<sales::TF_Spxs_Add>, "XS", "enter:cxGrid1@0 down:cxGrid1@0 tab:tsl>chkWarehouse>chkSupplier>btnAdd>cxGrid1"},
+    WalkCase{"gift", &makePicker<sales::TF_Spxs_Add2>, "XS", "enter:cxGrid1@0 down:cxGrid1@0 tab:btnAdd>cxGrid1"},
+    WalkCase{"order", &makePicker<sales::TF_Spdd_Add>, "XD", "enter:cxGrid1@0 down:cxGrid1@0 tab:tsl>chkWarehouse>chkSupplier>btnAdd>cxGrid1"},
+    WalkCase{"customer_return", &makePicker<sales::TF_Xsth_Add>, "XT", "enter:cxGrid1@0 down:cxGrid1@0 tab:btnAdd>cxGrid1"},
+    WalkCase{"exchange", &makePicker<sales::TF_Xshh_Add>, "XH", "enter:cxGrid1@0 down:cxGrid1@0 tab:chkKh>btnAdd>cxGrid1"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

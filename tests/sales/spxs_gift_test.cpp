@@ -6,12 +6,16 @@
 #include "sales/spxs.h"
 #include "sales/spxs_add2.h"
 #include "sales/spxs_sele2.h"
+#include "tests/support/emptylist.h"
+#include "tests/support/named.h"
 #include "tests/support/scripted.h"
 #include "ui/currencyedit.h"
 #include "ui/document/pendingtab.h"
 #include "ui/grid/grid.h"
 #include "ui/listkit/keybox.h"
 
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -149,6 +153,38 @@ TEST_F(SpxsGiftTest, TheGiftListHoldsGiftGoodsKeptInTheWarehouseAndAsksBeforeSto
     EXPECT_EQ(row("SELECT group_concat(g_sn||' '||ls_dj||' '||t_zp) FROM qvd_lsxssp WHERE gl_djh=?", {entry.number()}), "G3 0.0 (赠品)");
 }
 
+// An empty gift list says why: no goods may be given away yet, or none is in stock in the warehouse.
+class EmptyGiftPickerTest : public SpxsGiftTest, public ::testing::WithParamInterface<test::EmptyListCase> {};
+
+TEST_P(EmptyGiftPickerTest, SaysWhyAndWhereGiftsAreSet)
+{
+    const test::EmptyListCase& c = GetParam();
+    if (*c.change) execSql(db(), QString::fromUtf8(c.change));
+    DocumentEntry entry(db(), s, sale());
+    entry.start(QStringLiteral("2026-12-10"));
+    const ui::LineTarget target{.kind = &sale(), .entry = &entry, .warehouse = QStringLiteral("100001"), .party = s.formCustomerNo};
+    TF_Spxs_Add2 picker(context());
+    bool seen = false;
+    dialogs.drive([&](QDialog& d) {
+        auto& p = dynamic_cast<TF_Spxs_Add2&>(d);
+        p.show();
+        seen = true;
+        test::expectSaysWhyEmpty(*p.lblNoGifts, p.cxGrid1->rowCount(), c);
+        return int(QDialog::Rejected);
+    });
+    picker.pick(target);
+    EXPECT_TRUE(seen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gifts, EmptyGiftPickerTest, ::testing::Values(
+    test::EmptyListCase{"gifts_listed", "", nullptr},
+    test::EmptyListCase{"none_a_gift", "UPDATE qvd_goods SET g_iszp=0",
+                   "还没有设置赠品：请在 其它操作 → 商品管理 中修改商品，勾选“该商品可作为赠品”。"},
+    test::EmptyListCase{"only_disabled_gifts", "UPDATE qvd_goods SET g_jy=1 WHERE g_iszp<>0",
+                   "还没有设置赠品：请在 其它操作 → 商品管理 中修改商品，勾选“该商品可作为赠品”。"},
+    test::EmptyListCase{"none_in_stock_here", "UPDATE qvd_kcsp SET kc_sl=0 WHERE g_sn='G1'", "该仓库中没有赠品的库存。"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(SpxsGiftTest, TheGiftDialogRefusesANonPositiveQuantityAndShortStock)
 {
     DocumentEntry entry(db(), s, sale());
@@ -200,5 +236,64 @@ TEST_F(SpxsGiftTest, APendingSaleTakesAndChangesGiftsOnItsTab)
     w->pending->btnTab2ModiClick();
     EXPECT_EQ(line("gl_djh='XS26121010001' AND g_sn='G1'", {}), "0.0 2.0 1.0 0.0 0.0 0.0 10.0 20.0 2.0 (赠品)");
 }
+
+// A gift costs the customer nothing: the amount received stays as typed on a sale whose rest goes
+// to the receivables. On a new sale settled by what is received it follows the receivable; a
+// pending one holds the balancing line that makes its lines add up to the amount received.
+struct GiftReceivedCase {
+    const char* name;
+    int settlement; // 0 按实付款结算, 1 余款记入应收帐
+    bool pending;   // on the pending tab, else on the new document
+    double receivedAfter;
+};
+TARV_PRINTS_AS_NAME(GiftReceivedCase)
+
+class GiftReceivedTest : public SpxsGiftTest, public ::testing::WithParamInterface<GiftReceivedCase> {};
+
+TEST_P(GiftReceivedTest, AGiftLeavesTheReceivedAmountOfACreditSaleAsTyped)
+{
+    const GiftReceivedCase& c = GetParam();
+    auto* w = forms->form<TF_Spxs>(QStringLiteral("TF_Spxs"));
+    ASSERT_NE(w, nullptr);
+    test::DocOptions o;
+    o.paid = 5;
+    o.settlement = c.settlement;
+    if (c.pending) salesDoc(QStringLiteral("XS26121010001"), {{"G2", 2, 8}}, o);
+    w->show();
+    if (c.pending) {
+        w->cxPage->setCurrentIndex(1);
+        ASSERT_EQ(w->pending->currentNumber(), "XS26121010001");
+    } else {
+        execSql(db(),
+                "INSERT INTO qvd_lsxssp (gl_djh, g_sn, a_name, dw_name, g_zhxs, ls_sl, ls_zsl, ls_dj, ls_tax, ls_taxdj, ls_dzl, ls_je, "
+                "ls_taxje, ls_zje, ls_cbj, ls_zcb, ls_cksl, ls_qxsl, t_zp) VALUES (?, 'G2', 'admin', '个', 1, 2, 2, 8, 0, 8, 1, 16, 0, 16, 5, "
+                "10, 2, 0, '')",
+                {w->jsn->text()});
+        w->openGridViewData();
+        w->updateBottomJe();
+        w->comJsfs->setCurrentIndex(c.settlement);
+        w->tsfje->setValue(5);
+    }
+    giveFromPicker(QStringLiteral("G1"));
+    QPushButton* add = c.pending ? w->pending->findChild<QPushButton*>(QStringLiteral("btnZpAdd2"))
+                                 : w->findChild<QPushButton*>(QStringLiteral("btnZpAdd"));
+    ASSERT_NE(add, nullptr);
+    add->click();
+    ASSERT_EQ(dialogs.shown.value(dialogs.shown.size() - 1), "TF_Spxs_Add2");
+    if (c.pending) {
+        EXPECT_EQ(row("SELECT ls_yfje||'/'||ls_sfje FROM qvd_lsxsd WHERE gl_djh='XS26121010001'"),
+                  QStringLiteral("16.0/%1").arg(QString::number(c.receivedAfter, 'f', 1)));
+    } else {
+        EXPECT_EQ(w->tyfje->text(), "￥16.00");
+        EXPECT_DOUBLE_EQ(w->tsfje->value(), c.receivedAfter);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Gift, GiftReceivedTest,
+                         ::testing::Values(GiftReceivedCase{"credit_sale_keeps_received", 1, false, 5},
+                                           GiftReceivedCase{"settled_by_received_follows", 0, false, 16},
+                                           GiftReceivedCase{"pending_credit_sale_keeps_received", 1, true, 5},
+                                           GiftReceivedCase{"pending_settled_by_received_stays_balanced", 0, true, 5}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

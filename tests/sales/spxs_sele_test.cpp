@@ -154,4 +154,24 @@ INSTANTIATE_TEST_SUITE_P(Rights, SpxsSeleCostTest, ::testing::Values(
     CostCase{"no_right", "1", false, false, "10/10/20"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Amounts in three places with totals in two: a cost typed in three is shown and booked so.
+TEST_F(SpxsSeleTest, TheCostBoxKeepsTheAmountPlaces)
+{
+    setSetting("cs_cs002='1', cs_xsws='3', cs_zjews='1', cs_jews='2'");
+    s.canEditSalesCost = true;
+    QString shown;
+    dialogs.drive([&](QDialog& d) {
+        auto& e = dynamic_cast<sales::TF_Spxs_Sele&>(d);
+        e.tcbj->setValue(1.875);
+        shown = e.tcbj->shownText();
+        e.tsl->setValue(8);
+        e.tdj->setValue(20);
+        e.btnOKClick();
+        return e.result();
+    });
+    EXPECT_TRUE(dialog->edit(ui::LineMode::NewLine, "G1", 0, target()));
+    EXPECT_EQ(shown, s.currencySymbol + "1.875");
+    EXPECT_EQ(scalar("SELECT printf('%g/%g', ls_cbj, ls_zcb) FROM qvd_lsxssp"), "1.875/15");
+}
+
 } // namespace

@@ -351,4 +351,42 @@ TEST_F(SpxsTest, WeChatCollectionRecordsOnlyTheAmountTheDialogHandsBack)
     shell::FormRegistry::remove(QStringLiteral("TF_Wxfk"));
 }
 
+// What WeChat collected is the sale's received amount in the account the settings name for
+// WeChat, and the audit books it there rather than in 现金.
+TEST_F(SpxsTest, AWeChatCollectionIsBookedToTheWeChatAccount)
+{
+    PaymentDialogStandIn* dialog = nullptr;
+    shell::FormRegistry::add(QStringLiteral("TF_Wxfk"), [&](const shell::FormContext&) -> QDialog* {
+        dialog = new PaymentDialogStandIn(s);
+        dialog->confirmed = QStringLiteral("20.00");
+        return dialog;
+    });
+    setSetting("cs_wxzf='1', cs_zhwx='工行帐号'");
+    reloadSettings();
+    ASSERT_EQ(s.wechatTenderAccount, QStringLiteral("工行帐号"));
+    w->hide();
+    w->show();
+    addLine("G1", 2, 10);
+    ASSERT_EQ(w->comYhzh->currentText(), QStringLiteral("现金"));
+    dialogs.drive([&](QDialog& d) {
+        d.show();
+        d.hide();
+        return int(QDialog::Accepted);
+    });
+    QTest::keyClick(w, Qt::Key_F6);
+    EXPECT_DOUBLE_EQ(w->tsfje->value(), 20);
+    EXPECT_EQ(w->comYhzh->currentText(), QStringLiteral("工行帐号"));
+    shell::FormRegistry::remove(QStringLiteral("TF_Wxfk"));
+
+    const QString number = w->jsn->text();
+    messages.yes();
+    QTest::keyClick(w, Qt::Key_F5);
+    const QString saved = row("SELECT gl_djh FROM qvd_lsxsd");
+    ASSERT_FALSE(saved.isEmpty()) << messages.notices.join("|").toStdString();
+    EXPECT_EQ(row("SELECT ls_kmmc||'/'||ls_sfje FROM qvd_lsxsd"), "工行帐号/20.0");
+    test::YesToAll yes;
+    ASSERT_TRUE(auditDocument(db(), s, saved, yes)) << yes.notices.join(u'\n').toStdString();
+    EXPECT_EQ(row("SELECT group_concat(xj_kmmc||':'||xj_je) FROM qvd_xjyh WHERE gl_djh=?", {saved}), "工行帐号:20.0");
+}
+
 } // namespace

@@ -102,10 +102,16 @@ TEST_F(HelpTest, TheHubShowsTheLocalHelpPageAgainEachTime)
     EXPECT_EQ(hub->PageControl1->currentIndex(), 0);
     EXPECT_TRUE(hub->Web1->toPlainText().contains("本店帮助"));
     EXPECT_TRUE(hub->btn_Sjtx->isVisible());
+    // Support would be the maker's web site, which there is none of.
+    EXPECT_FALSE(hub->btn_Jszc->isVisible());
 
     int shown = 0;
     dialogs.drive([&](QDialog& d) {
         if (d.objectName() == "TF_Mryt" || d.objectName() == "TF_About") ++shown;
+        if (auto* about = dynamic_cast<TF_About*>(&d)) {
+            about->show();
+            EXPECT_FALSE(about->homeUrl->isVisible());
+        }
         return int(QDialog::Accepted);
     });
     QTest::mouseClick(hub->btn_Mryt, Qt::LeftButton);

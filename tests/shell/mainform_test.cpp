@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -47,9 +48,23 @@ TEST_F(MainFormTest, ActivationClearsTheHandOverValuesAndReloadsTheSettings)
     EXPECT_TRUE(s.formHandOver.isEmpty());
     EXPECT_TRUE(s.formReturnedDocNo.isEmpty());
     EXPECT_EQ(s.currencySymbol, QStringLiteral("$"));
-    EXPECT_FALSE(main->panel(Panel::Purchasing)->isHidden());
-    EXPECT_TRUE(main->panel(Panel::Sales)->isHidden());
+    EXPECT_FALSE(main->panel(Panel::Sales)->isHidden());
+    EXPECT_TRUE(main->panel(Panel::Purchasing)->isHidden());
     EXPECT_EQ(main->windowTitle(), QStringLiteral("塔凡超市Tarvane管理系统 [一号店] 2021V2"));
+}
+
+// The maker has no web site: the status bar names no address, and neither it nor the slogans
+// lead anywhere.
+TEST_F(MainFormTest, TheStatusBarAndTheSlogansShowNoWebAddress)
+{
+    main->show();
+    main->FormActivate();
+    EXPECT_EQ(main->RzStatusPane_Help->text(), QStringLiteral("按F1键查看帮助文档        专注完美 近乎苛求"));
+    EXPECT_TRUE(main->RzStatusPane_Help->testAttribute(Qt::WA_TransparentForMouseEvents));
+    for (QLabel* slogan : {main->homeUrl, main->homeUrl_Left}) {
+        EXPECT_FALSE(slogan->text().contains(QStringLiteral("href"))) << slogan->text().toStdString();
+        EXPECT_TRUE(slogan->text().contains(QStringLiteral("管理软件  塔凡是专家"))) << slogan->text().toStdString();
+    }
 }
 
 TEST_F(MainFormTest, FirstShowOpensTheWindowOnlyAfterALogin)
@@ -279,6 +294,30 @@ TEST_F(MenuTest, WarehouseBindingWithoutABoundWarehouseRefusesEveryGate)
         EXPECT_EQ(messages.notices, QStringList{shell::refusalText(QString::fromUtf8(shell::openingOf(*e).refusal))});
     }
     EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(MenuTest, ThePanelChosenStaysWhenItsFormClosesAndAfterAChangeOfOperator)
+{
+    const auto onlyShown = [this](Panel p) {
+        for (const shell::PanelSwitch& other : shell::panelSwitches())
+            EXPECT_EQ(main->panel(other.panel)->isHidden(), other.panel != p) << other.panelName;
+    };
+    onlyShown(Panel::Purchasing);
+    for (const shell::PanelSwitch& which : shell::panelSwitches()) {
+        SCOPED_TRACE(which.panelName);
+        const auto entry = std::find_if(shell::menuEntries().begin(), shell::menuEntries().end(), [&](const MenuEntry& e) {
+            return e.panel == which.panel && e.action == shell::MenuAction::OpenForm && e.module;
+        });
+        ASSERT_NE(entry, shell::menuEntries().end());
+        setRole(QStringLiteral("200001"), QString::fromLatin1(entry->module), {entry->rights[0]});
+        main->menuBtnClick(which.panel);
+        shown.clear();
+        click(*entry);
+        ASSERT_EQ(shown.size(), 1u) << entry->control;
+        onlyShown(which.panel);
+        main->btn_HbglClick();
+        onlyShown(which.panel);
+    }
 }
 
 TEST_F(MenuTest, EntriesWhoseFormIsMissingAreGreyed)

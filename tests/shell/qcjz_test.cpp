@@ -244,42 +244,55 @@ INSTANTIATE_TEST_SUITE_P(Qcjz, OpeningBatchTest, ::testing::Values(
 
 // ---- the form ---------------------------------------------------------------------------------
 
-using QcjzFormTest = QcjzFixture;
+class QcjzFormTest : public QcjzFixture {
+protected:
+    // The window opened from the hub and F2 on G1: `add` fills the entry and confirms it,
+    // `window` looks at the window after it.
+    void enterG1(const std::function<void(shell::TF_Qcjz_Add&)>& add, const std::function<void(shell::TF_Qcjz&)>& window = {})
+    {
+        dialogs.drive([&](QDialog& d) {
+            if (d.objectName() == QLatin1String("TF_Qcjz_Add")) {
+                auto& entry = dynamic_cast<shell::TF_Qcjz_Add&>(d);
+                add(entry);
+                QTest::keyClick(entry.tsl, Qt::Key_F5);
+                return entry.result();
+            }
+            auto& f = dynamic_cast<shell::TF_Qcjz&>(d);
+            f.show();
+            EXPECT_TRUE(f.cxGrid2->locate(QStringLiteral("g_sn"), QStringLiteral("G1")));
+            f.cxGrid2->view()->setFocus();
+            QTest::keyClick(f.cxGrid2->view(), Qt::Key_F2);
+            if (window) window(f);
+            f.hide();
+            return int(QDialog::Rejected);
+        });
+        auto* hub = forms->form<shell::TF_Xtwh>(QStringLiteral("TF_Xtwh"));
+        ASSERT_NE(hub, nullptr);
+        auto* button = hub->findChild<QPushButton*>(QStringLiteral("btnQcjz"));
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isEnabled());
+        button->click();
+    }
+};
 
 TEST_F(QcjzFormTest, TheHubOpensItAndF2EntersTheFocusedGoods)
 {
     execSql(db(), QStringLiteral("UPDATE qvd_goods SET g_jj=2.5 WHERE g_sn='G1'"));
     int stockRows = -1;
     QString addCaption, presetCost, stockColour, goodsColour;
-    dialogs.drive([&](QDialog& d) {
-        if (d.objectName() == QLatin1String("TF_Qcjz_Add")) {
-            auto& add = dynamic_cast<shell::TF_Qcjz_Add&>(d);
+    enterG1(
+        [&](shell::TF_Qcjz_Add& add) {
             addCaption = add.windowTitle();
             presetCost = QString::number(add.tcbj->value());
             add.tsl->setValue(10);
-            QTest::keyClick(add.tsl, Qt::Key_F5);
-            return add.result();
-        }
-        auto& f = dynamic_cast<shell::TF_Qcjz&>(d);
-        f.show();
-        EXPECT_TRUE(f.cxGrid2->locate(QStringLiteral("g_sn"), QStringLiteral("G1")));
-        f.cxGrid2->view()->setFocus();
-        QTest::keyClick(f.cxGrid2->view(), Qt::Key_F2);
-        stockRows = f.cxGrid1->rowCount();
-        f.cxGrid1->locate(QStringLiteral("g_sn"), QStringLiteral("G1"));
-        f.cxGrid2->locate(QStringLiteral("g_sn"), QStringLiteral("G1"));
-        goodsColour = f.cxGrid2->current().number(QStringLiteral("inck")) != 0 ? QStringLiteral("red") : QString();
-        stockColour = f.cxGrid1->current().number(QStringLiteral("yw")) != 0 ? QStringLiteral("green") : QStringLiteral("plain");
-        f.hide();
-        return int(QDialog::Rejected);
-    });
-
-    auto* hub = forms->form<shell::TF_Xtwh>(QStringLiteral("TF_Xtwh"));
-    ASSERT_NE(hub, nullptr);
-    auto* button = hub->findChild<QPushButton*>(QStringLiteral("btnQcjz"));
-    ASSERT_NE(button, nullptr);
-    ASSERT_TRUE(button->isEnabled());
-    button->click();
+        },
+        [&](shell::TF_Qcjz& f) {
+            stockRows = f.cxGrid1->rowCount();
+            f.cxGrid1->locate(QStringLiteral("g_sn"), QStringLiteral("G1"));
+            f.cxGrid2->locate(QStringLiteral("g_sn"), QStringLiteral("G1"));
+            goodsColour = f.cxGrid2->current().number(QStringLiteral("inck")) != 0 ? QStringLiteral("red") : QString();
+            stockColour = f.cxGrid1->current().number(QStringLiteral("yw")) != 0 ? QStringLiteral("green") : QStringLiteral("plain");
+        });
 
     EXPECT_EQ(dialogs.shown, (QStringList{QStringLiteral("TF_Qcjz"), QStringLiteral("TF_Qcjz_Add")}));
     EXPECT_EQ(forms->existing(QStringLiteral("TF_Qcjz"))->windowTitle(), QStringLiteral("库存商品期初建帐"));
@@ -291,6 +304,23 @@ TEST_F(QcjzFormTest, TheHubOpensItAndF2EntersTheFocusedGoods)
     EXPECT_EQ(goodsColour, QStringLiteral("red"));
     EXPECT_EQ(stock("G1"), QStringLiteral("10/10/2.5"));
     EXPECT_EQ(month(), QStringLiteral("15/35/0/0"));
+}
+
+// Amounts in three places: the opening cost is shown and booked in three, not cut to two.
+TEST_F(QcjzFormTest, TheOpeningCostKeepsTheAmountPlaces)
+{
+    s.amountDecimals = 3;
+    s.roundTotalsSeparately = QStringLiteral("1");
+    s.totalDecimals = QStringLiteral("2");
+    execSql(db(), QStringLiteral("UPDATE qvd_goods SET g_jj=1.875 WHERE g_sn='G1'"));
+    QString shown;
+    enterG1([&](shell::TF_Qcjz_Add& add) {
+        shown = add.tcbj->shownText();
+        add.tsl->setValue(8);
+    });
+    EXPECT_EQ(shown, QStringLiteral("1.875"));
+    EXPECT_EQ(stock("G1"), QStringLiteral("8/8/1.875"));
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('/').toStdString();
 }
 
 TEST_F(QcjzFormTest, DeletingTheSelectionKeepsWhatHadBusinessInTheMemo)

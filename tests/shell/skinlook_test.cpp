@@ -7,17 +7,24 @@
 #include "tests/support/named.h"
 
 #include <QApplication>
+#include <QDateEdit>
+#include <QDialog>
+#include <QDoubleSpinBox>
 #include <QFile>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionToolButton>
 #include <QTest>
+#include <QTimeEdit>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +71,8 @@ TEST(SkinSheets, EveryNameOfTheChooserShipsTheSheetItsPaletteMakes)
         EXPECT_EQ(QString::fromUtf8(readFile(file)), shell::skinSheet(p)) << p.name;
     }
     EXPECT_EQ(names, shell::skinNames());
+    for (const shell::SkinPicture& p : shell::skinPictures())
+        EXPECT_EQ(readFile(foundation::defaultAssetsDir() + QStringLiteral("/skinfiles/") + p.file), p.content) << p.file.toStdString();
 }
 
 struct SkinCase {
@@ -141,6 +150,16 @@ TEST_P(SkinLookTest, LoadsAndKeepsEveryTextReadable)
     lock->show();
     EXPECT_GE(contrast(textOf(*lock->lAdmin), backgroundOf(*lock->findChild<QWidget*>(QStringLiteral("lockPanel")))), 4.5);
     lock->hide();
+
+    // A panel laid over a form, as the pickers are, fills itself: its words must read on it.
+    QDialog form;
+    auto* over = new QFrame(&form);
+    over->setFrameShape(QFrame::StyledPanel);
+    over->setAutoFillBackground(true);
+    auto* words = new QLabel(QStringLiteral("还没有设置赠品"), over);
+    form.show();
+    EXPECT_GE(contrast(textOf(*words), backgroundOf(*over)), 4.5) << "floating panel";
+    form.hide();
 
     shell::TF_Login login(context());
     login.show();
@@ -227,6 +246,56 @@ TEST_P(SkinLookTest, AMenuButtonsCaptionStaysClearOfItsArrow)
     const QRect arrow = button->style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu, button);
     EXPECT_LT(right, arrow.left()) << "the arrow covers the caption";
     EXPECT_GE(right - left, aloneRight - aloneLeft - 1) << "the caption is cut";
+}
+
+// The ink of a picture's region: per row, how many pixels stand out from the region's most
+// common colour; rows without ink are left out.
+std::vector<int> inkRows(const QImage& picture, const QRect& region)
+{
+    QHash<QRgb, int> seen;
+    for (int y = region.top(); y <= region.bottom(); ++y)
+        for (int x = region.left(); x <= region.right(); ++x) ++seen[picture.pixel(x, y)];
+    QRgb background = 0;
+    for (auto it = seen.cbegin(); it != seen.cend(); ++it)
+        if (it.value() > seen.value(background)) background = it.key();
+    std::vector<int> rows;
+    for (int y = region.top(); y <= region.bottom(); ++y) {
+        int ink = 0;
+        for (int x = region.left(); x <= region.right(); ++x) ink += contrast(picture.pixelColor(x, y), QColor(background)) >= 2.0;
+        if (ink > 0) rows.push_back(ink);
+    }
+    return rows;
+}
+
+// An arrow: ink that widens towards its base, row by row.
+bool pointsUp(const std::vector<int>& rows) { return rows.size() >= 3 && rows.back() >= rows.front() + 3; }
+bool pointsDown(const std::vector<int>& rows) { return rows.size() >= 3 && rows.front() >= rows.back() + 3; }
+
+// The spin and date boxes of the lists and dialogs keep their arrows under every skin, greyed too.
+TEST_P(SkinLookTest, SpinAndDateBoxesDrawTheirArrows)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* quantity = new QSpinBox;
+    auto* amount = new QDoubleSpinBox;
+    auto* time = new QTimeEdit;
+    auto* greyed = new QSpinBox;
+    greyed->setEnabled(false);
+    auto* day = new QDateEdit;
+    day->setCalendarPopup(true);
+    for (QWidget* w : std::initializer_list<QWidget*>{quantity, amount, time, greyed, day}) layout->addWidget(w);
+    window.show();
+
+    for (QAbstractSpinBox* box : std::initializer_list<QAbstractSpinBox*>{quantity, amount, time, greyed}) {
+        const QImage picture = box->grab().toImage();
+        // The buttons sit at the right inside the frame, one above the other; their own edges left out.
+        const int left = picture.width() - 15, half = picture.height() / 2;
+        const QRect up(left, 2, 11, half - 3), down(left, half + 1, 11, picture.height() - half - 3);
+        EXPECT_TRUE(pointsUp(inkRows(picture, up))) << box->metaObject()->className() << (box->isEnabled() ? "" : " greyed");
+        EXPECT_TRUE(pointsDown(inkRows(picture, down))) << box->metaObject()->className() << (box->isEnabled() ? "" : " greyed");
+    }
+    const QImage picture = day->grab().toImage();
+    EXPECT_TRUE(pointsDown(inkRows(picture, QRect(picture.width() - 16, 2, 13, picture.height() - 4)))) << "calendar button";
 }
 
 INSTANTIATE_TEST_SUITE_P(Skins, SkinLookTest, ::testing::ValuesIn(everySkin()),

@@ -1,4 +1,5 @@
 #include "foundation/db/dbo.h"
+#include "foundation/posting/accounts.h"
 #include "foundation/services/oplog.h"
 #include "foundation/services/settings.h"
 #include "platform/secrets/secrets.h"
@@ -12,6 +13,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -437,6 +439,51 @@ TEST_F(XtcsTest, KeysSaveOrCloseAndThePublicMailboxHidesTheServer)
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(scalar("SELECT cs_xsws FROM qvd_xtcs"), "3");
     EXPECT_EQ(s.amountDecimals, 3);
+}
+
+// Each tender gets the account chosen for it from the cash and bank accounts; none chosen, and
+// the tender goes to 现金.
+TEST_F(XtcsTest, EachTenderIsBookedToTheAccountChosenForIt)
+{
+    using foundation::posting::Tender;
+    shell::TF_Xtcs* form = openForm();
+    const struct {
+        const char* box;
+        const char* caption;
+        const char* column;
+    } boxes[] = {{"comZhyhk", "银行卡收款账户：", "cs_zhyhk"},
+                 {"comZhwx", "微信收款账户：", "cs_zhwx"},
+                 {"comZhzfb", "支付宝收款账户：", "cs_zhzfb"},
+                 {"comZhxj", "现金收款账户：", "cs_zhxj"}};
+    for (const auto& b : boxes) {
+        QComboBox* box = child<QComboBox>(form, b.box);
+        ASSERT_NE(box, nullptr);
+        QStringList items;
+        for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+        EXPECT_EQ(items, (QStringList{"", "现金", "工行帐号", "建行帐号"})) << b.box;
+        EXPECT_EQ(box->currentIndex(), 0) << b.box;
+        bool captioned = false;
+        for (QLabel* l : form->findChildren<QLabel*>()) captioned = captioned || l->text() == QString::fromUtf8(b.caption);
+        EXPECT_TRUE(captioned) << b.caption;
+    }
+    child<QComboBox>(form, "comZhwx")->setCurrentText("工行帐号");
+    child<QComboBox>(form, "comZhyhk")->setCurrentText("建行帐号");
+    QTest::keyClick(form, Qt::Key_F5);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(scalar("SELECT cs_zhyhk||'/'||cs_zhwx||'/'||cs_zhzfb||'/'||cs_zhxj FROM qvd_xtcs"), "建行帐号/工行帐号//");
+    EXPECT_EQ(s.wechatTenderAccount, "工行帐号");
+    EXPECT_EQ(foundation::posting::tenderAccount(db(), s, Tender::WeChat), "工行帐号");
+    EXPECT_EQ(foundation::posting::tenderAccount(db(), s, Tender::Card), "建行帐号");
+    EXPECT_EQ(foundation::posting::tenderAccount(db(), s, Tender::Alipay), "现金");
+    EXPECT_EQ(foundation::posting::tenderAccount(db(), s, Tender::Cash), "现金");
+
+    // An account gone since is named no more: the box shows none and the tender goes to 现金.
+    execSql(db(), "DELETE FROM qvd_yhzh WHERE yh_name='建行帐号'");
+    EXPECT_EQ(foundation::posting::tenderAccount(db(), s, Tender::Card), "现金");
+    form = openForm();
+    EXPECT_EQ(child<QComboBox>(form, "comZhwx")->currentText(), "工行帐号");
+    EXPECT_EQ(child<QComboBox>(form, "comZhyhk")->currentIndex(), 0);
+    form->btnCancelClick();
 }
 
 TEST_F(XtcsTest, OnlyTheAdministratorSeesPaymentAndMailAndOthersKeepThem)

@@ -1,9 +1,11 @@
 #include "tests/stock/stock_fixture.h"
 
 #include "foundation/db/dbo.h"
+#include "foundation/services/rounding.h"
 #include "platform/report/report.h"
 #include "shell/modidate.h"
 #include "stock/bsby.h"
+#include "tests/support/named.h"
 #include "ui/currencyedit.h"
 #include "ui/document/costlinedialog.h"
 #include "ui/document/goodspicker.h"
@@ -316,5 +318,32 @@ TEST_F(BsbyTest, WithoutTheCostRightCostAndAmountStayHidden)
     EXPECT_EQ(r.variable("title"), "商品报损单");
     EXPECT_TRUE(r.path().endsWith("bsby2.rpt.json")) << r.path().toStdString();
 }
+
+struct CostPatternCase {
+    const char* name;
+    int mode; // as setPrinPara takes it: 2 a stored document, else the page's
+};
+TARV_PRINTS_AS_NAME(CostPatternCase)
+
+class BsbyCostPatternTest : public BsbyTest, public ::testing::WithParamInterface<CostPatternCase> {};
+
+// Amounts in three places with totals in two: the lines' cost prices print in three.
+TEST_P(BsbyCostPatternTest, TheLineCostsPrintInTheAmountPlaces)
+{
+    s.amountDecimals = 3;
+    s.roundTotalsSeparately = QStringLiteral("1");
+    s.totalDecimals = QStringLiteral("2");
+    platform::report::Report r;
+    w->setPrinPara(r, w->jsn->text(), GetParam().mode);
+    QStringList patterns;
+    for (const platform::report::Band& band : r.layout().bands)
+        for (const platform::report::Object& o : band.objects)
+            if (o.text.contains(QStringLiteral("frxDBDataset1.dj]"))) patterns << o.pattern;
+    EXPECT_EQ(patterns, QStringList{amountTotalDisplayPattern(3)});
+}
+
+INSTANTIATE_TEST_SUITE_P(Bsby, BsbyCostPatternTest,
+                         ::testing::Values(CostPatternCase{"page", 1}, CostPatternCase{"stored", 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

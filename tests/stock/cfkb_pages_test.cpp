@@ -8,6 +8,7 @@
 #include "stock/cfkb_cx.h"
 #include "stock/cfkb_pages.h"
 #include "stock/stock.h"
+#include "tests/support/named.h"
 #include "ui/document/pendingtab.h"
 #include "ui/document/querytab.h"
 #include "ui/document/stockquery.h"
@@ -23,6 +24,8 @@
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -319,6 +322,58 @@ TEST_P(CfkbPrintTest, TheListPrintsNeedTheCostRight)
 
 INSTANTIATE_TEST_SUITE_P(Rights, CfkbPrintTest, ::testing::Values(PrintCase{"with_cost_right", true}, PrintCase{"without", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+class CfkbCostPrintTest;
+struct CostPrintCase {
+    const char* name;
+    const char* printed; // as the page shows it
+    std::function<void(CfkbCostPrintTest&, const QString& number)> print;
+};
+TARV_PRINTS_AS_NAME(CostPrintCase)
+
+class CfkbCostPrintTest : public CfkbPagesTest, public ::testing::WithParamInterface<CostPrintCase> {
+public:
+    using CfkbPagesTest::db;
+    using CfkbPagesTest::pages;
+    using CfkbPagesTest::s;
+    using CfkbPagesTest::tabs;
+    shell::FormRegistry& registry() { return *forms; }
+};
+
+// Amounts in three places with totals in two: a split of 8 pieces at 1.875 into 8 parts at 1.875
+// prints its costs as they are booked.
+TEST_P(CfkbCostPrintTest, TheCostPrintsInTheAmountPlaces)
+{
+    s.amountDecimals = 3;
+    s.roundTotalsSeparately = QStringLiteral("1");
+    s.totalDecimals = QStringLiteral("2");
+    const QString number = part("CF", 8, 1.875, {{"G2", 8, 1.875}});
+    const QString html = printedHtml([&] { GetParam().print(*this, number); });
+    ASSERT_FALSE(html.isEmpty()) << "nothing was printed";
+    EXPECT_TRUE(html.contains(QString::fromUtf8(GetParam().printed))) << html.toStdString();
+    EXPECT_FALSE(html.contains(QStringLiteral(">1.88<")) || html.contains(QStringLiteral("：1.88<"))) << html.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cfkb, CfkbCostPrintTest,
+    ::testing::Values(CostPrintCase{"pending_list", ">1.875<",
+                                    [](CfkbCostPrintTest& t, const QString&) {
+                                        t.tabs->setCurrentIndex(2);
+                                        t.pages.splitPending->btn_PrinClick();
+                                    }},
+                      CostPrintCase{"saved_document", "成本价：1.875<",
+                                    [](CfkbCostPrintTest& t, const QString& number) { stock::printPartDocument(t.registry(), number, true); }},
+                      CostPrintCase{"saved_document_lines", ">1.875<",
+                                    [](CfkbCostPrintTest& t, const QString& number) { stock::printPartDocument(t.registry(), number, true); }},
+                      CostPrintCase{"query_list", ">1.875<",
+                                    [](CfkbCostPrintTest& t, const QString& number) {
+                                        test::YesToAll ask;
+                                        ASSERT_TRUE(auditDocument(t.db(), t.s, number, ask)) << ask.notices.join('/').toStdString();
+                                        t.tabs->setCurrentIndex(4);
+                                        t.pages.splitQuery->search();
+                                        t.pages.splitQuery->findChild<QPushButton*>("btn_Prin5")->click();
+                                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Viewing a document previews it; the print lines write the log row once per view.
 TEST_F(CfkbPagesTest, ViewingASplitLogsItsPrint)

@@ -11,6 +11,8 @@
 #include "ui/document/goodspanel.h"
 #include "ui/grid/grid.h"
 #include "ui/listkit/keybox.h"
+#include "tests/support/named.h"
+#include "tests/support/places.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +20,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -167,6 +170,52 @@ INSTANTIATE_TEST_SUITE_P(
                   [](TF_Cfkb& w) { EXPECT_TRUE(w.split->inPreview()); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct PageCostCase {
+    const char* name;
+    bool bundle;
+    std::function<void(CfkbTest&, PartEntryPage&)> fill;
+    const char* cost;    // the header goods' cost as the page shows it
+    const char* printed; // on the previewed page
+};
+TARV_PRINTS_AS_NAME(PageCostCase)
+
+class CfkbPageCostTest : public CfkbTest, public ::testing::WithParamInterface<PageCostCase> {};
+
+// Amounts in three places with totals in two: costs show and print as they are booked.
+TEST_P(CfkbPageCostTest, CostsShowAndPrintInTheAmountPlaces)
+{
+    const PageCostCase& c = GetParam();
+    s.amountDecimals = 3;
+    s.roundTotalsSeparately = QStringLiteral("1");
+    s.totalDecimals = QStringLiteral("2");
+    PartEntryPage& page = c.bundle ? *w->bundle : *w->split;
+    c.fill(*this, page);
+    EXPECT_EQ(page.kc_cbj->text(), c.cost);
+    const QString html = printedHtml([&] { page.previewDocument(); });
+    EXPECT_TRUE(html.contains(QString::fromUtf8(c.printed))) << html.toStdString();
+    EXPECT_FALSE(html.contains(QStringLiteral("1.88<"))) << html.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cfkb, CfkbPageCostTest,
+    ::testing::Values(PageCostCase{"bundle_of_8_from_15",
+                                   true,
+                                   [](CfkbTest& t, PartEntryPage& p) {
+                                       t.addGoods("G3", "礼盒");
+                                       t.choose(p, "G3");
+                                       p.tsl->setValue(8);
+                                       t.addPart(p, "G1", 3, 5);
+                                   },
+                                   "1.875", "成本价：1.875<"},
+                      PageCostCase{"split_into_parts_at_1_875",
+                                   false,
+                                   [](CfkbTest& t, PartEntryPage& p) {
+                                       t.choose(p, "G1");
+                                       t.addPart(p, "G2", 8, 1.875);
+                                   },
+                                   "10.000", ">1.875<"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(CfkbTest, AFutureDateDeclinedReturnsToTodayAndAPastDayRenumbersWithTheLines)
 {
     choose(*w->split, "G1");
@@ -185,6 +234,92 @@ TEST_F(CfkbTest, AFutureDateDeclinedReturnsToTodayAndAPastDayRenumbersWithTheLin
     EXPECT_EQ(w->split->gldjh->text(), moved);
     EXPECT_EQ(scalar("SELECT count(*) FROM qvd_cfsp WHERE gl_djh=?", {moved}), "1");
     EXPECT_EQ(w->split->lines->rowCount(), 1);
+}
+
+TEST_F(CfkbTest, TheLineButtonsStayWhereTheyWereWhenTheFirstLineShowsTheOthers)
+{
+    struct Page {
+        PartEntryPage* page;
+        int tab;
+        std::initializer_list<const char*> names;
+    };
+    for (const Page& p : {Page{w->split, 0, {"btnAdd", "btnImport", "cxGrid11View", "comUserCf", "tnotecf", "btnNext2"}},
+                          Page{w->bundle, 1, {"btnAddkb", "btnImportKb", "cxGrid21View", "comUserKb", "tnotekb", "btnNextKb2"}}}) {
+        SCOPED_TRACE(p.tab);
+        w->cxPage->setCurrentIndex(p.tab);
+        choose(*p.page, "G2");
+        const auto before = test::placesIn(*p.page, p.names);
+        addPart(*p.page, "G1", 1, 10);
+        ASSERT_FALSE(p.page->btnModi->isHidden());
+        EXPECT_EQ(test::placesIn(*p.page, p.names), before);
+    }
+}
+
+struct TypedGoodsCase {
+    const char* name;
+    bool split;
+    const char* typed;
+    const char* goods;  // "" refused
+    const char* notice; // "" none
+};
+TARV_PRINTS_AS_NAME(TypedGoodsCase)
+
+class CfkbTypedGoodsTest : public CfkbTest, public ::testing::WithParamInterface<TypedGoodsCase> {};
+
+// Enter in the goods box looks up what was typed, as a scan does, instead of adding to it; a
+// number nothing answers is refused and is to be typed again.
+TEST_P(CfkbTypedGoodsTest, EnterInTheGoodsBoxTakesTheTypedGoods)
+{
+    const TypedGoodsCase& c = GetParam();
+    execSql(db(), "UPDATE qvd_goods SET g_sptm='690001' WHERE g_sn='G1'");
+    PartEntryPage* page = c.split ? w->split : w->bundle;
+    w->cxPage->setCurrentIndex(c.split ? 0 : 1);
+    page->tsp->setFocus();
+    QTest::keyClicks(page->tsp, QString::fromLatin1(c.typed));
+    QTest::keyClick(page->tsp, Qt::Key_Return);
+
+    EXPECT_EQ(page->headerGoods(), QString::fromLatin1(c.goods));
+    EXPECT_EQ(messages.notices.isEmpty() ? QString() : messages.notices.last(), QString::fromUtf8(c.notice));
+    if (*c.goods) {
+        EXPECT_EQ(page->tsp->text(), QString::fromLatin1(c.goods));
+        EXPECT_EQ(page->g_name->text(), QByteArray(c.goods) == "G1" ? "苹果" : "香蕉");
+        EXPECT_EQ(w->focusWidget(), page->tsl);
+    } else {
+        EXPECT_EQ(w->focusWidget(), page->tsp);
+        EXPECT_EQ(page->tsp->selectedText(), QString::fromLatin1(c.typed));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CfkbTypedGoodsTest,
+    ::testing::Values(TypedGoodsCase{"split_by_number", true, "G2", "G2", ""},
+                      TypedGoodsCase{"bundle_by_number", false, "G2", "G2", ""},
+                      TypedGoodsCase{"split_by_barcode", true, "690001", "G1", ""},
+                      TypedGoodsCase{"bundle_by_barcode", false, "690001", "G1", ""},
+                      TypedGoodsCase{"bundle_by_part_of_the_number", false, "G", "G1", ""},
+                      TypedGoodsCase{"split_unknown_refused", true, "X9", "", barcodeNotInWarehouseText},
+                      TypedGoodsCase{"bundle_unknown_refused", false, "X9", "", barcodeNotFoundText}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Coming into the goods box with Tab lists nothing: only what is typed there does. The Tab goes
+// down where the focus was and comes up, with its text, in the box.
+TEST_F(CfkbTest, TabIntoTheGoodsBoxOpensNoList)
+{
+    for (const int tab : {0, 1}) {
+        SCOPED_TRACE(tab);
+        w->cxPage->setCurrentIndex(tab);
+        PartEntryPage* page = tab == 0 ? w->split : w->bundle;
+        page->comCk->setFocus();
+        for (int i = 0; i < 10 && w->focusWidget() != page->tsp; ++i) {
+            QTest::sendKeyEvent(QTest::Press, w->focusWidget(), Qt::Key_Tab, QStringLiteral("\t"), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, w->focusWidget(), Qt::Key_Tab, QStringLiteral("\t"), Qt::NoModifier);
+        }
+        ASSERT_EQ(w->focusWidget(), page->tsp);
+        EXPECT_TRUE(!page->goodsPanel || !page->goodsPanel->isVisible());
+        QTest::keyClicks(page->tsp, "G");
+        ASSERT_NE(page->goodsPanel, nullptr);
+        EXPECT_TRUE(page->goodsPanel->isVisible()) << "typing lists the goods";
+        page->goodsPanel->hide();
+    }
 }
 
 TEST_F(CfkbTest, LinesStayWithThePageAcrossVisitsAndActivations)

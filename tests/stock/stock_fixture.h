@@ -5,6 +5,7 @@
 #include "shell/formregistry.h"
 #include "tests/support/document_builders.h"
 
+#include <functional>
 #include <memory>
 
 namespace tarv::test {
@@ -15,6 +16,8 @@ protected:
     void TearDown() override;
 
     shell::FormContext context(QWidget* parent = nullptr) { return {*dm, db(), s, *forms, parent}; }
+    // The page `print` previews, as the preview exports it to HTML: its texts as printed.
+    QString printedHtml(const std::function<void()>& print);
 
     std::unique_ptr<shell::FormRegistry> forms;
 };

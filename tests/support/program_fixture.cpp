@@ -1,6 +1,7 @@
 #include "tests/support/program_fixture.h"
 
 #include "foundation/schema/schema.h"
+#include "ui/exports.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -53,6 +54,9 @@ void ProgramFixture::SetUp()
     dm->DataModuleCreate();
     foundation::prepareDatabases(*dm);
     foundation::setDataModule(dm.get());
+    // Exports a test accepts as proposed land in its own folder, never in the user's documents.
+    ASSERT_TRUE(QDir().mkpath(documentsFolder()));
+    ui::setDocumentsFolder(documentsFolder());
 }
 
 void ProgramFixture::TearDown()

@@ -20,6 +20,8 @@ protected:
 
     foundation::Db& db() { return dm->ADOConn; }
     QString home() const { return dir.path(); }
+    // Where export dialogs start: the user's documents folder of the test.
+    QString documentsFolder() const { return dir.path() + QStringLiteral("/文档"); }
 
     QTemporaryDir dir;
     std::unique_ptr<foundation::ProgramFolder> folder;

@@ -193,6 +193,18 @@ TEST(Application, DatesAreWrittenTheChineseWay)
     EXPECT_EQ(QLocale().monthName(11), "十一月");
 }
 
+// What Qt's own file dialog shows of an entry of its folder in one column; empty until it has read it.
+QString shownCell(const QFileDialog& dialog, const QString& name, int column)
+{
+    const auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!view) return {};
+    const QAbstractItemModel* m = view->model();
+    const QModelIndex root = view->rootIndex();
+    for (int r = 0; r < m->rowCount(root); ++r)
+        if (m->index(r, 0, root).data().toString() == name) return m->index(r, column, root).data().toString();
+    return {};
+}
+
 TEST(Application, FileDialogsWriteTheFilesTimesTheChineseWay)
 {
     QTemporaryDir dir;
@@ -206,18 +218,30 @@ TEST(Application, FileDialogsWriteTheFilesTimesTheChineseWay)
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setViewMode(QFileDialog::Detail);
     dialog.show();
-    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
-    ASSERT_TRUE(view);
-    const auto shownTime = [&] {
-        const QAbstractItemModel* m = view->model();
-        const QModelIndex root = view->rootIndex();
-        for (int r = 0; r < m->rowCount(root); ++r)
-            if (m->index(r, 0, root).data().toString() == file.fileName().section('/', -1)) return m->index(r, 3, root).data().toString();
-        return QString();
-    };
+    const auto shownTime = [&] { return shownCell(dialog, "进货单.xlsx", 3); };
     ASSERT_TRUE(QTest::qWaitFor([&] { return !shownTime().isEmpty(); }));
     EXPECT_EQ(shownTime(), QLocale(QLocale::Chinese, QLocale::China).toString(modified, QLocale::ShortFormat));
     EXPECT_FALSE(hasLatinLetters(shownTime())) << shownTime().toStdString();
+}
+
+// The type column: a folder is a 文件夹, a file its kind as the MIME database names it in Chinese.
+TEST(Application, FileDialogsNameTheTypesInChinese)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("单据"));
+    QFile file(dir.filePath("说明.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("进货");
+    file.close();
+
+    QFileDialog dialog(nullptr, QString(), dir.path());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.show();
+    constexpr int typeColumn = 2;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shownCell(dialog, "单据", typeColumn).isEmpty() && !shownCell(dialog, "说明.txt", typeColumn).isEmpty(); }));
+    EXPECT_EQ(shownCell(dialog, "单据", typeColumn), "文件夹");
+    EXPECT_FALSE(hasLatinLetters(shownCell(dialog, "说明.txt", typeColumn))) << shownCell(dialog, "说明.txt", typeColumn).toStdString();
 }
 
 } // namespace

@@ -11,7 +11,13 @@
 #include <QtCharts/QStackedBarSeries>
 #include <QtCharts/QValueAxis>
 
+#include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QGraphicsSimpleTextItem>
 #include <QStandardItemModel>
+#include <QTest>
+
+#include "tests/support/named.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +58,7 @@ void expectThreeDayLine(QChart& chart)
     ASSERT_NE(line, nullptr);
     ASSERT_EQ(line->count(), 3);
     for (int day = 0; day < 3; ++day) EXPECT_EQ(line->at(day), QPointF(day, threeValues[day]));
+    EXPECT_TRUE(line->pointsVisible()) << "a line over a single month would show nothing";
 }
 
 // Rows as a query returns them: the field names as the column headers.
@@ -112,10 +119,12 @@ TEST(ChartTest, ALineThroughTheValuesReplacesTheBars)
     EXPECT_TRUE(chart.axes().isEmpty());
 }
 
-TEST(ChartTest, APieOverRowsShowsEachValueOnItsSliceAndEachLabelInTheLegend)
+// The legend beside the pie names every slice with its share; a slice too narrow for its mark
+// leaves it to the legend.
+TEST(ChartTest, APieOverRowsShowsEachValueOnItsSliceAndEachLabelWithItsShareInTheLegend)
 {
     QStandardItemModel rows;
-    fillRows(rows, {"销售收入", "利息", "租金"}, {1234.5, 20, 0.125});
+    fillRows(rows, {"销售收入", "利息", "租金"}, {1234.5, 620, 0.125});
     ui::Chart c;
     c.setTitle("收入类饼图");
     c.setLegendVisible(true);
@@ -123,23 +132,28 @@ TEST(ChartTest, APieOverRowsShowsEachValueOnItsSliceAndEachLabelInTheLegend)
 
     QChart& chart = drawnChart(c);
     EXPECT_EQ(chart.title(), "收入类饼图");
-    EXPECT_TRUE(chart.legend()->isVisible());
+    EXPECT_TRUE(c.legendVisible());
     EXPECT_TRUE(chart.axes().isEmpty());
     ASSERT_EQ(chart.series().size(), 1);
     auto* pie = qobject_cast<QPieSeries*>(chart.series()[0]);
     ASSERT_NE(pie, nullptr);
-    QStringList marks, legend;
+    QStringList marks;
+    QList<bool> marked;
     std::set<QRgb> colours;
     for (QPieSlice* slice : pie->slices()) {
         marks << slice->label();
-        EXPECT_TRUE(slice->isLabelVisible());
+        marked << slice->isLabelVisible();
         colours.insert(slice->color().rgb());
     }
-    for (QLegendMarker* m : chart.legend()->markers(pie)) legend << m->label();
-    EXPECT_EQ(marks, (QStringList{"1,234.5", "20", "0.125"}));
-    EXPECT_EQ(legend, (QStringList{"销售收入", "利息", "租金"}));
+    EXPECT_EQ(marks, (QStringList{"1,234.5", "620", "0.125"}));
+    EXPECT_EQ(marked, (QList<bool>{true, true, false}));
+    EXPECT_EQ(c.legendTexts(), (QStringList{"销售收入  66.6%", "利息  33.4%", "租金  0.0%"}));
     EXPECT_EQ(colours.size(), 3u);
-    EXPECT_DOUBLE_EQ(pie->sum(), 1254.625);
+    EXPECT_DOUBLE_EQ(pie->sum(), 1854.625);
+
+    // Bars have their labels under them and no legend.
+    c.setKind(ui::ChartKind::Bars);
+    EXPECT_TRUE(c.legendTexts().isEmpty());
 }
 
 TEST(ChartTest, AnotherStyleRedrawsThePointsItHoldsWithoutReadingTheRowsAgain)
@@ -200,3 +214,87 @@ TEST(ChartTest, HundredsOfBarsKeepOneBarEachAndNeighboursApart)
         before = colour;
     }
 }
+
+namespace {
+
+// A ranking of few or many bars on a chart of a window's size: the names under the bars are shown
+// whole (level where they fit, slanted or upright where not, every n-th upright when even that is
+// too tight) and never run into each other; the marks are thinned so that none runs into the next,
+// or left out when too dense.
+struct CrowdCase {
+    const char* name;
+    int bars;
+    const char* label; // %1: the bar's number
+    bool everyName;
+    bool level;  // the names stand level
+    int marks;   // 1 every bar's, 0 some, -1 none
+};
+TARV_PRINTS_AS_NAME(CrowdCase)
+
+class CrowdTest : public ::testing::TestWithParam<CrowdCase> {};
+
+TEST_P(CrowdTest, NamesStandWholeAndMarksKeepApart)
+{
+    const CrowdCase& p = GetParam();
+    QStringList labels;
+    QList<double> values;
+    for (int i = 0; i < p.bars; ++i) {
+        labels << QString::fromUtf8(p.label).arg(i);
+        values << 5400 + 1080 * (i % 20);
+    }
+    ui::Chart c;
+    c.resize(900, 500);
+    c.show();
+    c.setSeries(labels, values, ui::ChartKind::Bars, "总销售额");
+    QChart& chart = drawnChart(c);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chart.plotArea().width() > 100; }));
+    QCoreApplication::processEvents(); // the layout the room asks for
+    QCoreApplication::processEvents();
+    EXPECT_EQ(c.labels(), labels);
+
+    const QStringList shown = c.shownNames();
+    ASSERT_EQ(shown.size(), p.bars);
+    int named = 0;
+    for (int i = 0; i < p.bars; ++i) {
+        if (shown[i].isEmpty()) continue;
+        ++named;
+        EXPECT_EQ(shown[i], labels[i]) << "whole";
+    }
+    if (p.everyName) EXPECT_EQ(named, p.bars);
+    else EXPECT_TRUE(named >= p.bars / 10 && named < p.bars) << named;
+    EXPECT_EQ(c.namesAngle() == 0, p.level) << c.namesAngle();
+    // Level or upright, the names' boxes are the names: none touches the next.
+    if (c.namesAngle() != -45) {
+        QRectF before;
+        for (QGraphicsItem* item : chart.childItems()) {
+            auto* name = dynamic_cast<QGraphicsSimpleTextItem*>(item);
+            if (!name) continue;
+            const QRectF box = name->sceneBoundingRect();
+            EXPECT_FALSE(box.intersects(before)) << name->text().toStdString();
+            EXPECT_GE(box.top(), chart.plotArea().bottom()) << "under the axis";
+            EXPECT_LE(box.bottom(), chart.rect().bottom()) << "inside the chart";
+            before = box;
+        }
+    }
+
+    auto* bars = qobject_cast<QStackedBarSeries*>(chart.series().value(0));
+    ASSERT_NE(bars, nullptr);
+    std::vector<int> marked;
+    for (int i = 0; i < p.bars; ++i)
+        for (QBarSet* set : bars->barSets())
+            if (set->at(i) != 0 && bars->isLabelsVisible() && set->labelColor().alpha() > 0) marked.push_back(i);
+    if (p.marks == 1) EXPECT_EQ(int(marked.size()), p.bars);
+    if (p.marks == 0) EXPECT_TRUE(!marked.empty() && int(marked.size()) < p.bars) << marked.size();
+    if (p.marks == -1) EXPECT_TRUE(marked.empty()) << marked.size();
+    const double room = chart.plotArea().width() / p.bars;
+    const double mark = QFontMetricsF(bars->barSets().value(0)->labelFont()).horizontalAdvance(QStringLiteral("25920"));
+    for (size_t k = 1; k < marked.size(); ++k) EXPECT_GE((marked[k] - marked[k - 1]) * room, mark) << marked[k];
+}
+
+INSTANTIATE_TEST_SUITE_P(Chart, CrowdTest, ::testing::Values(
+    CrowdCase{"three_short_names", 3, "A%1", true, true, 1},
+    CrowdCase{"thirty_long_names", 30, "收银商品%1", true, false, 0},
+    CrowdCase{"two_hundred_bars", 200, "收银商品%1", false, false, -1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

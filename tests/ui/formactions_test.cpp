@@ -4,6 +4,7 @@
 #include "tests/support/named.h"
 #include "tests/support/shop_fixture.h"
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -268,6 +270,62 @@ TEST_F(FormActionsTest, EnterMovesOnWhenTheFormSaysSo)
     QTest::keyClick(focused(), Qt::Key_Enter);
     EXPECT_NE(focused(), f.tnote);
     EXPECT_TRUE(f.ran.isEmpty());
+}
+
+struct ButtonEnterCase {
+    const char* name;
+    const char* focused;
+    Qt::Key key;
+    bool enterMovesOn;
+    QStringList ran;
+    const char* focusedAfter;
+};
+TARV_PRINTS_AS_NAME(ButtonEnterCase)
+
+class ButtonEnterTest : public FormActionsTest, public ::testing::WithParamInterface<ButtonEnterCase> {};
+
+// Enter on a button presses it, whether or not Enter moves on from the form's boxes.
+TEST_P(ButtonEnterTest, EnterPressesTheFocusedButtonAndMovesOnFromABox)
+{
+    const ButtonEnterCase& c = GetParam();
+    ListForm& f = shownForm();
+    f.actions->setEnterMovesOn(c.enterMovesOn);
+    auto* at = f.findChild<QWidget*>(QString::fromLatin1(c.focused));
+    ASSERT_NE(at, nullptr);
+    at->setFocus();
+    QTest::keyClick(at, c.key);
+    EXPECT_EQ(f.ran, c.ran);
+    if (c.focusedAfter) {
+        EXPECT_EQ(focused()->objectName(), c.focusedAfter);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FormActions, ButtonEnterTest, ::testing::Values(
+    ButtonEnterCase{"return_on_save", "btnSave", Qt::Key_Return, false, {"save"}, "btnSave"},
+    ButtonEnterCase{"keypad_enter_on_delete", "btnDel", Qt::Key_Enter, false, {"delete"}, nullptr},
+    ButtonEnterCase{"return_on_exit_where_enter_moves_on", "btnExit", Qt::Key_Return, true, {"exit"}, nullptr},
+    ButtonEnterCase{"return_in_a_box_moves_on", "tname", Qt::Key_Return, true, {}, "tnote"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// In a window with no table of keys, too: push and tool buttons are pressed, a check box is a box.
+TEST(ButtonEnter, EveryWindowsButtonsTakeEnter)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* push = new QPushButton(QStringLiteral("入款"), &window);
+    auto* tool = new QToolButton(&window);
+    tool->setFocusPolicy(Qt::StrongFocus);
+    auto* box = new QCheckBox(QStringLiteral("打印"), &window);
+    for (QWidget* w : std::initializer_list<QWidget*>{push, tool, box}) layout->addWidget(w);
+    window.show();
+    QSignalSpy pushed(push, &QPushButton::clicked), tooled(tool, &QToolButton::clicked);
+    for (QWidget* w : std::initializer_list<QWidget*>{push, tool, box}) {
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_Return);
+    }
+    EXPECT_EQ(pushed.count(), 1);
+    EXPECT_EQ(tooled.count(), 1);
+    EXPECT_FALSE(box->isChecked());
 }
 
 TEST_F(FormActionsTest, ControlNamedWrongIsRefusedAtOnce)

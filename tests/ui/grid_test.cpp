@@ -1,5 +1,6 @@
 #include "ui/grid/grid.h"
 #include "ui/grid/xlsxexport.h"
+#include "ui/exports.h"
 #include "foundation/db/dbo.h"
 #include "platform/spreadsheet/spreadsheet.h"
 #include "tests/support/program_fixture.h"
@@ -10,6 +11,7 @@
 #include <QDate>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFontMetrics>
 #include <QStandardItemModel>
 #include <QFile>
 #include <QFileDialog>
@@ -385,6 +387,62 @@ TEST_F(GridTest, ExportAsksForTheFileAndSkipsAnEmptyList)
     EXPECT_TRUE(platform::openXlsxWorkbook(file)->readSheet("Sheet1").rows.size() <= 1);
 }
 
+// The save dialog opens in the user's documents folder on the list's name and the day, then where
+// the last export of the run went; each written file is told with its place.
+TEST_F(GridTest, ExportStartsInTheDocumentsFolderOnTheListsNameAndSaysWhereTheFileWent)
+{
+    const QString documents = documentsFolder();
+    grid.setWindowTitle("商品信息");
+    open();
+
+    struct Asked {
+        QString folder, name;
+    };
+    QList<Asked> asked;
+    QString chosen; // empty: the file as proposed
+    dialogs.drive([&](QDialog& d) {
+        auto& chooser = dynamic_cast<QFileDialog&>(d);
+        asked << Asked{chooser.directory().absolutePath(), QFileInfo(chooser.selectedFiles().value(0)).fileName()};
+        if (!chosen.isEmpty()) chooser.selectFile(chosen);
+        return int(QDialog::Accepted);
+    });
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    const QString proposed = documents + "/商品信息 " + today + ".xlsx";
+
+    grid.exportToExcel();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].folder, documents);
+    EXPECT_EQ(asked[0].name, "商品信息 " + today + ".xlsx");
+    EXPECT_EQ(platform::openXlsxWorkbook(proposed)->readSheet("Sheet1").rows.size(), 4);
+    EXPECT_EQ(messages.notices, QStringList{"已导出到：" + QDir::toNativeSeparators(proposed)});
+
+    const QString elsewhere = home() + "/备份";
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    chosen = elsewhere + "/商品.xlsx";
+    grid.exportToExcel();
+    chosen.clear();
+    grid.exportToExcel();
+    ASSERT_EQ(asked.size(), 3);
+    EXPECT_EQ(asked[1].folder, documents);
+    EXPECT_EQ(asked[2].folder, elsewhere);
+    EXPECT_TRUE(QFile::exists(elsewhere + "/商品信息 " + today + ".xlsx"));
+    EXPECT_EQ(messages.notices.size(), 3);
+    EXPECT_EQ(messages.notices[1], "已导出到：" + QDir::toNativeSeparators(elsewhere + "/商品.xlsx"));
+
+    // Without a documents folder the exports go beside the program's folder.
+    ui::setDocumentsFolder(home() + "/没有这个文件夹");
+    EXPECT_EQ(ui::exportFolder(), QFileInfo(home()).absolutePath());
+}
+
+// A name the list's caption gives keeps only what a file name may hold.
+TEST(ExportFileName, IsTheListsNameAndTheDay)
+{
+    EXPECT_EQ(ui::exportFileName("POS 销售排行", QDate(2026, 12, 5), "xlsx"), "POS 销售排行 2026-12-05.xlsx");
+    EXPECT_EQ(ui::exportFileName("往来账务(供货商)", QDate(2026, 12, 5), {}), "往来账务(供货商) 2026-12-05");
+    EXPECT_EQ(ui::exportFileName("进/退货:查询*", QDate(2026, 1, 2), "xlsx"), "进 退货 查询 2026-01-02.xlsx");
+    EXPECT_EQ(ui::exportFileName({}, QDate(2026, 1, 2), "xlsx"), "2026-01-02.xlsx");
+}
+
 TEST_F(GridTest, PrintHandsTheShownTableToTheReportLayer)
 {
     ui::GridTable printed;
@@ -650,6 +708,60 @@ TEST_F(GridTest, TheSavedLayoutStandsWhateverComesAfterIt)
     EXPECT_TRUE(again.isColumnHidden("g_name"));
     again.setModel(nullptr);
 }
+
+// A column of figures is never narrower than its widest figure or its footer, however it was
+// designed, saved or dragged; the user may widen it. Text columns keep their widths.
+struct FigureWidthCase {
+    const char* name;
+    int designed, saved, dragged; // 0: none
+    int expected;                 // 0: as wide as the figures need
+};
+TARV_PRINTS_AS_NAME(FigureWidthCase)
+
+class GridFigureWidthTest : public GridTest, public ::testing::WithParamInterface<FigureWidthCase> {};
+
+TEST_P(GridFigureWidthTest, FiguresAndFootersShowWhole)
+{
+    const FigureWidthCase& c = GetParam();
+    foundation::execSql(db(), "update t_goods set g_jj=1232757, g_sl=-99999.5 where g_sn='1002'");
+    std::vector<GridColumn> narrow = columns();
+    for (GridColumn& col : narrow) col.width = c.designed;
+    grid.setColumns(narrow);
+    grid.setFooters({GridFooter::count("g_sn"), GridFooter::sum("g_jj", amount), GridFooter::sum("g_sl", quantity)});
+    if (c.saved) {
+        QDir().mkpath(home() + "/Layout");
+        const QString file = home() + "/Layout/goods.ini";
+        Grid other;
+        other.setColumns(narrow);
+        for (const char* f : {"g_jj", "g_sl"}) other.setColumnWidth(f, c.saved);
+        other.saveLayout(file);
+        grid.setLayoutFile(file);
+    }
+    open();
+    if (c.dragged)
+        for (const char* f : {"g_jj", "g_sl"}) grid.view()->horizontalHeader()->resizeSection(grid.columnOrder().indexOf(f), c.dragged);
+
+    const QFontMetrics fm(grid.view()->font());
+    const int margins = 6; // the cell's and the footer's own room beside the text
+    for (const char* f : {"g_jj", "g_sl"}) {
+        SCOPED_TRACE(f);
+        int widest = fm.horizontalAdvance(grid.footerText(f));
+        const QString pattern = QLatin1String(f) == QLatin1String("g_jj") ? amount : quantity;
+        for (int r = 0; r < grid.rowCount(); ++r)
+            widest = std::max(widest, fm.horizontalAdvance(ui::displayText(grid.row(r).value(f), pattern)));
+        if (c.expected) EXPECT_EQ(grid.columnWidth(f), c.expected);
+        else EXPECT_GE(grid.columnWidth(f), widest + margins);
+    }
+    EXPECT_EQ(grid.footerText("g_jj"), "￥1,233,992.00");
+    EXPECT_EQ(grid.columnWidth("g_name"), c.designed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Grid, GridFigureWidthTest, ::testing::Values(
+    FigureWidthCase{"designed_narrow", 30, 0, 0, 0},
+    FigureWidthCase{"saved_narrow", 200, 30, 0, 0},
+    FigureWidthCase{"dragged_narrow", 200, 0, 20, 0},
+    FigureWidthCase{"dragged_wider", 200, 0, 260, 260}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Columns declared by kind take their patterns from the session.
 TEST_F(GridTest, ColumnKindsFollowTheSettings)

@@ -127,6 +127,8 @@ TEST_P(PanelKeyTest, PanelTakesItsKeysBeforeTheFormUnderIt)
 
 INSTANTIATE_TEST_SUITE_P(PartnerChooser, PanelKeyTest, ::testing::Values(
     PanelKeyCase{"f5_in_the_search_box_chooses", Typed::InSearchBox, Qt::Key_F5, "100003", false},
+    PanelKeyCase{"enter_in_the_search_box_chooses", Typed::InSearchBox, Qt::Key_Return, "100003", false},
+    PanelKeyCase{"keypad_enter_in_the_search_box_chooses", Typed::InSearchBox, Qt::Key_Enter, "100003", false},
     PanelKeyCase{"esc_in_the_search_box_hides_the_panel", Typed::InSearchBox, Qt::Key_Escape, {}, false},
     PanelKeyCase{"f9_with_modify_not_offered_does_nothing", Typed::InSearchBox, Qt::Key_F9, {}, true},
     PanelKeyCase{"enter_on_a_grid_row_chooses", Typed::OnGridRow, Qt::Key_Return, "100003", false},

@@ -1,12 +1,17 @@
 // Printing through the report layer when there is nothing to print with or from.
 
+#include "platform/report/preview.h"
 #include "platform/report/report.h"
 #include "tests/support/named.h"
 #include "tests/support/program_fixture.h"
 #include "ui/report.h"
 
+#include <QDate>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QPrinterInfo>
+#include <QTest>
 
 using namespace tarv;
 using platform::report::Report;
@@ -53,6 +58,40 @@ TEST_F(ReportOutputTest, TemplateMadeInCodeNeedsNoFile)
     ui::previewReport(r);
     EXPECT_TRUE(messages.notices.isEmpty());
     EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("reportPreview")});
+}
+
+// The preview's export starts where the lists' exports start, on the caption of the window the
+// report was asked from, and tells where the file went.
+TEST_F(ReportOutputTest, ExportFromThePreviewStartsInTheDocumentsFolderAndSaysWhereTheFileWent)
+{
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("POS 销售排行"));
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    Report r;
+    r.setTemplate({});
+    QString folder, name;
+    dialogs.drive([&](QDialog& d) {
+        if (auto* preview = dynamic_cast<platform::report::ReportPreview*>(&d)) {
+            preview->exportToFile();
+            return int(QDialog::Rejected);
+        }
+        auto& chooser = dynamic_cast<QFileDialog&>(d);
+        folder = chooser.directory().absolutePath();
+        name = QFileInfo(chooser.selectedFiles().value(0)).fileName();
+        chooser.selectNameFilter(QStringLiteral("PDF (*.pdf)"));
+        return int(QDialog::Accepted);
+    });
+    ui::previewReport(r);
+
+    const QString proposed = QStringLiteral("POS 销售排行 ") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    EXPECT_EQ(folder, documentsFolder());
+    EXPECT_EQ(name, proposed);
+    const QString file = documentsFolder() + QLatin1Char('/') + proposed + QStringLiteral(".pdf");
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(messages.notices, QStringList{QStringLiteral("已导出到：") + QDir::toNativeSeparators(file)});
 }
 
 struct PrinterCase {

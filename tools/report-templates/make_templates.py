@@ -151,11 +151,34 @@ def col(caption, value, weight, kind="text", total=False):
     return Col(caption, value, weight, kind, total)
 
 
+# The narrowest a column of figures may be, in mm: the report draws a figure that does not fit
+# in a smaller font, down to 4 pt, and at 4 pt ten places before the point take 14.2 mm (bold,
+# as totals print, 15.5 mm); a rate or percentage with four places and a sign 8 mm.
+MIN_WIDTH = {"qty": 14.5, "money": 14.5, "price": 14.5, "rate": 9}
+MIN_TOTAL_WIDTH = 16
+
+
+def min_width(c):
+    if c.kind not in MIN_WIDTH:
+        return 0
+    return max(MIN_WIDTH[c.kind], MIN_TOTAL_WIDTH if c.total else 0)
+
+
 def layout_columns(cols, width):
-    scale = width / sum(c.weight for c in cols)
+    """Widths by weight, except that a column of figures keeps at least its minimum."""
+    fixed = {}
+    while True:
+        free = [c for c in cols if id(c) not in fixed]
+        room = width - sum(fixed.values())
+        scale = room / sum(c.weight for c in free) if free else 0
+        narrow = [c for c in free if c.weight * scale < min_width(c)]
+        if not narrow:
+            break
+        for c in narrow:
+            fixed[id(c)] = min_width(c)
     x, placed = 0.0, []
     for c in cols:
-        w = c.weight * scale
+        w = fixed.get(id(c), c.weight * scale)
         placed.append((c, x, w))
         x += w
     return placed
@@ -379,9 +402,11 @@ def purchase_docs():
                [[("供货商：[ghsName]", 3), ("收货仓库：[ckName]", 1.5), ("单号：[%s.gl_djh]" % LINES, 1.5)],
                 [("联系人：[ghsLxr]", 1.5), ("电话：[ghsTele]", 1.5), ("经办人：[uName]", 1.5), ("日期：[jhDate]", 1.5)],
                 [("地址：[ghsAddress]", 6)]],
-               goods_cols(colour=True, name_weight=40) + [
-                   col("商品条码", "g_sptm", 24), col("入库数量", "rk_sl", 15, "qty", True),
-                   col("进货单号", "j_sn", 24), col("交货日期", "t_jhrq", 18, "center")],
+               # The barcode, receipt number and delivery date take the width their texts need.
+               [no(), col("商品编号", "g_sn", 20), col("商品名称", "g_name", 35), col("规格型号", "gg_name", 16),
+                col("颜色", "color_name", 10), col("单位", "dw_name", 9, "center"),
+                col("商品条码", "g_sptm", 30), col("入库数量", "rk_sl", 13, "qty", True),
+                col("进货单号", "j_sn", 28), col("交货日期", "t_jhrq", 22, "center")],
                note=NOTE, signs=["经办人：[uName]", "仓库签收：", "审核："])
     return {"cgjh": (cgjh, True), "cgjh2": (cgjh, False), "cgth": (cgth, True), "cgth2": (cgth, False),
             "cgd": (cgd, True), "cgd2": (cgd, False), "cgrk": (cgrk, True)}
@@ -489,7 +514,8 @@ def stock_docs():
                 note=[[("备注：[cfNote]", 6)]], signs=["制单：[aName]", "经办人：[uName]", "审核："],
                 extra_title=[[(header_goods + "：[gName]", 3), ("编号：[gSn]", 1.5), ("单位：[dwName]", 1.5)],
                              [("规格：[ggName]", 1.5), ("颜色：[colorName]", 1.5), ("数量：[cfSl]", 1, QTY),
-                              ("成本价：[cfCbj]", 1, MONEY, True), ("金额：[cfZje]", 1, MONEY, True)]],
+                              # the cost as the form shows it, in the settings' places
+                              ("成本价：[cfCbj]", 1, None, True), ("金额：[cfZje]", 1, MONEY, True)]],
                 lines_caption=lines_caption)
         out[name] = (d, True)
         out[name + "2"] = (d, False)
@@ -697,7 +723,7 @@ def lists():
         L[name] = Listing(title, name, [
             c("发生日期", "k_rq", 20, "center"), c("单据编号", "gl_djh", 30), c(party, field, 36),
             c(how, "k_fkfs", 18), c(amount, "k_sfje", 22, "money"), c("经办人", "u_name", 15),
-            c("操作员", "a_name", 15), c("备注", "k_note", 35)], PERIOD)
+            c("操作员", "a_name", 15), c("备注", "k_note", 34)], PERIOD)
 
     journal_cols = [
         c("日期", "xj_rq", 20, "center"), c("单据号", "gl_djh", 26), c("单据类型", "xj_dlx", 24),
@@ -710,7 +736,7 @@ def lists():
                            group=("[xjyhmxb.xj_kmmc]", "账户：[xjyhmxb.xj_kmmc]"))
     L["xjyhhzb"] = Listing("现金银行汇总表", "xjyhhzb", [
         c("账户名称", "xj_kmmc", 60), c("发生金额", "sfje", 40, "money"),
-        c("累计余额", "ljje", 40, "money", False)], PERIOD)
+        c("累计余额", "ljje", 40, "money")], PERIOD)
 
     expense_cols = [
         c("单据号", "gl_djh", 26), c("日期", "fy_rq", 20, "center"), c("收支", "fy_sc", 10, "center"),
@@ -768,13 +794,14 @@ def lists():
         c("性别", "hy_sex", 9, "center"), c("联系电话", "hy_tele", 24), c("手机", "hy_mobile", 24),
         c("联系地址", "hy_address", 46), c("备注", "hy_note", 28)])
 
+    # Ten columns of sums beside a full date and time: the sheet's narrower margins make the room.
     L["poslsz"] = Listing("POS销售单据流水表", "frxDBDataset3", [
-        c("销售日期", "pos_xsrq", 30, "center"), c("单据号", "gl_djh", 26), c("会员卡号", "hy_bh", 19),
+        c("销售日期", "pos_xsrq", 34, "center"), c("单据号", "gl_djh", 23), c("会员卡号", "hy_bh", 16),
         c("会员名称", "hy_name", 17), c("总金额", "pos_sfje", 18, "money"), c("现金", "pos_xj", 16, "money"),
         c("储值卡", "pos_czk", 16, "money"), c("银行卡", "pos_yhk", 16, "money"), c("兑金券", "pos_djq", 15, "money"),
         c("抹零", "pos_mlje", 13, "money"), c("微信", "pos_wxje", 16, "money"), c("支付宝", "pos_zfbje", 16, "money"),
-        c("优惠金额", "pos_yhzkje", 16, "money"), c("找零", "pos_zlje", 14, "money"), c("收银员", "a_name", 13),
-        c("经办人", "u_name", 13)], PERIOD, wide)
+        c("优惠金额", "pos_yhzkje", 16, "money"), c("找零", "pos_zlje", 14, "money"), c("收银员", "a_name", 18),
+        c("经办人", "u_name", 17)], PERIOD, Paper(210, 297, landscape=True, margins=(6, 10, 6, 10), size=8.5))
     L["posmxb"] = Listing("POS销售商品明细表", "frxDBDataset4", [
         c("销售时间", "pos_xsrq", 30, "center"), c("单据号", "gl_djh", 26), c("会员编号", "hy_bh", 19),
         c("会员名称", "hy_name", 17), c("商品编号", "g_sn", 20), c("商品名称", "g_name", 40),
@@ -1017,27 +1044,27 @@ def sale_slip(width_mm):
     title.append(line(0, y + 0.8, w, y + 0.8))
     if narrow:
         header = [text(0, 0, w, 4.2, "商品名称"),
-                  text(0, 4.2, 14, 4.2, "数量", align="right"), text(14, 4.2, 14, 4.2, "单价", align="right"),
-                  text(28, 4.2, 10, 4.2, "折扣", align="right"), text(38, 4.2, w - 38, 4.2, "金额", align="right"),
+                  text(0, 4.2, 14.5, 4.2, "数量", align="right"), text(14.5, 4.2, 14.5, 4.2, "单价", align="right"),
+                  text(29, 4.2, 9, 4.2, "折扣", align="right"), text(38, 4.2, w - 38, 4.2, "金额", align="right"),
                   line(0, 8.8, w, 8.8)]
         header_h = 9.4
         item = [text(0, 0, w, 4, "[%s.g_name]" % L),
-                text(0, 4, 14, 4, "[%s.pos_sl]" % L, align="right", pattern=QTY),
-                text(14, 4, 14, 4, "[%s.pos_dj]" % L, align="right", pattern=MONEY),
-                text(28, 4, 10, 4, "[%s.pos_dzl]" % L, align="right", pattern=RATE),
+                text(0, 4, 14.5, 4, "[%s.pos_sl]" % L, align="right", pattern=QTY),
+                text(14.5, 4, 14.5, 4, "[%s.pos_dj]" % L, align="right", pattern=MONEY),
+                text(29, 4, 9, 4, "[%s.pos_dzl]" % L, align="right", pattern=RATE),
                 text(38, 4, w - 38, 4, "[%s.pos_zje]" % L, align="right", pattern=MONEY)]
     else:
         header = [text(0, 0, w, 4.2, "商品名称"),
-                  text(0, 4.2, 22, 4.2, "编码"), text(22, 4.2, 12, 4.2, "数量", align="right"),
-                  text(34, 4.2, 14, 4.2, "单价", align="right"), text(48, 4.2, 9, 4.2, "折扣", align="right"),
-                  text(57, 4.2, w - 57, 4.2, "金额", align="right"), line(0, 8.8, w, 8.8)]
+                  text(0, 4.2, 20, 4.2, "编码"), text(20, 4.2, 14.5, 4.2, "数量", align="right"),
+                  text(34.5, 4.2, 14.5, 4.2, "单价", align="right"), text(49, 4.2, 9, 4.2, "折扣", align="right"),
+                  text(58, 4.2, w - 58, 4.2, "金额", align="right"), line(0, 8.8, w, 8.8)]
         header_h = 9.4
         item = [text(0, 0, w, 4, "[%s.g_name]" % L),
-                text(0, 4, 22, 4, "[%s.g_sn]" % L, size=7),
-                text(22, 4, 12, 4, "[%s.pos_sl]" % L, align="right", pattern=QTY),
-                text(34, 4, 14, 4, "[%s.pos_dj]" % L, align="right", pattern=MONEY),
-                text(48, 4, 9, 4, "[%s.pos_dzl]" % L, align="right", pattern=RATE),
-                text(57, 4, w - 57, 4, "[%s.pos_zje]" % L, align="right", pattern=MONEY)]
+                text(0, 4, 20, 4, "[%s.g_sn]" % L, size=7),
+                text(20, 4, 14.5, 4, "[%s.pos_sl]" % L, align="right", pattern=QTY),
+                text(34.5, 4, 14.5, 4, "[%s.pos_dj]" % L, align="right", pattern=MONEY),
+                text(49, 4, 9, 4, "[%s.pos_dzl]" % L, align="right", pattern=RATE),
+                text(58, 4, w - 58, 4, "[%s.pos_zje]" % L, align="right", pattern=MONEY)]
     s = [line(0, 0.5, w, 0.5)]
     pairs, y = halves([("合计数量：", "[SUM(%s.pos_sl)]" % L, QTY), ("应收：", "[yfje]", MONEY)], 1.2, w, bold=True)
     s += pairs
@@ -1077,13 +1104,13 @@ def cashier_detail_slip(width_mm):
     title = [text(0, 0, w, 9, "[title]", size=10, bold=True, align="center", wrap=True),
              text(0, 9.5, w, 4.2, "从：[date1]"), text(0, 13.7, w, 4.2, "至：[date2]"),
              line(0, 18.5, w, 18.5)]
-    header = [text(0, 0, w, 4.2, "商品名称"), text(0, 4.2, w * 0.4, 4.2, "编号"),
-              text(w * 0.4, 4.2, w * 0.25, 4.2, "数量", align="right"),
-              text(w * 0.65, 4.2, w * 0.35, 4.2, "金额", align="right"), line(0, 8.8, w, 8.8)]
+    header = [text(0, 0, w, 4.2, "商品名称"), text(0, 4.2, w * 0.35, 4.2, "编号"),
+              text(w * 0.35, 4.2, w * 0.28, 4.2, "数量", align="right"),
+              text(w * 0.63, 4.2, w * 0.37, 4.2, "金额", align="right"), line(0, 8.8, w, 8.8)]
     item = [text(0, 0, w, 4, "[%s.gname]" % L),
-            text(0, 4, w * 0.4, 4, "[%s.g_sn]" % L, size=7),
-            text(w * 0.4, 4, w * 0.25, 4, "[%s.sl]" % L, align="right", pattern=QTY),
-            text(w * 0.65, 4, w * 0.35, 4, "[%s.zje]" % L, align="right", pattern=MONEY)]
+            text(0, 4, w * 0.35, 4, "[%s.g_sn]" % L, size=7),
+            text(w * 0.35, 4, w * 0.28, 4, "[%s.sl]" % L, align="right", pattern=QTY),
+            text(w * 0.63, 4, w * 0.37, 4, "[%s.zje]" % L, align="right", pattern=MONEY)]
     s = [line(0, 0.5, w, 0.5)]
     pairs, y = halves([("合计数量：", "[SUM(%s.sl)]" % L, QTY), ("合计金额：", "[SUM(%s.zje)]" % L, MONEY)], 1.2, w,
                       bold=True)

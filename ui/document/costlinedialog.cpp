@@ -157,7 +157,7 @@ void CostLineDialog::btnOKClick()
     const double quantity = tsl->value();
     if (kind_.counts) {
         if (quantity < 0) {
-            msg().notice(QString::fromUtf8(kind_.negativeQuantityText));
+            refuseAt(*tsl, QString::fromUtf8(kind_.negativeQuantityText));
             return;
         }
         if (!writeCount(quantity)) return;
@@ -167,7 +167,7 @@ void CostLineDialog::btnOKClick()
     }
     // Any quantity but none: a loss may be booked back, and the stock is shown, not compared.
     if (quantity == 0) {
-        msg().notice(QString::fromUtf8(kind_.zeroQuantityText));
+        refuseAt(*tsl, QString::fromUtf8(kind_.zeroQuantityText));
         return;
     }
     const foundation::DocumentKind* k = target_.kind;

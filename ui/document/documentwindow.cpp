@@ -493,6 +493,9 @@ bool DocumentWindow::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
+    // While the party panel is shown its keys act on it, Enter choosing its row.
+    if (watched == tghs && event->type() == QEvent::KeyPress && RzPanelGhs->takeBoxKey(static_cast<QKeyEvent*>(event)->key()))
+        return true;
     if (event->type() == QEvent::FocusOut && (watched == comUser || watched == comJsfs || watched == btnUser)) {
         // The picker button stays while the focus moves between it and its boxes.
         QWidget* to = QApplication::focusWidget();
@@ -580,6 +583,10 @@ void DocumentWindow::applyVisibility()
     // A stock document has neither a party nor money.
     const bool party = doc_.side != PartySide::None;
     for (QWidget* w : std::initializer_list<QWidget*>{partyCaption_, tghs, btnSeleGhs}) w->setVisible(party);
+    // The party button hides once lines fix the party: its place stays, so the boxes after it do not move.
+    QSizePolicy partyButton = btnSeleGhs->sizePolicy();
+    partyButton.setRetainSizeWhenHidden(party);
+    btnSeleGhs->setSizePolicy(partyButton);
     const bool money = party && hasMoney(doc_);
     payableCaption_->setVisible(money);
     paidCaption_->setVisible(money);
@@ -676,6 +683,7 @@ void DocumentWindow::updateBottomJe()
     const DocumentKind& k = documentKind();
     // A document without money has no line totals to sum.
     const double payable = hasMoney(k) ? entry_->payable() : 0;
+    const double payableBefore = tyfje->property("value").toDouble();
     setPayableBox(payable);
     if (kind_.quantityCaption) trksl->setText(QString::number(quantityTotal(db_, k, entry_->number())));
     if (kind_.bookCaption) {
@@ -684,7 +692,11 @@ void DocumentWindow::updateBottomJe()
         trksl->setText(displayText(quantityTotal(db_, k, entry_->number()), pattern));
         tbook->setText(displayText(bookTotal(db_, k, entry_->number()), pattern));
     }
-    if (k.paidDefault && s_.*k.paidDefault == QLatin1String("0")) tsfje->setValue(payable);
+    const int settlement = kind_.receiptExtras ? std::max(comJsfs->currentIndex(), 0) : kind_.fixedSettlement;
+    // The paid box holds what it shows: compared as shown.
+    const bool followed = foundation::roundTo(payableBefore, tsfje->decimals()) == tsfje->value();
+    const bool kept = foundation::paidIsKept(k, settlement, followed);
+    if (k.paidDefault && s_.*k.paidDefault == QLatin1String("0") && !kept) tsfje->setValue(payable);
 }
 
 void DocumentWindow::setPayableBox(double value)
@@ -1128,10 +1140,10 @@ bool DocumentWindow::setPrinPara(platform::report::Report& r, const QString& num
                                        : s_.*(kind_.templateSetting);
     if (!pending->isContinuousPrinting() && hooks_.choosePrintFormat) templ = hooks_.choosePrintFormat();
     r.load(reportFile(templ));
-    if (mode == 2) {
-        const char* printKind = kind_.pair ? pairTextsOf(number.left(2)).printKind : nullptr;
-        return setPrintVariables(db_, s_, r, number, QLatin1String(printKind ? printKind : kind_.printKind)) == PrintHeader::Found;
-    }
+    const char* pairKind = kind_.pair ? pairTextsOf(number.left(2)).printKind : nullptr;
+    const QLatin1String printKind(pairKind ? pairKind : kind_.printKind);
+    if (mode == 2) return setPrintVariables(db_, s_, r, number, printKind) == PrintHeader::Found;
+    showCostPricesAsSet(r, s_, printKind);
 
     // The party's variables are named by its side: ghsName, khName.
     const PartyTable party = partyTable(doc_.side);

@@ -303,6 +303,7 @@ public:
     PendingTab* pending = nullptr;
 
 protected:
+    foundation::Db& database() const { return db_; }
     // The staff, warehouse and account boxes filled afresh.
     void fillBoxes();
     // A command of the kind's own, placed after the add button.

@@ -12,8 +12,9 @@ namespace tarv::ui {
 
 namespace {
 
+// Enter in the panel's own search box chooses, as 确定 does.
 const std::vector<FormAction<GoodsPanel>> panelActions = {
-    {.control = "btnOk", .keys = {Qt::Key_F5}, .run = &GoodsPanel::choose},
+    {.control = "btnOk", .keys = {Qt::Key_F5, Qt::Key_Return, Qt::Key_Enter}, .run = &GoodsPanel::choose},
     {.control = "btnExit", .keys = {Qt::Key_Escape}, .run = &GoodsPanel::leave},
 };
 

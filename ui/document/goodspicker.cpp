@@ -15,7 +15,9 @@
 #include "ui/document/party.h"
 #include "ui/formactions.h"
 #include "ui/formats.h"
+#include "ui/formkit.h"
 #include "ui/grid/grid.h"
+#include "ui/listkit/giftlist.h"
 #include "ui/listkit/goodsclasstree.h"
 #include "ui/listkit/combos.h"
 #include "ui/listkit/keybox.h"
@@ -29,9 +31,11 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTreeWidgetItemIterator>
@@ -587,6 +591,13 @@ GoodsPicker::GoodsPicker(foundation::Db& db, foundation::Session& s, const Goods
     auto* left = new QVBoxLayout;
     left->addLayout(searchRow);
     left->addLayout(boxRow);
+    if (kind.gifts) {
+        lblNoGifts = new QLabel(this);
+        lblNoGifts->setObjectName(QStringLiteral("lblNoGifts"));
+        lblNoGifts->setWordWrap(true);
+        lblNoGifts->hide();
+        left->addWidget(lblNoGifts);
+    }
     left->addWidget(cxPageControl1, 1);
     auto* middle = new QHBoxLayout;
     middle->addLayout(left, 1);
@@ -601,6 +612,10 @@ GoodsPicker::GoodsPicker(foundation::Db& db, foundation::Session& s, const Goods
         if (kind_.searchCaption || !foundation::isOn(s_.searchOnEnter)) applySearch();
     });
     connect(tsearch, &QLineEdit::returnPressed, this, [this] { searchEnter(); });
+    tsearch->installEventFilter(this);
+    // The page tabs are no stop between the search box and the list: Ctrl+Tab turns the pages.
+    cxPageControl1->tabBar()->setFocusPolicy(Qt::NoFocus);
+    turnPagesByKeys(cxPageControl1);
     connect(chkWarehouse, &QCheckBox::clicked, this, [this] { loadActiveList(); });
     connect(chkSupplier, &QCheckBox::clicked, this, [this] { loadActiveList(); });
     connect(cxPageControl1, &QTabWidget::currentChanged, this, [this] { loadActiveList(); });
@@ -783,6 +798,12 @@ void GoodsPicker::loadActiveList()
         const foundation::SqlCondition statement = salesGoodsListStatement(kind_, f);
         foundation::openQuery(activeQuery(), statement.text, statement.values);
         applySearch();
+        // An empty list of every gift says why; a class without gifts is no news.
+        if (lblNoGifts && activeList() == cxGrid1) {
+            const bool none = Q_GoodsJh.rowCount() == 0;
+            if (none) lblNoGifts->setText(emptyGiftListText(db_, GiftList::Sale));
+            lblNoGifts->setVisible(none);
+        }
         return;
     }
     GoodsListFilter f{.warehouseOnly = chkWarehouse->isChecked(),
@@ -805,13 +826,18 @@ void GoodsPicker::applySearch()
 
 void GoodsPicker::searchEnter()
 {
-    if (!kind_.enterMovesIntoList) {
-        applySearch();
-        return;
-    }
-    if (foundation::isOn(s_.searchOnEnter)) applySearch();
+    applySearch();
     // The press belongs to the search box; only a later Enter in the list adds.
-    activeList()->view()->setFocus();
+    enterList();
+}
+
+// From the search box to the first goods found; with none found the box keeps the focus.
+void GoodsPicker::enterList()
+{
+    Grid* list = activeList();
+    if (list->rowCount() == 0) return;
+    list->setCurrentRow(0);
+    list->view()->setFocus();
 }
 
 void GoodsPicker::classChanged()
@@ -1097,7 +1123,7 @@ void GoodsPicker::listActivated()
 {
     const bool byDoubleClick = doubleClicked_;
     doubleClicked_ = false;
-    // Enter in a list adds, as step one tells, also where Enter in the search box only filters.
+    // Enter in a list adds, as step one tells.
     if (byDoubleClick && foundation::isOn(s_.pickOnDoubleClick) && !kind_.eachThroughLineDialog) autoSelect();
     else addSelected();
 }
@@ -1250,6 +1276,10 @@ void GoodsPicker::reject()
 
 bool GoodsPicker::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == tsearch && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down) {
+        enterList();
+        return true;
+    }
     // A double click on a goods row picks at once when pickOnDoubleClick is on; Enter never does.
     if (watched == cxGrid1->view()->viewport() || watched == cxGrid2->view()->viewport()) {
         if (event->type() == QEvent::MouseButtonPress) doubleClicked_ = false;

@@ -73,7 +73,6 @@ struct GoodsPickerKind {
     bool filterBoxes = true;        // the warehouse and party check boxes
     bool newGoods = true;           // "添加新商品"
     bool duplicateCheck = true;     // "该商品已添加，需要重复添加吗？"
-    bool enterMovesIntoList = true; // else Enter in the search box only filters
     const char* specCaption = "规格型号";
     const char* listFooter = "合计：";  // under the goods number on "商品清单"; nullptr: the row count
     const char* stagedCountCaption = "记录数：";
@@ -288,6 +287,7 @@ public:
     Grid* cxGrid1 = nullptr;        // Q_GoodsJh
     Grid* cxGrid2 = nullptr;        // Q_Goods2
     GoodsClassTree* cxTreeList1 = nullptr;
+    QLabel* lblNoGifts = nullptr; // gifts: why the list is empty
     QGroupBox* grpStaged = nullptr;
     Grid* cxGrid3 = nullptr; // Q_Tempspxf
     QPushButton* btnAdd = nullptr;
@@ -322,6 +322,7 @@ private:
     void loadActiveList();
     void applySearch();
     void searchEnter();
+    void enterList();
     void classChanged();
     void openStaged(const QVariant& locateId = {});
     bool alreadyTaken(const QString& goods);

@@ -360,10 +360,7 @@ LineDialog::LineDialog(foundation::Db& db, foundation::Session& s, const LineDia
     connect(cxGridLs, &Grid::activated, this, [this](int r) { historyChosen(r); });
     connect(cxGridBj, &Grid::activated, this, [this](int r) { quotationChosen(r); });
 
-    tdj->setDecimals(typedDecimals);
-    ttaxdj->setDecimals(typedDecimals);
-    tzje->setDecimals(typedDecimals);
-    tdzl->setDecimals(typedDecimals);
+    for (CurrencyEdit* e : {tdj, ttaxdj, tzje, tdzl, tcbj}) e->setDecimals(typedDecimals);
     // New lines take the quantity of the line before; the first one takes 1.
     tsl->setValue(1);
     tdzl->setValue(1);
@@ -387,8 +384,9 @@ bool LineDialog::edit(LineMode mode, const QString& goods, qint64 id, const Line
         setAmountEditFormat(*tdj, s_);
         setAmountEditFormat(*ttaxdj, s_);
         setAmountEditFormat(*tzje, s_);
+        setCostEditFormat(*tcbj, s_);
         setQtyEditFormat(*tsl, s_);
-        for (CurrencyEdit* e : {tdj, ttaxdj, tzje, tdzl}) e->setDecimals(typedDecimals);
+        for (CurrencyEdit* e : {tdj, ttaxdj, tzje, tdzl, tcbj}) e->setDecimals(typedDecimals);
         ttax->setDecimals(2);
         tdzl->setMaxLength(kind_.discountLength > 0 ? kind_.discountLength : 32767);
         tzje->setMaxLength(kind_.totalLength > 0 ? kind_.totalLength : 32767);
@@ -828,21 +826,24 @@ void LineDialog::btnOKClick()
     }
     const bool saleChecks = kind_.salesLine && kind_.saleChecks;
     if (saleChecks && tdzl->value() <= 0) {
-        msg().notice(QStringLiteral("打折率错误，重新输入！"));
+        refuseAt(*tdzl, QStringLiteral("打折率错误，重新输入！"));
         return;
     }
     if (tsl->value() == 0 || (kind_.negativeQuantityRefused && tsl->value() < 0)) {
-        msg().notice(text(kind_.zeroQuantityText));
+        refuseAt(*tsl, text(kind_.zeroQuantityText));
         return;
     }
     if (saleChecks) {
         const QString refused = foundation::discountRefusal(s_, *kind_.kind, tdzl->value());
         if (!refused.isEmpty()) {
-            msg().notice(refused);
+            refuseAt(*tdzl, refused);
             return;
         }
     }
-    if (stockRefused()) return;
+    if (stockRefused()) {
+        focusRefused(*tsl);
+        return;
+    }
     if (saleChecks &&
         salesPriceRefused(foundation::isOn(s_.multiUnitEnabled) ? foundation::getUnitFactor(db_, goods_, comDw->currentText()) : 1))
         return;
@@ -956,8 +957,7 @@ void LineDialog::sourceLineOK()
     const foundation::SourceMove& m = kind_.sourceLines();
     const double quantity = tsl->value();
     if (const QString refusal = foundation::moveQuantityRefusal(db_, m, link_, quantity); !refusal.isEmpty()) {
-        msg().notice(refusal);
-        tsl->setFocus();
+        refuseAt(*tsl, refusal);
         return;
     }
     // Goods leaving the warehouse: more than its stock closes the dialog without writing,

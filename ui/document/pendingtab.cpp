@@ -637,8 +637,9 @@ ListReport PendingTab::listReport() const
     ListReport list{.title = QString::fromUtf8(kind_.listTitle),
                     .dataset = QString::fromLatin1(kind_.listQuery),
                     .rightHeader = QStringLiteral("打印时间：[Date] [Time]")};
-    // Quantities print as the settings show them; money keeps the list's own pattern.
+    // Quantities and prices print as the settings show them; money keeps the list's own pattern.
     list.patterns.quantity = listPatterns(s_).quantity;
+    list.patterns.price = listPatterns(s_).price;
     if (kind_.listPrintCounted) {
         list.rightHeader = QStringLiteral("打印日期：[Date] [Time]");
         list.lineNumbers = list.pageNumbers = list.countLine = true;
@@ -646,7 +647,10 @@ ListReport PendingTab::listReport() const
     for (const PendingPrintColumn& c : kind_.printColumns) {
         // Purchase amounts stay off paper for an operator who may not see them on screen.
         if (c.amount && !s_.canSeeCostPrice) continue;
-        const ColumnKind kind = c.amount ? ColumnKind::Amount : c.quantity ? ColumnKind::Quantity : ColumnKind::Text;
+        const ColumnKind kind = c.price      ? ColumnKind::Price
+                                : c.amount   ? ColumnKind::Amount
+                                : c.quantity ? ColumnKind::Quantity
+                                             : ColumnKind::Text;
         list.columns.push_back({c.field, c.caption, c.width, kind, c.summed});
     }
     return list;

@@ -49,6 +49,7 @@ struct PendingPrintColumn {
     bool amount = false; // a money column: right aligned, amount pattern, needs the cost right
     bool summed = false;
     bool quantity = false; // right aligned as a quantity
+    bool price = false;    // a money column that is a unit or cost price: the price pattern
 };
 
 // What is left empty (nullptr, no items) completedPendingKind fills from the document kind.

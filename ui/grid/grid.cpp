@@ -2,6 +2,7 @@
 
 #include "foundation/db/dbo.h"
 #include "ui/grid/displayformat.h"
+#include "ui/exports.h"
 #include "ui/formats.h"
 #include "ui/grid/griddata.h"
 #include "ui/grid/gridmodel.h"
@@ -404,6 +405,12 @@ Grid::Grid(QWidget* parent)
     header->setHighlightSections(false);
 
     connect(header, &QHeaderView::sectionClicked, this, &Grid::headerClicked);
+    // The user may widen a column of figures, not narrow it below its widest figure.
+    connect(header, &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+        const int least = leastWidths_.value(section);
+        if (size < least && view_->horizontalHeader()->sectionResizeMode(section) == QHeaderView::Interactive)
+            view_->horizontalHeader()->resizeSection(section, least);
+    });
     auto repaintFooter = [this] { footerBar_->update(); };
     connect(header, &QHeaderView::sectionResized, this, repaintFooter);
     connect(header, &QHeaderView::sectionMoved, this, repaintFooter);
@@ -446,17 +453,22 @@ void Grid::rebuildColumns()
         if (allowed(c.priceRight, costRight_, salesRight_)) shown.push_back(c);
     sortField_.clear();
     view_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    leastWidths_.clear();
     model_->setColumns(shown);
     applyColumnLook();
     applyLayout();
+    fitFigureColumns();
 }
 
 void Grid::applySession(const foundation::Session& s)
 {
     for (GridColumn& c : columns_) {
         switch (c.kind) {
-        case ColumnKind::Amount:
-        case ColumnKind::Price: setAmountColumnFormat(c, s); break;
+        case ColumnKind::Amount: setAmountColumnFormat(c, s); break;
+        case ColumnKind::Price:
+            if (c.priceRight == PriceRight::CostPrice) setCostColumnFormat(c, s);
+            else setAmountColumnFormat(c, s);
+            break;
         case ColumnKind::Total: setTotalColumnFormat(c, s); break;
         case ColumnKind::Quantity: setQtyColumnFormat(c, s); break;
         case ColumnKind::Text:
@@ -488,8 +500,10 @@ void Grid::setLayoutFile(const QString& path)
         for (const QString& field : ini.childKeys()) l.widths.insert(field, ini.value(field).toInt());
         layout_ = l;
     }
+    leastWidths_.clear();
     applyColumnLook();
     applyLayout();
+    fitFigureColumns();
 }
 
 // The saved order, visibility and widths over the designed ones; columns the grid lacks now
@@ -813,6 +827,7 @@ void Grid::updateFooters()
     if (rerunning_) return;
     const int columnCount = model_->columnCount();
     footerTexts_ = QStringList(columnCount);
+    const auto fitted = qScopeGuard([this] { fitFigureColumns(); });
     if (footers_.empty()) return;
 
     std::vector<int> sumColumns; // source columns summed
@@ -846,6 +861,59 @@ void Grid::updateFooters()
         }
     }
     footerBar_->update();
+}
+
+// A column of figures is as wide as its widest figure shown, and any column as wide as its
+// footer: a figure cut at the edge reads as another amount. Wider stays as it is.
+void Grid::fitFigureColumns()
+{
+    QHeaderView* header = view_->horizontalHeader();
+    const auto& columns = model_->columns();
+    const int rows = model_->rowCount();
+    const int gridLine = view_->showGrid() ? 1 : 0;
+    const QFontMetrics footerMetrics(footerBar_->font());
+    bool stretched = false;
+    auto holdsFigures = [](const GridColumn& spec) { return spec.kind != ColumnKind::Text || !spec.pattern.isEmpty(); };
+    for (int c = 0; c < static_cast<int>(columns.size()); ++c)
+        stretched = stretched || (!view_->isColumnHidden(c) && (columns[c].spec.fills || !holdsFigures(columns[c].spec)));
+    for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
+        const GridModel::Column& column = columns[c];
+        if (view_->isColumnHidden(c) || column.spec.fills) continue;
+        const bool figures = holdsFigures(column.spec);
+        int least = 0;
+        if (figures && column.source >= 0 && rows > 0) {
+            // The widest figure is the largest or the most negative: figures are drawn
+            // equally wide. Of values that are no number the longest is measured.
+            int highestRow = -1, lowestRow = -1, longestRow = -1;
+            double highest = 0, lowest = 0;
+            qsizetype longest = 0;
+            for (int r = 0; r < rows; ++r) {
+                const QVariant& v = model_->sourceValue(model_->sourceRow(r), column.source);
+                if (v.isNull()) continue;
+                bool ok = false;
+                const double d = v.toDouble(&ok);
+                if (!ok) {
+                    if (const qsizetype n = v.toString().size(); n > longest) longestRow = r, longest = n;
+                    continue;
+                }
+                if (highestRow < 0 || d > highest) highestRow = r, highest = d;
+                if (lowestRow < 0 || d < lowest) lowestRow = r, lowest = d;
+            }
+            for (const int r : {highestRow, lowestRow, longestRow})
+                if (r >= 0) least = std::max(least, view_->sizeHintForIndex(model_->index(r, c)).width());
+            if (least > 0) least += gridLine;
+        }
+        if (c < footerTexts_.size() && !footerTexts_[c].isEmpty())
+            least = std::max(least, footerMetrics.horizontalAdvance(footerTexts_[c]) + 6 + 2);
+        if (least <= 0) {
+            leastWidths_.remove(c);
+            continue;
+        }
+        leastWidths_.insert(c, least);
+        // Columns that fill the view leave the figures their room and share the rest.
+        if (autoWidth_ && figures && stretched) header->setSectionResizeMode(c, QHeaderView::Interactive);
+        if (header->sectionResizeMode(c) == QHeaderView::Interactive && header->sectionSize(c) < least) header->resizeSection(c, least);
+    }
 }
 
 QString Grid::footerText(const QString& field) const
@@ -987,8 +1055,13 @@ void exportToExcelEvenEmpty(Grid& grid)
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(QStringLiteral("(*.xlsx)"));
     dialog.setDefaultSuffix(QStringLiteral("xlsx"));
+    // Named for the list: its window's caption, or the grid's own name in a window without one.
+    const QString caption = grid.window()->windowTitle();
+    proposeExportFile(dialog, caption.isEmpty() ? grid.objectName() : caption, QStringLiteral("xlsx"));
     if (execModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    grid.exportXlsx(dialog.selectedFiles().constFirst());
+    const QString file = dialog.selectedFiles().constFirst();
+    grid.exportXlsx(file);
+    exportDone(file);
 }
 
 void Grid::print()

@@ -241,6 +241,7 @@ private:
     void noteChosenRows();
     void rowsRenewed();
     void updateFooters();
+    void fitFigureColumns();
     int columnOf(const QString& field) const;
     QString serverSortExpression(const GridColumn& spec) const;
 
@@ -259,6 +260,7 @@ private:
     QString serverSetSql_;  // the statement the grid last ran
     bool rerunning_ = false;
     QStringList footerTexts_;
+    QHash<int, int> leastWidths_; // column → the width its widest figure and its footer need
     QString keyField_;
     QVariant heldCurrent_;     // the current record's key while the list reads its rows again
     QVariantList heldSelected_;

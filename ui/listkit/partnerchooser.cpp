@@ -23,9 +23,10 @@ struct Fields {
     const char* typeCaption;
 };
 
-// The panel's keys, taken before the form under it sees them.
+// The panel's keys, taken before the form under it sees them. Enter chooses as 确定 does: in the
+// panel it is no move to the form's next box.
 const std::vector<FormAction<PartnerChooser>> chooserActions = {
-    {.control = "btnOK", .keys = {Qt::Key_F5}, .run = &PartnerChooser::choose},
+    {.control = "btnOK", .keys = {Qt::Key_F5, Qt::Key_Return, Qt::Key_Enter}, .run = &PartnerChooser::choose},
     {.control = "btnModi", .keys = {Qt::Key_F9}, .run = &PartnerChooser::modifyCurrent},
     {.control = "btnExit", .keys = {Qt::Key_Escape}, .run = &PartnerChooser::leave},
     {.keys = {Qt::Key_F2}, .run = &PartnerChooser::focusSearch},
@@ -120,6 +121,8 @@ void PartnerChooser::filter(const QString& text)
 {
     const Fields& f = kind_ == Kind::Supplier ? supplierFields : customerFields;
     grid_->setFilter(text.trimmed(), {field(f, "name"), field(f, "jm"), field(f, "sn"), field(f, "tele"), field(f, "address")});
+    // What F5 or Enter takes is the row shown marked: the first one found once the marked one went.
+    if (!grid_->current().isValid() && grid_->rowCount() > 0) grid_->setCurrentRow(0);
 }
 
 void PartnerChooser::popUnder(QLineEdit* box, QWidget* area, bool clearFilter)
@@ -186,7 +189,7 @@ void PartnerChooser::leave()
 bool PartnerChooser::takeBoxKey(int key)
 {
     if (!isVisible()) return false;
-    if (key == Qt::Key_F5) choose();
+    if (key == Qt::Key_F5 || key == Qt::Key_Return || key == Qt::Key_Enter) choose();
     else if (key == Qt::Key_Escape) leave();
     else return false;
     return true;

@@ -50,8 +50,8 @@ public:
     void modifyCurrent(); // 修改(F9)
     void leave();         // 退出(Esc): hides
     void focusSearch();   // F2
-    // A key of the form's own partner box while the panel is shown: F5 chooses, Esc leaves;
-    // true when the panel took it.
+    // A key of the form's own partner box while the panel is shown: F5 and Enter choose, Esc
+    // leaves; true when the panel took it.
     bool takeBoxKey(int key);
 
 signals:
