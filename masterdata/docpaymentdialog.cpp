@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace tarv::masterdata {
 
 namespace {
@@ -162,11 +164,16 @@ void DocPaymentDialog::FormActivate()
     const foundation::PartyTable party = foundation::partyTable(d.side);
     const QString balance = party.kind ? foundation::getPartnerBalance(db_, s_, d.partnerNo, QLatin1String(party.kind)) : QString();
     labBalance->setText(balance);
-    proposed_ = party.kind ? foundation::proposedPayment(d, balance.toDouble()) : outstanding_;
+    const double pending = party.kind ? foundation::pendingPartnerChange(db_, d.partnerNo, QLatin1String(party.kind)) : 0;
+    const double open = balance.toDouble() + pending;
+    proposed_ = party.kind ? foundation::proposedPayment(d, open) : outstanding_;
     amount->setValue(proposed_);
     const QString pattern = foundation::amountDisplayPattern(s_.amountDecimals, s_.currencySymbol);
+    const QString waiting = std::abs(pending) < 0.005
+                                ? QString()
+                                : QStringLiteral("（其中未审核的收付款单据：") + ui::displayText(pending, pattern) + QStringLiteral("）");
     labPartnerOpen->setText(QStringLiteral("本单据欠款：") + ui::displayText(outstanding_, pattern) + QStringLiteral("，")
-                            + QString::fromUtf8(form_.partnerOpenLabel) + ui::displayText(balance.toDouble(), pattern)
+                            + QString::fromUtf8(form_.partnerOpenLabel) + ui::displayText(open, pattern) + waiting
                             + QStringLiteral("，建议金额按两者中较小的计算。"));
     labPartnerOpen->setVisible(proposed_ != outstanding_);
 

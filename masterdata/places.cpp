@@ -472,13 +472,19 @@ PlaceSaved setOpeningAmount(Db& db, qint64 id, const QString& amountText, const 
     return {{}, getScalar(db, QStringLiteral("SELECT yh_sn FROM qvd_yhzh WHERE id=?"), {id})};
 }
 
-QString openingDateProposed(Db& db, const QString& name, const QString& today)
+QString firstMovementDay(Db& db, const QString& name)
 {
     const std::optional<OpeningRow> opening = openingRow(db, name);
-    const QString first = getScalar(db, QStringLiteral("SELECT min(xj_rq) FROM qvd_xjyh WHERE xj_kmmc=? AND id<>? AND coalesce(xj_rq,'')<>''"),
-                                    {name, opening ? opening->id : -1});
+    return getScalar(db, QStringLiteral("SELECT min(xj_rq) FROM qvd_xjyh WHERE xj_kmmc=? AND id<>? AND coalesce(xj_rq,'')<>''"),
+                     {name, opening ? opening->id : -1})
+        .left(10);
+}
+
+QString openingDateProposed(Db& db, const QString& name, const QString& today)
+{
+    const QString first = firstMovementDay(db, name);
     if (first.isEmpty()) return today;
-    return QDate::fromString(first.left(10), QStringLiteral("yyyy-MM-dd")).addDays(-1).toString(QStringLiteral("yyyy-MM-dd"));
+    return QDate::fromString(first, QStringLiteral("yyyy-MM-dd")).addDays(-1).toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 QString bankAccountDeleteRefusal(Db& db, qint64 id)

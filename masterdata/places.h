@@ -120,6 +120,8 @@ PlaceSaved setOpeningAmount(foundation::Db& db, qint64 id, const QString& amount
 // The date the opening amount dialog proposes: the day before the account's first movement, so
 // that the opening comes before every movement; `today` when the account has none.
 QString openingDateProposed(foundation::Db& db, const QString& accountName, const QString& today);
+// The day of the account's first movement beside its opening amount; empty while it has none.
+QString firstMovementDay(foundation::Db& db, const QString& accountName);
 QString bankAccountDeleteRefusal(foundation::Db& db, qint64 id);
 // The account and its opening row.
 void deleteBankAccount(foundation::Db& db, qint64 id);

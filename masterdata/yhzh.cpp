@@ -307,7 +307,15 @@ bool TF_Yhzh_Qcjz::edit(qint64 id)
 
 void TF_Yhzh_Qcjz::btnOKClick()
 {
-    const PlaceSaved r = setOpeningAmount(db_, id_, tAmount->text(), dateQc->date().toString(QStringLiteral("yyyy-MM-dd")));
+    const QString date = dateQc->date().toString(QStringLiteral("yyyy-MM-dd"));
+    // Dated after business already booked, the running balance reads short until the opening.
+    if (const QString first = firstMovementDay(db_, tName->text()); !first.isEmpty() && date > first
+        && !ui::msg().confirm(QStringLiteral("期初日期晚于该账户的第一笔收支（") + first
+                              + QStringLiteral("），此前的收支将按没有期初金额计算余额，确定吗？"))) {
+        ui::focusRefused(*dateQc);
+        return;
+    }
+    const PlaceSaved r = setOpeningAmount(db_, id_, tAmount->text(), date);
     if (!r.ok()) {
         ui::msg().notice(r.refusal);
         return;

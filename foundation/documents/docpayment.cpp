@@ -97,6 +97,16 @@ double proposedPayment(const PaidDocument& doc, double partnerBalance)
     return 0;
 }
 
+double pendingPartnerChange(Db& db, const QString& partner, const QString& kind)
+{
+    // Signed as the audit books them: k_qcje + k_yfje − k_sfje.
+    return getScalar(db,
+                  QStringLiteral("SELECT coalesce(sum(coalesce(k_qcje,0)+coalesce(k_yfje,0)-coalesce(k_sfje,0)),0) FROM qvd_ysyfk_dj "
+                                 "WHERE k_ghskh=? AND k_type=? AND coalesce(k_check,0)=0"),
+                  {partner, kind})
+        .toDouble();
+}
+
 PaymentOutcome payDocument(Db& db, Session& s, const PaymentRequest& r, Prompter& ask)
 {
     const DocumentKind* k = paidKind(r.number);

@@ -46,6 +46,10 @@ double proposedAmount(const PaidDocument& doc);
 // owed) on the whole, `partnerBalance` being its ledger balance on the document's side, and 0
 // once that balance runs the other way. A return's refund is bounded the same, its signs turned.
 double proposedPayment(const PaidDocument& doc, double partnerBalance);
+// What the partner's registrations, receipts and payments still waiting for their audit will add
+// to its ledger balance of `kind` ("ghs" / "kh"). A proposal counts them, so a second payment of
+// the same debt is not proposed while the first waits.
+double pendingPartnerChange(Db& db, const QString& partner, const QString& kind);
 
 struct PaymentRequest {
     QString number{};       // the settled document

@@ -379,6 +379,23 @@ TEST_F(PlacesTest, TheOpeningAmountIsDatedBeforeTheAccountsFirstMovement)
     }
     EXPECT_EQ(scalar("SELECT xj_ljje FROM qvd_xjyh WHERE id=?", {purchase}).toDouble(), 700);
     EXPECT_EQ(foundation::getCashAccountBalance(db(), "现金").toDouble(), 700);
+
+    // Typed after the purchase, the date is asked about; No keeps the dialog on the date.
+    bool stayed = false;
+    dialogs.drive([&](QDialog& d) {
+        auto& q = dynamic_cast<TF_Yhzh_Qcjz&>(d);
+        q.dateQc->setDate(s.clock.date());
+        QTest::keyClick(&d, Qt::Key_F5);
+        stayed = d.focusWidget() == q.dateQc;
+        d.reject();
+        return d.result();
+    });
+    ASSERT_TRUE(w->cxGrid->locate("yh_name", "现金"));
+    messages.no();
+    w->btnQcjzClick();
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(messages.questions.last(), "期初日期晚于该账户的第一笔收支（" + yesterday + "），此前的收支将按没有期初金额计算余额，确定吗？");
+    EXPECT_EQ(scalar("SELECT xj_rq FROM qvd_xjyh WHERE xj_kmmc='现金' AND xj_dlx='期初金额'"), before);
 }
 
 TEST_F(PlacesTest, SalesmanWindowShowsTheFirstPersonAndKeepsHisLog)

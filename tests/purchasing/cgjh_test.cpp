@@ -283,6 +283,19 @@ TEST_P(PurchaseWindowLayoutTest, TheAccountPanelShowsWithoutMovingTheFields)
     EXPECT_EQ(at(w->tnote), remark);
 }
 
+TEST_P(PurchaseWindowLayoutTest, TabFromThePaidBoxReachesTheAccountAndMovesOn)
+{
+    w->tsfje->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(w->RzPanel_Yhzh->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w->comYhzh);
+    EXPECT_TRUE(w->RzPanel_Yhzh->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), w->comYhzh);
+    EXPECT_FALSE(w->RzPanel_Yhzh->isVisible()) << "the settlement or staff box put it away";
+}
+
 TEST_P(PurchaseWindowLayoutTest, TheRemarkCaptionIsOneLabelThatFits)
 {
     const QLabel* caption = nullptr;

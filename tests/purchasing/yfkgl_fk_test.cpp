@@ -251,6 +251,30 @@ TEST_F(PaymentTest, APaymentAgainstADocumentProposesNoMoreThanTheSupplierOwes)
     EXPECT_EQ(fkRow(credit), "255.0/-1/0/ghs/FK/单据付款/100001/100001") << "the excess goes to the supplier's account";
 }
 
+// A payment saved against the receipt and still waiting for its audit counts: opening the dialog
+// again proposes nothing more, and says why.
+TEST_F(PaymentTest, APaymentWaitingForItsAuditIsNotProposedASecondTime)
+{
+    constexpr auto credit = "CJ26121000002";
+    purchaseReceipt(credit, {{"G2", 51, 5}}, paid(0));
+    test::YesToAll yes;
+    ASSERT_TRUE(foundation::auditDocument(db(), s, credit, yes));
+    accountDoc("FK26121000001", 206);
+    ASSERT_TRUE(foundation::auditDocument(db(), s, "FK26121000001", yes));
+
+    open(credit);
+    ASSERT_DOUBLE_EQ(w->tfkje->value(), 49);
+    save();
+    ASSERT_FALSE(w->isVisible());
+    ASSERT_EQ(foundation::getPartnerBalance(db(), s, "100001", "ghs"), "49") << "the payment waits for its audit";
+
+    open(credit);
+    EXPECT_DOUBLE_EQ(w->tfkje->value(), 0);
+    EXPECT_EQ(w->labPartnerOpen->text(),
+              "本单据欠款：￥206.00，该供货商应付款余额：￥0.00（其中未审核的收付款单据：-￥49.00），建议金额按两者中较小的计算。");
+    w->reject();
+}
+
 struct PendingCase {
     const char* name;
     const char* auditOnSave;

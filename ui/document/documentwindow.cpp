@@ -455,7 +455,9 @@ void DocumentWindow::buildNewTab()
     setTabOrder(dateCg, tSptm);
     setTabOrder(tSptm, cxGridView->view());
     setTabOrder(cxGridView->view(), tsfje);
-    setTabOrder(tsfje, comJsfs);
+    // The account shows while the paid box has the focus: Tab reaches it before moving on.
+    setTabOrder(tsfje, comYhzh);
+    setTabOrder(comYhzh, comJsfs);
     setTabOrder(comJsfs, comUser);
     setTabOrder(comUser, btnUser);
     setTabOrder(btnUser, tsn2);
