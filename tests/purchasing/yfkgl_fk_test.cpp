@@ -77,6 +77,18 @@ protected:
     }
     QString logCount() { return scalar("SELECT count(*) FROM qvd_log WHERE log_note LIKE '增加付款，供货商：%'"); }
 
+    // A receipt owing 255 on credit, and a general payment of 206 that leaves the supplier's payable at 49.
+    static constexpr auto credit = "CJ26121000002";
+    void creditAfterAGeneralPayment()
+    {
+        purchaseReceipt(credit, {{"G2", 51, 5}}, paid(0));
+        test::YesToAll yes;
+        ASSERT_TRUE(foundation::auditDocument(db(), s, credit, yes));
+        accountDoc("FK26121000001", 206);
+        ASSERT_TRUE(foundation::auditDocument(db(), s, "FK26121000001", yes));
+        ASSERT_EQ(foundation::getPartnerBalance(db(), s, "100001", "ghs"), "49");
+    }
+
     TF_Yfkgl_Fk* w = nullptr;
 };
 
@@ -221,13 +233,8 @@ TEST_F(PaymentTest, APaymentAuditedOnSaveLowersTheSuppliersPayableUntilItsAuditI
 // that still owes 255 proposes the 49, and the dialog shows both; more may still be typed.
 TEST_F(PaymentTest, APaymentAgainstADocumentProposesNoMoreThanTheSupplierOwes)
 {
-    constexpr auto credit = "CJ26121000002";
-    purchaseReceipt(credit, {{"G2", 51, 5}}, paid(0));
+    creditAfterAGeneralPayment();
     test::YesToAll yes;
-    ASSERT_TRUE(foundation::auditDocument(db(), s, credit, yes));
-    accountDoc("FK26121000001", 206);
-    ASSERT_TRUE(foundation::auditDocument(db(), s, "FK26121000001", yes));
-    ASSERT_EQ(foundation::getPartnerBalance(db(), s, "100001", "ghs"), "49");
 
     open(credit);
     EXPECT_DOUBLE_EQ(w->tfkje->value(), 49);
@@ -255,12 +262,7 @@ TEST_F(PaymentTest, APaymentAgainstADocumentProposesNoMoreThanTheSupplierOwes)
 // again proposes nothing more, and says why.
 TEST_F(PaymentTest, APaymentWaitingForItsAuditIsNotProposedASecondTime)
 {
-    constexpr auto credit = "CJ26121000002";
-    purchaseReceipt(credit, {{"G2", 51, 5}}, paid(0));
-    test::YesToAll yes;
-    ASSERT_TRUE(foundation::auditDocument(db(), s, credit, yes));
-    accountDoc("FK26121000001", 206);
-    ASSERT_TRUE(foundation::auditDocument(db(), s, "FK26121000001", yes));
+    creditAfterAGeneralPayment();
 
     open(credit);
     ASSERT_DOUBLE_EQ(w->tfkje->value(), 49);
