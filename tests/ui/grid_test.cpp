@@ -788,6 +788,27 @@ TEST_F(GridTest, ColumnKindsFollowTheSettings)
     EXPECT_FALSE(grid.isColumnHidden("g_sj"));
 }
 
+// A column of figures hidden after its rows were shown takes no room: no blank gap stands in its place.
+TEST_F(GridTest, AHiddenColumnOfFiguresLeavesNoGap)
+{
+    grid.setColumns({{.field = "g_sn", .caption = "商品编号"},
+                     {.field = "g_sj", .caption = "售价", .kind = ui::ColumnKind::Amount,
+                      .shown = [](const foundation::SystemParameters& p) { return foundation::isOn(p.retailPriceEnabled); }},
+                     {.field = "g_sl", .caption = "数量", .kind = ui::ColumnKind::Quantity}});
+    foundation::Session s;
+    s.canSeeCostPrice = s.canSeeSalesPrice = true;
+    s.retailPriceEnabled = "1";
+    grid.applySession(s);
+    open();
+    ASSERT_FALSE(grid.isColumnHidden("g_sj"));
+    s.retailPriceEnabled = "0";
+    grid.applySession(s);
+    ASSERT_TRUE(grid.isColumnHidden("g_sj"));
+    const QHeaderView* header = grid.view()->horizontalHeader();
+    const int code = grid.columnOrder().indexOf("g_sn"), quantity = grid.columnOrder().indexOf("g_sl");
+    EXPECT_EQ(header->sectionViewportPosition(quantity), header->sectionViewportPosition(code) + header->sectionSize(code));
+}
+
 // In-place editing: names and purchase prices are editable, numbers and quantities not.
 class GridEditTest : public GridTest {
 protected:

@@ -407,6 +407,9 @@ Grid::Grid(QWidget* parent)
     connect(header, &QHeaderView::sectionClicked, this, &Grid::headerClicked);
     // The user may widen a column of figures, not narrow it below its widest figure.
     connect(header, &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+        // Hiding a column reports it resized to 0 before it counts as hidden; widened again then, it
+        // would stand as a blank gap.
+        if (size <= 0 || view_->horizontalHeader()->isSectionHidden(section)) return;
         const int least = leastWidths_.value(section);
         if (size < least && view_->horizontalHeader()->sectionResizeMode(section) == QHeaderView::Interactive)
             view_->horizontalHeader()->resizeSection(section, least);
