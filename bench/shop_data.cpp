@@ -9,9 +9,11 @@
 #include <QSqlError>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 #include <QDate>
+#include <QDir>
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -19,8 +21,25 @@
 
 namespace tarv::bench {
 
+namespace {
+
+// Shops kept for the whole program are never destroyed: their folders, a gigabyte each for the
+// busy shop, go when the program ends instead of piling up in the temporary folder.
+void removeAtExit(const QString& folder)
+{
+    static std::vector<QString> folders;
+    if (folders.empty())
+        std::atexit([] {
+            for (const QString& f : folders) QDir(f).removeRecursively();
+        });
+    folders.push_back(folder);
+}
+
+} // namespace
+
 Shop::Shop()
 {
+    removeAtExit(dir_.path());
     folder_ = std::make_unique<foundation::ProgramFolder>(dir_.path());
     folder_->prepare({});
     dm = std::make_unique<foundation::TF_DataModule>(*folder_);
