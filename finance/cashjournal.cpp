@@ -1,6 +1,8 @@
 #include "finance/cashjournal.h"
 
 #include "foundation/db/record.h"
+#include "foundation/documents/kindhandles.h"
+#include "foundation/documents/kinds.h"
 #include "foundation/documents/protocol.h"
 #include "foundation/posting/accounts.h"
 #include "foundation/posting/periodsettle.h"
@@ -143,7 +145,7 @@ QString modifyRefusal(const QString& number)
 
 MoneyDirection directionOfNumber(const QString& number)
 {
-    return number.startsWith(QLatin1String("XC")) ? MoneyDirection::Out : MoneyDirection::In;
+    return foundation::kindOfNumber(number) == &foundation::kinds::cashPayment() ? MoneyDirection::Out : MoneyDirection::In;
 }
 
 double enteredAmount(MoneyDirection direction, double storedAmount)

@@ -1,5 +1,6 @@
 #include "finance/partnerledger.h"
 
+#include "foundation/documents/kinds.h"
 #include "foundation/posting/accounts.h"
 #include "ui/listkit/combos.h"
 
@@ -201,16 +202,25 @@ QString onlyInDetailRefusal(const LedgerSide& side)
     return isCustomer(side) ? QStringLiteral("收款只能在“明细表”进行！") : QStringLiteral("付款只能在“明细表”进行！");
 }
 
-bool hasDocumentLines(const LedgerSide& side, const QString& number)
+// A document of the side with goods lines and money that its audit books on the partner's
+// account; orders, goods-in and goods-out book none.
+const foundation::DocumentKind* tradeKindOf(const LedgerSide& side, const QString& number)
 {
-    static const QStringList customerKinds{QStringLiteral("XS"), QStringLiteral("XT"), QStringLiteral("XH")};
-    static const QStringList supplierKinds{QStringLiteral("CJ"), QStringLiteral("CT")};
-    return (isCustomer(side) ? customerKinds : supplierKinds).contains(number.left(2));
+    const foundation::DocumentKind* k = foundation::kindOfNumber(number);
+    const foundation::PartySide party = isCustomer(side) ? foundation::PartySide::Customer : foundation::PartySide::Supplier;
+    return k && k->side == party && k->lines && foundation::hasMoney(*k) && k->ledgerKind ? k : nullptr;
 }
 
+bool hasDocumentLines(const LedgerSide& side, const QString& number)
+{
+    return tradeKindOf(side, number) != nullptr;
+}
+
+// A payment against a document is kept on it: a kind without that column (the exchange) takes none.
 bool takesDocumentPayment(const LedgerSide& side, const QString& number)
 {
-    return hasDocumentLines(side, number) && !number.startsWith(QLatin1String("XH"));
+    const foundation::DocumentKind* k = tradeKindOf(side, number);
+    return k && k->settledLater;
 }
 
 QString documentPaymentRefusal(Db& db, const LedgerSide& side, const DocumentRow& row)
@@ -220,7 +230,7 @@ QString documentPaymentRefusal(Db& db, const LedgerSide& side, const DocumentRow
         return customer ? QStringLiteral("只能对销售单或退货单进行收款！") : QStringLiteral("只能对采购单或采购退货单进行付款！");
     // Returns carry negative amounts, on the ledger row and on the header alike: a refund is still
     // due while their rest is below zero.
-    const bool isReturn = row.number.startsWith(QLatin1String(customer ? "XT" : "CT"));
+    const bool isReturn = tradeKindOf(side, row.number)->negated;
     const char* outstanding = nullptr;
     if (customer)
         outstanding = isReturn ? "SELECT coalesce(th_yfje,0)-coalesce(th_sfje,0)-coalesce(th_hkje,0) FROM qvd_xsthd WHERE gl_djh=?"

@@ -1,5 +1,7 @@
 #include "masterdata/partners.h"
 
+#include "foundation/documents/kindhandles.h"
+#include "foundation/documents/kinds.h"
 #include "foundation/posting/accounts.h"
 #include "foundation/services/defaults.h"
 #include "foundation/services/lookups.h"
@@ -105,13 +107,16 @@ QString PartnerKind::column(const char* field) const
 
 namespace {
 
-// The documents whose mere existence the delete has always refused with "已发生过业务".
-const char* const supplierBusiness[] = {"qvd_jhd"};
-const char* const customerBusiness[] = {"qvd_lsxsd", "qvd_posxsd"};
-// Every other document that names the partner in its own column.
-const char* const supplierDocuments[] = {"qvd_thd", "qvd_cgd", "qvd_rkd", "qvd_ghsfk", "qvd_shdj", "qvd_htgl"};
-const char* const customerDocuments[] = {"qvd_xsthd", "qvd_posthd", "qvd_xsd", "qvd_ckd", "qvd_khfk",
-                                         "qvd_xshhd", "qvd_jhgl", "qvd_khjh", "qvd_khhtgl"};
+// The documents whose mere existence the delete has always refused with "已发生过业务": the side's
+// receipts or sales, and the till's sales.
+const foundation::DocumentKind& businessKind(const PartnerKind& k)
+{
+    return k.customer ? foundation::kinds::sale() : foundation::kinds::purchaseReceipt();
+}
+const char* const customerTillBusiness[] = {"qvd_posxsd"};
+// Beside every kind of the side, the documents of no kind that name the partner in its own column.
+const char* const supplierDocuments[] = {"qvd_ghsfk", "qvd_shdj", "qvd_htgl"};
+const char* const customerDocuments[] = {"qvd_posthd", "qvd_khfk", "qvd_jhgl", "qvd_khhtgl"};
 
 // The cash rows of a partner carry its number and name (kept in step by the rename); its own
 // payments are told by their number's prefix.
@@ -353,14 +358,20 @@ QString partnerDeleteRefusal(Db& db, const PartnerKind& k, const QString& number
     auto named = [&](const char* table) {
         return rowExists(db, QStringLiteral("SELECT 1 FROM %1 WHERE %2=? LIMIT 1").arg(QLatin1String(table), column), {number});
     };
-    for (const char* table : k.customer ? std::span<const char* const>(customerBusiness) : std::span<const char* const>(supplierBusiness))
-        if (named(table)) return QString::fromUtf8(k.busyRefusal);
+    if (named(businessKind(k).header)) return QString::fromUtf8(k.busyRefusal);
+    if (k.customer)
+        for (const char* table : customerTillBusiness)
+            if (named(table)) return QString::fromUtf8(k.busyRefusal);
     if (number == QLatin1String(builtInPartnerNo)) return QString::fromUtf8(k.builtInRefusal);
     // Goods name their supplier; a new supplier given the number again would take them over.
     if (!k.customer && rowExists(db, QStringLiteral("SELECT 1 FROM qvd_goods WHERE ghs_sn=? LIMIT 1"), {number}))
         return QStringLiteral("该供货商已有商品信息，不能删除！");
 
     const QString movement = QString::fromUtf8(k.movementRefusal);
+    // A kind whose party column is another's (the registrations') is looked at below.
+    const foundation::PartySide side = k.customer ? foundation::PartySide::Customer : foundation::PartySide::Supplier;
+    for (const foundation::DocumentKind& d : foundation::documentKinds())
+        if (d.side == side && column == QLatin1String(d.party) && named(d.header)) return movement;
     for (const char* table : k.customer ? std::span<const char* const>(customerDocuments) : std::span<const char* const>(supplierDocuments))
         if (named(table)) return movement;
     for (const char* table : {"qvd_ysyfk", "qvd_ysyfk_dj"}) {

@@ -1,6 +1,8 @@
 #include "masterdata/places.h"
 
 #include "foundation/db/record.h"
+#include "foundation/documents/kindhandles.h"
+#include "foundation/documents/kinds.h"
 #include "foundation/posting/accounts.h"
 #include "foundation/posting/batches.h"
 #include "foundation/services/oplog.h"
@@ -51,18 +53,14 @@ bool boundToWarehouses(const foundation::Session& s, bool bindingOn)
 
 // ---- warehouses ----
 
-// Every document header naming a warehouse; a warehouse any of them names has done business.
+// A warehouse any document header names has done business. Beside the kinds' headers (their
+// warehouse columns): the till's receipts and returns, and the older pending headers and lending rows.
 struct WarehouseUse {
     const char* table;
     const char* column;
 };
-const WarehouseUse warehouseUses[] = {
-    {"qvd_jhd", "ck_sn"},   {"qvd_thd", "ck_sn"},    {"qvd_cgd", "ck_sn"},    {"qvd_rkd", "ck_sn"},
-    {"qvd_lsxsd", "ck_sn"}, {"qvd_xsthd", "ck_sn"},  {"qvd_xsd", "ck_sn"},    {"qvd_xshhd", "ck_sn"},
-    {"qvd_ckd", "ck_sn"},   {"qvd_bsd", "ck_sn"},    {"qvd_byd", "ck_sn"},    {"qvd_cfd", "ck_sn"},
-    {"qvd_kbd", "ck_sn"},   {"qvd_kcpd", "ck_sn"},   {"qvd_posxsd", "ck_sn"}, {"qvd_posthd", "ck_sn"},
-    {"qvd_shdj", "ck_sn"},  {"qvd_khjh", "ck_sn"},   {"qvd_jhgl", "ck_sn"},   {"qvd_dhd", "ck_sn"},
-    {"qvd_kcdbd", "ck_out"}, {"qvd_kcdbd", "ck_in"},
+const WarehouseUse ownWarehouseUses[] = {
+    {"qvd_posxsd", "ck_sn"}, {"qvd_posthd", "ck_sn"}, {"qvd_shdj", "ck_sn"}, {"qvd_jhgl", "ck_sn"},
 };
 
 std::optional<QString> warehouseInputRefusal(const WarehouseInput& in)
@@ -224,10 +222,15 @@ QString warehouseDeleteRefusal(Db& db, const QString& number)
                    {number})
              .isEmpty())
         return inUse;
-    for (const WarehouseUse& u : warehouseUses) {
-        const QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2=? LIMIT 1").arg(QLatin1String(u.table), QLatin1String(u.column));
-        if (!getScalar(db, sql, {number}).isEmpty()) return inUse;
-    }
+    const auto names = [&](const char* table, const char* column) {
+        const QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2=? LIMIT 1").arg(QLatin1String(table), QLatin1String(column));
+        return !getScalar(db, sql, {number}).isEmpty();
+    };
+    for (const foundation::DocumentKind& k : foundation::documentKinds())
+        for (const char* column : {k.warehouse, k.warehouseIn})
+            if (column && names(k.header, column)) return inUse;
+    for (const WarehouseUse& u : ownWarehouseUses)
+        if (names(u.table, u.column)) return inUse;
     if (number == QLatin1String(builtInWarehouseNo)) return QString::fromUtf8(warehouseBuiltInText);
     return {};
 }
@@ -285,35 +288,34 @@ SqlCondition salesmanStaffStatement(const foundation::Session& s, const QString&
 
 SqlCondition salesmanDocumentsStatement(const foundation::Session& s, const QString& staffNo)
 {
-    // One branch per kind: number, amounts, partner table and its key.
-    struct Kind {
-        const char* table;
-        const char* number;
-        const char* owed;
-        const char* paid;
-        const char* status;
-        const char* partners;
-        const char* partnerKey;
+    // One branch per kind, in the list's order.
+    struct Listed {
+        const foundation::DocumentKind& (*kind)();
         const char* caption;
         int order;
     };
-    static const Kind kinds[] = {
-        {"qvd_jhd", "j_sn", "j_yfje", "j_sfje", "j_status", "qvd_ghsxx", "ghs_sn", "采购进货", 1},
-        {"qvd_thd", "gl_djh", "th_yfje", "th_sfje", "th_status", "qvd_ghsxx", "ghs_sn", "采购退货", 2},
-        {"qvd_lsxsd", "gl_djh", "ls_yfje", "ls_sfje", "ls_status", "qvd_khxx", "kh_sn", "商品销售", 4},
-        {"qvd_xsthd", "gl_djh", "th_yfje", "th_sfje", "th_status", "qvd_khxx", "kh_sn", "销售退货", 5},
+    static const Listed listed[] = {
+        {foundation::kinds::purchaseReceipt, "采购进货", 1},
+        {foundation::kinds::purchaseReturn, "采购退货", 2},
+        {foundation::kinds::sale, "商品销售", 4},
+        {foundation::kinds::customerReturn, "销售退货", 5},
     };
     // Only the administrator role sees every warehouse when operators are bound to theirs.
     const bool bound = boundToWarehouses(s, s.operatorWarehouseBound == QLatin1String("1"));
     SqlCondition out;
     QStringList branches;
-    for (const Kind& k : kinds) {
-        QString b = QStringLiteral("SELECT d.%1 AS gl_djh, c.ck_name AS ck_name, d.%2 AS yfje, d.%3 AS sfje, u.u_name AS u_name, "
-                                   "'%4' AS djlx, %5 AS okey FROM %6 d JOIN %7 p ON p.%8=d.%8 JOIN qvd_user u ON u.u_sn=d.u_sn "
-                                   "JOIN qvd_ckxx c ON c.ck_sn=d.ck_sn WHERE d.%9=1 AND d.u_sn=?")
-                        .arg(QLatin1String(k.number), QLatin1String(k.owed), QLatin1String(k.paid), QString::fromUtf8(k.caption),
-                             QString::number(k.order), QLatin1String(k.table), QLatin1String(k.partners), QLatin1String(k.partnerKey),
-                             QLatin1String(k.status));
+    for (const Listed& l : listed) {
+        const foundation::DocumentKind& k = l.kind();
+        const foundation::PartyTable p = foundation::partyTable(k.side);
+        QString b = foundation::sqlWithNames(
+                        "SELECT d.{number} AS gl_djh, c.ck_name AS ck_name, d.{payable} AS yfje, d.{paid} AS sfje, u.u_name AS u_name, "
+                        "'{caption}' AS djlx, {order} AS okey FROM {header} d JOIN {parties} p ON p.{key}=d.{party} "
+                        "JOIN qvd_user u ON u.u_sn=d.{staff} JOIN qvd_ckxx c ON c.ck_sn=d.{warehouse} WHERE d.{status}=1 AND d.{staff}=?",
+                        {{"{number}", k.number}, {"{payable}", k.payable}, {"{paid}", k.paid}, {"{header}", k.header},
+                         {"{parties}", p.table}, {"{key}", p.key}, {"{party}", k.party}, {"{staff}", k.staff},
+                         {"{warehouse}", k.warehouse}, {"{status}", k.status}})
+                        .replace(QLatin1String("{caption}"), QString::fromUtf8(l.caption))
+                        .replace(QLatin1String("{order}"), QString::number(l.order));
         out.values << staffNo;
         if (bound) {
             b += QStringLiteral(" AND instr(coalesce(c.ck_asn,''), ?)>0");

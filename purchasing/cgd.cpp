@@ -94,7 +94,7 @@ TF_Cgd::TF_Cgd(const shell::FormContext& c)
     query = ui::OrderQueryTab::addTo(*this, c.db, c.session, orderQueryShape, "采购订单查询", hooks);
     addLineHooks(hooks, forms_, {.lineDialog = "TF_Cgd_Sele", .picker = "TF_Cgd_Add", .excelImport = "TF_Cgd_Import", .newGoods = true});
     // The picker sets the employee it hands back, as it does for the receipt window.
-    hooks.staffPicker = [this] { shell::pickStaff(forms_, shell::StaffCaller::Cgd, *comUser); };
+    hooks.staffPicker = [this] { shell::pickStaff(forms_, documentKind(), *comUser); };
     hooks.partnerEditor = supplierEditor(forms_);
     hooks.headerEditor = [this](const QString& number) {
         auto* editor = forms_.form<TF_Cgd_Modi>(QStringLiteral("TF_Cgd_Modi"));

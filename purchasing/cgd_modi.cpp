@@ -1,5 +1,6 @@
 #include "purchasing/cgd_modi.h"
 
+#include "foundation/documents/kindhandles.h"
 #include "foundation/documents/kinds.h"
 
 namespace tarv::purchasing {
@@ -24,7 +25,7 @@ TF_Cgd_Modi::TF_Cgd_Modi(const shell::FormContext& c)
 
 QString TF_Cgd_Modi::editHeader(const QString& number)
 {
-    return edit(*foundation::findKind(QStringLiteral("CD")), number);
+    return edit(foundation::kinds::purchaseOrder(), number);
 }
 
 } // namespace tarv::purchasing

@@ -1,5 +1,6 @@
 #include "purchasing/cgd_sele.h"
 
+#include "foundation/documents/kindhandles.h"
 #include "foundation/documents/kinds.h"
 
 namespace tarv::purchasing {
@@ -7,7 +8,7 @@ namespace tarv::purchasing {
 const ui::LineDialogKind& orderLineKind()
 {
     // The history is what was ordered before; an order line carries no production date.
-    static const foundation::DocumentKind& order = *foundation::findKind(QStringLiteral("CD"));
+    static const foundation::DocumentKind& order = foundation::kinds::purchaseOrder();
     static const ui::LineDialogKind kind{
         .caption = "商品信息(采购订单)",
         .kind = &order,

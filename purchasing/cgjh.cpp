@@ -79,7 +79,7 @@ TF_Cgjh::TF_Cgjh(const shell::FormContext& c)
     shell::registerRemarkBox(QStringLiteral("jh"), tnote);
     ui::DocumentWindowHooks hooks;
     addLineHooks(hooks, forms_, {.lineDialog = "TF_Cgjh_Sele", .picker = "TF_Cgjh_Add", .excelImport = "TF_Cgjh_Import", .newGoods = true});
-    hooks.staffPicker = [this] { shell::pickStaff(forms_, shell::StaffCaller::Jh, *comUser); };
+    hooks.staffPicker = [this] { shell::pickStaff(forms_, documentKind(), *comUser); };
     hooks.partnerEditor = supplierEditor(forms_);
     hooks.remarks = [this] { shell::openDocumentRemarks(forms_, QStringLiteral("jh")); };
     hooks.choosePrintFormat = [this] { return shell::choosePrintFormat(forms_, QStringLiteral("cgjh")); };

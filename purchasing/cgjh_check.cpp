@@ -1,5 +1,6 @@
 #include "purchasing/cgjh_check.h"
 
+#include "foundation/documents/kindhandles.h"
 #include "foundation/documents/kinds.h"
 
 namespace tarv::purchasing {
@@ -28,12 +29,12 @@ const ui::AuditConfirmationTexts returnCheckTexts{
 } // namespace
 
 TF_Cgjh_Check::TF_Cgjh_Check(const shell::FormContext& c)
-    : ui::AuditConfirmation(c.db, c.session, *foundation::findKind(QStringLiteral("CJ")), receiptCheckTexts, c.parent)
+    : ui::AuditConfirmation(c.db, c.session, foundation::kinds::purchaseReceipt(), receiptCheckTexts, c.parent)
 {
 }
 
 TF_Cgth_Check::TF_Cgth_Check(const shell::FormContext& c)
-    : ui::AuditConfirmation(c.db, c.session, *foundation::findKind(QStringLiteral("CT")), returnCheckTexts, c.parent)
+    : ui::AuditConfirmation(c.db, c.session, foundation::kinds::purchaseReturn(), returnCheckTexts, c.parent)
 {
 }
 

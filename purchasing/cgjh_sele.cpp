@@ -1,12 +1,13 @@
 #include "purchasing/cgjh_sele.h"
 
+#include "foundation/documents/kindhandles.h"
 #include "foundation/documents/kinds.h"
 
 namespace tarv::purchasing {
 
 const ui::LineDialogKind& receiptLineKind()
 {
-    static const foundation::DocumentKind& receipt = *foundation::findKind(QStringLiteral("CJ"));
+    static const foundation::DocumentKind& receipt = foundation::kinds::purchaseReceipt();
     static const ui::LineDialogKind kind{
         .caption = "商品信息(采购进货)",
         .kind = &receipt,

@@ -1,6 +1,7 @@
 #include "purchasing/cgrk_sele.h"
 
 #include "foundation/documents/goodsin.h"
+#include "foundation/documents/kindhandles.h"
 #include "foundation/documents/kinds.h"
 
 namespace tarv::purchasing {
@@ -9,7 +10,7 @@ const ui::LineDialogKind& goodsInLineKind()
 {
     static const ui::LineDialogKind kind{
         .caption = "商品信息(商品入库)",
-        .kind = foundation::findKind(QStringLiteral("RK")),
+        .kind = &foundation::kinds::goodsIn(),
         .history = {},
         .showLastPrice = false,
         .showTotal = false,

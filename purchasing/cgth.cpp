@@ -2,6 +2,7 @@
 
 #include "foundation/db/dbo.h"
 #include "foundation/documents/copylines.h"
+#include "foundation/documents/kindhandles.h"
 #include "purchasing/cgjh.h"
 #include "purchasing/cgjh_check.h"
 #include "purchasing/cgth_pending.h"
@@ -96,7 +97,7 @@ TF_Cgth::TF_Cgth(const shell::FormContext& c)
 
     ui::DocumentWindowHooks hooks;
     addLineHooks(hooks, forms_, {.lineDialog = "TF_Cgth_Sele", .picker = "TF_Cgth_Add"});
-    hooks.staffPicker = [this] { shell::pickStaff(forms_, shell::StaffCaller::Th, *comUser); };
+    hooks.staffPicker = [this] { shell::pickStaff(forms_, documentKind(), *comUser); };
     hooks.partnerEditor = supplierEditor(forms_);
     hooks.remarks = [this] { shell::openDocumentRemarks(forms_, QStringLiteral("th")); };
     hooks.headerEditor = [this](const QString& number) {
@@ -140,7 +141,7 @@ void TF_Cgth::btnZdthClick()
 
 int copyReceiptLinesToReturn(Db& db, const Session& s, const QString& receipt, const QString& number)
 {
-    return copyDocumentLines(db, s, *findKind(QStringLiteral("CJ")), receipt, *findKind(QStringLiteral("CT")), number);
+    return copyDocumentLines(db, s, foundation::kinds::purchaseReceipt(), receipt, foundation::kinds::purchaseReturn(), number);
 }
 
 WholeReturn startWholeReturn(shell::FormRegistry& forms, const QString& number)

@@ -1,5 +1,6 @@
 #include "purchasing/cgth_sele.h"
 
+#include "foundation/documents/kindhandles.h"
 #include "foundation/documents/kinds.h"
 #include "purchasing/cgjh_sele.h"
 
@@ -11,7 +12,7 @@ const ui::LineDialogKind& returnLineKind()
     // A return line stores the computed total and the production date it leaves stock from.
     static const ui::LineDialogKind kind{
         .caption = "商品信息(采购退货)",
-        .kind = foundation::findKind(QStringLiteral("CT")),
+        .kind = &foundation::kinds::purchaseReturn(),
         .history = receiptLineKind().history,
         .priceCaption = "退货单价：",
         .showLastPrice = false,

@@ -1,6 +1,8 @@
 #include "purchasing/wlzwghs.h"
 
 #include "foundation/db/record.h"
+#include "foundation/documents/kindhandles.h"
+#include "foundation/documents/kinds.h"
 #include "foundation/services/defaults.h"
 #include "foundation/services/oplog.h"
 #include "foundation/services/rounding.h"
@@ -861,8 +863,10 @@ void TF_WlzwGhs::showDocumentLines()
     const ui::GridRow row = cxGrid1View->current();
     const QString number = row.text(QStringLiteral("djh"));
     QString label = number + QLatin1Char(' ') + row.text(QStringLiteral("ghs_name"));
-    if (number.startsWith(QLatin1String("CJ"))) label += QStringLiteral("  入货仓库：") + row.text(QStringLiteral("ck_name"));
-    else if (number.startsWith(QLatin1String("CT"))) label += QStringLiteral("  出货仓库：") + row.text(QStringLiteral("ck_name"));
+    if (const foundation::DocumentKind* k = foundation::kindOfNumber(number); k == &foundation::kinds::purchaseReceipt())
+        label += QStringLiteral("  入货仓库：") + row.text(QStringLiteral("ck_name"));
+    else if (k == &foundation::kinds::purchaseReturn())
+        label += QStringLiteral("  出货仓库：") + row.text(QStringLiteral("ck_name"));
     Label4->setText(label);
     const foundation::SqlCondition lines = documentLines(number);
     foundation::openQuery(*Q_GoodsList, lines.text, lines.values);

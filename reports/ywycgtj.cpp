@@ -1,5 +1,7 @@
 #include "reports/ywycgtj.h"
 
+#include "foundation/documents/kindhandles.h"
+#include "foundation/documents/kinds.h"
 #include "purchasing/docprint.h"
 #include "purchasing/purchasedocs.h"
 #include "purchasing/purchasequery.h"
@@ -422,8 +424,9 @@ void TF_Ywycgtj::setYwyDetailList()
     const QString number = row.text(QStringLiteral("djh"));
     labDjxx->setText(number + QStringLiteral("  ") + row.text(QStringLiteral("u_name")) + QStringLiteral("  ")
                      + row.text(QStringLiteral("ghs_name")));
-    if (number.startsWith(QLatin1String("CJ"))) foundation::openQuery(Q_Ywytj1, QString::fromLatin1(receiptLinesSql), {number});
-    else if (number.startsWith(QLatin1String("CT"))) foundation::openQuery(Q_Ywytj1, QString::fromLatin1(returnLinesSql), {number});
+    const foundation::DocumentKind* k = foundation::kindOfNumber(number);
+    if (k == &foundation::kinds::purchaseReceipt()) foundation::openQuery(Q_Ywytj1, QString::fromLatin1(receiptLinesSql), {number});
+    else if (k == &foundation::kinds::purchaseReturn()) foundation::openQuery(Q_Ywytj1, QString::fromLatin1(returnLinesSql), {number});
     else Q_Ywytj1.close();
 }
 
@@ -471,8 +474,8 @@ void TF_Ywycgtj::btn_ChaKanClick()
     QString number;
     if (cxPage->currentIndex() == DocumentsPage) number = cxGrid1View->currentValue(QStringLiteral("djh")).toString();
     else if (cxPage->currentIndex() == GoodsLinesPage) number = cxGrid3View->currentValue(QStringLiteral("gl_djh")).toString();
-    if (number.startsWith(QLatin1String("CJ")) || number.startsWith(QLatin1String("CT")))
-        purchasing::showPurchaseDocument(forms_, number);
+    const foundation::DocumentKind* k = foundation::kindOfNumber(number);
+    if (k == &foundation::kinds::purchaseReceipt() || k == &foundation::kinds::purchaseReturn()) purchasing::showPurchaseDocument(forms_, number);
 }
 
 bool TF_Ywycgtj::mayPrint() const

@@ -115,7 +115,7 @@ TF_Spdd::TF_Spdd(const shell::FormContext& c)
     query = ui::OrderQueryTab::addTo(*this, c.db, c.session, queryShape, "销售订单查询", hooks);
     masterdata::addLineHooks(hooks, forms_, {.lineDialog = "TF_Spdd_Sele", .picker = "TF_Spdd_Add", .excelImport = "TF_Spdd_Import"});
     // The picker opens for the order too, but the order reads nothing back from it.
-    hooks.staffPicker = [this] { shell::pickStaff(forms_, shell::StaffCaller::Spdd); };
+    hooks.staffPicker = [this] { shell::pickStaff(forms_, documentKind()); };
     hooks.partnerEditor = salesCustomerEditor(forms_);
     hooks.headerEditor = [this](const QString& number) {
         auto* editor = forms_.form<TF_Spdd_Modi>(QStringLiteral("TF_Spdd_Modi"));

@@ -1,5 +1,6 @@
 #include "sales/spdd_modi.h"
 
+#include "foundation/documents/kindhandles.h"
 #include "foundation/documents/kinds.h"
 
 namespace tarv::sales {
@@ -27,7 +28,7 @@ TF_Spdd_Modi::TF_Spdd_Modi(const shell::FormContext& c)
 
 QString TF_Spdd_Modi::editHeader(const QString& number)
 {
-    return edit(*foundation::findKind(QStringLiteral("XD")), number);
+    return edit(foundation::kinds::salesOrder(), number);
 }
 
 } // namespace tarv::sales

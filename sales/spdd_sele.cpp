@@ -1,5 +1,6 @@
 #include "sales/spdd_sele.h"
 
+#include "foundation/documents/kindhandles.h"
 #include "foundation/documents/kinds.h"
 #include "sales/spxs_sele.h"
 
@@ -8,7 +9,7 @@ namespace tarv::sales {
 const ui::LineDialogKind& salesOrderLineKind()
 {
     // The history is what the goods was ordered at before; the price checks compare cents.
-    static const foundation::DocumentKind& order = *foundation::findKind(QStringLiteral("XD"));
+    static const foundation::DocumentKind& order = foundation::kinds::salesOrder();
     static const ui::LineDialogKind kind{
         .caption = "商品信息(销售订单)",
         .kind = &order,

@@ -135,7 +135,7 @@ TF_Spxs::TF_Spxs(const shell::FormContext& c)
                                                   .excelImport = "TF_Spxs_Import",
                                                   .giftPicker = "TF_Spxs_Add2",
                                                   .giftLineDialog = "TF_Spxs_Sele2"});
-    hooks.staffPicker = [this] { shell::pickStaff(forms_, shell::StaffCaller::Xs, *comUser); };
+    hooks.staffPicker = [this] { shell::pickStaff(forms_, documentKind(), *comUser); };
     hooks.partnerEditor = salesCustomerEditor(forms_);
     hooks.remarks = [this] { shell::openDocumentRemarks(forms_, QStringLiteral("xs")); };
     hooks.choosePrintFormat = [this] { return shell::choosePrintFormat(forms_, QStringLiteral("spxs")); };

@@ -1,5 +1,6 @@
 #include "sales/spxs_check.h"
 
+#include "foundation/documents/kindhandles.h"
 #include "foundation/documents/kinds.h"
 
 namespace tarv::sales {
@@ -19,7 +20,7 @@ const ui::AuditConfirmationTexts salesCheckTexts{
 } // namespace
 
 TF_Spxs_Check::TF_Spxs_Check(const shell::FormContext& c)
-    : ui::AuditConfirmation(c.db, c.session, *foundation::findKind(QStringLiteral("XS")), salesCheckTexts, c.parent)
+    : ui::AuditConfirmation(c.db, c.session, foundation::kinds::sale(), salesCheckTexts, c.parent)
 {
 }
 

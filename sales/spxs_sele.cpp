@@ -1,5 +1,6 @@
 #include "sales/spxs_sele.h"
 
+#include "foundation/documents/kindhandles.h"
 #include "foundation/documents/kinds.h"
 #include "masterdata/masterdata.h"
 #include "ui/currencyedit.h"
@@ -10,7 +11,7 @@ namespace tarv::sales {
 
 const ui::LineDialogKind& salesLineKind()
 {
-    static const foundation::DocumentKind& sale = *foundation::findKind(QStringLiteral("XS"));
+    static const foundation::DocumentKind& sale = foundation::kinds::sale();
     static const ui::LineDialogKind kind{
         .caption = "商品信息(商品销售)",
         .kind = &sale,

@@ -1,12 +1,13 @@
 #include "sales/spxs_sele2.h"
 
+#include "foundation/documents/kindhandles.h"
 #include "foundation/documents/kinds.h"
 
 namespace tarv::sales {
 
 const ui::LineDialogKind& giftLineKind()
 {
-    static const foundation::DocumentKind& sale = *foundation::findKind(QStringLiteral("XS"));
+    static const foundation::DocumentKind& sale = foundation::kinds::sale();
     static const ui::LineDialogKind kind = [] {
         // The goods' last lines on any sale, pending ones too, the newest first.
         ui::LineHistory history = ui::lineHistoryOf(sale, "客户消费该商品记录", "销售日期", "销售单价", false);

@@ -1,6 +1,7 @@
 #include "sales/xshh_sele.h"
 
 #include "foundation/db/record.h"
+#include "foundation/documents/kindhandles.h"
 #include "foundation/documents/kinds.h"
 #include "foundation/posting/accounts.h"
 #include "foundation/services/lookups.h"
@@ -38,7 +39,7 @@ const std::vector<ui::FormAction<TF_Xshh_Sele>> exchangeLineActions = {
 const ui::LineHistory& exchangeHistory()
 {
     static const ui::LineHistory h =
-        ui::lineHistoryOf(*foundation::findKind(QStringLiteral("XS")), "客户消费该商品记录", "销售日期", "销售单价", false);
+        ui::lineHistoryOf(foundation::kinds::sale(), "客户消费该商品记录", "销售日期", "销售单价", false);
     return h;
 }
 

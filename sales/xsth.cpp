@@ -103,7 +103,7 @@ TF_Xsth::TF_Xsth(const shell::FormContext& c)
 
     ui::DocumentWindowHooks hooks;
     masterdata::addLineHooks(hooks, forms_, {.lineDialog = "TF_Xsth_Sele", .picker = "TF_Xsth_Add"});
-    hooks.staffPicker = [this] { shell::pickStaff(forms_, shell::StaffCaller::Xsth, *comUser); };
+    hooks.staffPicker = [this] { shell::pickStaff(forms_, documentKind(), *comUser); };
     hooks.partnerEditor = [this](const QString& number) { return !number.isEmpty() && masterdata::editCustomer(forms_, number); };
     hooks.headerEditor = [this](const QString& number) {
         auto* editor = forms_.form<TF_ModiDateXs>(QStringLiteral("TF_ModiDateXs"));

@@ -1,5 +1,6 @@
 #include "sales/xsth_check.h"
 
+#include "foundation/documents/kindhandles.h"
 #include "foundation/documents/kinds.h"
 
 namespace tarv::sales {
@@ -19,7 +20,7 @@ const ui::AuditConfirmationTexts salesReturnCheckTexts{
 } // namespace
 
 TF_Xsth_Check::TF_Xsth_Check(const shell::FormContext& c)
-    : ui::AuditConfirmation(c.db, c.session, *foundation::findKind(QStringLiteral("XT")), salesReturnCheckTexts, c.parent)
+    : ui::AuditConfirmation(c.db, c.session, foundation::kinds::customerReturn(), salesReturnCheckTexts, c.parent)
 {
 }
 

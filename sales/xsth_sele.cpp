@@ -1,5 +1,6 @@
 #include "sales/xsth_sele.h"
 
+#include "foundation/documents/kindhandles.h"
 #include "foundation/documents/kinds.h"
 #include "sales/spxs_sele.h"
 
@@ -8,10 +9,10 @@ namespace tarv::sales {
 const ui::LineDialogKind& salesReturnLineKind()
 {
     // The history is the customer's sales of the goods: what was bought is what comes back.
-    static const foundation::DocumentKind& sale = *foundation::findKind(QStringLiteral("XS"));
+    static const foundation::DocumentKind& sale = foundation::kinds::sale();
     static const ui::LineDialogKind kind{
         .caption = "商品信息(销售退货)",
-        .kind = foundation::findKind(QStringLiteral("XT")),
+        .kind = &foundation::kinds::customerReturn(),
         .history = ui::lineHistoryOf(sale, "客户消费该商品记录", "销售日期", "销售单价"),
         .priceCaption = "退货单价：",
         .showLastPrice = false,

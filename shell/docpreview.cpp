@@ -1,5 +1,7 @@
 #include "shell/shell.h"
 
+#include "foundation/documents/kindprint.h"
+#include "foundation/documents/kinds.h"
 #include "foundation/services/printing.h"
 #include "platform/report/report.h"
 #include "shell/prinsele.h"
@@ -27,43 +29,20 @@ bool showStoredDocument(FormRegistry& forms, const StoredDocument& doc, bool dir
     return true;
 }
 
-namespace {
-
-struct PrefixPrint {
-    const char* prefix;
-    QString foundation::SystemParameters::*templateSetting; // none: the fixed template
-    const char* fixedTemplate;
-    const char* printKind;
-    const char* chooserKind; // none: no choice of template
-    const char* party;       // named in the notice of a header gone
-};
-
-const PrefixPrint prefixPrints[] = {
-    {"CJ", &SystemParameters::purchaseReportTemplate, nullptr, "cgjh", "cgjh", "供货商"},
-    {"CT", &SystemParameters::purchaseReturnReportTemplate, nullptr, "cgth", nullptr, "供货商"},
-    {"XS", &SystemParameters::salesReportTemplate, nullptr, "spxs", "spxs", "客户"},
-    {"XT", &SystemParameters::salesReturnReportTemplate, nullptr, "xsth", nullptr, "客户"},
-    {"XH", nullptr, "xshh.fr3", "xshh", nullptr, "客户"},
-};
-
-} // namespace
-
 bool showDocumentByNumber(FormRegistry& forms, const QString& number, const DocumentView& how)
 {
     Session& s = forms.session();
-    const QString prefix = number.left(2);
-    for (const PrefixPrint& p : prefixPrints) {
-        if (prefix != QLatin1String(p.prefix)) continue;
-        StoredDocument doc{.number = number,
-                           .templateName = p.templateSetting ? s.*p.templateSetting : QString::fromLatin1(p.fixedTemplate),
-                           .printKind = QLatin1String(p.printKind),
-                           .linesPrefix = prefix};
-        if (p.chooserKind && how.chooseFormat) doc.templateName = choosePrintFormat(forms, QLatin1String(p.chooserKind));
-        if (showStoredDocument(forms, doc, how.direct)) return true;
-        ui::msg().notice(QStringLiteral("没有找到单据“") + number + QStringLiteral("”的仓库、经办人或") + QString::fromUtf8(p.party)
-                         + QStringLiteral("信息，不能打印！"));
-        return false;
-    }
+    const DocumentKind* k = kindOfNumber(number);
+    const DocumentPrint* p = k ? k->print : nullptr;
+    if (!p || !(p->storedTemplate || p->storedTemplateFile)) return false;
+    StoredDocument doc{.number = number,
+                       .templateName = p->storedTemplate ? s.*p->storedTemplate : QString::fromLatin1(p->storedTemplateFile),
+                       .printKind = QLatin1String(p->kind),
+                       .linesPrefix = QLatin1String(k->prefix)};
+    if (p->choosesTemplate && how.chooseFormat) doc.templateName = choosePrintFormat(forms, QLatin1String(p->kind));
+    if (showStoredDocument(forms, doc, how.direct)) return true;
+    const QString party = k->side == PartySide::Supplier ? QStringLiteral("供货商") : QStringLiteral("客户");
+    ui::msg().notice(QStringLiteral("没有找到单据“") + number + QStringLiteral("”的仓库、经办人或") + party + QStringLiteral("信息，不能打印！"));
     return false;
 }
 

@@ -9,12 +9,14 @@
 
 class QComboBox;
 
+namespace tarv::foundation {
+struct DocumentKind;
+}
+
 namespace tarv::shell {
 
 // ---- the staff picker (TF_User2) -----------------------------------------------------------
-
-// The document forms with a 经办人 button.
-enum class StaffCaller { Jh, Th, Cgrk, Cgd, Xs, Xsth, Spdd, Spck, Kcdb, Bsby, Kcpd };
+// Opened from the 经办人 button of a document window; the kind says how (its staffPicker).
 
 struct StaffChoice {
     QString number; // u_sn
@@ -22,12 +24,11 @@ struct StaffChoice {
     bool operator==(const StaffChoice&) const = default;
 };
 
-// Shows the picker for `caller` (formCaller set while it is open); the chosen employee, or none
-// when it was closed without a choice.
-std::optional<StaffChoice> pickStaff(FormRegistry& forms, StaffCaller caller);
-// The same, refilling the opener's 经办人 list the way the caller's kind wants when an employee
-// was chosen.
-std::optional<StaffChoice> pickStaff(FormRegistry& forms, StaffCaller caller, QComboBox& comUser);
+// Shows the picker for a window of `kind` (its formCaller set while it is open); the chosen
+// employee, or none when it was closed without a choice.
+std::optional<StaffChoice> pickStaff(FormRegistry& forms, const foundation::DocumentKind& kind);
+// The same, refilling the opener's 经办人 list the way the kind wants when an employee was chosen.
+std::optional<StaffChoice> pickStaff(FormRegistry& forms, const foundation::DocumentKind& kind, QComboBox& comUser);
 
 // ---- document remarks (TF_Djbz) ------------------------------------------------------------
 

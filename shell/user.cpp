@@ -1,6 +1,7 @@
 #include "shell/user.h"
 
 #include "foundation/db/record.h"
+#include "foundation/documents/kinds.h"
 #include "foundation/services/oplog.h"
 #include "foundation/services/pinyin.h"
 #include "foundation/services/rights.h"
@@ -350,72 +351,34 @@ ui::ComboItems staffWarehouseItems(foundation::Db& db, const foundation::Session
 
 // ---- the picker's callers ------------------------------------------------------------------
 
-const std::array<StaffCallerInfo, 11>& staffCallers()
-{
-    using C = StaffCaller;
-    using L = StaffList;
-    static const std::array<StaffCallerInfo, 11> callers = {{
-        {C::Jh, "jh", "TF_Cgjh", L::Purchase},
-        {C::Th, "th", "TF_Cgth", L::Purchase},
-        {C::Cgrk, "cgrk", "TF_Cgrk", L::Purchase},
-        {C::Cgd, "cgd", "TF_Cgd", L::Purchase},
-        {C::Xs, "xs", "TF_Spxs", L::SalesOfCustomer},
-        {C::Xsth, "xsth", "TF_Xsth", L::SalesOfCustomer},
-        {C::Spdd, "spdd", "TF_Spdd", L::SalesOfCustomer},
-        {C::Spck, "spck", "TF_Spck", L::Sales},
-        {C::Kcdb, "kcdb", "TF_Kcdb", L::Stock},
-        {C::Bsby, "bsby", "TF_Bsby", L::Stock},
-        {C::Kcpd, "kcpd", "TF_Kcpd", L::Stock},
-    }};
-    return callers;
-}
-
-const StaffCallerInfo& staffCallerInfo(StaffCaller caller)
-{
-    for (const StaffCallerInfo& info : staffCallers())
-        if (info.caller == caller) return info;
-    throw std::invalid_argument("unknown staff caller");
-}
-
-std::optional<StaffCaller> staffCallerOf(const QString& code)
-{
-    for (const StaffCallerInfo& info : staffCallers())
-        if (code == QLatin1String(info.code)) return info.caller;
-    return std::nullopt;
-}
-
-void refillStaffBox(QComboBox& comUser, foundation::Db& db, const foundation::Session& s, StaffCaller caller,
+void refillStaffBox(QComboBox& comUser, foundation::Db& db, const foundation::Session& s, const foundation::DocumentKind& kind,
                     const StaffChoice& choice)
 {
-    const StaffList list = staffCallerInfo(caller).list;
-    if (list == StaffList::SalesOfCustomer && s.salesmanCustomerBound == u"1") {
+    if (kind.staffPicker.ofCustomer && s.salesmanCustomerBound == u"1") {
         // The customer's own salesmen lead; the pick does not override the filler's first one.
         ui::fillSalesmanCombo(comUser, db, s);
         return;
     }
-    const QString flag = list == StaffList::Purchase ? QStringLiteral("u_cg")
-                         : list == StaffList::Stock  ? QStringLiteral("u_kc")
-                                                     : QStringLiteral("u_xs");
-    ui::fillStaffCombo(comUser, db, s, flag, {});
+    ui::fillStaffCombo(comUser, db, s, QLatin1String(kind.staffPicker.flag), {});
     comUser.setCurrentIndex(comUser.findData(choice.number));
 }
 
-std::optional<StaffChoice> pickStaff(FormRegistry& forms, StaffCaller caller)
+std::optional<StaffChoice> pickStaff(FormRegistry& forms, const foundation::DocumentKind& kind)
 {
     registerStaffForms();
     foundation::Session& s = forms.session();
     auto* picker = forms.form<TF_User2>(QString::fromLatin1(user2Class));
     if (!picker) return std::nullopt;
-    s.formCaller = QString::fromLatin1(staffCallerInfo(caller).code);
+    s.formCaller = QString::fromLatin1(kind.staffPicker.caller);
     ui::execModal(*picker);
     s.formCaller.clear();
     return picker->chosen();
 }
 
-std::optional<StaffChoice> pickStaff(FormRegistry& forms, StaffCaller caller, QComboBox& comUser)
+std::optional<StaffChoice> pickStaff(FormRegistry& forms, const foundation::DocumentKind& kind, QComboBox& comUser)
 {
-    const std::optional<StaffChoice> choice = pickStaff(forms, caller);
-    if (choice) refillStaffBox(comUser, forms.dataModule().ADOConn, forms.session(), caller, *choice);
+    const std::optional<StaffChoice> choice = pickStaff(forms, kind);
+    if (choice) refillStaffBox(comUser, forms.dataModule().ADOConn, forms.session(), kind, *choice);
     return choice;
 }
 

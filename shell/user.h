@@ -3,11 +3,12 @@
 // The manager TF_User with its add, modify and search dialogs, and the picker TF_User2 that the
 // document forms open from their 经办人 button.
 //
-// A document form asks for an employee through pickStaff with its own caller kind; the picker's
-// choice comes back as a value, and the form's 经办人 list is refilled the way that kind wants:
+// A document form asks for an employee through pickStaff with its document kind; the picker's
+// choice comes back as a value, and the form's 经办人 list is refilled the way that kind wants
+// (DocumentKind::staffPicker):
 //
 //     // TF_Cgjh::btnUserClick
-//     shell::pickStaff(context.forms, shell::StaffCaller::Jh, *comUser);
+//     shell::pickStaff(context.forms, documentKind(), *comUser);
 //
 // What the forms do to the database lives in the plain functions below, which take values and
 // return the refusal to show (or the outcome).
@@ -19,7 +20,6 @@
 
 #include <QDialog>
 
-#include <array>
 #include <optional>
 
 class QCheckBox;
@@ -99,27 +99,9 @@ inline constexpr auto staffDeleteQuestion = "您确定要删除当前员工吗�
 
 // ---- the picker's callers ------------------------------------------------------------------
 
-// Which employees an opener's 经办人 list offers after a pick.
-enum class StaffList {
-    Purchase,        // u_cg
-    Sales,           // u_xs
-    SalesOfCustomer, // u_xs; with salesmen bound to customers the customer's salesmen, unchosen
-    Stock,           // u_kc
-};
-
-struct StaffCallerInfo {
-    StaffCaller caller;
-    const char* code; // formCaller while the picker is open
-    const char* form; // the opener
-    StaffList list;
-};
-const std::array<StaffCallerInfo, 11>& staffCallers();
-const StaffCallerInfo& staffCallerInfo(StaffCaller caller);
-std::optional<StaffCaller> staffCallerOf(const QString& code);
-
-// The opener's list as the picker leaves it: refilled for the caller's kind, the choice selected
-// (nothing selected when it is not offered there).
-void refillStaffBox(QComboBox& comUser, foundation::Db& db, const foundation::Session& s, StaffCaller caller,
+// The opener's list as the picker leaves it: refilled with the staff of the kind, the choice
+// selected (nothing selected when it is not offered there).
+void refillStaffBox(QComboBox& comUser, foundation::Db& db, const foundation::Session& s, const foundation::DocumentKind& kind,
                     const StaffChoice& choice);
 
 // ---- the forms -----------------------------------------------------------------------------

@@ -186,12 +186,11 @@ TF_Bsby::TF_Bsby(const shell::FormContext& c)
     jsn->setObjectName(QStringLiteral("gldjh"));
     ui::DocumentWindowHooks hooks;
     masterdata::addLineHooks(hooks, forms_, {.lineDialog = "TF_Bsby_Sele", .picker = "TF_Bsby_Add"});
-    hooks.staffPicker = [this] { shell::pickStaff(forms_, shell::StaffCaller::Bsby, *comUser); };
+    hooks.staffPicker = [this] { shell::pickStaff(forms_, documentKind(), *comUser); };
     addAuditAndDateHooks(hooks, db_, s_, forms_);
-    // The document's title and its note under the name the templates read.
+    // The document's title, its kind's name, and its note under the name the templates read.
     hooks.boxPrintVariables = [this](platform::report::Report& r, const QString&) {
-        const bool loss = QLatin1String(documentKind().prefix) == QLatin1String("BS");
-        r.setVariable(QStringLiteral("title"), loss ? QStringLiteral("商品报损单") : QStringLiteral("商品报溢单"));
+        r.setVariable(QStringLiteral("title"), QString::fromUtf8(documentKind().name));
         r.setVariable(QStringLiteral("dNote"), tnote->text().trimmed());
     };
     query = ui::StockQueryTab::addTo(*this, db_, s_, damageQueryShape(), "报损/报溢查询", hooks);

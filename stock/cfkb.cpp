@@ -1,5 +1,6 @@
 #include "stock/cfkb.h"
 
+#include "foundation/documents/kindhandles.h"
 #include "foundation/services/session.h"
 #include "stock/cfkb_page.h"
 #include "stock/cfkb_pages.h"
@@ -24,8 +25,8 @@ TF_Cfkb::TF_Cfkb(const shell::FormContext& c)
     cxPage->addTab(split, QStringLiteral("商品拆分"));
     cxPage->addTab(bundle, QStringLiteral("商品捆绑"));
     // A pending document moved onto a page's number takes it: the page goes on under the next.
-    const PartPages pages = addPartPages(*cxPage, db_, s_, forms_, [this](const char* prefix) {
-        (QLatin1String(prefix) == QLatin1String("CF") ? split : bundle)->renew();
+    const PartPages pages = addPartPages(*cxPage, db_, s_, forms_, [this](const foundation::DocumentKind& k) {
+        (&k == &foundation::kinds::split() ? split : bundle)->renew();
     });
     splitPending = pages.splitPending;
     bundlePending = pages.bundlePending;

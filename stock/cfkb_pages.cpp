@@ -1,5 +1,7 @@
 #include "stock/cfkb_pages.h"
 
+#include "foundation/documents/kindhandles.h"
+#include "foundation/documents/kindprint.h"
 #include "foundation/documents/kinds.h"
 #include "foundation/documents/parts.h"
 #include "masterdata/documentlines.h"
@@ -48,7 +50,7 @@ using ui::quantityColumn;
 
 // What tells a split's pages from a bundle's.
 struct PartTexts {
-    const char* prefix;
+    const foundation::DocumentKind& (*kind)();
     const char* p;                // column prefix: "cf"
     const char* date;             // "cf_cfrq"
     const char* dateCaption;      // "拆分日期"
@@ -58,12 +60,17 @@ struct PartTexts {
     bool checkerColumns;
 };
 
-const PartTexts splitTexts{"CF", "cf", "cf_cfrq", "拆分日期", "出库仓库", "入库仓库", "拆分单号", true};
-const PartTexts bundleTexts{"KB", "kb", "kb_kbrq", "捆绑日期", "入库仓库", "出库仓库", "捆绑单号", false};
+const PartTexts splitTexts{foundation::kinds::split, "cf", "cf_cfrq", "拆分日期", "出库仓库", "入库仓库", "拆分单号", true};
+const PartTexts bundleTexts{foundation::kinds::bundle, "kb", "kb_kbrq", "捆绑日期", "入库仓库", "出库仓库", "捆绑单号", false};
 
-bool isBundle(const char* prefix)
+bool isBundle(const foundation::DocumentKind& k)
 {
-    return QLatin1String(prefix) == QLatin1String("KB");
+    return &k == &foundation::kinds::bundle();
+}
+
+bool isBundle(const PartTexts& t)
+{
+    return isBundle(t.kind());
 }
 
 QString column(const PartTexts& t, const char* name)
@@ -77,7 +84,7 @@ std::vector<GridColumn> headerGoodsColumns(const PartTexts& t)
         {.field = "g_sn", .caption = "商品编号", .width = 90},
         {.field = "g_name", .caption = "商品名称", .width = 160},
         {.field = column(t, "cbj"), .caption = "成本价", .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Price},
-        quantityColumn(isBundle(t.prefix) ? "kb_sl" : "cf_sl", "数量"),
+        quantityColumn(isBundle(t) ? "kb_sl" : "cf_sl", "数量"),
         {.field = "zje", .caption = "总金额", .width = 90, .priceRight = PriceRight::CostPrice, .kind = ColumnKind::Total},
     };
 }
@@ -144,9 +151,9 @@ const char* const pendingNoteTail = "才能使库存量、账务等信息发生�
 
 ui::PendingTabKind partPendingKind(const PartTexts& t, const char* listSelect, const char* lineSelect, const char* title, const char* note)
 {
-    const bool split = !isBundle(t.prefix);
+    const bool split = !isBundle(t);
     return stockPendingKind({
-        .prefix = t.prefix,
+        .prefix = t.kind().prefix,
         .listQuery = split ? "Q_Cfsh" : "Q_Kbsh",
         .lineQuery = split ? "Q_Cfsh2" : "Q_Kbsh2",
         .listSelect = listSelect,
@@ -191,10 +198,10 @@ const char* keptText(const QString& text)
 
 ui::QueryTabKind partQueryKind(const PartTexts& t, const char* listSelect, const char* lineSelect)
 {
-    const bool split = !isBundle(t.prefix);
+    const bool split = !isBundle(t);
     const auto name = [split](const char* splitName, const char* bundleName) { return split ? splitName : bundleName; };
     return ui::QueryTabKind{
-        .prefix = t.prefix,
+        .prefix = t.kind().prefix,
         .objectName = name("cxTab5", "cxTab6"),
         .periodFrom = name("tdate1", "tdate11"),
         .periodTo = name("tdate2", "tdate12"),
@@ -249,7 +256,7 @@ void printPartList(const ui::QueryTab& tab, const PartTexts& t, const char* titl
 {
     const ui::PeriodBounds b = tab.period->bounds();
     const ui::QueryGrid& grid = tab.kind().views.front().list;
-    const bool split = !isBundle(t.prefix);
+    const bool split = !isBundle(t);
     ui::previewListReport({.title = QString::fromUtf8(title),
                            .dataset = QLatin1String(grid.query),
                            .columns = {{"gl_djh", "单据号", 32},
@@ -275,7 +282,7 @@ void printPartList(const ui::QueryTab& tab, const PartTexts& t, const char* titl
 
 const ui::PendingTabKind& splitPendingKind()
 {
-    static const QByteArray lines = foundation::allPartLinesStatement(*foundation::findKind(QStringLiteral("CF"))).toUtf8();
+    static const QByteArray lines = foundation::allPartLinesStatement(foundation::kinds::split()).toUtf8();
     static const ui::PendingTabKind kind =
         partPendingKind(splitTexts, PART_HEADERS("cf", "cf_cfrq", "qvd_cfd") "0", lines.constData(), "待审核商品拆分单据表",
                         keptText(QStringLiteral("“待审核”的商品拆分单只有变成“已审核”状态后，") + QString::fromUtf8(pendingNoteTail)));
@@ -284,7 +291,7 @@ const ui::PendingTabKind& splitPendingKind()
 
 const ui::PendingTabKind& bundlePendingKind()
 {
-    static const QByteArray lines = foundation::allPartLinesStatement(*foundation::findKind(QStringLiteral("KB"))).toUtf8();
+    static const QByteArray lines = foundation::allPartLinesStatement(foundation::kinds::bundle()).toUtf8();
     static const ui::PendingTabKind kind =
         partPendingKind(bundleTexts, PART_HEADERS("kb", "kb_kbrq", "qvd_kbd") "0", lines.constData(), "待审核商品捆绑单据表",
                         keptText(QStringLiteral("“待审核”的商品捆绑单只有变成“已审核”状态后，") + QString::fromUtf8(pendingNoteTail)));
@@ -306,9 +313,9 @@ const ui::QueryTabKind& bundleQueryKind()
 }
 
 ui::PendingTab* addPartPendingPage(QTabWidget& tabs, foundation::Db& db, foundation::Session& s, shell::FormRegistry& forms,
-                                   const char* prefix, std::function<void()> entryRenew)
+                                   const foundation::DocumentKind& kind, std::function<void()> entryRenew)
 {
-    const bool bundle = isBundle(prefix);
+    const bool bundle = isBundle(kind);
     auto* tab = new ui::PendingTab(db, s, bundle ? bundlePendingKind() : splitPendingKind(), &tabs);
     tab->setObjectName(bundle ? QStringLiteral("cxTab4") : QStringLiteral("cxTab3"));
     if (bundle)
@@ -338,9 +345,10 @@ ui::PendingTab* addPartPendingPage(QTabWidget& tabs, foundation::Db& db, foundat
 }
 
 ui::QueryTab* addPartQueryPage(QTabWidget& tabs, foundation::Db& db, foundation::Session& s, shell::FormRegistry& forms,
-                               const char* prefix, ui::PendingTab* pending, std::shared_ptr<ui::StockQueryFilters> filters)
+                               const foundation::DocumentKind& kind, ui::PendingTab* pending,
+                               std::shared_ptr<ui::StockQueryFilters> filters)
 {
-    const bool bundle = isBundle(prefix);
+    const bool bundle = isBundle(kind);
     const PartTexts& t = bundle ? bundleTexts : splitTexts;
     auto* query = new ui::QueryTab(db, s, bundle ? bundleQueryKind() : splitQueryKind(), &tabs);
     tabs.addTab(query, bundle ? QStringLiteral("捆绑查询") : QStringLiteral("拆分查询"));
@@ -358,7 +366,7 @@ ui::QueryTab* addPartQueryPage(QTabWidget& tabs, foundation::Db& db, foundation:
     query->setViewer([&forms](const QString& number) { printPartDocument(forms, number, true); });
 
     auto* advanced = query->findChild<QPushButton*>(QLatin1String(query->kind().extraButtons[0].name));
-    QObject::connect(advanced, &QPushButton::clicked, query, [&forms, filters, query, prefix = QLatin1String(t.prefix)] {
+    QObject::connect(advanced, &QPushButton::clicked, query, [&forms, filters, query, prefix = QLatin1String(t.kind().prefix)] {
         auto* cx = forms.form<TF_Cfkb_Cx>(QStringLiteral("TF_Cfkb_Cx"));
         if (!cx) return;
         // Left with "退出", the dialog keeps the choice in force.
@@ -368,7 +376,7 @@ ui::QueryTab* addPartQueryPage(QTabWidget& tabs, foundation::Db& db, foundation:
     auto* print = query->findChild<QPushButton*>(QLatin1String(query->kind().extraButtons[1].name));
     const auto printAllowed = [query] { return query->hasRows() && query->session().canSeeCostPrice; };
     QObject::connect(print, &QPushButton::clicked, query, [query, printAllowed, texts = &t] {
-        if (printAllowed()) printPartList(*query, *texts, isBundle(texts->prefix) ? "商品捆绑单据表" : "商品拆分单据表");
+        if (printAllowed()) printPartList(*query, *texts, isBundle(*texts) ? "商品捆绑单据表" : "商品拆分单据表");
     });
     QObject::connect(query->listGrid(0)->model(), &QAbstractItemModel::modelReset, print, [print, printAllowed] { print->setEnabled(printAllowed()); });
     print->setEnabled(false);
@@ -388,31 +396,35 @@ ui::QueryTab* addPartQueryPage(QTabWidget& tabs, foundation::Db& db, foundation:
 }
 
 PartPages addPartPages(QTabWidget& tabs, foundation::Db& db, foundation::Session& s, shell::FormRegistry& forms,
-                       std::function<void(const char* prefix)> entryRenew)
+                       std::function<void(const foundation::DocumentKind&)> entryRenew)
 {
+    using foundation::kinds::bundle;
+    using foundation::kinds::split;
     PartPages pages;
     pages.filters = std::make_shared<ui::StockQueryFilters>();
-    pages.splitPending = addPartPendingPage(tabs, db, s, forms, "CF", [entryRenew] {
-        if (entryRenew) entryRenew("CF");
+    pages.splitPending = addPartPendingPage(tabs, db, s, forms, split(), [entryRenew] {
+        if (entryRenew) entryRenew(split());
     });
-    pages.bundlePending = addPartPendingPage(tabs, db, s, forms, "KB", [entryRenew] {
-        if (entryRenew) entryRenew("KB");
+    pages.bundlePending = addPartPendingPage(tabs, db, s, forms, bundle(), [entryRenew] {
+        if (entryRenew) entryRenew(bundle());
     });
-    pages.splitQuery = addPartQueryPage(tabs, db, s, forms, "CF", pages.splitPending, pages.filters);
-    pages.bundleQuery = addPartQueryPage(tabs, db, s, forms, "KB", pages.bundlePending, pages.filters);
+    pages.splitQuery = addPartQueryPage(tabs, db, s, forms, split(), pages.splitPending, pages.filters);
+    pages.bundleQuery = addPartQueryPage(tabs, db, s, forms, bundle(), pages.bundlePending, pages.filters);
     return pages;
 }
 
 void printPartDocument(shell::FormRegistry& forms, const QString& number, bool preview)
 {
-    const bool bundle = number.startsWith(QLatin1String("KB"));
+    const foundation::DocumentKind* of = foundation::kindOfNumber(number);
+    const bool bundle = of && isBundle(*of);
+    const foundation::DocumentKind& kind = bundle ? foundation::kinds::bundle() : foundation::kinds::split();
     // The "2" layouts leave the cost prices out.
     const bool costs = forms.session().canSeeCostPrice;
     const shell::StoredDocument doc{.number = number,
                                     .templateName = bundle ? (costs ? QStringLiteral("kbd.fr3") : QStringLiteral("kbd2.fr3"))
                                                            : (costs ? QStringLiteral("cfd.fr3") : QStringLiteral("cfd2.fr3")),
-                                    .printKind = bundle ? QStringLiteral("spkb") : QStringLiteral("spcf"),
-                                    .linesPrefix = bundle ? QStringLiteral("KB") : QStringLiteral("CF")};
+                                    .printKind = QLatin1String(kind.print->kind),
+                                    .linesPrefix = QLatin1String(kind.prefix)};
     if (!shell::showStoredDocument(forms, doc, !preview))
         ui::msg().notice(QStringLiteral("没有找到单据“") + number + QStringLiteral("”的仓库、经办人信息，不能打印！"));
 }

@@ -3,8 +3,8 @@
 // bundles (lines corrected, redated, deleted, audited) and the audited ones by period (viewed,
 // printed, exported, their audit cancelled). Each page is made into the window's tab widget:
 //
-//     const ui::PartPages pages = stock::addPartPages(*cxPage, db, s, forms, [this](const char* prefix) {
-//         if (QLatin1String(prefix) == QLatin1String("CF")) initcxTab1(); else initcxTab2();
+//     const ui::PartPages pages = stock::addPartPages(*cxPage, db, s, forms, [this](const DocumentKind& k) {
+//         if (&k == &kinds::split()) initcxTab1(); else initcxTab2();
 //     });
 //
 // The two query pages share the warehouse and employee chosen in TF_Cfkb_Cx until it is used
@@ -19,6 +19,10 @@
 #include <memory>
 
 class QTabWidget;
+
+namespace tarv::foundation {
+struct DocumentKind;
+}
 
 namespace tarv::shell {
 class FormRegistry;
@@ -41,18 +45,19 @@ const ui::PendingTabKind& bundlePendingKind();
 const ui::QueryTabKind& splitQueryKind();
 const ui::QueryTabKind& bundleQueryKind();
 
-// "待审核拆分单" (prefix "CF") or "待审核捆绑单" ("KB") as the next page of `tabs`: each visit
+// "待审核拆分单" (kinds::split()) or "待审核捆绑单" (kinds::bundle()) as the next page of `tabs`: each visit
 // starts on an empty key; lines through TF_Cfkb_Add / TF_Cfkb_Sele (TF_Cfkb_Add2 / TF_Cfkb_Sele2)
 // when registered, a bundle's cost following its lines; `entryRenew` runs after a date change,
 // for the entry page to take a fresh number.
 ui::PendingTab* addPartPendingPage(QTabWidget& tabs, foundation::Db& db, foundation::Session& s, shell::FormRegistry& forms,
-                                   const char* prefix, std::function<void()> entryRenew);
+                                   const foundation::DocumentKind& kind, std::function<void()> entryRenew);
 
 // "拆分查询" or "捆绑查询" as the next page of `tabs`: each visit starts on this month's
 // documents; "高级查询" sets `filters`, which every search of a page sharing them reads. Audits
 // on `pending` search here again, and a cancel here searches `pending` again.
 ui::QueryTab* addPartQueryPage(QTabWidget& tabs, foundation::Db& db, foundation::Session& s, shell::FormRegistry& forms,
-                               const char* prefix, ui::PendingTab* pending, std::shared_ptr<ui::StockQueryFilters> filters);
+                               const foundation::DocumentKind& kind, ui::PendingTab* pending,
+                               std::shared_ptr<ui::StockQueryFilters> filters);
 
 struct PartPages {
     ui::PendingTab* splitPending = nullptr;
@@ -63,7 +68,7 @@ struct PartPages {
 };
 // The four pages in their order after the entry pages; `entryRenew` gets the kind redated.
 PartPages addPartPages(QTabWidget& tabs, foundation::Db& db, foundation::Session& s, shell::FormRegistry& forms,
-                       std::function<void(const char* prefix)> entryRenew);
+                       std::function<void(const foundation::DocumentKind&)> entryRenew);
 
 // A saved split or bundle on cfd / kbd, or without cost prices cfd2 / kbd2; previewed, or
 // printed without a dialog. A header, warehouse or employee gone is told instead.

@@ -1,6 +1,9 @@
 #include "stock/kcbj_query.h"
 
 #include "foundation/db/connection.h"
+#include "foundation/db/dbo.h"
+#include "foundation/documents/kindhandles.h"
+#include "foundation/documents/kinds.h"
 #include "ui/listkit/combos.h"
 
 namespace tarv::stock {
@@ -17,44 +20,42 @@ const QStringList alarmKeyFields = {QStringLiteral("g.g_sn"), QStringLiteral("g.
 const QString alarmSelect = QStringLiteral(
     "SELECT g.g_sn, g.g_name, g.dw_name, g.gg_name, g.color_name, g.g_zdkc, %1 AS kc, g.g_sccs, g.g_scjj, g.g_jj");
 
-// One kind of document: its header and line tables, columns and partner. Inner joins on
-// purpose: a document whose partner, warehouse or employee is gone is not listed. The goods'
-// lines lead (CROSS JOIN keeps them outermost): a year's headers by date are far more.
+// One kind of document, listed under its own order key and note. Inner joins on purpose: a
+// document whose partner, warehouse or employee is gone is not listed. The goods' lines lead
+// (CROSS JOIN keeps them outermost): a year's headers by date are far more.
 struct MovementSource {
     int xh;
     const char* note;
-    const char* header;
-    const char* lines;
-    const char* number;
-    const char* date;
-    const char* status;
-    const char* partnerTable;
-    const char* partnerKey;
-    const char* partnerName;
-    const char* qty;
+    const foundation::DocumentKind& (*kind)();
     bool in;
 };
 
 constexpr MovementSource movementSources[] = {
-    {1, "进货入库", "qvd_jhd", "qvd_jhsp", "j_sn", "j_jhrq", "j_status", "qvd_ghsxx", "ghs_sn", "ghs_name", "jh_sl", true},
-    {2, "退货出库", "qvd_thd", "qvd_thsp", "gl_djh", "th_thrq", "th_status", "qvd_ghsxx", "ghs_sn", "ghs_name", "th_sl", false},
-    {3, "销售出库", "qvd_lsxsd", "qvd_lsxssp", "gl_djh", "ls_xsrq", "ls_status", "qvd_khxx", "kh_sn", "kh_name", "ls_sl", false},
-    {4, "退货入库", "qvd_xsthd", "qvd_xsthsp", "gl_djh", "th_xsrq", "th_status", "qvd_khxx", "kh_sn", "kh_name", "th_sl", true},
+    {1, "进货入库", foundation::kinds::purchaseReceipt, true},
+    {2, "退货出库", foundation::kinds::purchaseReturn, false},
+    {3, "销售出库", foundation::kinds::sale, false},
+    {4, "退货入库", foundation::kinds::customerReturn, true},
 };
 
 QString movementSelect(const MovementSource& m, bool oneWarehouse)
 {
-    const QString qty = QStringLiteral("l.") + QLatin1String(m.qty);
-    QString sql = QStringLiteral("SELECT h.%1 AS rq, h.%2 AS djh, '%3' AS dnote, p.%4 AS ghskh, %5 AS rksl, %6 AS cksl, "
-                                 "h.ck_sn, c.ck_name, u.u_name, h.a_name, l.g_sn, %7 AS xh "
-                                 "FROM %8 l CROSS JOIN %9 h ON h.%2=l.%2 ")
-                      .arg(QLatin1String(m.date), QLatin1String(m.number), QString::fromUtf8(m.note), QLatin1String(m.partnerName),
-                           m.in ? qty : QStringLiteral("0"), m.in ? QStringLiteral("0") : qty, QString::number(m.xh),
-                           QLatin1String(m.lines), QLatin1String(m.header));
-    sql += QStringLiteral("JOIN %1 p ON p.%2=h.%2 JOIN qvd_ckxx c ON c.ck_sn=h.ck_sn JOIN qvd_user u ON u.u_sn=h.u_sn "
-                          "WHERE l.g_sn=? AND h.%3=1 AND h.%4 BETWEEN ? AND ?")
-               .arg(QLatin1String(m.partnerTable), QLatin1String(m.partnerKey), QLatin1String(m.status), QLatin1String(m.date));
-    if (oneWarehouse) sql += QStringLiteral(" AND h.ck_sn=?");
+    const foundation::DocumentKind& k = m.kind();
+    const foundation::PartyTable p = foundation::partyTable(k.side);
+    const QString qty = QStringLiteral("l.") + QLatin1String(k.line.quantity);
+    QString sql = foundation::sqlWithNames("SELECT h.{date} AS rq, h.{number} AS djh, '{note}' AS dnote, p.{name} AS ghskh, "
+                                           "{in} AS rksl, {out} AS cksl, h.{warehouse}, c.ck_name, u.u_name, h.a_name, l.g_sn, {xh} AS xh "
+                                           "FROM {lines} l CROSS JOIN {header} h ON h.{number}=l.{linenumber} "
+                                           "JOIN {parties} p ON p.{key}=h.{party} JOIN qvd_ckxx c ON c.ck_sn=h.{warehouse} "
+                                           "JOIN qvd_user u ON u.u_sn=h.{staff} WHERE l.g_sn=? AND h.{status}=1 AND h.{date} BETWEEN ? AND ?",
+                                           {{"{date}", k.date}, {"{number}", k.number}, {"{name}", p.name}, {"{warehouse}", k.warehouse},
+                                            {"{lines}", k.lines}, {"{header}", k.header}, {"{linenumber}", k.lineNumber},
+                                            {"{parties}", p.table}, {"{key}", p.key}, {"{party}", k.party}, {"{staff}", k.staff},
+                                            {"{status}", k.status}})
+                      .replace(QLatin1String("{note}"), QString::fromUtf8(m.note))
+                      .replace(QLatin1String("{in}"), m.in ? qty : QStringLiteral("0"))
+                      .replace(QLatin1String("{out}"), m.in ? QStringLiteral("0") : qty)
+                      .replace(QLatin1String("{xh}"), QString::number(m.xh));
+    if (oneWarehouse) sql += QStringLiteral(" AND h.") + QLatin1String(k.warehouse) + QStringLiteral("=?");
     return sql;
 }
 

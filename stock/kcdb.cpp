@@ -156,7 +156,7 @@ TF_Kcdb::TF_Kcdb(const shell::FormContext& c)
     jsn->setObjectName(QStringLiteral("gldjh"));
     ui::DocumentWindowHooks hooks;
     masterdata::addLineHooks(hooks, forms_, {.lineDialog = "TF_Kcdb_Sele", .picker = "TF_Kcdb_Add", .excelImport = "TF_Kcdb_Import"});
-    hooks.staffPicker = [this] { shell::pickStaff(forms_, shell::StaffCaller::Kcdb, *comUser); };
+    hooks.staffPicker = [this] { shell::pickStaff(forms_, documentKind(), *comUser); };
     addAuditAndDateHooks(hooks, db_, s_, forms_);
     // The sale value the stored transfer prints, of the lines on screen.
     hooks.boxPrintVariables = [this](platform::report::Report& r, const QString& number) {

@@ -1,12 +1,13 @@
 #include "stock/kcdb_sele.h"
 
+#include "foundation/documents/kindhandles.h"
 #include "foundation/documents/kinds.h"
 
 namespace tarv::stock {
 
 const ui::LineDialogKind& transferLineKind()
 {
-    static const foundation::DocumentKind& transfer = *foundation::findKind(QStringLiteral("DB"));
+    static const foundation::DocumentKind& transfer = foundation::kinds::transfer();
     static const ui::LineDialogKind kind{
         .caption = "商品信息(库存调拨)",
         .kind = &transfer,

@@ -164,7 +164,7 @@ TF_Kcpd::TF_Kcpd(const shell::FormContext& c)
     trksl->setObjectName(QStringLiteral("tpdsl"));
     ui::DocumentWindowHooks hooks;
     masterdata::addLineHooks(hooks, forms_, {.lineDialog = "TF_Kcpd_Sele", .picker = "TF_Kcpd_Add", .excelImport = "TF_Kcpd_Import"});
-    hooks.staffPicker = [this] { shell::pickStaff(forms_, shell::StaffCaller::Kcpd, *comUser); };
+    hooks.staffPicker = [this] { shell::pickStaff(forms_, documentKind(), *comUser); };
     addAuditAndDateHooks(hooks, db_, s_, forms_);
     // Counted over a later count, or over goods that moved after the day, the stock would be wrong.
     hooks.refusal = [this](const foundation::EntryHeader& h) {

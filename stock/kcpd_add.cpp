@@ -1,6 +1,7 @@
 #include "stock/kcpd_add.h"
 
 #include "foundation/documents/counts.h"
+#include "foundation/documents/kindhandles.h"
 
 namespace tarv::stock {
 
@@ -8,7 +9,7 @@ namespace {
 
 int copyCounts(foundation::Db& db, const foundation::Session& s, const QString& number)
 {
-    return foundation::copyStagedCounts(db, s, *foundation::findKind(QStringLiteral("PD")), number);
+    return foundation::copyStagedCounts(db, s, foundation::kinds::stocktake(), number);
 }
 
 } // namespace

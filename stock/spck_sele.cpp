@@ -1,6 +1,7 @@
 #include "stock/spck_sele.h"
 
 #include "foundation/documents/goodsout.h"
+#include "foundation/documents/kindhandles.h"
 #include "foundation/documents/kinds.h"
 #include "shell/shell.h"
 
@@ -10,7 +11,7 @@ const ui::LineDialogKind& goodsOutLineKind()
 {
     static const ui::LineDialogKind kind{
         .caption = "商品信息(商品出库)",
-        .kind = foundation::findKind(QStringLiteral("CK")),
+        .kind = &foundation::kinds::goodsOut(),
         .history = {},
         .showLastPrice = false,
         .showTotal = false,

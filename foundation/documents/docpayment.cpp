@@ -1,6 +1,7 @@
 #include "foundation/documents/docpayment.h"
 
 #include "foundation/db/dbo.h"
+#include "foundation/documents/kindhandles.h"
 #include "foundation/services/oplog.h"
 #include "foundation/services/rounding.h"
 #include "foundation/services/serials.h"
@@ -38,7 +39,7 @@ const DocumentKind* paidKind(const QString& number)
     const DocumentKind* k = kindOfNumber(number);
     if (!k || k->side == PartySide::None) return nullptr;
     if (k->returnOf) return k;
-    return findKind(QLatin1String(k->side == PartySide::Supplier ? "CJ" : "XS"));
+    return &(k->side == PartySide::Supplier ? kinds::purchaseReceipt() : kinds::sale());
 }
 
 QString paidHeaderSql(const DocumentKind& k)

@@ -1,11 +1,13 @@
 #include "foundation/documents/entry.h"
 
 #include "foundation/documents/insert_p.h"
+#include "foundation/documents/kindhandles.h"
 #include "foundation/documents/linepolicy.h"
 #include "foundation/documents/saveextras_p.h"
 #include "foundation/documents/writer.h"
 #include "foundation/posting/balances.h"
 #include "foundation/posting/clash.h"
+#include "foundation/posting/rules.h"
 #include "foundation/posting/settlement.h"
 #include "foundation/services/goodscodes.h"
 #include "foundation/services/lookups.h"
@@ -914,6 +916,7 @@ void writeAuditCorrection(Db& db, const Session& s, const DocumentKind& k, const
 
 PostingResult auditWithCorrection(Db& db, Session& s, const QString& number, const AuditCorrection& c, Prompter& ask)
 {
+    posting::registerPostingRules();
     const DocumentKind* k = kindOfNumber(number);
     if (!k || !k->payable || !k->rule) return {};
     const QString date = getScalar(db, sqlWithNames("SELECT {date} FROM {header} WHERE {number}=? ORDER BY id LIMIT 1",
@@ -1000,7 +1003,7 @@ void restageLine(Db& db, const Session& s, qint64 id, const EntryLine& line)
 qint64 stageGoods(Db& db, const Session& s, const QString& goods, double quantity)
 {
     // The purchase kinds propose one price and fill nothing more.
-    return stageGoods(db, s, *findKind(QStringLiteral("CJ")), {}, goods, quantity);
+    return stageGoods(db, s, kinds::purchaseReceipt(), {}, goods, quantity);
 }
 
 qint64 stageGoods(Db& db, const Session& s, const DocumentKind& kind, const LineContext& context, const QString& goods, double quantity)

@@ -1,35 +1,18 @@
 #include "foundation/documents/kinds.h"
 
+#include "foundation/documents/kindhandles.h"
+#include "foundation/documents/kindprints_p.h"
 #include "foundation/documents/saveextras_p.h"
-#include "foundation/posting/rules_p.h"
 #include "foundation/posting/settlement.h"
 #include "foundation/services/serials.h"
 #include "foundation/services/session.h"
 
+#include <stdexcept>
+#include <string>
+
 namespace tarv::foundation {
 
 namespace {
-
-using posting::purchaseReceiptRule;
-using posting::purchaseReturnRule;
-using posting::salesDocRule;
-using posting::salesReturnRule;
-using posting::salesExchangeRule;
-using posting::customerReceiptRule;
-using posting::supplierPaymentRule;
-using posting::customerRegistrationRule;
-using posting::supplierRegistrationRule;
-using posting::cashMovementRule;
-using posting::purchaseOrderRule;
-using posting::salesOrderRule;
-using posting::goodsInRule;
-using posting::goodsOutRule;
-using posting::transferRule;
-using posting::damageRule;
-using posting::overflowRule;
-using posting::splitRule;
-using posting::bundleRule;
-using posting::stocktakeRule;
 
 const LineColumns purchaseLines{.quantity = "jh_sl", .baseQuantity = "jh_zsl", .price = "jh_dj", .taxRate = "jh_tax",
                                 .taxPrice = "jh_taxdj", .discount = "jh_dzl", .amount = "jh_je", .taxAmount = "jh_taxje",
@@ -111,11 +94,11 @@ DocumentKind cashMovementKind(const char* prefix, const char* name)
 {
     return {.prefix = prefix, .name = name,
             .header = "qvd_xjyh", .number = "gl_djh", .date = "xj_rq", .status = "xj_chk", .checker = nullptr, .checkDate = nullptr,
-            .statusAsText = true, .warehouse = nullptr, .staff = nullptr, .account = "xj_kmmc", .note = "xj_note",
-            .rule = &cashMovementRule};
+            .statusAsText = true, .warehouse = nullptr, .staff = nullptr, .account = "xj_kmmc", .note = "xj_note"};
 }
 
-const std::vector<DocumentKind> kinds = {
+// Not const: the engine registers its rules into it (registerPostingRule).
+std::vector<DocumentKind> table = {
     {.prefix = "CJ", .name = "采购进货单",
      .header = "qvd_jhd", .number = "j_sn", .date = "j_jhrq", .status = "j_status", .checker = "j_checker", .checkDate = "j_chkrq",
      .party = "ghs_sn", .side = PartySide::Supplier,
@@ -130,10 +113,11 @@ const std::vector<DocumentKind> kinds = {
      .resolvesClashes = true, .clashesOnlyWithLines = true,
      .stockCheck = {.stock = "kc_zsl", .asked = outShort, .refused = outRefused, .onCancel = true},
      .cancelRight = {"cggl", 10, "您没有取消审核采购进货单的权限！"},
-     .laterStep = {"qvd_rksp", "j_sn", "已有入库信息，不能取消审核！", "请在商品入库单中删除该单据的所有信息，"},
-     .rule = &purchaseReceiptRule, .saveExtras = &receiptSaveExtras,
+     .laterStep = {"qvd_rksp", "j_sn", "已有入库信息，不能取消审核！", "请在商品入库单中删除该单据的所有信息，"}, .saveExtras = &receiptSaveExtras,
      .headerChangeExtras = &receiptHeaderChangeExtras, .deleteExtras = &receiptDeleteExtras,
-     .balanceByPaid = &applyPurchaseDocDiscount},
+     .balanceByPaid = &applyPurchaseDocDiscount,
+     .print = &purchaseReceiptPrint, .settled = {{.place = 1, .quantity = "l.jh_sl", .quantityFromLines = true, .amount = "h.j_yfje"}},
+     .staffPicker = {"jh", "u_cg"}},
     {.prefix = "CT", .name = "采购退货单",
      .header = "qvd_thd", .number = "gl_djh", .date = "th_thrq", .status = "th_status", .checker = "th_checker", .checkDate = "th_chkrq",
      .party = "ghs_sn", .side = PartySide::Supplier,
@@ -145,8 +129,9 @@ const std::vector<DocumentKind> kinds = {
      .goodsCounter = "g_cgpl", .counterStep = -1, .movesGoodsCost = true, .monthlyTotals = true,
      .resolvesClashes = true, .clashesOnlyWithLines = true,
      .stockCheck = {.stock = "kc_zsl", .asked = "”：退货将会出现负库存，是否继续？", .refused = "”：不能退货！", .onAudit = true},
-     .cancelRight = {"cggl", 11, "您没有取消审核采购退货单的权限！"},
-     .rule = &purchaseReturnRule, .saveExtras = &purchaseReturnSaveExtras},
+     .cancelRight = {"cggl", 11, "您没有取消审核采购退货单的权限！"}, .saveExtras = &purchaseReturnSaveExtras,
+     .print = &purchaseReturnPrint, .settled = {{.place = 2, .quantity = "l.th_sl", .quantityFromLines = true, .amount = "-h.th_yfje"}},
+     .staffPicker = {"th", "u_cg"}},
     {.prefix = "XS", .name = "商品销售单",
      .header = "qvd_lsxsd", .number = "gl_djh", .date = "ls_xsrq", .status = "ls_status", .checker = "ls_checker", .checkDate = "ls_chkrq",
      .party = "kh_sn", .side = PartySide::Customer, .dateWithTime = &SystemParameters::salesDateWithTime,
@@ -162,10 +147,11 @@ const std::vector<DocumentKind> kinds = {
      .resolvesClashes = true, .warnsPrepayment = true,
      .stockCheck = {.stock = "kc_zsl", .asked = salesShort, .refused = salesRefused, .onAudit = true},
      .cancelRight = {"xsgl", 11, "您没有取消审核商品销售单的权限！"},
-     .laterStep = {"qvd_cksp", "gl_djh2", "已有出库信息，不能取消审核！", "请在商品出库单中删除该单据的所有信息，"},
-     .rule = &salesDocRule, .saveExtras = &salesSaveExtras, .headerChangeExtras = &salesHeaderChangeExtras,
+     .laterStep = {"qvd_cksp", "gl_djh2", "已有出库信息，不能取消审核！", "请在商品出库单中删除该单据的所有信息，"}, .saveExtras = &salesSaveExtras, .headerChangeExtras = &salesHeaderChangeExtras,
      .deleteExtras = &salesDeleteExtras,
-     .balanceByPaid = &applySalesDocDiscount},
+     .balanceByPaid = &applySalesDocDiscount,
+     .print = &salePrint, .settled = {{.place = 3, .quantity = "l.ls_sl", .quantityFromLines = true, .amount = "h.ls_yfje"}},
+     .staffPicker = {"xs", "u_xs", true}},
     {.prefix = "XT", .name = "顾客退货单",
      .header = "qvd_xsthd", .number = "gl_djh", .date = "th_xsrq", .status = "th_status", .checker = "th_checker", .checkDate = "th_chkrq",
      .party = "kh_sn", .side = PartySide::Customer,
@@ -179,7 +165,8 @@ const std::vector<DocumentKind> kinds = {
      .resolvesClashes = true,
      .stockCheck = {.stock = "kc_zsl", .asked = outShort, .refused = outRefused, .onCancel = true},
      .cancelRight = {"xsgl", 12, "您没有取消审核顾客退货单的权限！"},
-     .rule = &salesReturnRule},
+     .print = &customerReturnPrint, .settled = {{.place = 4, .quantity = "l.th_sl", .quantityFromLines = true, .amount = "-h.th_yfje"}},
+     .staffPicker = {"xsth", "u_xs", true}},
     // Booked as a sale: its given goods leave the warehouse, its taken-back goods come back.
     {.prefix = "XH", .name = "商品换货单",
      .header = "qvd_xshhd", .number = "gl_djh", .date = "ls_xsrq", .status = "ls_status", .checker = "ls_checker", .checkDate = "ls_chkrq",
@@ -192,26 +179,22 @@ const std::vector<DocumentKind> kinds = {
      .resolvesClashes = true,
      .stockCheck = {.stock = "kc_zsl", .asked = salesShort, .refused = salesRefused, .onAudit = true},
      .cancelRight = {"xsgl", 16, "您没有取消审核商品换货单的权限！"},
-     .rule = &salesExchangeRule},
+     .print = &exchangePrint},
     // Receivables and payables registered by hand: pending in the register, booked as one ledger row.
     {.prefix = "YS", .name = "应收款单",
      .header = "qvd_ysyfk_dj", .number = "gl_djh", .date = "k_rq", .status = "k_check", .checker = "k_checker", .checkDate = "k_chkrq",
-     .warehouse = nullptr, .party = "k_ghskh", .side = PartySide::Customer, .note = "k_note",
-     .rule = &customerRegistrationRule},
+     .warehouse = nullptr, .party = "k_ghskh", .side = PartySide::Customer, .note = "k_note"},
     {.prefix = "YF", .name = "应付款单",
      .header = "qvd_ysyfk_dj", .number = "gl_djh", .date = "k_rq", .status = "k_check", .checker = "k_checker", .checkDate = "k_chkrq",
-     .warehouse = nullptr, .party = "k_ghskh", .side = PartySide::Supplier, .note = "k_note",
-     .rule = &supplierRegistrationRule},
+     .warehouse = nullptr, .party = "k_ghskh", .side = PartySide::Supplier, .note = "k_note"},
     {.prefix = "SK", .name = "收款单",
      .header = "qvd_ysyfk_dj", .number = "gl_djh", .date = "k_rq", .status = "k_check", .checker = "k_checker", .checkDate = "k_chkrq",
      .warehouse = nullptr, .party = "k_ghskh", .side = PartySide::Customer,
-     .paid = "k_sfje", .account = "k_fkfs", .note = "k_note", .sourceNo = "gl_djh2",
-     .rule = &customerReceiptRule},
+     .paid = "k_sfje", .account = "k_fkfs", .note = "k_note", .sourceNo = "gl_djh2"},
     {.prefix = "FK", .name = "付款单",
      .header = "qvd_ysyfk_dj", .number = "gl_djh", .date = "k_rq", .status = "k_check", .checker = "k_checker", .checkDate = "k_chkrq",
      .warehouse = nullptr, .party = "k_ghskh", .side = PartySide::Supplier,
-     .paid = "k_sfje", .account = "k_fkfs", .note = "k_note", .sourceNo = "gl_djh2",
-     .rule = &supplierPaymentRule},
+     .paid = "k_sfje", .account = "k_fkfs", .note = "k_note", .sourceNo = "gl_djh2"},
     cashMovementKind("XJ", "现金银行收款"),
     cashMovementKind("XC", "现金银行付款"),
     cashMovementKind("XZ", "现金银行转账"),
@@ -223,8 +206,9 @@ const std::vector<DocumentKind> kinds = {
      .settledLater = "j_hkje", .paidDefault = &SystemParameters::purchasePaidDefault,
      .printOnSave = &SystemParameters::printPurchaseDocOnSave,
      .lines = "qvd_cgsp", .lineNumber = "gl_djh", .line = orderLines, .linePolicy = purchaseLinePolicy,
-     .resolvesClashes = true, .clashesOnlyWithLines = true,
-     .rule = &purchaseOrderRule, .saveExtras = &orderSaveExtras},
+     .resolvesClashes = true, .clashesOnlyWithLines = true, .saveExtras = &orderSaveExtras,
+     .print = &purchaseOrderPrint, .settled = {{.place = 19, .quantity = "l.jh_sl", .quantityFromLines = true, .amount = "h.j_yfje"}},
+     .staffPicker = {"cgd", "u_cg"}},
     // The customer's order: booked by nothing; its audit readies the lines for the sales made from it.
     {.prefix = "XD", .name = "销售订单",
      .header = "qvd_xsd", .number = "gl_djh", .date = "ls_xsrq", .status = "ls_status", .checker = "ls_checker", .checkDate = "ls_chkrq",
@@ -232,8 +216,9 @@ const std::vector<DocumentKind> kinds = {
      .payable = "ls_yfje", .paid = "ls_sfje", .account = "ls_kmmc", .note = "ls_note", .settlement = "ls_jsfs", .sourceNo = "gl_djh2",
      .paidDefault = &SystemParameters::salesReceivedDefault, .printOnSave = &SystemParameters::printSalesDocOnSave,
      .lines = "qvd_xssp", .lineNumber = "gl_djh", .line = salesOrderLines, .linePolicy = salesOrderLinePolicy,
-     .resolvesClashes = true, .clashesOnlyWithLines = true,
-     .rule = &salesOrderRule, .saveExtras = &salesOrderSaveExtras},
+     .resolvesClashes = true, .clashesOnlyWithLines = true, .saveExtras = &salesOrderSaveExtras,
+     .print = &salesOrderPrint, .settled = {{.place = 20, .quantity = "l.ls_sl", .quantityFromLines = true, .amount = "h.ls_yfje"}},
+     .staffPicker = {"spdd", "u_xs", true}},
     // Goods-in: the physical arrival of goods of receipts booked while goods-in is a step of its own.
     {.prefix = "RK", .name = "商品入库单",
      .header = "qvd_rkd", .number = "gl_djh", .date = "rk_rq", .status = "rk_status", .checker = "rk_checker", .checkDate = "rk_chkrq",
@@ -243,7 +228,7 @@ const std::vector<DocumentKind> kinds = {
      .resolvesClashes = true, .clashesOnlyWithLines = true,
      .cancelRight = {"cggl", 12, "您没有取消审核商品入库单的权限！"},
      .cancelQuestion = "您的操作将取消当前已审核的单据，确认吗？",
-     .rule = &goodsInRule},
+     .settled = {{.place = 5, .quantity = "l.rk_sl", .quantityFromLines = true}}, .staffPicker = {"cgrk", "u_cg"}},
     // Goods-out: the goods of sales booked while goods-out is a step of its own leave the warehouse.
     {.prefix = "CK", .name = "商品出库单",
      .header = "qvd_ckd", .number = "gl_djh", .date = "ck_rq", .status = "ck_status", .checker = "ck_checker", .checkDate = "ck_chkrq",
@@ -253,7 +238,7 @@ const std::vector<DocumentKind> kinds = {
      .resolvesClashes = true, .clashesOnlyWithLines = true,
      .cancelRight = {"xsgl", 13, "您没有取消审核商品出库单的权限！"},
      .cancelQuestion = "您的操作将取消当前已审核的单据，确认吗？",
-     .rule = &goodsOutRule},
+     .settled = {{.place = 6, .quantity = "l.ck_sl", .quantityFromLines = true}}, .staffPicker = {"spck", "u_xs"}},
     // Stock kinds: no party and no money; goods leave one warehouse or arrive in one, at cost.
     // Goods go out of ck_out and into ck_in; the cancel takes them back out of ck_in.
     {.prefix = "DB", .name = "库存调拨单",
@@ -270,7 +255,8 @@ const std::vector<DocumentKind> kinds = {
      .resolvesClashes = true, .clashesOnlyWithLines = true,
      .stockCheck = {.stock = "kc_zsl", .asked = outShort, .refused = outRefused, .onAudit = true, .onCancel = true},
      .cancelRight = {"kcgl", 12, "您没有取消审核库存调拨单的权限！"},
-     .rule = &transferRule},
+     .print = &transferPrint, .settled = {{.place = 7, .quantity = "l.db_sl", .quantityFromLines = true}},
+     .staffPicker = {"kcdb", "u_kc"}},
     {.prefix = "BS", .name = "商品报损单",
      .header = "qvd_bsd", .number = "gl_djh", .date = "bs_bsrq", .status = "bs_status", .checker = "bs_checker", .checkDate = "bs_chkrq",
      .noLinesText = "请选择商品！", .warehouseMissing = "请选择仓库！", .note = "bs_note",
@@ -280,7 +266,9 @@ const std::vector<DocumentKind> kinds = {
      .ledgerKind = "bs", .ledger = {LedgerCount::Added}, .monthlyTotals = true,
      .resolvesClashes = true, .clashesOnlyWithLines = true,
      .cancelRight = {"kcgl", 14, "您没有取消审核商品报损单的权限！"},
-     .rule = &damageRule},
+     .print = &damagePrint,
+     .settled = {{.place = 8, .quantity = "l.bs_sl", .quantityFromLines = true, .amount = "l.bs_zje", .amountFromLines = true}},
+     .staffPicker = {"bsby", "u_kc"}},
     {.prefix = "BY", .name = "商品报溢单",
      .header = "qvd_byd", .number = "gl_djh", .date = "by_byrq", .status = "by_status", .checker = "by_checker", .checkDate = "by_chkrq",
      .noLinesText = "请选择商品！", .warehouseMissing = "请选择仓库！", .note = "by_note",
@@ -290,7 +278,9 @@ const std::vector<DocumentKind> kinds = {
      .ledgerKind = "by", .ledger = {LedgerCount::Added}, .monthlyTotals = true,
      .resolvesClashes = true, .clashesOnlyWithLines = true,
      .cancelRight = {"kcgl", 14, "您没有取消审核商品报溢单的权限！"},
-     .rule = &overflowRule},
+     .print = &overflowPrint,
+     .settled = {{.place = 9, .quantity = "l.by_sl", .quantityFromLines = true, .amount = "l.by_zje", .amountFromLines = true}},
+     .staffPicker = {"bsby", "u_kc"}},
     // The header goods is taken apart into the lines, each into its own warehouse.
     {.prefix = "CF", .name = "商品拆分单",
      .header = "qvd_cfd", .number = "gl_djh", .date = "cf_cfrq", .status = "cf_status", .checker = "cf_checker", .checkDate = "cf_chkrq",
@@ -301,7 +291,10 @@ const std::vector<DocumentKind> kinds = {
      .resolvesClashes = true, .clashesOnlyWithLines = true,
      .stockCheck = {.stock = "kc_zsl", .asked = outShort, .refused = outRefused, .onAudit = true},
      .cancelRight = {"kcgl", 15, "您没有取消审核商品拆分单的权限！"},
-     .rule = &splitRule},
+     .print = &splitPrint,
+     .settled = {{.place = 10, .name = "被拆分商品", .quantity = "h.cf_sl", .amount = "h.cf_sl*h.cf_cbj"},
+                 {.place = 11, .name = "拆分成的商品", .quantity = "l.cf_sl", .quantityFromLines = true, .amount = "l.cf_zje",
+                  .amountFromLines = true, .ownCount = false}}},
     // The lines, each out of its own warehouse, make the header goods.
     {.prefix = "KB", .name = "商品捆绑单",
      .header = "qvd_kbd", .number = "gl_djh", .date = "kb_kbrq", .status = "kb_status", .checker = "kb_checker", .checkDate = "kb_chkrq",
@@ -311,7 +304,10 @@ const std::vector<DocumentKind> kinds = {
      .ledgerKind = "kb", .ledger = {LedgerCount::Added, CostMove::Always}, .monthlyTotals = true,
      .resolvesClashes = true, .clashesOnlyWithLines = true,
      .cancelRight = {"kcgl", 15, "您没有取消审核商品捆绑单的权限！"},
-     .rule = &bundleRule},
+     .print = &bundlePrint,
+     .settled = {{.place = 12, .name = "捆绑成的商品", .quantity = "h.kb_sl", .amount = "h.kb_sl*h.kb_cbj"},
+                 {.place = 13, .name = "被捆绑的商品", .quantity = "l.kb_sl", .quantityFromLines = true, .amount = "l.kb_zje",
+                  .amountFromLines = true, .ownCount = false}}},
     // Each line holds the count beside the stock found when the goods was picked.
     {.prefix = "PD", .name = "库存盘点单",
      .header = "qvd_kcpd", .number = "gl_djh", .date = "pd_rq", .status = "pd_status", .checker = "pd_checker", .checkDate = "pd_chkrq",
@@ -324,7 +320,7 @@ const std::vector<DocumentKind> kinds = {
      .resolvesClashes = true, .clashesOnlyWithLines = true,
      .cancelRight = {"kcgl", 13, "您没有取消审核库存盘点单的权限！"},
      .cancelQuestion = "您的操作将取消当前的单据，确认吗？",
-     .rule = &stocktakeRule},
+     .print = &stocktakePrint, .settled = {{.place = 14, .quantity = "h.pd_sl", .amount = "h.kc_sl"}}, .staffPicker = {"kcpd", "u_kc"}},
     // Points traded for gifts: booked at once by its own form, so no status; the lines wait under
     // their operator until then, and each line's ledger row takes its goods out at the stock cost.
     {.prefix = "DH", .name = "赠品兑换单",
@@ -332,26 +328,30 @@ const std::vector<DocumentKind> kinds = {
      .staff = nullptr, .note = "dh_note", .quantityTotal = "dh_sl",
      .lines = "qvd_dhzp", .lineNumber = "gl_djh", .line = {.quantity = "dh_sl", .baseQuantity = "dh_sl", .unit = nullptr, .barcode = nullptr},
      .ledgerKind = "dh", .ledger = {LedgerCount::Taken}, .monthlyTotals = true,
-     .stockCheck = {.stock = "kc_sl", .asked = outShort, .refused = outRefused}},
+     .stockCheck = {.stock = "kc_sl", .asked = outShort, .refused = outRefused},
+     .settled = {{.place = 18, .quantity = "h.dh_sl", .anyStatus = true}}},
     {.prefix = "JH", .name = "客户借货单",
      .header = "qvd_khjh", .number = "gl_djh", .date = "jh_rq", .status = "jh_status", .checker = "jh_checker", .checkDate = "jh_chkrq",
      .party = "kh_sn", .side = PartySide::Customer, .note = "jh_note",
      .lines = "qvd_khjhsp", .lineNumber = "gl_djh", .line = {.quantity = "jh_sl", .baseQuantity = "jh_sl", .unit = nullptr, .barcode = nullptr},
      .ledgerKind = "jh", .ledger = {LedgerCount::Taken},
      .stockCheck = {.stock = "kc_sl", .asked = "”：借货将会出现负库存，是否继续？", .refused = "”：不能借货！", .onAudit = true},
-     .cancelRight = {"rcgl", 4, "您没有取消审核客户借货单的权限！"}},
+     .cancelRight = {"rcgl", 4, "您没有取消审核客户借货单的权限！"},
+     .print = &lendingPrint,
+     .settled = {{.place = 15, .quantity = "l.jh_sl", .quantityFromLines = true, .amount = "l.jh_zje", .amountFromLines = true,
+                  .anyStatus = true}}},
 };
 
 } // namespace
 
 const std::vector<DocumentKind>& documentKinds()
 {
-    return kinds;
+    return table;
 }
 
 const DocumentKind* findKind(const QString& prefix)
 {
-    for (const DocumentKind& k : kinds)
+    for (const DocumentKind& k : table)
         if (prefix == QLatin1String(k.prefix)) return &k;
     return nullptr;
 }
@@ -360,6 +360,48 @@ const DocumentKind* kindOfNumber(const QString& number)
 {
     return findKind(number.left(2));
 }
+
+void registerPostingRule(const char* prefix, const posting::PostingRule& rule)
+{
+    for (DocumentKind& k : table)
+        if (QLatin1String(prefix) == QLatin1String(k.prefix)) {
+            k.rule = &rule;
+            return;
+        }
+    throw std::logic_error(std::string("a posting rule for the unknown kind ") + prefix);
+}
+
+namespace kinds {
+
+namespace {
+
+const DocumentKind& named(const char* prefix)
+{
+    const DocumentKind* k = findKind(QLatin1String(prefix));
+    if (!k) throw std::logic_error(std::string("no document kind ") + prefix);
+    return *k;
+}
+
+} // namespace
+
+// The table never grows after start-up, so a kind found once stays where it is.
+const DocumentKind& purchaseReceipt() { static const DocumentKind& k = named("CJ"); return k; }
+const DocumentKind& purchaseReturn() { static const DocumentKind& k = named("CT"); return k; }
+const DocumentKind& purchaseOrder() { static const DocumentKind& k = named("CD"); return k; }
+const DocumentKind& sale() { static const DocumentKind& k = named("XS"); return k; }
+const DocumentKind& customerReturn() { static const DocumentKind& k = named("XT"); return k; }
+const DocumentKind& salesOrder() { static const DocumentKind& k = named("XD"); return k; }
+const DocumentKind& cashPayment() { static const DocumentKind& k = named("XC"); return k; }
+const DocumentKind& goodsIn() { static const DocumentKind& k = named("RK"); return k; }
+const DocumentKind& goodsOut() { static const DocumentKind& k = named("CK"); return k; }
+const DocumentKind& transfer() { static const DocumentKind& k = named("DB"); return k; }
+const DocumentKind& split() { static const DocumentKind& k = named("CF"); return k; }
+const DocumentKind& bundle() { static const DocumentKind& k = named("KB"); return k; }
+const DocumentKind& stocktake() { static const DocumentKind& k = named("PD"); return k; }
+const DocumentKind& giftExchange() { static const DocumentKind& k = named("DH"); return k; }
+const DocumentKind& lending() { static const DocumentKind& k = named("JH"); return k; }
+
+} // namespace kinds
 
 PartyTable partyTable(PartySide side)
 {

@@ -1,18 +1,22 @@
 #pragma once
 // One descriptor per document kind: its header and line tables and their columns, its status
 // and audit columns, its party side, its ledger kind, the right that cancels it, its texts and
-// flags. Clash handling, the stock-shortage check, the audit and cancel protocol, settlement,
-// numbering and the document writer read these; nothing else describes a kind again.
+// flags, how it prints, what the period settlement keeps of it and who handles it. Clash
+// handling, the stock-shortage check, the audit and cancel protocol, settlement, numbering, the
+// document writer, printing, the warehouse and partner deletes and the staff picker read these;
+// nothing else describes a kind again. Code that means one kind names it by its handle
+// (kindhandles.h), never by its prefix text.
 //
-// Adding a kind is one entry in kinds.cpp and, when the engine books it, a PostingRule in
-// foundation/posting (its book() and what its cancel adds to the common reversal):
+// Adding a kind is one entry in kinds.cpp (its print in kindprints.cpp) and, when the engine
+// books it, a PostingRule in foundation/posting (its book() and what its cancel adds to the
+// common reversal) registered into it there (posting/rules.cpp):
 //
 //     {.prefix = "BS", .name = "商品报损单",
 //      .header = "qvd_bsd", .number = "gl_djh", .date = "bs_rq", .status = "bs_status",
 //      .checker = "bs_checker", .checkDate = "bs_chkrq",
 //      .lines = "qvd_bssp", .lineNumber = "gl_djh", .line = {.baseQuantity = "bs_zsl"},
 //      .ledgerKind = "bs", .cancelRight = {"kcgl", 14, "您没有取消审核商品报损单的权限！"},
-//      .rule = &damageRule},
+//      .print = &damagePrint, .settled = {{.place = 8, .quantity = "l.bs_sl", .quantityFromLines = true}}},
 //
 // Columns a kind does not have stay nullptr; whoever reads one checks it.
 
@@ -31,6 +35,7 @@ class Db;
 struct SavingDocument; // writer.h
 struct ChangedPendingHeader; // saveextras_p.h
 struct DocDiscount; // posting/settlement.h
+struct DocumentPrint; // kindprint.h
 
 enum class PartySide { None, Supplier, Customer };
 
@@ -161,6 +166,28 @@ struct WholeReturnMark {
     const char* returnNo = nullptr; // the return that did it: "j_dhdid"
 };
 
+// One row of the period settlement's summary (qvd_nj) that the kind's documents up to the date
+// are summed into: how many (audited ones unless anyStatus) and where its quantity and amount
+// come from, expressions over h (the header) or l (the lines); nullptr: 0.
+struct SettlementRow {
+    int place = 0;              // the row's place among the summary's rows; 0: no row
+    const char* name = nullptr; // nj_xm; nullptr: the kind's name
+    const char* quantity = nullptr;
+    bool quantityFromLines = false;
+    const char* amount = nullptr;
+    bool amountFromLines = false;
+    bool anyStatus = false;
+    bool ownCount = true; // false: the count of the row before it
+};
+
+// The staff picker (TF_User2) the kind's window opens from its 经办人 button.
+struct StaffPicker {
+    const char* caller = nullptr; // formCaller while it is up: "jh"; nullptr: the window has none
+    const char* flag = nullptr;   // the staff flagged for the kind, whom its list offers after a pick: "u_cg"
+    // With salesmen bound to customers, the customer's own salesmen lead the list instead.
+    bool ofCustomer = false;
+};
+
 struct DocumentKind {
     const char* prefix;
     const char* name; // in log rows and questions: "采购进货单"
@@ -246,7 +273,9 @@ struct DocumentKind {
     LaterStep laterStep{};
     const char* cancelQuestion = nullptr; // nullptr: "您的操作将取消当前选中的已审核单据：<number>，确认吗？"
 
-    const posting::PostingRule* rule = nullptr; // nullptr: the engine does not book this kind
+    // Set by the engine's registration (posting/rules.h) before the protocol reads it; nullptr:
+    // the engine does not book this kind.
+    const posting::PostingRule* rule = nullptr;
     // What its save writes beyond the columns above, after the header row: flags of its own,
     // the orders its lines came from, a settlement by the amount paid balanced (saveextras_p.h).
     // nullptr: nothing more.
@@ -260,6 +289,14 @@ struct DocumentKind {
     // How a settlement by the amount paid is balanced in its lines, at save and at the audit
     // confirmation. nullptr: the kind is not balanced.
     void (*balanceByPaid)(Db& db, const Session& s, const DocDiscount& d) = nullptr;
+
+    // How a stored document of the kind prints (kindprint.h); nullptr: it is not printed.
+    const DocumentPrint* print = nullptr;
+    // The period settlement sums its documents up to the date into these rows, then deletes them,
+    // lines first. A kind without a row keeps its documents (the money kinds' ledgers are carried
+    // forward instead).
+    SettlementRow settled[2] = {};
+    StaffPicker staffPicker{};
 };
 
 // Every kind, in the order of their prefixes' listing.
@@ -268,6 +305,10 @@ const std::vector<DocumentKind>& documentKinds();
 const DocumentKind* findKind(const QString& prefix);
 // The kind a document number belongs to by its first two characters; nullptr when none does.
 const DocumentKind* kindOfNumber(const QString& number);
+
+// Points the kind of `prefix` at the rule the engine books it by; only the engine's own
+// registration (posting/rules.h) calls it.
+void registerPostingRule(const char* prefix, const posting::PostingRule& rule);
 
 class Db;
 // The next number of the date that neither a header nor a line of the kind carries: lines

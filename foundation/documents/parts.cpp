@@ -1,6 +1,7 @@
 #include "foundation/documents/parts.h"
 
 #include "foundation/documents/entry.h"
+#include "foundation/documents/kindhandles.h"
 #include "foundation/services/lookups.h"
 #include "foundation/services/rounding.h"
 
@@ -25,7 +26,7 @@ QString partsSql(const DocumentKind& k, const char* pattern)
 
 bool isSplit(const DocumentKind& k)
 {
-    return QLatin1String(k.prefix) == QLatin1String("CF");
+    return &k == &kinds::split();
 }
 
 // The line columns under the names the grids of both kinds share.
@@ -127,7 +128,7 @@ double partLinesTotal(Db& db, const DocumentKind& k, const QString& number)
 
 void updateBundleCost(Db& db, const QString& number)
 {
-    const DocumentKind& k = *findKind(QStringLiteral("KB"));
+    const DocumentKind& k = kinds::bundle();
     const double total = partLinesTotal(db, k, number);
     const double quantity = getScalar(db, QStringLiteral("SELECT coalesce(kb_sl,0) FROM qvd_kbd WHERE gl_djh=? ORDER BY id LIMIT 1"),
                                       {number})

@@ -2,11 +2,12 @@
 
 #include "foundation/db/dbo.h"
 #include "foundation/db/record.h"
+#include "foundation/documents/postingrule.h"
 #include "foundation/posting/balances.h"
 #include "foundation/posting/clash.h"
 #include "foundation/posting/periodsettle.h"
 #include "foundation/posting/postingsteps.h"
-#include "foundation/posting/rules_p.h"
+#include "foundation/posting/rules.h"
 #include "foundation/services/rights.h"
 #include "foundation/services/rounding.h"
 
@@ -274,6 +275,7 @@ void takePrints(Db& db, PostingPlan& p)
 // A plan of the number's kind; NotApplicable when the engine neither books nor cancels it.
 PostingPlan startPlan(PostingPlan::Action action, const QString& number)
 {
+    posting::registerPostingRules();
     PostingPlan p;
     p.action = action;
     p.number = number;
@@ -430,6 +432,7 @@ PostingResult execute(Db& db, Session& s, const PostingPlan& plan)
 
 PostingResult auditDocument(Db& db, Session& s, const QString& number, Prompter& ask)
 {
+    posting::registerPostingRules();
     const DocumentKind* k = kindOfNumber(number);
     if (!k || !k->rule || !k->rule->book) return {};
     const QString date = getScalar(db, kindSql("SELECT {date} FROM {header} WHERE {number}=? ORDER BY id LIMIT 1", *k), {number});

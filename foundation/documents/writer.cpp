@@ -30,10 +30,11 @@ bool isAccountDoc(const DocumentKind& k)
     return !k.lines;
 }
 
-// Registrations are money owed, receipts and payments money that moved.
+// Registrations are money owed, receipts and payments money that moved: only those carry the
+// amount paid.
 bool isRegistration(const DocumentKind& k)
 {
-    return isAccountDoc(k) && (QLatin1String(k.prefix) == QLatin1String("YS") || QLatin1String(k.prefix) == QLatin1String("YF"));
+    return isAccountDoc(k) && k.party && !k.paid;
 }
 
 // The write-offs of receipts and payments are numbered YS / YF in the ledger only; a registration

@@ -1,5 +1,6 @@
 // The audit of an order (purchase order CD, sales order XD): nothing is booked and nothing is
 // logged; the lines start their deliveries to the documents made from them.
+#include "foundation/documents/kindhandles.h"
 #include "foundation/posting/rules_p.h"
 
 #include "foundation/db/dbo.h"
@@ -92,12 +93,12 @@ QString refusalOf(Db& db, const DocumentKind& order, const QString& number, cons
 
 QString refusePurchaseOrderCancel(Db& db, const Session&, const QString& number, const Record&)
 {
-    return refusalOf(db, *findKind(QStringLiteral("CD")), number, "入库");
+    return refusalOf(db, kinds::purchaseOrder(), number, "入库");
 }
 
 QString refuseSalesOrderCancel(Db& db, const Session&, const QString& number, const Record&)
 {
-    return refusalOf(db, *findKind(QStringLiteral("XD")), number, "出库");
+    return refusalOf(db, kinds::salesOrder(), number, "出库");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "foundation/db/dbo.h"
 #include "foundation/documents/entry.h"
+#include "foundation/documents/kindhandles.h"
 #include "foundation/documents/kinds.h"
 #include "foundation/posting/batches.h"
 #include "foundation/posting/rules_p.h"
@@ -82,7 +83,7 @@ void insertGiftLedgerRows(Db& db, const Session& s, const DocumentEntry& e, cons
 
 const DocumentKind& giftExchangeKind()
 {
-    return *findKind(QStringLiteral("DH"));
+    return kinds::giftExchange();
 }
 
 GiftMember findGiftMember(Db& db, const QString& key)

@@ -1,6 +1,8 @@
 #include "foundation/posting/members.h"
 
 #include "foundation/db/dbo.h"
+#include "foundation/documents/kindhandles.h"
+#include "foundation/documents/kinds.h"
 #include "foundation/services/datediff.h"
 #include "foundation/services/rounding.h"
 #include "foundation/services/serials.h"
@@ -344,7 +346,7 @@ MemberPostingOutcome postMemberConsumption(Db& db, const Session& s, const QStri
 {
     Transaction t(db);
     const Receipt r = readReceipt(db, number);
-    if (mode == MemberPostingMode::XS && number.startsWith(QLatin1String("XS"))) {
+    if (mode == MemberPostingMode::XS && kindOfNumber(number) == &kinds::sale()) {
         releaseConsumptionGift(db, s, monthlyConsumptionGift, number, memberNo, dateText(today));
         releaseConsumptionGift(db, s, dailyConsumptionGift, number, memberNo, dateText(today));
     }

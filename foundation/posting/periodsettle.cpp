@@ -6,11 +6,14 @@
 #include "foundation/posting/batches.h"
 #include "foundation/services/rounding.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace tarv::foundation {
 
 namespace {
 
-// Where a summary item's or a deletion's documents are; a document kind's are its descriptor's.
+// Where a summary row's or a deletion's documents are: a kind's, or tables no kind describes.
 struct SettledTables {
     const char* header;
     const char* number;
@@ -20,91 +23,62 @@ struct SettledTables {
     const char* lineNumber = "gl_djh";
 };
 
-// The documents of a kind (`kind`, its prefix) or of tables no kind describes (`tables`).
-struct SettledDocuments {
-    const char* kind = nullptr;
-    SettledTables tables{};
-};
-
-SettledTables settledTablesOf(const SettledDocuments& d)
+SettledTables tablesOf(const DocumentKind& k)
 {
-    if (!d.kind) return d.tables;
-    const DocumentKind& k = *findKind(QLatin1String(d.kind));
     return {k.header, k.number, k.date, k.status, k.lines, k.lineNumber};
 }
 
-// One summary item: the documents counted (audited ones unless `anyStatus`) and where its
-// quantity and amount come from. A false `ownCount` takes the count of the item before it.
+// The income and expense register's two rows: its documents are no kind's.
+struct OwnSummaryRow {
+    SettlementRow row;
+    SettledTables tables;
+    const char* filter; // further condition on the header
+};
+const OwnSummaryRow ownSummaryRows[] = {
+    {{.place = 16, .name = "费用及收入--费用", .amount = "h.fy_je", .anyStatus = true}, {"qvd_yyfy", "gl_djh", "fy_rq"}, "h.fy_flag='1'"},
+    {{.place = 17, .name = "费用及收入--收入", .amount = "h.fy_je", .anyStatus = true}, {"qvd_yyfy", "gl_djh", "fy_rq"}, "h.fy_flag='2'"},
+};
+
+// Documents no kind describes, deleted beside the kinds' own, lines before their headers.
+const SettledTables ownDeletedTables[] = {
+    {"qvd_jhgl", "gl_djh", "jh_rq"},
+    {"qvd_kcjs", "gl_djh", "js_rq"},
+    {"qvd_posxsd", "gl_djh", "pos_xsrq", nullptr, "qvd_posxssp"},
+    {"qvd_tempspbd", "gl_djh", "t_rq"},
+    {"qvd_crk", "gl_djh", "crk_rq"},
+    {"qvd_kdd", "gl_djh", "kd_rq"},
+};
+
+// One summary row: the documents counted and where its quantity and amount come from.
 struct SummaryItem {
-    const char* name;
-    SettledDocuments documents;
-    bool anyStatus;
-    const char* filter;   // further condition on the header, or null
-    const char* quantity; // expression over h (header) or l (lines); null: 0
-    bool quantityFromLines;
-    const char* amount;   // expression; null: 0
-    bool amountFromLines;
-    bool ownCount = true;
+    QString name;
+    const SettlementRow* row;
+    SettledTables tables;
+    const char* filter = nullptr;
 };
 
-const SummaryItem summaryItems[] = {
-    {"采购进货单", {"CJ"}, false, nullptr, "l.jh_sl", true, "h.j_yfje", false},
-    {"采购退货单", {"CT"}, false, nullptr, "l.th_sl", true, "-h.th_yfje", false},
-    {"商品销售单", {"XS"}, false, nullptr, "l.ls_sl", true, "h.ls_yfje", false},
-    {"顾客退货单", {"XT"}, false, nullptr, "l.th_sl", true, "-h.th_yfje", false},
-    {"商品入库单", {"RK"}, false, nullptr, "l.rk_sl", true, nullptr, false},
-    {"商品出库单", {.tables = {"qvd_ckd", "gl_djh", "ck_rq", "ck_status", "qvd_cksp"}}, false, nullptr, "l.ck_sl", true, nullptr, false},
-    {"库存调拨单", {"DB"}, false, nullptr, "l.db_sl", true, nullptr, false},
-    {"商品报损单", {"BS"}, false, nullptr, "l.bs_sl", true, "l.bs_zje", true},
-    {"商品报溢单", {"BY"}, false, nullptr, "l.by_sl", true, "l.by_zje", true},
-    {"被拆分商品", {"CF"}, false, nullptr, "h.cf_sl", false, "h.cf_sl*h.cf_cbj", false},
-    {"拆分成的商品", {"CF"}, false, nullptr, "l.cf_sl", true, "l.cf_zje", true, false},
-    {"捆绑成的商品", {"KB"}, false, nullptr, "h.kb_sl", false, "h.kb_sl*h.kb_cbj", false},
-    {"被捆绑的商品", {"KB"}, false, nullptr, "l.kb_sl", true, "l.kb_zje", true, false},
-    {"库存盘点单", {"PD"}, false, nullptr, "h.pd_sl", false, "h.kc_sl", false},
-    {"客户借货单", {"JH"}, true, nullptr, "l.jh_sl", true, "l.jh_zje", true},
-    {"费用及收入--费用", {.tables = {"qvd_yyfy", "gl_djh", "fy_rq"}}, true, "h.fy_flag='1'", nullptr, false, "h.fy_je", false},
-    {"费用及收入--收入", {.tables = {"qvd_yyfy", "gl_djh", "fy_rq"}}, true, "h.fy_flag='2'", nullptr, false, "h.fy_je", false},
-    {"赠品兑换单", {.tables = {"qvd_dhd", "gl_djh", "dh_dhrq"}}, true, nullptr, "h.dh_sl", false, nullptr, false},
-    {"采购订单", {"CD"}, false, nullptr, "l.jh_sl", true, "h.j_yfje", false},
-    {"销售订单", {.tables = {"qvd_xsd", "gl_djh", "ls_xsrq", "ls_status", "qvd_xssp"}}, false, nullptr, "l.ls_sl", true, "h.ls_yfje", false},
-};
-
-// Documents deleted, lines before their headers.
-const SettledDocuments deletedDocuments[] = {
-    {"CJ"},
-    {"CT"},
-    {"XS"},
-    {"XT"},
-    {"RK"},
-    {.tables = {"qvd_ckd", "gl_djh", "ck_rq", nullptr, "qvd_cksp"}},
-    {"DB"},
-    {"BS"},
-    {"BY"},
-    {"CF"},
-    {"KB"},
-    {.tables = {"qvd_jhgl", "gl_djh", "jh_rq"}},
-    {"PD"},
-    {.tables = {"qvd_kcjs", "gl_djh", "js_rq"}},
-    {.tables = {"qvd_posxsd", "gl_djh", "pos_xsrq", nullptr, "qvd_posxssp"}},
-    {"CD"},
-    {.tables = {"qvd_xsd", "gl_djh", "ls_xsrq", nullptr, "qvd_xssp"}},
-    {.tables = {"qvd_tempspbd", "gl_djh", "t_rq"}},
-    {.tables = {"qvd_dhd", "gl_djh", "dh_dhrq", nullptr, "qvd_dhzp"}},
-    {"JH"},
-    {.tables = {"qvd_crk", "gl_djh", "crk_rq"}},
-    {.tables = {"qvd_kdd", "gl_djh", "kd_rq"}},
-};
+// The kinds' rows and the register's, in their places.
+std::vector<SummaryItem> summaryItems()
+{
+    std::vector<SummaryItem> items;
+    for (const DocumentKind& k : documentKinds())
+        for (const SettlementRow& r : k.settled)
+            if (r.place) items.push_back({QString::fromUtf8(r.name ? r.name : k.name), &r, tablesOf(k)});
+    for (const OwnSummaryRow& own : ownSummaryRows) items.push_back({QString::fromUtf8(own.row.name), &own.row, own.tables, own.filter});
+    std::sort(items.begin(), items.end(), [](const SummaryItem& a, const SummaryItem& b) { return a.row->place < b.row->place; });
+    return items;
+}
 
 QString L(const char* s)
 {
     return QString::fromLatin1(s);
 }
 
-QString headerCondition(const SummaryItem& it, const SettledTables& t)
+QString headerCondition(const SummaryItem& it)
 {
+    const SettledTables& t = it.tables;
     QString c = QStringLiteral("h.%1<=?").arg(L(t.date));
-    if (!it.anyStatus) c += QStringLiteral(" AND coalesce(h.%1,0)=1").arg(L(t.status));
+    if (!it.row->anyStatus) c += QStringLiteral(" AND coalesce(h.%1,0)=1").arg(L(t.status));
     if (it.filter) c += QStringLiteral(" AND ") + L(it.filter);
     return c;
 }
@@ -112,8 +86,8 @@ QString headerCondition(const SummaryItem& it, const SettledTables& t)
 double sumOf(Db& db, const SummaryItem& it, const char* expr, bool fromLines, const QString& cutoff)
 {
     if (!expr) return 0;
-    const SettledTables t = settledTablesOf(it.documents);
-    const QString where = headerCondition(it, t);
+    const SettledTables& t = it.tables;
+    const QString where = headerCondition(it);
     const QString sql = fromLines
         ? QStringLiteral("SELECT coalesce(sum(%1),0) FROM %2 l WHERE l.%3 IN (SELECT h.%4 FROM %5 h WHERE %6)")
               .arg(L(expr), L(t.lines), L(t.lineNumber), L(t.number), L(t.header), where)
@@ -124,26 +98,31 @@ double sumOf(Db& db, const SummaryItem& it, const char* expr, bool fromLines, co
 void writeSummaries(Db& db, const Session& s, const QString& date, const QString& cutoff)
 {
     int count = 0;
-    for (const SummaryItem& it : summaryItems) {
-        const SettledTables t = settledTablesOf(it.documents);
-        if (it.ownCount)
-            count = getScalar(db, QStringLiteral("SELECT count(*) FROM %1 h WHERE %2").arg(L(t.header), headerCondition(it, t)), {cutoff}).toInt();
+    for (const SummaryItem& it : summaryItems()) {
+        const SettlementRow& r = *it.row;
+        if (r.ownCount)
+            count = getScalar(db, QStringLiteral("SELECT count(*) FROM %1 h WHERE %2").arg(L(it.tables.header), headerCondition(it)), {cutoff}).toInt();
         execSql(db, QStringLiteral("INSERT INTO qvd_nj (nj_jsrq, nj_year, nj_xm, nj_ds, nj_sl, nj_je) VALUES (?,?,?,?,?,?)"),
-                {s.clock.today(), date, QString::fromUtf8(it.name), count, sumOf(db, it, it.quantity, it.quantityFromLines, cutoff),
-                 sumOf(db, it, it.amount, it.amountFromLines, cutoff)});
+                {s.clock.today(), date, it.name, count, sumOf(db, it, r.quantity, r.quantityFromLines, cutoff),
+                 sumOf(db, it, r.amount, r.amountFromLines, cutoff)});
     }
 }
 
+void deleteDocuments(Db& db, const SettledTables& t, const QString& cutoff)
+{
+    if (t.lines)
+        execSql(db, QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT %3 FROM %4 WHERE %5<=?)")
+                        .arg(L(t.lines), L(t.lineNumber), L(t.number), L(t.header), L(t.date)),
+                {cutoff});
+    execSql(db, QStringLiteral("DELETE FROM %1 WHERE %2<=?").arg(L(t.header), L(t.date)), {cutoff});
+}
+
+// The documents of every kind summed, whatever their status, and those no kind describes.
 void deleteDocuments(Db& db, const QString& cutoff)
 {
-    for (const SettledDocuments& d : deletedDocuments) {
-        const SettledTables t = settledTablesOf(d);
-        if (t.lines)
-            execSql(db, QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT %3 FROM %4 WHERE %5<=?)")
-                            .arg(L(t.lines), L(t.lineNumber), L(t.number), L(t.header), L(t.date)),
-                    {cutoff});
-        execSql(db, QStringLiteral("DELETE FROM %1 WHERE %2<=?").arg(L(t.header), L(t.date)), {cutoff});
-    }
+    for (const DocumentKind& k : documentKinds())
+        if (k.settled[0].place) deleteDocuments(db, tablesOf(k), cutoff);
+    for (const SettledTables& t : ownDeletedTables) deleteDocuments(db, t, cutoff);
 }
 
 // The ids of the rows each ledger keeps, one per key: the last up to the cutoff in (date, id)

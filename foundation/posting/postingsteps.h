@@ -1,10 +1,44 @@
 #pragma once
 // Steps the audits and cancels share.
 
+#include "foundation/db/record.h"
+#include "foundation/documents/postingrule.h"
 #include "foundation/posting/accounts.h"
-#include "foundation/posting/rules_p.h"
+
+#include <map>
+#include <set>
 
 namespace tarv::foundation::posting {
+
+// A document header as the postings read it, with the names of its party, warehouse and
+// handling employee. `found` is false when the header or one of those rows is missing.
+struct Header {
+    bool found = false;
+    qint64 id = 0;
+    QString number, date, party, partyName, warehouse, warehouseName, staff, staffName;
+    QString account, note, settlement, freightPayer, invoiceNo, linkedDoc;
+    double payable = 0, paid = 0, invoiced = 0, freight = 0, packing = 0;
+};
+
+// The header row `id` of the kind joined with its names.
+Header readHeader(Db& db, const DocumentKind& kind, qint64 id);
+
+// What a cancel changed, each balance recomputed once at its end from the first row it removed:
+// the rows before that one kept their balances, so a cancel of today costs only today's later rows.
+class Touched {
+public:
+    void partner(const QString& party, const QString& kind, const QString& date, qint64 id);
+    void invoice(const QString& party, const QString& kind, const QString& date, qint64 id);
+    void cash(const QString& account, const QString& date, qint64 id);
+    void month(const QString& warehouse, const QString& date);
+    void recompute(Db& db);
+
+private:
+    using From = std::pair<QString, qint64>; // (date, id)
+    static void keepEarliest(std::map<QStringList, From>& m, const QStringList& key, const From& from);
+    std::map<QStringList, From> partners_, invoices_, cash_;
+    std::set<std::pair<QString, QString>> months_;
+};
 
 // The header of the document being booked, with its names. The plan refused a document
 // without them; DbError should one go missing inside the transaction.

@@ -1,76 +1,19 @@
 #pragma once
-// Inside the engine: how each kind is booked, and what its cancel adds to the common reversal.
-// Only the audit and cancel protocol (foundation/documents/protocol.h) calls these, right after
-// its guarded status switch and inside its transaction; a booking without that switch would
-// post a document twice.
+// Inside the engine: how each kind is booked, and what its cancel adds to the common reversal
+// (the PostingRule of foundation/documents/postingrule.h). Only the audit and cancel protocol
+// (foundation/documents/protocol.h) calls these, right after its guarded status switch and
+// inside its transaction; a booking without that switch would post a document twice.
 
 #include "foundation/db/record.h"
-#include "foundation/documents/kinds.h"
+#include "foundation/documents/postingrule.h"
+#include "foundation/posting/postingsteps.h"
 #include "foundation/services/session.h"
 
-#include <map>
-#include <set>
 #include <vector>
 
 namespace tarv::foundation::posting {
 
-// A document header as the postings read it, with the names of its party, warehouse and
-// handling employee. `found` is false when the header or one of those rows is missing.
-struct Header {
-    bool found = false;
-    qint64 id = 0;
-    QString number, date, party, partyName, warehouse, warehouseName, staff, staffName;
-    QString account, note, settlement, freightPayer, invoiceNo, linkedDoc;
-    double payable = 0, paid = 0, invoiced = 0, freight = 0, packing = 0;
-};
-
-// The header row `id` of the kind joined with its names.
-Header readHeader(Db& db, const DocumentKind& kind, qint64 id);
-
-// What a cancel changed, each balance recomputed once at its end from the first row it removed:
-// the rows before that one kept their balances, so a cancel of today costs only today's later rows.
-class Touched {
-public:
-    void partner(const QString& party, const QString& kind, const QString& date, qint64 id);
-    void invoice(const QString& party, const QString& kind, const QString& date, qint64 id);
-    void cash(const QString& account, const QString& date, qint64 id);
-    void month(const QString& warehouse, const QString& date);
-    void recompute(Db& db);
-
-private:
-    using From = std::pair<QString, qint64>; // (date, id)
-    static void keepEarliest(std::map<QStringList, From>& m, const QStringList& key, const From& from);
-    std::map<QStringList, From> partners_, invoices_, cash_;
-    std::set<std::pair<QString, QString>> months_;
-};
-
-struct AuditContext {
-    Db& db;
-    const Session& s;
-    const DocumentKind& kind;
-    const QString& number;
-    const Record& header; // the pending row just switched to audited
-};
-
-struct CancelContext {
-    Db& db;
-    Session& s;
-    const DocumentKind& kind;
-    const QString& number;
-    const Record& header; // the row as it was before it went back to pending
-    Touched& touched;
-};
-
-struct PostingRule {
-    void (*book)(AuditContext&);     // nullptr: the kind's own form books its audit
-    void (*unbook)(CancelContext&);
-    bool logsOwnCancel = false;      // its cancel writes a log text of its own
-    // What stops an audit or a cancel of this kind before anything is asked; empty: nothing.
-    // They read the pending (audit) or audited (cancel) header row found by the plan.
-    QString (*refuseAudit)(Db&, const Session&, const QString& number, const Record& header) = nullptr;
-    QString (*refuseCancel)(Db&, const Session&, const QString& number, const Record& header) = nullptr;
-};
-
+// How each kind is booked; registered into its kind by registerPostingRules (rules.h).
 extern const PostingRule purchaseReceiptRule;
 extern const PostingRule purchaseReturnRule;
 extern const PostingRule salesDocRule;

@@ -1,6 +1,7 @@
 #include "foundation/posting/settlement.h"
 
 #include "foundation/db/dbo.h"
+#include "foundation/documents/kindhandles.h"
 #include "foundation/documents/kinds.h"
 #include "foundation/services/defaults.h"
 #include "foundation/services/rounding.h"
@@ -20,13 +21,13 @@ struct LineTables {
 
 const LineTables& purchase()
 {
-    static const LineTables t{*findKind(QStringLiteral("CJ")), "jh_sl>0", "jh_sl"};
+    static const LineTables t{kinds::purchaseReceipt(), "jh_sl>0", "jh_sl"};
     return t;
 }
 
 const LineTables& sales()
 {
-    static const LineTables t{*findKind(QStringLiteral("XS")), "coalesce(t_zp,'')='' AND ls_sl>0", "(ls_dzl*ls_sl)"};
+    static const LineTables t{kinds::sale(), "coalesce(t_zp,'')='' AND ls_sl>0", "(ls_dzl*ls_sl)"};
     return t;
 }
 

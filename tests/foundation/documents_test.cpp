@@ -4,6 +4,7 @@
 #include "foundation/documents/kinds.h"
 #include "foundation/documents/protocol.h"
 #include "foundation/documents/writer.h"
+#include "foundation/posting/rules.h"
 #include "foundation/posting/rules_p.h"
 #include "foundation/schema/schema.h"
 #include "tests/support/document_builders.h"
@@ -27,6 +28,8 @@ bool hasColumn(const char* table, const char* column)
 // A misspelt column in a descriptor would only show when that kind is first booked.
 TEST(DocumentKinds, EveryColumnADescriptorNamesExists)
 {
+    // The rules register into their kinds before the engine's first use.
+    posting::registerPostingRules();
     QStringList prefixes;
     for (const DocumentKind& k : documentKinds()) {
         SCOPED_TRACE(k.prefix);
@@ -110,6 +113,19 @@ TEST(DocumentKinds, EveryColumnADescriptorNamesExists)
             }
         }
     }
+}
+
+// The kind table names no rule: the engine registers one into every kind it books, once
+// however often it is asked, and the kinds booked by their own forms keep none.
+TEST(DocumentKinds, TheEngineRegistersItsRuleIntoEveryKindItBooks)
+{
+    posting::registerPostingRules();
+    posting::registerPostingRules();
+    QStringList booked, unbooked;
+    for (const DocumentKind& k : documentKinds()) (k.rule ? booked : unbooked) << QString::fromLatin1(k.prefix);
+    EXPECT_EQ(booked.join(u' '), QStringLiteral("CJ CT XS XT XH YS YF SK FK XJ XC XZ CD XD RK CK DB BS BY CF KB PD"));
+    EXPECT_EQ(unbooked.join(u' '), QStringLiteral("DH JH"));
+    EXPECT_THROW(registerPostingRule("ZZ", *findKind(QStringLiteral("CJ"))->rule), std::logic_error);
 }
 
 struct WriterCase {

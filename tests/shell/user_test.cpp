@@ -1,4 +1,5 @@
 #include "foundation/db/dbo.h"
+#include "foundation/documents/kinds.h"
 #include "shell/mainform.h"
 #include "shell/user.h"
 #include "tests/shell/shell_fixture.h"
@@ -10,6 +11,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
@@ -21,7 +23,6 @@
 
 using namespace tarv;
 using foundation::execSql;
-using shell::StaffCaller;
 using shell::StaffChoice;
 
 namespace {
@@ -44,7 +45,10 @@ protected:
     qint64 idOf(const char* sn) { return scalar("SELECT id FROM qvd_user WHERE u_sn=?", {sn}).toLongLong(); }
 
     // What the picker's 确定 does with the row of `sn` focused; the caller seen while it was open.
-    std::optional<StaffChoice> pick(StaffCaller caller, const QString& sn, QComboBox& comUser, QString* seenCaller = nullptr)
+    static const foundation::DocumentKind& kind(const char* prefix) { return *foundation::findKind(QLatin1String(prefix)); }
+
+    // The picker opened from a window of the kind of `prefix`.
+    std::optional<StaffChoice> pick(const char* prefix, const QString& sn, QComboBox& comUser, QString* seenCaller = nullptr)
     {
         dialogs.drive([&](QDialog& d) {
             auto& picker = dynamic_cast<shell::TF_User2&>(d);
@@ -55,7 +59,7 @@ protected:
             if (picker.isVisible()) picker.reject();
             return picker.result();
         });
-        return shell::pickStaff(*forms, caller, comUser);
+        return shell::pickStaff(*forms, kind(prefix), comUser);
     }
 };
 
@@ -64,7 +68,7 @@ protected:
 struct PickCase {
     const char* name;
     const char* code; // formCaller while the picker is open
-    StaffCaller caller;
+    const char* kind; // of the window that opens it
     const char* chosen;
     const char* offered;  // the opener's list afterwards
     const char* selected; // empty: nothing selected
@@ -89,7 +93,7 @@ TEST_P(UsersPickerTest, ChoiceComesBackAndRefillsTheOpenersList)
     QComboBox comUser;
     comUser.addItem(QStringLiteral("旧内容"), QStringLiteral("999999"));
     QString seen;
-    const std::optional<StaffChoice> choice = pick(c.caller, QString::fromLatin1(c.chosen), comUser, &seen);
+    const std::optional<StaffChoice> choice = pick(c.kind, QString::fromLatin1(c.chosen), comUser, &seen);
 
     EXPECT_EQ(seen, QString::fromLatin1(c.code));
     EXPECT_TRUE(s.formCaller.isEmpty());
@@ -98,30 +102,39 @@ TEST_P(UsersPickerTest, ChoiceComesBackAndRefillsTheOpenersList)
     EXPECT_EQ(choice->name, scalar("SELECT u_name FROM qvd_user WHERE u_sn=?", {c.chosen}));
     EXPECT_EQ(comboTexts(comUser), QString::fromUtf8(c.offered));
     EXPECT_EQ(comUser.currentText(), QString::fromUtf8(c.selected));
-    EXPECT_EQ(shell::staffCallerOf(QString::fromLatin1(c.code)), c.caller);
+    EXPECT_EQ(QString::fromLatin1(kind(c.kind).staffPicker.caller), QString::fromLatin1(c.code));
 }
 
 INSTANTIATE_TEST_SUITE_P(Users, UsersPickerTest, ::testing::Values(
-    PickCase{"purchase_receipt", "jh", StaffCaller::Jh, "100002", "默认员工 采购甲", "采购甲"},
-    PickCase{"purchase_return", "th", StaffCaller::Th, "100002", "默认员工 采购甲", "采购甲"},
-    PickCase{"goods_receiving", "cgrk", StaffCaller::Cgrk, "100002", "默认员工 采购甲", "采购甲"},
-    PickCase{"purchase_order", "cgd", StaffCaller::Cgd, "100002", "默认员工 采购甲", "采购甲"},
-    PickCase{"sales_document", "xs", StaffCaller::Xs, "100003", "默认员工 销售乙", "销售乙"},
-    PickCase{"customer_return", "xsth", StaffCaller::Xsth, "100003", "默认员工 销售乙", "销售乙"},
-    PickCase{"sales_order", "spdd", StaffCaller::Spdd, "100003", "默认员工 销售乙", "销售乙"},
-    PickCase{"goods_dispatch", "spck", StaffCaller::Spck, "100003", "默认员工 销售乙", "销售乙"},
-    PickCase{"stock_transfer", "kcdb", StaffCaller::Kcdb, "100004", "默认员工 库管丙", "库管丙"},
-    PickCase{"loss_and_overflow", "bsby", StaffCaller::Bsby, "100004", "默认员工 库管丙", "库管丙"},
-    PickCase{"stocktake", "kcpd", StaffCaller::Kcpd, "100004", "默认员工 库管丙", "库管丙"},
-    PickCase{"not_offered_on_the_form", "jh", StaffCaller::Jh, "100003", "默认员工 采购甲", ""}),
+    PickCase{"purchase_receipt", "jh", "CJ", "100002", "默认员工 采购甲", "采购甲"},
+    PickCase{"purchase_return", "th", "CT", "100002", "默认员工 采购甲", "采购甲"},
+    PickCase{"goods_receiving", "cgrk", "RK", "100002", "默认员工 采购甲", "采购甲"},
+    PickCase{"purchase_order", "cgd", "CD", "100002", "默认员工 采购甲", "采购甲"},
+    PickCase{"sales_document", "xs", "XS", "100003", "默认员工 销售乙", "销售乙"},
+    PickCase{"customer_return", "xsth", "XT", "100003", "默认员工 销售乙", "销售乙"},
+    PickCase{"sales_order", "spdd", "XD", "100003", "默认员工 销售乙", "销售乙"},
+    PickCase{"goods_dispatch", "spck", "CK", "100003", "默认员工 销售乙", "销售乙"},
+    PickCase{"stock_transfer", "kcdb", "DB", "100004", "默认员工 库管丙", "库管丙"},
+    PickCase{"loss_and_overflow", "bsby", "BS", "100004", "默认员工 库管丙", "库管丙"},
+    PickCase{"overflow_on_the_same_form", "bsby", "BY", "100004", "默认员工 库管丙", "库管丙"},
+    PickCase{"stocktake", "kcpd", "PD", "100004", "默认员工 库管丙", "库管丙"},
+    PickCase{"not_offered_on_the_form", "jh", "CJ", "100003", "默认员工 采购甲", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UsersPickerTest, EveryCallerKindHasItsCode)
 {
-    EXPECT_EQ(shell::staffCallers().size(), 11u);
-    for (const shell::StaffCallerInfo& info : shell::staffCallers())
-        EXPECT_EQ(shell::staffCallerOf(QString::fromLatin1(info.code)), info.caller) << info.code;
-    EXPECT_EQ(shell::staffCallerOf(QStringLiteral("fyjsr_add")), std::nullopt);
+    // Eleven forms open the picker, loss and overflow from one; each code is one form's.
+    QStringList kinds;
+    QSet<QString> codes;
+    for (const foundation::DocumentKind& k : foundation::documentKinds()) {
+        if (!k.staffPicker.caller) continue;
+        kinds << QString::fromLatin1(k.prefix);
+        codes << QString::fromLatin1(k.staffPicker.caller);
+        EXPECT_NE(k.staffPicker.flag, nullptr) << k.prefix;
+    }
+    EXPECT_EQ(kinds.join(u' '), QStringLiteral("CJ CT XS XT CD XD RK CK DB BS BY PD"));
+    EXPECT_EQ(codes.size(), 11);
+    EXPECT_FALSE(codes.contains(QStringLiteral("fyjsr_add")));
 }
 
 TEST_F(UsersPickerTest, SalesmenBoundToCustomersListTheCustomersOwnFirstAndKeepTheFirstSelected)
@@ -130,9 +143,9 @@ TEST_F(UsersPickerTest, SalesmenBoundToCustomersListTheCustomersOwnFirstAndKeepT
     execSql(db(), "UPDATE qvd_user SET u_xs=1 WHERE u_sn='100002'");
     execSql(db(), "INSERT INTO qvd_khxx (kh_sn, kh_name, kh_usn, kh_uname) VALUES ('100002', '老客户', '100003,', '销售乙,')");
     s.formCustomerNo = QStringLiteral("100002");
-    for (StaffCaller caller : {StaffCaller::Xs, StaffCaller::Xsth, StaffCaller::Spdd}) {
+    for (const char* prefix : {"XS", "XT", "XD"}) {
         QComboBox comUser;
-        const std::optional<StaffChoice> choice = pick(caller, QStringLiteral("100002"), comUser);
+        const std::optional<StaffChoice> choice = pick(prefix, QStringLiteral("100002"), comUser);
         ASSERT_TRUE(choice);
         EXPECT_EQ(choice->name, QStringLiteral("采购甲"));
         EXPECT_EQ(comboTexts(comUser), QStringLiteral("销售乙 默认员工 采购甲"));
@@ -140,7 +153,7 @@ TEST_F(UsersPickerTest, SalesmenBoundToCustomersListTheCustomersOwnFirstAndKeepT
     }
     // The dispatch form is not bound to the customer.
     QComboBox comUser;
-    pick(StaffCaller::Spck, QStringLiteral("100002"), comUser);
+    pick("CK", QStringLiteral("100002"), comUser);
     EXPECT_EQ(comUser.currentText(), QStringLiteral("采购甲"));
 }
 
@@ -155,7 +168,7 @@ TEST_F(UsersPickerTest, ClosedWithoutChoiceLeavesTheOpenersListAlone)
         QTest::keyClick(picker.cxGrid->view(), Qt::Key_Escape);
         return picker.result();
     });
-    EXPECT_EQ(shell::pickStaff(*forms, StaffCaller::Kcpd, comUser), std::nullopt);
+    EXPECT_EQ(shell::pickStaff(*forms, kind("PD"), comUser), std::nullopt);
     EXPECT_EQ(comboTexts(comUser), QStringLiteral("旧内容"));
     EXPECT_TRUE(s.formCaller.isEmpty());
 }
@@ -181,7 +194,7 @@ TEST_F(UsersPickerTest, AddingAndModifyingNeedTheStaffRight)
             return picker.result();
         });
         QComboBox comUser;
-        shell::pickStaff(*forms, StaffCaller::Jh, comUser);
+        shell::pickStaff(*forms, kind("CJ"), comUser);
         EXPECT_EQ(dialogs.shown.contains(QStringLiteral("TF_User_Add")), right);
     }
 }

@@ -78,7 +78,7 @@ protected:
         tabs = std::make_unique<QTabWidget>();
         tabs->addTab(new QWidget, QStringLiteral("商品拆分"));
         tabs->addTab(new QWidget, QStringLiteral("商品捆绑"));
-        pages = stock::addPartPages(*tabs, db(), s, *forms, [this](const char* prefix) { renewed << QString::fromLatin1(prefix); });
+        pages = stock::addPartPages(*tabs, db(), s, *forms, [this](const foundation::DocumentKind& k) { renewed << QString::fromLatin1(k.prefix); });
         tabs->show();
     }
     void TearDown() override
