@@ -191,8 +191,10 @@ void TF_Spxs::btnWxskClick()
     forms_.exec(QStringLiteral("TF_Wxfk"));
     const double collected = s.formResult.toDouble();
     tsfje->setValue(collected);
-    // What WeChat collected lands in the account the settings name for it, not in the drawer.
+    // What WeChat collected lands in the account the settings name for it, not in the drawer, and
+    // stays what was collected when lines change afterwards.
     if (collected > 0) {
+        keepPaid();
         const int account = comYhzh->findText(foundation::posting::tenderAccount(database(), s, foundation::posting::Tender::WeChat));
         if (account >= 0) comYhzh->setCurrentIndex(account);
     }

@@ -377,6 +377,9 @@ TEST_F(SpxsTest, AWeChatCollectionIsBookedToTheWeChatAccount)
     EXPECT_DOUBLE_EQ(w->tsfje->value(), 20);
     EXPECT_EQ(w->comYhzh->currentText(), QStringLiteral("工行帐号"));
     shell::FormRegistry::remove(QStringLiteral("TF_Wxfk"));
+    // A line added afterwards leaves the received amount at what WeChat confirmed.
+    addLine("G1", 1, 10);
+    EXPECT_DOUBLE_EQ(w->tsfje->value(), 20);
 
     const QString number = w->jsn->text();
     messages.yes();

@@ -628,6 +628,7 @@ void DocumentWindow::initTab()
     }
     tsn2->clear();
     s_.runMode.clear();
+    paidKept_ = false;
     tsfje->setValue(0);
     cxPage->setCurrentIndex(0);
     RzPanelGhs->hide();
@@ -697,7 +698,7 @@ void DocumentWindow::updateBottomJe()
     const int settlement = kind_.receiptExtras ? std::max(comJsfs->currentIndex(), 0) : kind_.fixedSettlement;
     // The paid box holds what it shows: compared as shown.
     const bool followed = foundation::roundTo(payableBefore, tsfje->decimals()) == tsfje->value();
-    const bool kept = foundation::paidIsKept(k, settlement, followed);
+    const bool kept = paidKept_ || foundation::paidIsKept(k, settlement, followed);
     if (k.paidDefault && s_.*k.paidDefault == QLatin1String("0") && !kept) tsfje->setValue(payable);
 }
 

@@ -202,6 +202,9 @@ public:
     void initTab();
     void openGridViewData();
     void updateBottomJe();
+    // The paid box holds money taken for this document (a payment service's): it no longer
+    // follows the total, until the next document.
+    void keepPaid() { paidKept_ = true; }
     void FormActivate() override;
     foundation::DocumentEntry& entry() { return *entry_; }
     LineTarget newTarget() const;
@@ -351,6 +354,7 @@ private:
     QAction* actImport_ = nullptr;
     QString lastDate_;
     bool printOnce_ = false; // the next activation follows the window's own print
+    bool paidKept_ = false;
     bool saving_ = false;
     bool closing_ = false;
 };
