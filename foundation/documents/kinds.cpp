@@ -361,6 +361,12 @@ const DocumentKind* kindOfNumber(const QString& number)
     return findKind(number.left(2));
 }
 
+const DocumentKind* kindOfNumberIn(const QString& table, const QString& number)
+{
+    static const QStringList notDocuments = {QStringLiteral("qvd_crk")};
+    return notDocuments.contains(table, Qt::CaseInsensitive) ? nullptr : kindOfNumber(number);
+}
+
 void registerPostingRule(const char* prefix, const posting::PostingRule& rule)
 {
     for (DocumentKind& k : table)

@@ -304,7 +304,12 @@ const std::vector<DocumentKind>& documentKinds();
 // nullptr for an unknown prefix.
 const DocumentKind* findKind(const QString& prefix);
 // The kind a document number belongs to by its first two characters; nullptr when none does.
+// Only for numbers of document tables: see kindOfNumberIn.
 const DocumentKind* kindOfNumber(const QString& number);
+// The kind of a number read from `table`: nullptr where the table numbers something that is no
+// document under a kind's prefix — the till's cash movements (qvd_crk) are RK… and CK… as
+// goods-in and goods-out are, each table counting its own.
+const DocumentKind* kindOfNumberIn(const QString& table, const QString& number);
 
 // Points the kind of `prefix` at the rule the engine books it by; only the engine's own
 // registration (posting/rules.h) calls it.

@@ -25,6 +25,17 @@ bool hasColumn(const char* table, const char* column)
     return false;
 }
 
+// The till's cash movements number RK… and CK… as goods-in and goods-out do: read from their own
+// table such a number is no document, read from a kind's tables it is that kind's.
+TEST(DocumentKinds, ACashMovementsNumberIsNoStockDocument)
+{
+    for (const char* number : {"RK26121810001", "CK26121810001"})
+        EXPECT_EQ(kindOfNumberIn(QStringLiteral("qvd_crk"), QLatin1String(number)), nullptr) << number;
+    for (const DocumentKind& k : documentKinds())
+        for (const char* table : {k.header, k.lines})
+            if (table) EXPECT_EQ(kindOfNumberIn(QLatin1String(table), QString::fromLatin1(k.prefix) + "26121810001"), &k) << table;
+}
+
 // A misspelt column in a descriptor would only show when that kind is first booked.
 TEST(DocumentKinds, EveryColumnADescriptorNamesExists)
 {
