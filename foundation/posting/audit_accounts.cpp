@@ -82,18 +82,17 @@ void bookAccountDoc(AuditContext& c)
                  -roundedOff, kind, QLatin1String(p.writeOff), QString::fromUtf8(p.writeOffText),
                  QString::fromUtf8(p.writeOffNote) + c.number, c.number, date, writeOffNo});
         // The write-off also stands in the stock ledger, as the balancing goods with no quantity.
-        execSql(db,
-                QStringLiteral(
-                    "INSERT INTO qvd_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, dw_name, gg_name, color_name, gl_fdmc, gl_bz, "
-                    "gl_dj, gl_sl, gl_sysl, gl_dqkc, gl_kc, gl_pjjj, gl_kczje, gl_sqsl, gl_sqje, gl_tax, gl_taxdj, gl_taxje, gl_lsj, gl_cbj, "
-                    "gl_zcb, gl_qxsl, gl_zje, gl_je, gl_lr, gl_dzl, u_name, a_name, gl_checker, ck_sn, ck_name, ghs_sn, ghs_name, gl_chkrq, "
-                    "gl_note, id2, gl_djh2, gl_phys_delta, gl_book_delta, gl_sold_delta) "
-                    "SELECT ?, k.gl_djh, k.k_rq, '00000000', '优惠商品', 'YHSP', '', '', '', '', '', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "
-                    "0, 0, 0, k.k_yfje, k.k_yfje, ") + (p.writeOffIsProfit ? QStringLiteral("k.k_yfje") : QStringLiteral("0"))
-                    + QStringLiteral(", 1, ?, k.a_name, k.a_name, ?, ?, k.k_ghskh, ?, ?, k.k_note, k.id, k.gl_djh2, 0, 0, 0 "
-                                     "FROM qvd_ysyfk k WHERE k.gl_djh2=? AND k.k_djlx=? ORDER BY k.id"),
-                {QLatin1String(p.ledgerKind), staffName, getDefaultWarehouseNo(db), getDefaultWarehouseName(db), name, s.clock.today(),
-                 c.number, QLatin1String(p.writeOff)});
+        const LedgerValue written = "k.k_yfje";
+        insertLedgerRows(db, s,
+                         {.source = QStringLiteral("FROM qvd_ysyfk k WHERE k.gl_djh2=? AND k.k_djlx=? ORDER BY k.id"),
+                          .sourceValues = {c.number, QLatin1String(p.writeOff)}, .flag = bound(QLatin1String(p.ledgerKind)),
+                          .number = "k.gl_djh", .date = "k.k_rq", .goods = "'00000000'", .goodsName = "'优惠商品'", .shortCode = "'YHSP'",
+                          .unit = "''", .size = "''", .colour = "''", .price = "0", .quantity = "0", .shown = "0", .total = written,
+                          .amount = written, .profit = p.writeOffIsProfit ? written : "0", .taxPrice = "0", .unitCost = "0",
+                          .totalCost = "0", .staff = bound(staffName), .author = "k.a_name", .warehouse = bound(getDefaultWarehouseNo(db)),
+                          .warehouseName = bound(getDefaultWarehouseName(db)), .party = "k.k_ghskh", .partyName = bound(name), .cost = "0",
+                          .checker = "k.a_name", .remark = "''", .note = "k.k_note", .link = "k.id", .linkedDoc = "k.gl_djh2",
+                          .cancelled = "0", .physical = "0", .book = "0"});
     }
 
     recomputePartnerBalances(db, party, kind, date, copyRow);

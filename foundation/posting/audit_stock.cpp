@@ -13,35 +13,35 @@
 
 namespace tarv::foundation::posting {
 
-int insertLedgerRows(AuditContext& c, const LedgerRows& r)
-{
-    const DocumentKind& k = c.kind;
-    const QString header = plainName(QLatin1String(k.header));
-    const QString note = k.note ? QStringLiteral("c.") + plainName(QLatin1String(k.note)) : QStringLiteral("''");
-    const QString taxPrice = r.taxPrice.isEmpty() ? r.price : r.taxPrice;
-    const QString from = r.headerGoods ? header + QStringLiteral(" b JOIN ") + header + QStringLiteral(" c ON c.id=b.id")
-                                       : plainName(QLatin1String(k.lines)) + QStringLiteral(" b JOIN ") + header + QStringLiteral(" c ON c.id=?");
-    const QString where = r.headerGoods ? QStringLiteral("b.id=?") : QStringLiteral("b.") + plainName(QLatin1String(k.lineNumber)) + QStringLiteral("=?");
-    const QString sql =
-        QStringLiteral("INSERT INTO qvd_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, dw_name, gg_name, color_name, gl_dj, gl_sl, "
-                       "gl_zje, gl_lr, gl_dzl, u_name, a_name, ck_sn, ck_name, ghs_sn, ghs_name, gl_sysl, gl_fdmc, gl_dqkc, gl_kc, gl_kczje, "
-                       "gl_sqsl, gl_sqje, gl_pjjj, gl_checker, gl_chkrq, gl_bz, gl_note, gl_tax, gl_taxdj, gl_taxje, gl_je, gl_lsj, id2, "
-                       "t_scrq, gl_phys_delta, gl_book_delta, gl_sold_delta) SELECT ?, ?, c.")
-        + plainName(QLatin1String(k.date)) + QStringLiteral(", b.g_sn, d.g_name, d.g_jm, d.dw_name, d.gg_name, d.color_name, ") + r.price
-        + QStringLiteral(", ") + r.quantity + QStringLiteral(", ") + r.amount + QStringLiteral(", 0, 1, u.u_name, b.a_name, w.ck_sn, w.ck_name, '', ?, ")
-        + r.shown + QStringLiteral(", '', 0, 0, 0, 0, 0, ") + r.cost + QStringLiteral(", ?, ?, ") + r.remark + QStringLiteral(", ") + note
-        + QStringLiteral(", 0, ") + taxPrice + QStringLiteral(", 0, ") + r.amount + QStringLiteral(", 0, ") + r.link + QStringLiteral(", b.t_scrq, ")
-        + r.quantity + QStringLiteral(", ") + r.quantity + QStringLiteral(", 0 FROM ") + from
-        + QStringLiteral(" JOIN qvd_goods d ON d.g_sn=b.g_sn JOIN qvd_user u ON u.u_sn=c.u_sn JOIN qvd_ckxx w ON w.ck_sn=") + r.warehouse
-        + (r.join.isEmpty() ? QString() : QStringLiteral(" ") + r.join) + QStringLiteral(" WHERE ") + where
-        + (r.where.isEmpty() ? QString() : QStringLiteral(" AND ") + r.where) + QStringLiteral(" ORDER BY b.id");
-    const qint64 id = c.header.integer(QStringLiteral("id"));
-    SqlParams params{QLatin1String(k.ledgerKind), c.number, r.partyText, c.s.operatorName, c.s.clock.today(), id};
-    if (!r.headerGoods) params << c.number;
-    return execSql(c.db, sql, params);
-}
-
 namespace {
+
+// One set of ledger rows a stock document books, one per line or one for its header goods: the
+// expressions that differ by kind, over the line (or the header goods' header row) as b, the
+// header as c and the goods as d.
+struct StockMoves {
+    bool headerGoods = false;       // b is the header row itself
+    QString warehouse;              // where the row moves stock: "c.ck_in", "b.ck_sn"
+    QString price;                  // gl_dj
+    QString quantity;               // gl_sl, signed: what the row moves, physical and book
+    QString amount;                 // gl_zje and gl_je, signed
+    QString shown;                  // gl_sysl
+    QString partyText;              // ghs_name, bound as text: "调拨入库"
+    QString taxPrice{};             // gl_taxdj; empty: the price
+    QString remark = QStringLiteral("''");     // gl_bz
+    QString cost = QStringLiteral("d.g_pjjj"); // gl_pjjj before the recompute
+    QString link = QStringLiteral("0");        // id2
+    QString join{};                 // further joins
+    QString where{};                // further conditions on b
+};
+
+int insertStockMoves(AuditContext& c, const StockMoves& r)
+{
+    return insertDocumentLedgerRows(c.db, c.s, c.kind, c.header.integer(QStringLiteral("id")), c.number,
+                                    {.price = r.price, .quantity = r.quantity, .shown = r.shown, .total = r.amount, .amount = r.amount,
+                                     .taxPrice = r.taxPrice.isEmpty() ? r.price : r.taxPrice, .partyName = bound(r.partyText), .cost = r.cost,
+                                     .remark = r.remark, .link = r.link, .batch = "b.t_scrq", .physical = r.quantity, .book = r.quantity},
+                                    {.warehouse = r.warehouse, .headerGoods = r.headerGoods, .join = r.join, .where = r.where});
+}
 
 // Whose goods cost (g_pjjj) follows its stock rows: what a split makes, what a bundle uses up.
 enum class CostFollows { None, Arriving, Leaving };
@@ -76,11 +76,11 @@ void bookDifference(AuditContext& c, const StockBooking& b, double total)
              income ? QStringLiteral("2") : QStringLiteral("1")});
 }
 
-void bookStock(AuditContext& c, std::initializer_list<LedgerRows> sets, const StockBooking& b)
+void bookStock(AuditContext& c, std::initializer_list<StockMoves> sets, const StockBooking& b)
 {
     Db& db = c.db;
     int rows = 0;
-    for (const LedgerRows& r : sets) rows += insertLedgerRows(c, r);
+    for (const StockMoves& r : sets) rows += insertStockMoves(c, r);
 
     const QString month = c.header.text(QLatin1String(c.kind.date)).left(7);
     ensureMonthlyStockRows(db, month);
@@ -119,10 +119,10 @@ void bookTransfer(AuditContext& c)
     const QString price = QStringLiteral("coalesce(CASE WHEN b.db_sl=b.db_zsl THEN b.db_dj ELSE b.db_dj/(b.db_zsl/b.db_sl) END,0)");
     // Valued at the cost price whatever the document shows (its sale amount, say).
     const QString amount = QStringLiteral("tarv_round(coalesce(b.db_dj,0)*coalesce(b.db_sl,0),6)");
-    LedgerRows in{.warehouse = QStringLiteral("c.ck_in"), .price = price, .quantity = QStringLiteral("coalesce(b.db_zsl,0)"),
+    StockMoves in{.warehouse = QStringLiteral("c.ck_in"), .price = price, .quantity = QStringLiteral("coalesce(b.db_zsl,0)"),
                   .amount = amount, .shown = QStringLiteral("b.db_sl"), .partyText = QStringLiteral("调拨入库"),
                   .taxPrice = QStringLiteral("b.db_dj")};
-    LedgerRows out = in;
+    StockMoves out = in;
     out.warehouse = QStringLiteral("c.ck_out");
     out.quantity = QStringLiteral("-coalesce(b.db_zsl,0)");
     out.amount = QStringLiteral("-") + amount;
@@ -137,7 +137,7 @@ void unbookTransfer(CancelContext& c)
 
 // ---- loss and overflow ----
 
-LedgerRows writtenRows(const char* p, double sign, const char* text)
+StockMoves writtenRows(const char* p, double sign, const char* text)
 {
     const QString col = QLatin1String(p);
     const QString minus = sign < 0 ? QStringLiteral("-") : QString();
@@ -167,17 +167,17 @@ void unbookWritten(CancelContext& c)
 // ---- split and bundle ----
 
 // The header goods' row and the lines' rows: `sign` is what the header goods does to stock.
-std::pair<LedgerRows, LedgerRows> partRows(const char* p, double sign, const char* headerText, const char* lineText)
+std::pair<StockMoves, StockMoves> partRows(const char* p, double sign, const char* headerText, const char* lineText)
 {
     const QString col = QLatin1String(p);
     const QString headerSign = sign < 0 ? QStringLiteral("-") : QString();
     const QString lineSign = sign < 0 ? QString() : QStringLiteral("-");
     const QString quantity = QStringLiteral("coalesce(b.") + col + QStringLiteral("_sl,0)");
-    LedgerRows goods{.headerGoods = true, .warehouse = QStringLiteral("c.ck_sn"), .price = QStringLiteral("coalesce(b.") + col + QStringLiteral("_cbj,0)"),
+    StockMoves goods{.headerGoods = true, .warehouse = QStringLiteral("c.ck_sn"), .price = QStringLiteral("coalesce(b.") + col + QStringLiteral("_cbj,0)"),
                      .quantity = headerSign + quantity,
                      .amount = headerSign + QStringLiteral("tarv_round(") + quantity + QStringLiteral("*coalesce(b.") + col + QStringLiteral("_cbj,0),6)"),
                      .shown = QStringLiteral("b.") + col + QStringLiteral("_sl"), .partyText = QString::fromUtf8(headerText)};
-    LedgerRows lines{.warehouse = QStringLiteral("b.ck_sn"), .price = QStringLiteral("coalesce(b.") + col + QStringLiteral("_dj,0)"),
+    StockMoves lines{.warehouse = QStringLiteral("b.ck_sn"), .price = QStringLiteral("coalesce(b.") + col + QStringLiteral("_dj,0)"),
                      .quantity = lineSign + quantity, .amount = lineSign + QStringLiteral("coalesce(b.") + col + QStringLiteral("_zje,0)"),
                      .shown = QStringLiteral("b.") + col + QStringLiteral("_sl"), .partyText = QString::fromUtf8(lineText)};
     return {goods, lines};
@@ -219,7 +219,7 @@ void bookStocktake(AuditContext& c)
     const QString counted = QStringLiteral("(SELECT sum(coalesce(x.pd_sl,0))") + sameGoods;
     const QString difference = QStringLiteral("(") + counted + QStringLiteral("-coalesce(k.kc_sl,0))");
     const QString decimals = QString::number(c.s.totalDecimals.toInt());
-    LedgerRows rows{.warehouse = QStringLiteral("c.ck_sn"), .price = QStringLiteral("coalesce(b.pd_dj,0)"),
+    StockMoves rows{.warehouse = QStringLiteral("c.ck_sn"), .price = QStringLiteral("coalesce(b.pd_dj,0)"),
                     .quantity = QStringLiteral("tarv_round(") + difference + QStringLiteral(",6)"),
                     .amount = QStringLiteral("tarv_round(coalesce(b.pd_dj,0)*") + difference + QStringLiteral("+0.000000001,") + decimals + QStringLiteral(")"),
                     .shown = counted, .partyText = QStringLiteral("库存盘点"), .cost = QStringLiteral("coalesce(b.pd_dj,0)"),

@@ -62,21 +62,18 @@ QString checkGiftLines(const GiftTotals& t, const GiftBooking& b, const Taker& m
 void insertGiftLedgerRows(Db& db, const Session& s, const DocumentEntry& e, const QString& warehouse, const QString& memberSn,
                       const QString& memberName, const QString& note)
 {
+    using posting::bound;
     const SqlCondition own = ownGiftLineIds(e);
-    const QString today = s.clock.today();
-    execSql(db,
-            QStringLiteral("INSERT INTO qvd_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, dw_name, gg_name, color_name, gl_dj, "
-                           "gl_sl, gl_sysl, gl_zje, gl_je, gl_lr, gl_dzl, u_name, a_name, ck_sn, ck_name, ghs_sn, ghs_name, gl_fdmc, "
-                           "gl_dqkc, gl_kc, gl_kczje, gl_pjjj, gl_taxdj, gl_checker, gl_chkrq, gl_sqsl, gl_sqje, gl_bz, gl_note, gl_tax, "
-                           "gl_taxje, gl_lsj, id2, t_scrq, gl_phys_delta, gl_book_delta, gl_sold_delta) "
-                           "SELECT 'dh', l.gl_djh, ?, l.g_sn, d.g_name, d.g_jm, d.dw_name, d.gg_name, d.color_name, coalesce(k.kc_cbj,0), "
-                           "l.dh_sl, l.dh_sl, tarv_round(l.dh_sl*coalesce(k.kc_cbj,0),6), tarv_round(l.dh_sl*coalesce(k.kc_cbj,0),6), 0, 1, ?, "
-                           "l.a_name, w.ck_sn, w.ck_name, ?, ?, '', 0, 0, 0, coalesce(k.kc_cbj,0), coalesce(k.kc_cbj,0), ?, ?, 0, 0, '', ?, 0, "
-                           "0, 0, 0, '', -l.dh_sl, -l.dh_sl, 0 "
-                           "FROM qvd_dhzp l JOIN qvd_goods d ON d.g_sn=l.g_sn JOIN qvd_kcsp k ON k.g_sn=l.g_sn AND k.ck_sn=? "
-                           "JOIN qvd_ckxx w ON w.ck_sn=k.ck_sn WHERE ")
-                + own.text + QStringLiteral(" ORDER BY l.id"),
-            SqlParams{today, getDefaultStaffName(db), memberSn, memberName, s.operatorName, today, note, warehouse} + own.values);
+    const posting::LedgerValue cost = "coalesce(k.kc_cbj,0)", quantity = "l.dh_sl", value = "tarv_round(l.dh_sl*coalesce(k.kc_cbj,0),6)";
+    posting::insertLedgerRows(
+        db, s,
+        {.source = QStringLiteral("FROM qvd_dhzp l JOIN qvd_goods d ON d.g_sn=l.g_sn JOIN qvd_kcsp k ON k.g_sn=l.g_sn AND k.ck_sn=? "
+                                  "JOIN qvd_ckxx w ON w.ck_sn=k.ck_sn WHERE ")
+                   + own.text + QStringLiteral(" ORDER BY l.id"),
+         .sourceValues = SqlParams{warehouse} + own.values, .flag = "'dh'", .number = "l.gl_djh", .date = bound(s.clock.today()),
+         .goods = "l.g_sn", .price = cost, .quantity = quantity, .shown = quantity, .total = value, .amount = value, .taxPrice = cost,
+         .staff = bound(getDefaultStaffName(db)), .author = "l.a_name", .party = bound(memberSn), .partyName = bound(memberName),
+         .cost = cost, .remark = "''", .note = bound(note), .link = "0", .batch = "''", .physical = "-l.dh_sl", .book = "-l.dh_sl"});
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "foundation/db/record.h"
 #include "foundation/posting/batches.h"
+#include "foundation/posting/rules_p.h"
 #include "foundation/services/defaults.h"
 #include "foundation/services/oplog.h"
 #include "foundation/services/rounding.h"
@@ -84,19 +85,16 @@ void writeOpeningRows(Db& db, const Session& s, const OpeningEntry& e)
     const double amount = roundTo(q * c, openingAmountDecimals(s));
     // Dated well before any document, so that every later movement follows it in the ledger.
     const QString openingDate = QString::number(s.clock.date().year() - 5) + QStringLiteral("-01-01");
-    execSql(db, QStringLiteral(
-        "INSERT INTO qvd_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, dw_name, gl_dj, gl_sl, gl_zje, gl_lr, "
-        "gl_dzl, u_name, a_name, ck_sn, ck_name, ghs_sn, ghs_name, gg_name, color_name, gl_sysl, gl_fdmc, gl_dqkc, gl_kc, "
-        "gl_pjjj, gl_kczje, gl_checker, gl_chkrq, gl_sqsl, gl_sqje, gl_note, gl_tax, gl_taxdj, gl_taxje, gl_je, gl_lsj, "
-        "gl_phys_delta, gl_book_delta, gl_sold_delta) "
-        "SELECT 'qc', '', ?, g.g_sn, g.g_name, g.g_jm, g.dw_name, ?, ?, ?, 0, 1, "
-        "?, ?, ?, "
-        "coalesce((SELECT ck_name FROM qvd_ckxx WHERE ck_sn=? ORDER BY id LIMIT 1),''), '', ?, g.gg_name, g.color_name, "
-        "?, '', 0, ?, ?, ?, ?, ?, 0, 0, g.g_bz, 0, ?, 0, ?, 0, ?, ?, 0 "
-        "FROM qvd_goods g WHERE g.g_sn=? ORDER BY g.id DESC LIMIT 1"),
-        {openingDate, c, q, amount, getDefaultStaffName(db), s.operatorName, e.warehouse, e.warehouse,
-         QString::fromUtf8(openingEntrySupplier), q, q, c, amount, s.operatorName, s.clock.today(), c, amount, q, q,
-         e.goodsNo});
+    using posting::bound;
+    const posting::LedgerValue quantity = bound(q), cost = bound(c), value = bound(amount);
+    posting::insertLedgerRows(
+        db, s,
+        {.source = QStringLiteral("FROM qvd_goods d WHERE d.g_sn=? ORDER BY d.id DESC LIMIT 1"), .sourceValues = {e.goodsNo},
+         .flag = "'qc'", .number = "''", .date = bound(openingDate), .goods = "d.g_sn", .price = cost, .quantity = quantity, .shown = quantity,
+         .total = value, .amount = value, .taxPrice = cost, .staff = bound(getDefaultStaffName(db)), .author = bound(s.operatorName),
+         .warehouse = bound(e.warehouse), .warehouseName = posting::warehouseNameOf(e.warehouse),
+         .partyName = bound(QString::fromUtf8(openingEntrySupplier)), .cost = cost, .stock = quantity, .stockValue = value,
+         .note = "d.g_bz", .physical = quantity, .book = quantity});
     updateMonthlyStockTotals(db, e.warehouse, month);
 }
 

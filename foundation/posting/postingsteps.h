@@ -71,6 +71,27 @@ void bookMoneySide(Db& db, const Session& s, const Header& h, const MoneySide& m
 // Freight and packaging this shop pays: an expense row and a cash row each.
 void bookFreight(Db& db, const Session& s, const Header& h, const QString& docName);
 
+struct LedgerRows; // rules_p.h
+
+// Purchase receipts (CJ) and sales (XS), and their returns (CT, XT), book in the same steps
+// (bookTrade): the money side, the lines' moved and link columns, the ledger rows and what they
+// move, the log, the month's stock totals and the orders. What differs is a Trade.
+struct Trade {
+    MoneySide money;      // its owed amount and invoice date are the document's
+    const char* freight;  // the document's name in its freight expense; nullptr: none
+    void (*countStaff)(Db& db, const QString& staff);
+    const char* costColumn; // of movementsOf
+    const char* logStart; // the log row: this + number + "，共" + n + "种商品"
+    const char* date = nullptr;    // the ledger rows' date where it is not the header's
+    bool setsLastPurchase = false; // the goods' last purchase price and supplier follow the receipt
+};
+void bookTrade(AuditContext& c, const Trade& t);
+// Takes back the ledger rows and the money side; a return that cancelled a rest opens its source
+// again, and `leaveTill` undoes what a till document left beside the books.
+void unbookTrade(CancelContext& c, void (*leaveTill)(CancelContext&) = nullptr);
+// The ledger rows of a trade kind's lines, as its line columns give them.
+LedgerRows tradeLedgerRows(const DocumentKind& k);
+
 // |Σ(kc_cbj·kc_zsl) / Σkc_zsl| over the goods' stock rows, rounded; -1 when the book stock is 0.
 double goodsAverage(Db& db, const SystemParameters& s, const QString& goods);
 

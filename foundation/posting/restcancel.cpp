@@ -33,10 +33,14 @@ struct RestSide {
     const char* docText;
     const char* partyKind;
     const char* noteEnd;    // "单据" + source number + noteEnd
+    const char* shortName;  // of the source, in the refusal of its cancel under the return
     const char* log;        // {source}, {return} and its count of {goods} filled in
     const char* costColumn; // of movementsOf
     double (*taxAmount)(const RestLine&);
-    void (*ledger)(Db&, const Session&, qint64 headerId, const QString& number);
+    // The return's ledger rows' unit prices where not an ordinary return's: a receipt's rest is
+    // booked at its discounted price. nullptr: as an ordinary return.
+    const char* price;
+    const char* taxPrice;
 };
 
 // The tax of the discounted line, as every purchase line carries it.
@@ -50,36 +54,12 @@ double salesTax(const RestLine& l)
     return l.quantity * l.price * l.taxRate / 100;
 }
 
-// Book stock only: the goods never came in, so the physical stock, batches and the monthly
-// totals stay as they are.
-void purchaseRestRows(Db& db, const Session& s, qint64, const QString& number)
-{
-    execSql(db,
-            QStringLiteral(
-                "INSERT INTO qvd_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, dw_name, gg_name, color_name, gl_dj, gl_sl, "
-                "gl_zje, gl_lr, gl_dzl, u_name, a_name, ck_sn, ck_name, ghs_sn, ghs_name, gl_sysl, gl_fdmc, gl_dqkc, gl_kc, gl_kczje, "
-                "gl_sqsl, gl_sqje, gl_pjjj, gl_checker, gl_chkrq, gl_note, gl_tax, gl_taxdj, gl_taxje, gl_je, gl_lsj, id2, t_scrq, "
-                "gl_phys_delta, gl_book_delta, gl_sold_delta) "
-                "SELECT 'ct', b.gl_djh, c.th_thrq, b.g_sn, d.g_name, d.g_jm, d.dw_name, d.gg_name, d.color_name, "
-                "CASE WHEN b.th_zsl<>0 THEN b.th_je/b.th_zsl ELSE 0 END, -b.th_zsl, -b.th_zje, 0, b.th_dzl, "
-                "u.u_name, b.a_name, c.ck_sn, w.ck_name, c.ghs_sn, g.ghs_name, -b.th_sl, '', 0, 0, 0, 0, 0, d.g_pjjj, ?, ?, "
-                "c.th_note, b.th_tax, CASE WHEN b.th_zsl<>0 THEN b.th_zje/b.th_zsl ELSE 0 END, -b.th_taxje, -b.th_je, 0, b.id2, b.t_scrq, "
-                "0, -coalesce(b.th_zsl,0), 0 "
-                "FROM qvd_thsp b JOIN qvd_thd c ON c.gl_djh=b.gl_djh JOIN qvd_goods d ON d.g_sn=b.g_sn JOIN qvd_user u ON u.u_sn=c.u_sn "
-                "JOIN qvd_ckxx w ON w.ck_sn=c.ck_sn JOIN qvd_ghsxx g ON g.ghs_sn=c.ghs_sn WHERE b.gl_djh=? ORDER BY b.id"),
-            {s.operatorName, s.clock.today(), number});
-}
-
-void salesRestRows(Db& db, const Session& s, qint64 headerId, const QString& number)
-{
-    posting::insertCustomerReturnRows(db, s, headerId, number, true);
-}
-
 // Texts as the program shows them: the sale's log row reads as its audit's.
-const RestSide receiptRest{"CJ", "CT", "采购退货", "CT", "采购退货单", supplierParty, "取消入库",
-                           "增加采购退货单{return}，共{goods}种商品", "gl_dj", purchaseTax, purchaseRestRows};
-const RestSide saleRest{"XS", "XT", "顾客退货", "XS", "顾客退货", customerParty, "取消出库",
-                        "销售单{source}通过审核，共{goods}种商品", "gl_cbj", salesTax, salesRestRows};
+const RestSide receiptRest{"CJ", "CT", "采购退货", "CT", "采购退货单", supplierParty, "取消入库", "进货单",
+                           "增加采购退货单{return}，共{goods}种商品", "gl_dj", purchaseTax,
+                           "CASE WHEN b.th_zsl<>0 THEN b.th_je/b.th_zsl ELSE 0 END", "CASE WHEN b.th_zsl<>0 THEN b.th_zje/b.th_zsl ELSE 0 END"};
+const RestSide saleRest{"XS", "XT", "顾客退货", "XS", "顾客退货", customerParty, "取消出库", "销售单",
+                        "销售单{source}通过审核，共{goods}种商品", "gl_cbj", salesTax, nullptr, nullptr};
 
 QString linesSql(const char* pattern, const DocumentKind& k)
 {
@@ -209,7 +189,14 @@ RestCancel cancelRest(Db& db, Session& s, const RestSide& side, const QString& s
     booked.settlement = QStringLiteral("1");
     bookMoneySide(db, s, booked, {side.cashKind, side.docKind, side.docText, side.partyKind, 1, -total, today});
 
-    side.ledger(db, s, returnId, number);
+    // Book stock only: the goods never came in or went out, so the physical stock, batches and the
+    // monthly totals stay as they are. The rows point at the source lines they closed.
+    posting::LedgerRows rows = posting::tradeLedgerRows(back);
+    if (side.price) rows.price = side.price;
+    if (side.taxPrice) rows.taxPrice = side.taxPrice;
+    rows.link = QStringLiteral("b.id2");
+    rows.physical = QStringLiteral("0");
+    posting::insertDocumentLedgerRows(db, s, back, returnId, number, rows);
     // As an ordinary return's audit applies its rows (the goods' counters included), so that the
     // return's cancel leaves everything where it was.
     const std::vector<Movement> movements = movementsOf(db, number, side.costColumn);
@@ -227,6 +214,24 @@ RestCancel cancelRest(Db& db, Session& s, const RestSide& side, const QString& s
     return r;
 }
 
+// The return that cancelled the source's rest took off the payable or receivable and the book
+// stock what the source booked; cancelled under it, the source would leave that return booked
+// against nothing.
+QString refuseCancelUnderReturn(Db& db, const RestSide& side, const QString& number)
+{
+    const DocumentKind& from = *findKind(QLatin1String(side.source));
+    const DocumentKind& back = *findKind(QLatin1String(side.returned));
+    const QString ret = getScalar(db,
+                                  sqlWithNames("SELECT t.{returnnumber} FROM {lines} l JOIN {returnlines} t ON t.id2=l.id2 AND t.g_sn=l.g_sn "
+                                               "WHERE l.{number}=? AND coalesce(l.id2,0)<>0 ORDER BY l.id, t.id LIMIT 1",
+                                               {{"{lines}", from.lines}, {"{number}", from.lineNumber}, {"{returnlines}", back.lines},
+                                                {"{returnnumber}", back.lineNumber}}),
+                                  {number});
+    if (ret.isEmpty()) return {};
+    return posting::restReturnFirst(QString::fromUtf8(from.name), number, ret, QString::fromUtf8(side.shortName),
+                                    from.side == PartySide::Customer);
+}
+
 } // namespace
 
 RestCancel cancelReceiptRest(Db& db, Session& s, const QString& receipt)
@@ -240,6 +245,16 @@ RestCancel cancelSalesRest(Db& db, Session& s, const QString& sale)
 }
 
 namespace posting {
+
+QString refuseReceiptCancelUnderRest(Db& db, const Session&, const QString& number, const Record&)
+{
+    return refuseCancelUnderReturn(db, receiptRest, number);
+}
+
+QString refuseSaleCancelUnderRest(Db& db, const Session&, const QString& number, const Record&)
+{
+    return refuseCancelUnderReturn(db, saleRest, number);
+}
 
 QString restReturnFirst(const QString& name, const QString& number, const QString& ret, const QString& shortName, bool out)
 {

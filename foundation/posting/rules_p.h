@@ -9,6 +9,9 @@
 #include "foundation/posting/postingsteps.h"
 #include "foundation/services/session.h"
 
+#include <map>
+#include <optional>
+#include <set>
 #include <vector>
 
 namespace tarv::foundation::posting {
@@ -35,26 +38,67 @@ extern const PostingRule splitRule;
 extern const PostingRule bundleRule;
 extern const PostingRule stocktakeRule;
 
-// One set of ledger rows a document books, one per line or one for its header goods: the
-// expressions that differ by kind, over the line (or the header goods' header row) as b, the
-// header as c and the goods as d. The rest of the 40 columns is the same for every kind.
-struct LedgerRows {
-    bool headerGoods = false;       // b is the header row itself
-    QString warehouse;              // where the row moves stock: "c.ck_in", "b.ck_sn"
-    QString price;                  // gl_dj
-    QString quantity;               // gl_sl, signed: what the row moves, physical and book
-    QString amount;                 // gl_zje and gl_je, signed
-    QString shown;                  // gl_sysl
-    QString partyText;              // ghs_name, bound as text: "调拨入库"
-    QString taxPrice{};             // gl_taxdj; empty: the price
-    QString remark = QStringLiteral("''");     // gl_bz
-    QString cost = QStringLiteral("d.g_pjjj"); // gl_pjjj before the recompute
-    QString link = QStringLiteral("0");        // id2
-    QString join{};                 // further joins
-    QString where{};                // further conditions on b
+// A column of the stock-ledger rows written: an SQL expression over the rows' source, with the
+// values it binds ("?"), or a value bound as it is. A column left empty is not written (NULL).
+struct LedgerValue {
+    LedgerValue() = default;
+    LedgerValue(const char* expression) : sql(QString::fromUtf8(expression)) {}
+    LedgerValue(QString expression, SqlParams boundValues = {}) : sql(std::move(expression)), values(std::move(boundValues)) {}
+    QString sql;
+    SqlParams values;
 };
-// Inserts the rows in line order and returns how many.
-int insertLedgerRows(AuditContext& c, const LedgerRows& r);
+inline LedgerValue bound(const QVariant& value)
+{
+    return {QStringLiteral("?"), {value}};
+}
+
+// Stock-ledger rows, one for each row of the source, in its order, written in one INSERT … SELECT.
+// The defaults are what a row of the goods d on the line b, handled by u in the warehouse w,
+// holds where its kind has nothing of its own. The running columns (gl_sqsl … gl_kczje) enter at
+// 0: the recompute from the row's predecessor sets them.
+struct LedgerRows {
+    QString source{};          // "FROM … WHERE … ORDER BY …"
+    SqlParams sourceValues{};
+    LedgerValue flag{}, number{}, date{};                                   // gl_flag, gl_djh, gl_kdrq
+    LedgerValue goods = "b.g_sn", goodsName = "d.g_name", shortCode = "d.g_jm"; // g_sn, g_name, g_jm
+    LedgerValue unit = "d.dw_name", size = "d.gg_name", colour = "d.color_name";
+    LedgerValue price{}, quantity{}, shown{}; // gl_dj, gl_sl (signed: what the row moves), gl_sysl
+    LedgerValue total{}, amount{};            // gl_zje, gl_je
+    LedgerValue profit = "0", discount = "1"; // gl_lr, gl_dzl
+    LedgerValue taxRate = "0", taxPrice{}, taxAmount = "0", retailPrice = "0"; // gl_tax, gl_taxdj, gl_taxje, gl_lsj
+    LedgerValue unitCost{}, totalCost{};      // gl_cbj, gl_zcb
+    LedgerValue staff = "u.u_name", author = "b.a_name";            // u_name, a_name
+    LedgerValue warehouse = "w.ck_sn", warehouseName = "w.ck_name"; // ck_sn, ck_name
+    LedgerValue party = "''", partyName{};                          // ghs_sn, ghs_name
+    // gl_fdmc, where the row comes from: the till marks its sales and returns '99', lending its
+    // rows 'jh', 'hh' or 'xs'; the back office's documents leave it empty.
+    LedgerValue origin = "''";
+    LedgerValue cost = "d.g_pjjj"; // gl_pjjj
+    LedgerValue before = "0", beforeValue = "0", stock = "0", stockValue = "0", stockNow = "0"; // gl_sqsl, gl_sqje, gl_kc, gl_kczje, gl_dqkc
+    std::optional<LedgerValue> checker{}, checkDate{}; // gl_checker, gl_chkrq; none: the operator, today
+    LedgerValue remark{}, note{};                       // gl_bz, gl_note
+    LedgerValue link{}, linkedDoc{}, cancelled{}, batch{}; // id2, gl_djh2, gl_qxsl, t_scrq
+    LedgerValue physical{}, book{}, sold = "0";         // what the row does to stock (Movement below)
+};
+// Writes the rows and returns how many: the one writer of stock-ledger rows.
+int insertLedgerRows(Db& db, const Session& s, const LedgerRows& r);
+
+// ck_name of a row whose warehouse is given by its number rather than joined.
+LedgerValue warehouseNameOf(const QString& warehouse);
+
+// Where a document's ledger rows come from: its lines b (or, `headerGoods`, its header row as b)
+// under its header row c, the goods d, the handler u, the warehouse w the rows move stock in and
+// the party p of its kind.
+struct DocumentSource {
+    QString warehouse = QStringLiteral("c.ck_sn"); // the column w is joined on: "c.ck_in", "b.ck_sn"
+    bool headerGoods = false;
+    QString join{};  // further joins
+    QString where{}; // further conditions on b
+};
+// The rows of the lines of the document `number` (header row `headerId`) of the kind, with what
+// they take from it filled in: source, gl_flag, number, date (unless `r` has one), party and note.
+int insertDocumentLedgerRows(Db& db, const Session& s, const DocumentKind& k, qint64 headerId, const QString& number, LedgerRows r,
+                             const DocumentSource& from = {});
 
 // Stock ledger rows record what they did to stock: gl_phys_delta moved the physical stock (kc_sl,
 // g_kc and the batch of the row's production date), gl_book_delta the book stock (kc_zsl),
@@ -98,13 +142,12 @@ void removePartnerRows(Db& db, const QString& number, Touched& touched, bool als
 // ledger and cash rows go; the document itself is left to the caller.
 void unbookAccountDoc(Db& db, const Session& s, const QString& number, Touched& touched);
 
-// A customer return's ledger rows, in line order, for its header row `headerId`. Those of the
-// return that cancels the rest of a sale keep the sales lines' id2 and move no physical stock.
-void insertCustomerReturnRows(Db& db, const Session& s, qint64 headerId, const QString& number, bool restOfSale);
-
 // The refusal of a cancel while `ret`, the return that cancelled the rest, still stands, the
 // refused document named `name` in the first line and `shortName` in the last; `out`: the rest of
 // a sale, cancelled into a customer return.
 QString restReturnFirst(const QString& name, const QString& number, const QString& ret, const QString& shortName, bool out = false);
+// A receipt's or sale's cancel while the return that cancelled its rest stands: that refusal.
+QString refuseReceiptCancelUnderRest(Db& db, const Session& s, const QString& number, const Record& header);
+QString refuseSaleCancelUnderRest(Db& db, const Session& s, const QString& number, const Record& header);
 
 } // namespace tarv::foundation::posting

@@ -5,6 +5,7 @@
 #include "foundation/posting/ledger.h"
 #include "foundation/posting/openingstock.h"
 #include "foundation/posting/postingsteps.h"
+#include "foundation/posting/rules_p.h"
 #include "foundation/services/rounding.h"
 
 #include <cmath>
@@ -54,17 +55,16 @@ void appendAdjustmentRow(Db& db, const Session& s, const StockCheckRow& r, doubl
     const double cost = getCostPriceAt(db, s, r.goods, r.warehouse, today);
     const int decimals = openingAmountDecimals(s);
     const double amount = roundTo(cost * d, decimals);
-    execSql(db,
-            QStringLiteral(
-                "INSERT INTO qvd_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, dw_name, gg_name, color_name, gl_dj, gl_pjjj, "
-                "gl_taxdj, gl_sl, gl_sysl, gl_zje, gl_je, gl_lr, gl_dqkc, gl_dzl, gl_tax, gl_taxje, gl_lsj, u_name, ghs_sn, gl_fdmc, "
-                "gl_checker, a_name, ck_sn, ck_name, ghs_name, gl_sqsl, gl_sqje, gl_kc, gl_kczje, gl_chkrq, gl_note, gl_phys_delta, "
-                "gl_book_delta, gl_sold_delta) "
-                "SELECT 'qc', '', ?, g.g_sn, g.g_name, g.g_jm, g.dw_name, g.gg_name, g.color_name, ?, ?, ?, ?, ?, ?, ?, 0, 0, 1, 0, 0, 0, "
-                "'', '', '', '', ?, ?, coalesce((SELECT ck_name FROM qvd_ckxx WHERE ck_sn=? ORDER BY id LIMIT 1),''), '同步', ?, ?, ?, ?, "
-                "?, '库存同步', ?, ?, 0 FROM qvd_goods g WHERE g.g_sn=? ORDER BY g.id LIMIT 1"),
-            {today, cost, cost, cost, d, d, amount, amount, s.operatorName, r.warehouse, r.warehouse, r.balance, r.balanceValue, target,
-             roundTo(cost * target, decimals), today, physical ? d : 0.0, d, r.goods});
+    using posting::bound;
+    const posting::LedgerValue price = bound(cost), moved = bound(d), value = bound(amount);
+    posting::insertLedgerRows(
+        db, s,
+        {.source = QStringLiteral("FROM qvd_goods d WHERE d.g_sn=? ORDER BY d.id LIMIT 1"), .sourceValues = {r.goods}, .flag = "'qc'",
+         .number = "''", .date = bound(today), .goods = "d.g_sn", .price = price, .quantity = moved, .shown = moved, .total = value,
+         .amount = value, .taxPrice = price, .staff = "''", .author = bound(s.operatorName), .warehouse = bound(r.warehouse),
+         .warehouseName = posting::warehouseNameOf(r.warehouse), .partyName = "'同步'", .cost = price, .before = bound(r.balance),
+         .beforeValue = bound(r.balanceValue), .stock = bound(target), .stockValue = bound(roundTo(cost * target, decimals)),
+         .checker = "''", .note = "'库存同步'", .physical = bound(physical ? d : 0.0), .book = moved});
     // Dated today, the row may sort before rows dated later; the running columns follow it.
     recomputeGoodsLedger(db, s, posting::lastId(db));
 }

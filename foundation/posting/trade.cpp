@@ -1,0 +1,123 @@
+// The steps every purchase receipt, sale and return of either books in, and takes back.
+#include "foundation/posting/postingsteps.h"
+
+#include "foundation/db/dbo.h"
+#include "foundation/posting/batches.h"
+
+namespace tarv::foundation::posting {
+
+LedgerRows tradeLedgerRows(const DocumentKind& k)
+{
+    const LineColumns& l = k.line;
+    const auto sql = [&](const char* pattern) {
+        return sqlWithNames(pattern, {{"{qty}", l.quantity}, {"{base}", l.baseQuantity}, {"{price}", l.price}, {"{tax}", l.taxRate},
+                                      {"{taxprice}", l.taxPrice}, {"{discount}", l.discount}, {"{amount}", l.amount},
+                                      {"{taxamount}", l.taxAmount}, {"{total}", l.total}, {"{remark}", l.remark}, {"{moved}", l.moved},
+                                      {"{cancelled}", l.cancelled}, {"{cost}", l.unitCost}, {"{totalcost}", l.totalCost},
+                                      {"{retail}", l.retailPrice}, {"{factor}", l.factor}, {"{gift}", l.gift},
+                                      {"{barcoderemark}", l.barcodeRemark}, {"{source}", k.sourceNo}});
+    };
+    const bool sale = k.side == PartySide::Customer;
+    // Receipts and customers' returns bring goods in, sales and returns to a supplier take them out;
+    // a return's amounts are negative.
+    const bool in = sale == k.negated;
+    const QString minus = k.negated ? QStringLiteral("-") : QString();
+    const QString moved = (in ? QString() : QStringLiteral("-")) + sql("coalesce(b.{base},0)");
+    LedgerRows r;
+    // A line's prices are per line unit; the row's per main unit, by the factor a sales line keeps,
+    // or by a purchase line's quantities.
+    if (l.factor) {
+        r.price = sql("b.{price}/b.{factor}");
+        r.taxPrice = sql("b.{taxprice}/b.{factor}");
+        r.retailPrice = sql("b.{retail}/b.{factor}");
+        r.unitCost = sql("b.{cost}/b.{factor}");
+    } else {
+        r.price = sql("CASE WHEN b.{qty}=b.{base} THEN b.{price} ELSE b.{price}/(b.{base}/b.{qty}) END");
+        r.taxPrice = sql("CASE WHEN b.{base}>0 THEN b.{total}/b.{base} ELSE 0 END");
+    }
+    r.quantity = minus + sql("b.{base}");
+    // A sales line shows its quantity as entered, a purchase line signed as its amounts.
+    r.shown = (sale ? QString() : minus) + sql("b.{qty}");
+    r.total = minus + sql("b.{total}");
+    r.amount = minus + sql("b.{amount}");
+    r.discount = sql("b.{discount}");
+    r.taxRate = sql("b.{tax}");
+    r.taxAmount = minus + sql("b.{taxamount}");
+    if (l.totalCost) {
+        r.totalCost = minus + sql("b.{totalcost}");
+        // A sale's balancing line is a profit or loss of its own amount.
+        r.profit = k.negated ? sql("b.{totalcost}-b.{amount}") : sql("CASE WHEN b.g_sn='00000000' THEN b.{amount} ELSE b.{amount}-b.{totalcost} END");
+    }
+    if (l.gift) r.goodsName = sql("d.g_name || coalesce(b.{barcoderemark},'') || coalesce(b.{gift},'')");
+    r.remark = sql("b.{remark}");
+    // Lines a later step receives, issues or cancels keep their link and the document they came from.
+    if (l.cancelled) {
+        r.link = QStringLiteral("b.id2");
+        r.linkedDoc = sql("c.{source}");
+        r.cancelled = sql("b.{cancelled}");
+    }
+    r.batch = QStringLiteral("b.t_scrq");
+    // The balancing goods moves no stock; a line still to be received or issued the book stock only.
+    const QString stock = QStringLiteral("CASE WHEN b.g_sn='00000000' THEN 0 ELSE ") + moved + QStringLiteral(" END");
+    r.physical = l.moved ? sql("CASE WHEN b.g_sn='00000000' OR coalesce(b.{moved},0)=0 THEN 0 ELSE ") + moved + QStringLiteral(" END") : stock;
+    r.book = stock;
+    if (sale) r.sold = QStringLiteral("CASE WHEN b.g_sn='00000000' THEN 0 ELSE ") + (in ? QStringLiteral("-") : QString()) + sql("coalesce(b.{base},0)")
+                       + QStringLiteral(" END");
+    return r;
+}
+
+void bookTrade(AuditContext& c, const Trade& t)
+{
+    Db& db = c.db;
+    const Session& s = c.s;
+    const DocumentKind& k = c.kind;
+    const Header h = bookedHeader(c);
+    t.countStaff(db, h.staff);
+    // Settled by the amount paid, the unpaid rest of a receipt or sale is a discount, not a debt;
+    // a return owes what it is worth whatever its settlement.
+    MoneySide money = t.money;
+    money.owed = !k.returnOf && h.settlement == QLatin1String("0") ? h.paid : h.payable;
+    money.invoiceCheckDate = k.dateWithTime ? h.date.left(10) : h.date;
+    bookMoneySide(db, s, h, money);
+    if (t.freight) bookFreight(db, s, h, QString::fromUtf8(t.freight));
+
+    if (k.separateMove) {
+        const SqlNames names{{"{lines}", k.lines}, {"{number}", k.lineNumber}, {"{qty}", k.line.quantity},
+                             {"{moved}", k.line.moved}, {"{cancelled}", k.line.cancelled}};
+        // Without goods-in or goods-out of their own, the lines move as the document is booked.
+        if (!isOn(s.*k.separateMove)) execSql(db, sqlWithNames("UPDATE {lines} SET {moved}={qty} WHERE {number}=?", names), {c.number});
+        execSql(db, sqlWithNames("UPDATE {lines} SET id2=id, {cancelled}=0 WHERE {number}=?", names), {c.number});
+    }
+    LedgerRows rows = tradeLedgerRows(k);
+    if (t.date) rows.date = t.date;
+    insertDocumentLedgerRows(db, s, k, h.id, c.number, rows);
+
+    int lines = 0;
+    for (const Movement& m : movementsOf(db, c.number, t.costColumn)) {
+        ++lines;
+        applyMovement(db, s, k, m);
+        if (t.setsLastPurchase) execSql(db, QStringLiteral("UPDATE qvd_goods SET g_scjj=?, ghs_sn=? WHERE g_sn=?"), {m.price, h.party, m.goods});
+        if (k.movesGoodsCost) updateGoodsCost(db, s, m.goods, m.price);
+    }
+    // A return counts every ledger row, the balancing goods included.
+    if (k.returnOf) lines = getScalar(db, QStringLiteral("SELECT count(*) FROM qvd_goodslist WHERE gl_djh=?"), {c.number}).toInt();
+
+    logPosting(db, s, QString::fromUtf8(t.logStart) + c.number + QStringLiteral("，共") + QString::number(lines) + QStringLiteral("种商品"));
+    ensureMonthlyStockRows(db, h.date.left(7));
+    updateMonthlyStockTotals(db, h.warehouse, h.date.left(7));
+    if (k.ordersEnabled && isOn(s.*k.ordersEnabled)) advanceOrderLines(db, k, c.number);
+}
+
+void unbookTrade(CancelContext& c, void (*leaveTill)(CancelContext&))
+{
+    const DocumentKind& k = c.kind;
+    const qint64 link = k.returnOf ? releaseRestLines(c) : 0;
+    reverseLedgerRows(c);
+    if (link != 0) reopenRestSource(c.db, k, c.number, link);
+    if (leaveTill) leaveTill(c);
+    // Expenses of the document's freight carry its number.
+    removeMoneyRows(c);
+    if (k.ordersEnabled && isOn(c.s.*k.ordersEnabled)) retreatOrderLines(c.db, k, c.number);
+}
+
+} // namespace tarv::foundation::posting
