@@ -215,6 +215,7 @@ void unbookExchange(CancelContext& c)
 
 void insertCustomerReturnRows(Db& db, const Session& s, qint64 headerId, const QString& number, bool restOfSale)
 {
+    db.requireTransaction("insertCustomerReturnRows");
     // The rest of a sale never left the warehouse; its rows point at the sales lines they closed.
     const QString link = restOfSale ? QStringLiteral(", id2") : QString();
     const QString linked = restOfSale ? QStringLiteral(", b.id2") : QString();
