@@ -1,6 +1,7 @@
 #include "finance/accountlist.h"
 
 #include "foundation/db/record.h"
+#include "foundation/documents/notices.h"
 #include "foundation/services/oplog.h"
 #include "foundation/services/rights.h"
 #include "foundation/services/serials.h"
@@ -338,6 +339,10 @@ AccountDocList::AccountDocList(const shell::FormContext& c, const AccountSide& s
         {.keys = {Qt::Key_Escape}, .run = &AccountDocList::btnExitClick},
     };
     actions_ = new ui::FormActions(*this, table, db_, s_);
+    // Saved, audited or cancelled in this window or another: the list follows while it shows.
+    connect(&foundation::DocumentNotices::instance(), &foundation::DocumentNotices::changed, this, [this](const foundation::NoticeBurst& b) {
+        if (Q_Yskdj.isOpen() && foundation::touches(b, db_, {side_.kind().prefix})) btnSearch1Click();
+    });
 }
 
 AccountDocList::~AccountDocList()
@@ -439,6 +444,8 @@ void AccountDocList::btn_AddClick()
     }
     AccountDocDialog* d = dialog();
     if (!d) return;
+    // The list shows the new document, audited or not, once, before the command returns.
+    const foundation::HeldNotices held;
     s_.formMode = QStringLiteral("add");
     ui::execModal(*d);
     const QString number = s_.formMode;
@@ -449,7 +456,6 @@ void AccountDocList::btn_AddClick()
             if (const foundation::PostingResult r = checkAccountDoc(db_, s_, number); !r && !r.message.isEmpty()) ui::msg().notice(r.message);
         if (d->chkDy->isChecked()) prinDj(number);
     }
-    btnSearch1Click();
 }
 
 void AccountDocList::btn_ModiClick()
@@ -485,8 +491,8 @@ void AccountDocList::btn_DeleClick()
 
 void AccountDocList::checkDJ(const QString& number)
 {
+    const foundation::HeldNotices held;
     if (const foundation::PostingResult r = checkAccountDoc(db_, s_, number); !r && !r.message.isEmpty()) ui::msg().notice(r.message);
-    btnSearch1Click();
 }
 
 void AccountDocList::btnRCheckClick()
@@ -507,8 +513,12 @@ void AccountDocList::btn_CheckClick()
     std::vector<QString> pending;
     for (int r = 0; r < listed; ++r)
         if (cxGrid1->row(r).text(QStringLiteral("k_check")) != QLatin1String("1")) pending.push_back(cxGrid1->row(r).text(QStringLiteral("gl_djh")));
-    const int audited = checkAccountDocs(db_, s_, pending);
-    btnSearch1Click();
+    int audited = 0;
+    {
+        // The list shows the end of the run once, before its report.
+        const foundation::HeldNotices held;
+        audited = checkAccountDocs(db_, s_, pending);
+    }
     ui::msg().notice(auditAllReport(listed, audited));
 }
 
@@ -527,8 +537,8 @@ void AccountDocList::unCheck()
         return;
     }
     if (!side_.money && !ui::msg().confirm(QString::fromUtf8(side_.cancelQuestion))) return;
+    const foundation::HeldNotices held;
     if (const foundation::PostingResult r = uncheckAccountDoc(db_, s_, number); !r && !r.message.isEmpty()) ui::msg().notice(r.message);
-    btnSearch1Click();
 }
 
 void AccountDocList::popupShown()

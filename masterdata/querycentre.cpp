@@ -1,6 +1,7 @@
 #include "masterdata/querycentre.h"
 
 #include "foundation/documents/centre.h"
+#include "foundation/documents/notices.h"
 #include "foundation/services/rights.h"
 #include "masterdata/advancedsearch.h"
 #include "platform/report/report.h"
@@ -298,6 +299,11 @@ QueryCentre::QueryCentre(const shell::FormContext& c, const QueryCentreKind& kin
     for (ui::Grid* g : {documentGrid, goodsRowGrid, detailGrid}) connect(g, &ui::Grid::activated, this, &QueryCentre::btn_ChaKanClick);
 
     actions_ = new ui::FormActions(*this, centreActions(kind), db_, s_);
+    // An audit or a cancel of a kind listed, in this window or another: the view follows. Hidden,
+    // the centre searches when it shows again.
+    connect(&DocumentNotices::instance(), &DocumentNotices::changed, this, [this](const NoticeBurst& b) {
+        if (isVisible() && touches(b, db_, kind_.kinds, true)) searchView(isActiveWindow());
+    });
 }
 
 QueryCentre::~QueryCentre()
@@ -396,6 +402,11 @@ void centreOpenFirst(NamedQuery& q, const ui::BoundSql& sql, ui::Grid* grid)
 
 void QueryCentre::btnSearch2Click()
 {
+    searchView(true);
+}
+
+void QueryCentre::searchView(bool focus)
+{
     const ui::DocumentQueryFilter f = filter();
     switch (view()) {
     case View::Documents:
@@ -413,7 +424,7 @@ void QueryCentre::btnSearch2Click()
     }
     case View::Extra: kind_.extraView->search(extraPage, f); break;
     }
-    if (ui::Grid* g = view() == View::Summary ? summaryGrid : activeGrid()) g->setFocus();
+    if (ui::Grid* g = view() == View::Summary ? summaryGrid : activeGrid(); g && focus) g->setFocus();
     actions_->refresh();
 }
 
@@ -534,7 +545,9 @@ void QueryCentre::btn_UnChkClick()
     }
     if (!hasDocuments()) return;
     ui::MessagePrompter ask;
-    if (cancelDocumentAudit(db_, s_, currentNumber(), ask)) btnSearch2Click();
+    // The lists show the cancel before the command returns.
+    const HeldNotices held;
+    cancelDocumentAudit(db_, s_, currentNumber(), ask);
 }
 
 void QueryCentre::btn_UnChkAllClick()
@@ -548,7 +561,6 @@ void QueryCentre::btn_UnChkAllClick()
     for (int r = 0; r < documentGrid->rowCount(); ++r) numbers << documentGrid->row(r).text(QLatin1String(kind_.numberColumn));
     ui::MessagePrompter ask;
     const CancelAllOutcome o = cancelAllAudits(db_, s_, numbers, ask);
-    btnSearch2Click();
     ui::msg().notice(cancelAllReport(o));
 }
 

@@ -140,6 +140,8 @@ struct QueryCentreKind {
     std::array<QueryCentreListPrint, 3> prints; // documents, summary, detail
 
     std::optional<QueryCentreExtraView> extraView;
+    // The kinds it lists: an audit or a cancel of one of them anywhere in the program shows here.
+    std::vector<const char*> kinds{};
 };
 
 // The advanced search dialog `formName` (a masterdata::AdvancedSearch) shown modally; its filters,
@@ -211,6 +213,8 @@ protected:
 
 private:
     void FormActivate();
+    // The chosen view searched again; `focus` gives its grid the keyboard.
+    void searchView(bool focus);
     void applyVisibility();
     void setJhspList();
     void setGoodsList();

@@ -225,6 +225,7 @@ const masterdata::QueryCentreKind& purchaseCentreKind()
         .advancedSearch = [](shell::FormRegistry& forms) { return masterdata::runAdvancedSearch(forms, "TF_Cgth_Zdth_Search"); },
         .prints = {{{.list = printDocumentList}, {.list = printSummary}, {.report = "jthmxb"}}},
         .extraView = std::nullopt,
+        .kinds = {"CJ", "CT"},
     };
     return kind;
 }

@@ -246,6 +246,7 @@ const masterdata::QueryCentreKind& salesCentreKind()
                                                       .panelShown = chartGoodsShown,
                                                       .panelPick = pickChartGoods,
                                                       .panelClose = closeChartGoods},
+        .kinds = {"XS", "XT", "XH"},
     };
     return kind;
 }

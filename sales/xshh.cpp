@@ -275,9 +275,6 @@ TF_Xshh::TF_Xshh(const shell::FormContext& c)
     cxTab3 = ui::named(new QWidget(cxPage), "cxTab3");
     cxPage->addTab(cxTab3, QStringLiteral("商品销售查询"));
     buildQueryTab();
-    // An audit on the pending tab shows up in the query tab, a cancel there in the pending tab.
-    connect(pending, &ui::PendingTab::auditsDone, query, &ui::QueryTab::search);
-    connect(query, &ui::QueryTab::cancelled, pending, &ui::PendingTab::search);
     connect(cxPage, &QTabWidget::currentChanged, this, [this](int index) {
         if (index != cxPage->indexOf(cxTab3)) return;
         // Each visit starts on the documents of every customer.
@@ -415,8 +412,6 @@ void TF_Xshh::btn_UnChkAllClick()
     for (int r = 0; r < list->rowCount(); ++r) numbers << list->row(r).text(QStringLiteral("djh"));
     ui::MessagePrompter ask;
     const foundation::CancelAllOutcome o = foundation::cancelAllAudits(db_, s_, numbers, ask);
-    query->search();
-    pending->search();
     ui::msg().notice(foundation::cancelAllReport(o));
 }
 

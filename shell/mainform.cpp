@@ -393,7 +393,11 @@ void TF_MainForm::FormActivate()
 
     s_.formHandOver.clear();
     s_.formReturnedDocNo.clear();
-    ensureMonthlyStockRows(db_, QDate::currentDate().toString(QStringLiteral("yyyy-MM")));
+    {
+        Transaction t(db_);
+        ensureMonthlyStockRows(db_, QDate::currentDate().toString(QStringLiteral("yyyy-MM")));
+        t.commit();
+    }
 
     const QString shortName = getScalar(db_, QStringLiteral("SELECT c_jc FROM qvd_company"));
     setWindowTitle(brand() + QStringLiteral("超市Tarvane管理系统 [") + shortName + QStringLiteral("] ") +

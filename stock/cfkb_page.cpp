@@ -2,6 +2,7 @@
 
 #include "foundation/db/dbo.h"
 #include "foundation/documents/kinds.h"
+#include "foundation/documents/notices.h"
 #include "foundation/documents/parts.h"
 #include "foundation/documents/protocol.h"
 #include "foundation/posting/batches.h"
@@ -804,6 +805,8 @@ void PartEntryPage::btnOk3Click()
     }
     const bool auditAtOnce = foundation::isNotOff(s_.auditOnSave);
     if (!ui::msg().confirm(QString::fromUtf8(auditAtOnce ? kind_.auditQuestion : kind_.pendingQuestion))) return;
+    // The lists show the saved document, audited or not, once, before the command returns.
+    const foundation::HeldNotices held;
 
     foundation::EntryHeader h;
     h.warehouse = warehouse();
@@ -823,9 +826,8 @@ void PartEntryPage::btnOk3Click()
     }
     if (chkMb->isChecked()) foundation::savePartTemplate(db_, documentKind(), headerGoods_, saved.number);
     if (auditAtOnce) {
-        const QString allowed = foundation::checkAuditAllowed(saved.number, h.date);
-        if (allowed != QLatin1String("ok")) {
-            ui::msg().notice(allowed);
+        if (const foundation::PostingResult allowed = foundation::checkAuditAllowed(saved.number, h.date); !allowed) {
+            ui::msg().notice(allowed.message);
         } else {
             ui::MessagePrompter ask;
             foundation::auditDocument(db_, s_, saved.number, ask);

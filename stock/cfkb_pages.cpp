@@ -345,7 +345,7 @@ ui::PendingTab* addPartPendingPage(QTabWidget& tabs, foundation::Db& db, foundat
 }
 
 ui::QueryTab* addPartQueryPage(QTabWidget& tabs, foundation::Db& db, foundation::Session& s, shell::FormRegistry& forms,
-                               const foundation::DocumentKind& kind, ui::PendingTab* pending,
+                               const foundation::DocumentKind& kind,
                                std::shared_ptr<ui::StockQueryFilters> filters)
 {
     const bool bundle = isBundle(kind);
@@ -382,10 +382,6 @@ ui::QueryTab* addPartQueryPage(QTabWidget& tabs, foundation::Db& db, foundation:
     print->setEnabled(false);
 
     QObject::connect(query, &ui::QueryTab::closeRequested, &tabs, [&tabs] { tabs.window()->close(); });
-    if (pending) {
-        QObject::connect(pending, &ui::PendingTab::auditsDone, query, &ui::QueryTab::search);
-        QObject::connect(query, &ui::QueryTab::cancelled, pending, &ui::PendingTab::search);
-    }
     QObject::connect(&tabs, &QTabWidget::currentChanged, query, [&tabs, query](int index) {
         if (index != tabs.indexOf(query)) return;
         // Each visit starts on this month's documents and no goods.
@@ -408,8 +404,8 @@ PartPages addPartPages(QTabWidget& tabs, foundation::Db& db, foundation::Session
     pages.bundlePending = addPartPendingPage(tabs, db, s, forms, bundle(), [entryRenew] {
         if (entryRenew) entryRenew(bundle());
     });
-    pages.splitQuery = addPartQueryPage(tabs, db, s, forms, split(), pages.splitPending, pages.filters);
-    pages.bundleQuery = addPartQueryPage(tabs, db, s, forms, bundle(), pages.bundlePending, pages.filters);
+    pages.splitQuery = addPartQueryPage(tabs, db, s, forms, split(), pages.filters);
+    pages.bundleQuery = addPartQueryPage(tabs, db, s, forms, bundle(), pages.filters);
     return pages;
 }
 

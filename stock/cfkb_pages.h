@@ -53,10 +53,9 @@ ui::PendingTab* addPartPendingPage(QTabWidget& tabs, foundation::Db& db, foundat
                                    const foundation::DocumentKind& kind, std::function<void()> entryRenew);
 
 // "拆分查询" or "捆绑查询" as the next page of `tabs`: each visit starts on this month's
-// documents; "高级查询" sets `filters`, which every search of a page sharing them reads. Audits
-// on `pending` search here again, and a cancel here searches `pending` again.
+// documents; "高级查询" sets `filters`, which every search of a page sharing them reads.
 ui::QueryTab* addPartQueryPage(QTabWidget& tabs, foundation::Db& db, foundation::Session& s, shell::FormRegistry& forms,
-                               const foundation::DocumentKind& kind, ui::PendingTab* pending,
+                               const foundation::DocumentKind& kind,
                                std::shared_ptr<ui::StockQueryFilters> filters);
 
 struct PartPages {

@@ -167,6 +167,7 @@ bool Db::connect(const QString& path)
 
 void Db::disconnect()
 {
+    afterCommit_.clear();
     statements_.clear();
     statementCount_ = 0;
     checkpointAfterTransaction_ = false;
@@ -224,6 +225,20 @@ void Db::resetCachedStatements()
         for (const auto& q : list) q->finish();
 }
 
+void Db::unbracketed(const char* step)
+{
+    throw std::logic_error(std::string("程序错误：") + step + " 只能在事务中执行");
+}
+
+void Db::afterCommit(std::function<void()> action)
+{
+    if (depth_ == 0) {
+        action();
+        return;
+    }
+    afterCommit_.push_back(std::move(action));
+}
+
 bool Db::forgetReplacedSecrets()
 {
     if (inTransaction()) {
@@ -253,7 +268,7 @@ void Db::raise(const QSqlError& error, const QString& sql) const
 }
 
 Transaction::Transaction(Db& db)
-    : db_(db)
+    : db_(db), queuedBefore_(db.afterCommit_.size())
 {
     if (db_.depth_ == 0) {
         begin();
@@ -268,6 +283,9 @@ Transaction::~Transaction()
 {
     if (!open_) return;
     --db_.depth_;
+    // What the rolled-back part queued never happened.
+    if (db_.afterCommit_.size() > queuedBefore_)
+        db_.afterCommit_.erase(db_.afterCommit_.begin() + std::ptrdiff_t(queuedBefore_), db_.afterCommit_.end());
     try {
         if (savepoint_.isEmpty()) {
             run(QStringLiteral("ROLLBACK"));
@@ -292,6 +310,10 @@ void Transaction::commit()
     open_ = false;
     --db_.depth_;
     ended();
+    if (db_.depth_ > 0 || db_.afterCommit_.empty()) return;
+    const std::vector<std::function<void()>> committed = std::move(db_.afterCommit_);
+    db_.afterCommit_.clear();
+    for (const auto& action : committed) action();
 }
 
 void Transaction::begin()

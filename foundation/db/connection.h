@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <unordered_map>
@@ -70,6 +71,16 @@ public:
     void resetCachedStatements();
 
     bool inTransaction() const { return depth_ > 0; }
+    // A writing step that relies on its caller's transaction asks first: without one, a failure
+    // half-way would leave half its rows standing. Called so, it is a programming fault:
+    // std::logic_error naming the step.
+    void requireTransaction(const char* step) const
+    {
+        if (depth_ == 0) [[unlikely]] unbracketed(step);
+    }
+    // Runs `action` once the outermost transaction has committed, and never when it or the
+    // savepoint it was queued under rolls back; outside a transaction at once.
+    void afterCommit(std::function<void()> action);
 
     // Replaced values (a clear password rewritten as a hash, a new merchant key) linger in the
     // write-ahead log until it is checkpointed; freed space in the file is zeroed anyway
@@ -80,6 +91,7 @@ public:
 
 private:
     friend class Transaction;
+    [[noreturn]] static void unbracketed(const char* step);
     bool checkpointWal();
     QString name_;
     QString path_;
@@ -87,6 +99,7 @@ private:
     int depth_ = 0;
     int savepoints_ = 0;
     bool checkpointAfterTransaction_ = false;
+    std::vector<std::function<void()>> afterCommit_;
     std::unordered_map<QString, std::vector<std::unique_ptr<QSqlQuery>>> statements_;
     std::size_t statementCount_ = 0;
 };
@@ -109,6 +122,7 @@ private:
     void ended();
     Db& db_;
     QString savepoint_;
+    std::size_t queuedBefore_ = 0; // what was waiting for the commit when this guard began
     bool open_ = true;
 };
 

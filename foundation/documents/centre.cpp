@@ -1,6 +1,7 @@
 #include "foundation/documents/centre.h"
 
 #include "foundation/db/dbo.h"
+#include "foundation/documents/notices.h"
 #include "foundation/documents/protocol.h"
 #include "foundation/services/rounding.h"
 
@@ -37,13 +38,13 @@ QString wholeReturnRefusal(Db& db, const DocumentKind& returnKind, const QString
 
 bool cancelDocumentAudit(Db& db, Session& s, const QString& number, Prompter& ask)
 {
-    s.cancelAuditResult.clear();
-    cancelAudit(db, s, number, ask);
-    return s.cancelAuditResult == QLatin1String("ok");
+    return bool(cancelAudit(db, s, number, ask));
 }
 
 CancelAllOutcome cancelAllAudits(Db& db, Session& s, const QStringList& numbers, Prompter& ask)
 {
+    // The lists show the end of the run once.
+    HeldNotices held;
     CancelAllOutcome o;
     o.total = int(numbers.size());
     s.formContext = QStringLiteral("kcpd");

@@ -3,6 +3,7 @@
 #include "foundation/documents/insert_p.h"
 #include "foundation/documents/kindhandles.h"
 #include "foundation/documents/linepolicy.h"
+#include "foundation/documents/notices.h"
 #include "foundation/documents/saveextras_p.h"
 #include "foundation/documents/writer.h"
 #include "foundation/posting/balances.h"
@@ -807,6 +808,7 @@ bool deletePendingLine(Db& db, const Session& s, const DocumentKind& k, const QS
         clearWholeReturn(db, k, number);
         if (k.deleteExtras) k.deleteExtras(db, number, false);
         writeLog(db, s, QStringLiteral("因删除单据的所有商品而删除") + QString::fromUtf8(k.name) + QStringLiteral("：") + number, s.clock.now());
+        announce(db, k, number, DocumentChange::Deleted);
     } else {
         updatePendingTotals(db, s, k, number);
     }
@@ -825,6 +827,7 @@ void deletePendingDocument(Db& db, const Session& s, const DocumentKind& k, cons
     execSql(db, headerSql(k, "DELETE FROM {header} WHERE {number}=?"), {number});
     execSql(db, linesSql(k, "DELETE FROM {lines} WHERE {number}=?"), {number});
     writeLog(db, s, QStringLiteral("删除") + QString::fromUtf8(k.name) + QStringLiteral("：") + number, s.clock.now());
+    announce(db, k, number, DocumentChange::Deleted);
     t.commit();
 }
 
@@ -855,6 +858,7 @@ QString changePendingDate(Db& db, const DocumentKind& k, const QString& number, 
         execSql(db, linesSql(k, "UPDATE {lines} SET {number}=? WHERE {number}=?"), {to, number});
         moveWholeReturn(db, k, number, to);
     }
+    announce(db, k, to, to == number ? DocumentChange::Saved : DocumentChange::Renumbered);
     t.commit();
     return to;
 }
@@ -879,6 +883,7 @@ QString changePendingHeader(Db& db, const Session& s, const DocumentKind& k, con
     if (number != c.loadedNumber) execSql(db, linesSql(k, "UPDATE {lines} SET {number}=? WHERE {number}=?"), {number, c.loadedNumber});
     moveWholeReturn(db, k, c.loadedNumber, number);
     if (k.headerChangeExtras) k.headerChangeExtras({db, id, c.loadedNumber, number, c.party});
+    announce(db, k, number, number == c.loadedNumber ? DocumentChange::Saved : DocumentChange::Renumbered);
     t.commit();
     return number;
 }
@@ -922,9 +927,9 @@ PostingResult auditWithCorrection(Db& db, Session& s, const QString& number, con
     const QString date = getScalar(db, sqlWithNames("SELECT {date} FROM {header} WHERE {number}=? ORDER BY id LIMIT 1",
                                                     {{"{date}", k->date}, {"{header}", k->header}, {"{number}", k->number}}),
                                    {number});
-    if (const QString hook = checkAuditAllowed(number, date.left(10)); hook != QLatin1String("ok")) {
-        ask.notice(hook);
-        return {Outcome::Refused, hook};
+    if (const PostingResult allowed = checkAuditAllowed(number, date.left(10)); !allowed) {
+        ask.notice(allowed.message);
+        return allowed;
     }
 
     // The corrections and the booking stand or fall together, but the stock question must not

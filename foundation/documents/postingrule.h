@@ -5,6 +5,7 @@
 // (protocol.h) calls them, right after its guarded status switch and inside its transaction; a
 // booking without that switch would post a document twice.
 
+#include "foundation/db/connection.h"
 #include "foundation/documents/kinds.h"
 
 namespace tarv::foundation {
@@ -15,7 +16,14 @@ namespace posting {
 
 class Touched; // postingsteps.h
 
+// A rule's booking and its cancel are made from a context, and a context only inside a
+// transaction: every step of a rule runs bracketed.
 struct AuditContext {
+    AuditContext(Db& db, const Session& s, const DocumentKind& kind, const QString& number, const Record& header)
+        : db(db), s(s), kind(kind), number(number), header(header)
+    {
+        db.requireTransaction("AuditContext");
+    }
     Db& db;
     const Session& s;
     const DocumentKind& kind;
@@ -24,6 +32,11 @@ struct AuditContext {
 };
 
 struct CancelContext {
+    CancelContext(Db& db, Session& s, const DocumentKind& kind, const QString& number, const Record& header, Touched& touched)
+        : db(db), s(s), kind(kind), number(number), header(header), touched(touched)
+    {
+        db.requireTransaction("CancelContext");
+    }
     Db& db;
     Session& s;
     const DocumentKind& kind;

@@ -2,6 +2,7 @@
 
 #include "foundation/db/dbo.h"
 #include "foundation/db/record.h"
+#include "foundation/documents/notices.h"
 #include "foundation/documents/postingrule.h"
 #include "foundation/posting/balances.h"
 #include "foundation/posting/clash.h"
@@ -110,7 +111,8 @@ PostingResult executeAudit(Db& db, Session& s, const PostingPlan& p, bool verifi
     if (!verified) t.emplace(db);
     if (p.removePendingCopies) {
         // Audited by somebody else already: only its pending copies go.
-        execSql(db, kindSql("DELETE FROM {header} WHERE {number}=? AND coalesce({status},0)=0", k), {p.number});
+        if (execSql(db, kindSql("DELETE FROM {header} WHERE {number}=? AND coalesce({status},0)=0", k), {p.number}) > 0)
+            announce(db, k, p.number, DocumentChange::Deleted);
         if (t) t->commit();
         return {Outcome::NotApplicable, {}};
     }
@@ -142,6 +144,7 @@ PostingResult executeAudit(Db& db, Session& s, const PostingPlan& p, bool verifi
 
     posting::AuditContext c{db, s, k, p.number, header};
     k.rule->book(c);
+    announce(db, k, p.number, DocumentChange::Audited);
     if (t) t->commit();
     return {Outcome::Done, {}};
 }
@@ -175,7 +178,7 @@ PostingResult executeCancel(Db& db, Session& s, const PostingPlan& p, bool verif
     k.rule->unbook(c);
     if (k.monthlyTotals) touched.month(header.text(QLatin1String(k.warehouse)), header.text(QLatin1String(k.date)));
     touched.recompute(db);
-    s.cancelAuditResult = QStringLiteral("ok");
+    announce(db, k, p.number, DocumentChange::Cancelled);
     if (t) t->commit();
     return {Outcome::Done, {}};
 }
@@ -200,14 +203,14 @@ void setAuditHooks(AuditHook beforeAudit, AuditHook beforeCancel)
     cancelHook = std::move(beforeCancel);
 }
 
-QString checkAuditAllowed(const QString& number, const QString& date)
+PostingResult checkAuditAllowed(const QString& number, const QString& date)
 {
-    return auditHook ? auditHook(number, date) : QStringLiteral("ok");
+    return auditHook ? auditHook(number, date) : PostingResult::done();
 }
 
-QString checkDocAuditAllowed(const QString& number)
+PostingResult checkDocAuditAllowed(const QString& number)
 {
-    return cancelHook ? cancelHook(number, {}) : QStringLiteral("ok");
+    return cancelHook ? cancelHook(number, {}) : PostingResult::done();
 }
 
 namespace {
@@ -351,8 +354,7 @@ PostingPlan planCancelOnly(Db& db, const Session& s, const QString& number)
         && !operatorHasRight(db, QLatin1String(right.module), right.position, auditor))
         return refused(p, QStringLiteral("单据：") + number + QStringLiteral("，的审核人：") + auditor + QStringLiteral("\r\n\r\n")
                               + QStringLiteral("不允许其他人取消审核！"));
-    const QString hook = checkDocAuditAllowed(number);
-    if (hook != QLatin1String("ok")) return refused(p, hook);
+    if (const PostingResult allowed = checkDocAuditAllowed(number); !allowed) return refused(p, allowed.message);
     if (s.formContext != QLatin1String("kcpd"))
         p.prompts.push_back({Prompt::Type::Question, k.cancelQuestion ? QString::fromUtf8(k.cancelQuestion)
                                                                       : QStringLiteral("您的操作将取消当前选中的已审核单据：") + number + QStringLiteral("，确认吗？")});
@@ -436,10 +438,9 @@ PostingResult auditDocument(Db& db, Session& s, const QString& number, Prompter&
     const DocumentKind* k = kindOfNumber(number);
     if (!k || !k->rule || !k->rule->book) return {};
     const QString date = getScalar(db, kindSql("SELECT {date} FROM {header} WHERE {number}=? ORDER BY id LIMIT 1", *k), {number});
-    const QString hook = checkAuditAllowed(number, date.left(10));
-    if (hook != QLatin1String("ok")) {
-        ask.notice(hook);
-        return {Outcome::Refused, hook};
+    if (const PostingResult allowed = checkAuditAllowed(number, date.left(10)); !allowed) {
+        ask.notice(allowed.message);
+        return allowed;
     }
     // Several operators' pending copies under one number are sorted out first; that repair stands
     // on its own, whatever the user answers below.

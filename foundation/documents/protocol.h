@@ -39,6 +39,8 @@ struct PostingResult {
     Outcome outcome = Outcome::NotApplicable;
     QString message; // what was shown for Refused and ChangedMeanwhile
     explicit operator bool() const { return outcome == Outcome::Done; }
+    static PostingResult done() { return {Outcome::Done, {}}; }
+    static PostingResult refused(const QString& text) { return {Outcome::Refused, text}; }
 };
 
 inline constexpr auto changedMeanwhileText = "单据已被其他操作员修改，请刷新后重试！";
@@ -77,7 +79,7 @@ PostingResult execute(Db& db, Session& s, const PostingPlan& plan);
 
 // The audit command of the lists: the pre-audit hook, the number's clashes, plan, ask, execute.
 PostingResult auditDocument(Db& db, Session& s, const QString& number, Prompter& ask);
-// The cancel chosen by the number's prefix. Done also sets s.cancelAuditResult to "ok".
+// The cancel chosen by the number's prefix; Done when the audit was taken back.
 PostingResult cancelAudit(Db& db, Session& s, const QString& number, Prompter& ask);
 
 // The cancels under their own names; each refuses a number of another kind (NotApplicable).
@@ -90,11 +92,12 @@ PostingResult unauditSalesExchange(Db& db, Session& s, const QString& number, Pr
 // cancel them (they ask).
 PostingResult unauditAccountDoc(Db& db, Session& s, const QString& number);
 
-// The pre-audit and pre-cancel hooks; "ok" lets the document pass. Nothing in the shop refuses
-// yet; a check installed here (a closed period, say) is asked for every document.
-QString checkAuditAllowed(const QString& number, const QString& date);
-QString checkDocAuditAllowed(const QString& number);
-using AuditHook = std::function<QString(const QString& number, const QString& date)>;
+// The pre-audit and pre-cancel hooks: Done lets the document pass, Refused stops it with the
+// text to show. Nothing in the shop refuses yet; a check installed here (a closed period, say) is
+// asked for every document.
+PostingResult checkAuditAllowed(const QString& number, const QString& date);
+PostingResult checkDocAuditAllowed(const QString& number);
+using AuditHook = std::function<PostingResult(const QString& number, const QString& date)>;
 void setAuditHooks(AuditHook beforeAudit, AuditHook beforeCancel);
 
 // Empty when no goods of the document lacks stock in the warehouse, else the text to ask

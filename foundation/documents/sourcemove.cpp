@@ -2,6 +2,7 @@
 
 #include "foundation/db/dbo.h"
 #include "foundation/documents/insert_p.h"
+#include "foundation/documents/notices.h"
 #include "foundation/services/goodscodes.h"
 #include "foundation/services/lookups.h"
 #include "foundation/services/oplog.h"
@@ -349,6 +350,7 @@ EntrySave saveMove(Db& db, Session& s, const SourceMove& m, DocumentEntry& e, co
                  QStringLiteral("增加未审核") + QString::fromUtf8(m.logName) + number + QStringLiteral("，共") + QString::number(count)
                      + QStringLiteral("种商品"),
                  s.clock.now());
+    announce(db, k, number, DocumentChange::Saved);
     t.commit();
     keep.dismiss();
 
@@ -369,6 +371,7 @@ void deletePendingMove(Db& db, const SourceMove& m, const QString& number)
     if (moveAudited(db, m, number)) return;
     execSql(db, moveSql(m, "DELETE FROM {mLines} WHERE {mNo}=?"), {number});
     execSql(db, moveSql(m, "DELETE FROM {mHeader} WHERE {mHeaderNo}=?"), {number});
+    announce(db, moveKindOf(m), number, DocumentChange::Deleted);
     t.commit();
 }
 

@@ -3,6 +3,7 @@
 #include "foundation/documents/fromorder.h"
 #include "foundation/documents/insert_p.h"
 #include "foundation/documents/linepolicy.h"
+#include "foundation/documents/notices.h"
 #include "foundation/documents/saveextras_p.h"
 
 #include "foundation/db/datamodule.h"
@@ -414,6 +415,7 @@ SavedDocument saveDocument(Db& db, const Session& s, const DocumentKind& kind, c
 
     if (isAccountDoc(kind)) {
         insertAccountDoc(db, s, kind, header, saved.number);
+        announce(db, kind, saved.number, DocumentChange::Saved);
         t.commit();
         return saved;
     }
@@ -453,6 +455,7 @@ SavedDocument saveDocument(Db& db, const Session& s, const DocumentKind& kind, c
                  QString::fromUtf8(kind.pendingLogStart) + (header.logName.isEmpty() ? QString::fromUtf8(kind.name) : header.logName) + saved.number
                      + QStringLiteral("，共") + QString::number(lineCount) + QStringLiteral("种商品"),
                  s.clock.now());
+    announce(db, kind, saved.number, DocumentChange::Saved);
     t.commit();
     return saved;
 }

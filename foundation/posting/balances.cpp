@@ -157,6 +157,7 @@ QString getPartnerBalance(Db& db, const SystemParameters& s, const QString& part
 
 void recomputePartnerBalances(Db& db, const QString& party, const QString& kind, const QString& fromDate, qint64 fromId)
 {
+    db.requireTransaction("recomputePartnerBalances");
     const double balance = recompute(db, partnerLedger, {party, kind}, fromDate, fromId, true);
     if (kind == QLatin1String(customerParty))
         execSql(db, QStringLiteral("UPDATE qvd_khxx SET kh_lwje=? WHERE kh_sn=?"), {balance, party});
@@ -167,6 +168,7 @@ void recomputePartnerBalances(Db& db, const QString& party, const QString& kind,
 void recomputeManyPartnerBalances(Db& db, const QStringList& parties, const QString& kind, const QString& fromDate,
                                   const std::function<bool(int done, int total)>& progress)
 {
+    db.requireTransaction("recomputeManyPartnerBalances");
     const bool customers = kind == QLatin1String(customerParty);
     if (!customers && kind != QLatin1String(supplierParty)) throw std::invalid_argument("unknown party kind");
     // Each partner's balance before the date, then its rows from there in (k_rq, id) order, which
@@ -216,6 +218,7 @@ QString getCashAccountBalance(Db& db, const QString& account)
 
 void recomputeCashBalances(Db& db, const QString& account, const QString& fromDate, qint64 fromId)
 {
+    db.requireTransaction("recomputeCashBalances");
     recompute(db, cashLedger, {account}, fromDate, fromId, false);
 }
 
@@ -226,11 +229,13 @@ QString getInvoiceBalanceAt(Db& db, const QString& party, const QString& kind, c
 
 void recomputeInvoiceBalances(Db& db, const QString& party, const QString& kind, const QString& fromDate, qint64 fromId)
 {
+    db.requireTransaction("recomputeInvoiceBalances");
     recompute(db, invoiceLedger, {party, kind}, fromDate, fromId, false);
 }
 
 void recomputeInvoiceBalances(Db& db, const QString& kind, const std::vector<std::pair<QString, QString>>& fromDates)
 {
+    db.requireTransaction("recomputeInvoiceBalances");
     if (fromDates.empty()) return;
     QJsonArray runs;
     for (const auto& [party, date] : fromDates) runs.append(QJsonArray{party, date});

@@ -33,16 +33,19 @@ void moveBatch(Db& db, const QString& goods, const QString& warehouse, double de
 
 void batchStockIn(Db& db, const QString& goods, const QString& warehouse, double quantity, const QString& productionDate)
 {
+    db.requireTransaction("batchStockIn");
     moveBatch(db, goods, warehouse, quantity, productionDate);
 }
 
 void batchStockOut(Db& db, const QString& goods, const QString& warehouse, double quantity, const QString& productionDate)
 {
+    db.requireTransaction("batchStockOut");
     moveBatch(db, goods, warehouse, -quantity, productionDate);
 }
 
 void ensureMonthlyStockRows(Db& db, const QString& month)
 {
+    db.requireTransaction("ensureMonthlyStockRows");
     execSql(db, QStringLiteral("INSERT INTO qvd_kcsp (g_sn, ck_sn, kc_sl, kc_cbj, kc_xssl, kc_zsl) "
                                "SELECT '00000000', ck_sn, 0, 0, 0, 0 FROM qvd_ckxx c WHERE NOT EXISTS "
                                "(SELECT 1 FROM qvd_kcsp k WHERE k.g_sn='00000000' AND k.ck_sn=c.ck_sn) ORDER BY ck_sn"));
@@ -61,6 +64,7 @@ void ensureMonthlyStockRows(Db& db, const QString& month)
 
 void updateMonthlyStockTotals(Db& db, const QString& warehouse, const QString& month)
 {
+    db.requireTransaction("updateMonthlyStockTotals");
     // The totals the stock rows keep of themselves: a posting costs what it moved, not the
     // warehouse's every row.
     execSql(db, QStringLiteral("UPDATE qvd_kcjs SET (js_sl, js_zje)="

@@ -2,6 +2,7 @@
 
 #include "foundation/db/dbo.h"
 #include "foundation/documents/kinds.h"
+#include "foundation/documents/notices.h"
 #include "foundation/services/serials.h"
 
 namespace tarv::foundation {
@@ -28,7 +29,8 @@ void resolveDocNoClash(Db& db, const QString& number, const QString& kind)
     const bool audited = !getScalar(db, fill("SELECT id FROM {header} WHERE {number}=? AND {status}=1 LIMIT 1", *t), {number}).isEmpty();
     if (audited) {
         // The auditor's own pending copies go; their lines belong to the audited document.
-        execSql(db, fill("DELETE FROM {header} WHERE {number}=? AND {status}=0 AND a_name=?", *t), {number, auditor});
+        if (execSql(db, fill("DELETE FROM {header} WHERE {number}=? AND {status}=0 AND a_name=?", *t), {number, auditor}) > 0)
+            announce(db, *t, number, DocumentChange::Deleted);
         if (getScalar(db, fill("SELECT count(*) FROM {header} WHERE {number}=? AND {status}=0", *t), {number}).toInt() == 0) {
             tx.commit();
             return;
@@ -62,6 +64,7 @@ void resolveDocNoClash(Db& db, const QString& number, const QString& kind)
         execSql(db, fill("UPDATE {header} SET {number}=? WHERE id=?", *t), {renumbered, p.firstId});
         execSql(db, fill("UPDATE {lines} SET {linenumber}=? WHERE {linenumber}=? AND a_name=?", *t), {renumbered, number, p.name});
         execSql(db, fill("DELETE FROM {header} WHERE {number}=? AND {status}=0 AND a_name=?", *t), {number, p.name});
+        announce(db, *t, renumbered, DocumentChange::Renumbered);
     }
     tx.commit();
 }

@@ -123,6 +123,7 @@ void LedgerStep::apply(const QString& kind, double q, double j, double p)
 
 void recomputeGoodsLedger(Db& db, const SystemParameters& s, qint64 entryId, const QString& mode)
 {
+    db.requireTransaction("recomputeGoodsLedger");
     const Record entry = readRecord(db, QStringLiteral("SELECT g_sn, ck_sn, gl_kdrq, gl_flag FROM qvd_goodslist WHERE id=?"), {entryId});
     if (entry.isEmpty()) return;
     recomputeGoodsLedger(db, s,
@@ -133,6 +134,7 @@ void recomputeGoodsLedger(Db& db, const SystemParameters& s, qint64 entryId, con
 
 void recomputeGoodsLedger(Db& db, const SystemParameters& s, const LedgerEntry& e, bool leaveOut)
 {
+    db.requireTransaction("recomputeGoodsLedger");
     const qint64 entryId = e.id;
     const QString& goods = e.goods;
     const QString& warehouse = e.warehouse;
@@ -161,6 +163,7 @@ void recomputeGoodsLedger(Db& db, const SystemParameters& s, const LedgerEntry& 
 void recomputeGoodsLedgersFrom(Db& db, const SystemParameters& s, const QString& fromDate, const QString& pairs,
                                const QVariantList& pairParams, const std::function<bool(int, int)>& progress)
 {
+    db.requireTransaction("recomputeGoodsLedgersFrom");
     execSql(db, QStringLiteral("DROP TABLE IF EXISTS temp.ledger_walked"));
     execSql(db, QStringLiteral("CREATE TEMP TABLE ledger_walked (n INTEGER PRIMARY KEY, g_sn TEXT COLLATE NOCASE, ck_sn TEXT COLLATE NOCASE, cost REAL)"));
     execSql(db,

@@ -8,6 +8,7 @@ namespace tarv::foundation::posting {
 
 int insertLedgerRows(Db& db, const Session& s, const LedgerRows& r)
 {
+    db.requireTransaction("insertLedgerRows");
     QString columns, values;
     columns.reserve(640);
     values.reserve(2048);

@@ -362,6 +362,7 @@ MemberPostingOutcome postMemberConsumption(Db& db, const Session& s, const QStri
 
 void updateMemberAmountRemainder(Db& db, const Session& s, const QString& memberNo)
 {
+    db.requireTransaction("updateMemberAmountRemainder");
     const double perPoint = settingNumber(s.amountPerPoint);
     if (!isOn(s.carryPointsRemainder) || perPoint == 0) return;
     const double spent = numberOf(db, QStringLiteral("SELECT hy_zje FROM qvd_hyxx WHERE hy_sn=? ORDER BY id LIMIT 1"), {memberNo});

@@ -44,6 +44,7 @@ std::vector<Movement> movementsOf(Db& db, const QString& number, const char* cos
 
 void applyMovement(Db& db, const Session& s, const DocumentKind& kind, const Movement& m)
 {
+    db.requireTransaction("applyMovement");
     addStock(db, m.goods, m.warehouse, m.physical, m.book, m.sold, m.cost);
     moveGoods(db, kind, m.goods, m.physical, kind.counterStep);
     recomputeGoodsLedger(db, s, {m.id, m.goods, m.warehouse, m.date, m.kind}, false);
@@ -52,6 +53,7 @@ void applyMovement(Db& db, const Session& s, const DocumentKind& kind, const Mov
 
 void takeBackMovement(Db& db, const Session& s, const DocumentKind& kind, const Movement& m)
 {
+    db.requireTransaction("takeBackMovement");
     execSql(db,
             QStringLiteral("UPDATE qvd_kcsp SET kc_sl=tarv_round(coalesce(kc_sl,0)-?,6), kc_zsl=tarv_round(coalesce(kc_zsl,0)-?,6), "
                            "kc_xssl=tarv_round(coalesce(kc_xssl,0)-?,6) WHERE g_sn=? AND ck_sn=?"),
@@ -100,6 +102,7 @@ void Touched::month(const QString& warehouse, const QString& date)
 
 void Touched::recompute(Db& db)
 {
+    db.requireTransaction("recompute");
     for (const auto& [key, from] : partners_) recomputePartnerBalances(db, key.at(0), key.at(1), from.first, from.second);
     for (const auto& [key, from] : invoices_) recomputeInvoiceBalances(db, key.at(0), key.at(1), from.first, from.second);
     for (const auto& [key, from] : cash_) recomputeCashBalances(db, key.at(0), from.first, from.second);

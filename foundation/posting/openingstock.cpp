@@ -75,6 +75,7 @@ int openingAmountDecimals(const SystemParameters& s)
 
 void writeOpeningRows(Db& db, const Session& s, const OpeningEntry& e)
 {
+    db.requireTransaction("writeOpeningRows");
     const QString month = currentMonth(s);
     ensureMonthlyStockRows(db, month);
     execSql(db, QStringLiteral("INSERT INTO qvd_kcsp (kc_sl, kc_cbj, kc_xssl, g_sn, ck_sn, kc_zsl) VALUES (?, ?, 0, ?, ?, ?)"),

@@ -78,11 +78,13 @@ Header bookedHeader(AuditContext& c)
 
 void logPosting(Db& db, const Session& s, const QString& note)
 {
+    db.requireTransaction("logPosting");
     writeLog(db, s, note, s.clock.now());
 }
 
 void bookMoneySide(Db& db, const Session& s, const Header& h, const MoneySide& m)
 {
+    db.requireTransaction("bookMoneySide");
     const qint64 cash = insertCashRow(db, {h.date, h.number, QString::fromUtf8(m.cashKind), h.staffName, h.party, h.partyName,
                                            h.warehouseName, h.account, h.note, s.operatorName, m.cashSign * h.paid});
     recomputeCashBalances(db, h.account, h.date, cash);
@@ -129,6 +131,7 @@ qint64 lastId(Db& db)
 
 qint64 insertCashRow(Db& db, const CashRow& r)
 {
+    db.requireTransaction("insertCashRow");
     execSql(db,
             QStringLiteral("INSERT INTO qvd_xjyh (xj_rq, gl_djh, xj_dlx, xj_je, u_name, ghs_name, ghs_sn, ck_name, xj_kmmc, xj_note, "
                            "a_name, xj_chk, xj_ljje) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '1', 0)"),
@@ -139,6 +142,7 @@ qint64 insertCashRow(Db& db, const CashRow& r)
 
 void bookPartnerRow(Db& db, const PartnerRow& r)
 {
+    db.requireTransaction("bookPartnerRow");
     const double balance = getPartnerBalanceAt(db, r.party, r.partyKind, QStringLiteral("0"), r.date).toDouble();
     execSql(db,
             QStringLiteral("INSERT INTO qvd_ysyfk (k_ghskh, a_name, u_sn, k_fkfs, k_sfje, k_yhje, k_qcje, k_ljje, k_yfje, k_type, "
@@ -151,6 +155,7 @@ void bookPartnerRow(Db& db, const PartnerRow& r)
 
 void bookInvoiceRow(Db& db, const InvoiceRow& r)
 {
+    db.requireTransaction("bookInvoiceRow");
     const double balance = getInvoiceBalanceAt(db, r.party, r.partyKind, QStringLiteral("0"), r.date).toDouble();
     const double provisional = r.settledByPaid ? balance : balance + r.payable - r.invoiced;
     execSql(db,
@@ -164,6 +169,7 @@ void bookInvoiceRow(Db& db, const InvoiceRow& r)
 
 void bookFreight(Db& db, const Session& s, const Header& h, const QString& docName)
 {
+    db.requireTransaction("bookFreight");
     if (h.freightPayer != QStringLiteral("我方付运费")) return;
     const std::pair<double, const char*> costs[] = {{h.freight, "运费"}, {h.packing, "包装费"}};
     qint64 first = 0;
@@ -193,6 +199,7 @@ double goodsAverage(Db& db, const SystemParameters& s, const QString& goods)
 
 void updateGoodsCost(Db& db, const SystemParameters& s, const QString& goods, double price)
 {
+    db.requireTransaction("updateGoodsCost");
     const double average = goodsAverage(db, s, goods);
     execSql(db, QStringLiteral("UPDATE qvd_goods SET g_pjjj=? WHERE g_sn=?"), {average == -1 ? price : average, goods});
     execSql(db, QStringLiteral("UPDATE qvd_goods SET g_pjjj=? WHERE g_sn=? AND g_pjjj<0"), {price, goods});
@@ -210,6 +217,7 @@ QString linkSql(const char* pattern, const DocumentKind& k)
 
 void advanceOrderLines(Db& db, const DocumentKind& k, const QString& number)
 {
+    db.requireTransaction("advanceOrderLines");
     RowSet rows = openSelect(db, linkSql("SELECT o.id2, coalesce(b.{ordered},0) FROM {orders} o JOIN {lines} b ON o.id2=b.id3 AND o.g_sn=b.g_sn "
                                          "WHERE b.{number}=? ORDER BY o.id", k),
                              {number});
@@ -221,6 +229,7 @@ void advanceOrderLines(Db& db, const DocumentKind& k, const QString& number)
 
 void retreatOrderLines(Db& db, const DocumentKind& k, const QString& number)
 {
+    db.requireTransaction("retreatOrderLines");
     RowSet rows = openSelect(db, linkSql("SELECT o.id, coalesce(b.{ordered},0) FROM {orders} o JOIN {lines} b ON o.id2=b.id3 AND o.g_sn=b.g_sn "
                                          "WHERE b.{number}=? ORDER BY o.id", k),
                              {number});
@@ -232,6 +241,7 @@ void retreatOrderLines(Db& db, const DocumentKind& k, const QString& number)
 
 void addStock(Db& db, const QString& goods, const QString& warehouse, double physical, double book, double sold, double cost)
 {
+    db.requireTransaction("addStock");
     const int changed = execSql(db,
                                 QStringLiteral("UPDATE qvd_kcsp SET kc_sl=tarv_round(coalesce(kc_sl,0)+?,6), "
                                                "kc_zsl=tarv_round(coalesce(kc_zsl,0)+?,6), kc_xssl=tarv_round(coalesce(kc_xssl,0)+?,6) "
@@ -272,6 +282,7 @@ qint64 releaseRestLines(CancelContext& c)
 
 void reopenRestSource(Db& db, const DocumentKind& returnKind, const QString& number, qint64 lastLink)
 {
+    db.requireTransaction("reopenRestSource");
     execSql(db, restSql("UPDATE {header} SET {open}=0 WHERE {number}=(SELECT {number} FROM {lines} WHERE id2=? LIMIT 1) AND EXISTS "
                         "(SELECT 1 FROM {lines} l WHERE l.{number}={header}.{number} AND coalesce(l.{qty},0)>coalesce(l.{moved},0)+coalesce(l.{cancelled},0))",
                         returnKind),

@@ -8,6 +8,7 @@ namespace tarv::foundation::posting {
 
 void removeCashRows(Db& db, const QString& number, Touched& touched)
 {
+    db.requireTransaction("removeCashRows");
     RowSet rows = openSelect(db, QStringLiteral("SELECT id, xj_kmmc, xj_rq FROM qvd_xjyh WHERE gl_djh=?"), {number});
     while (rows.next()) touched.cash(rows.text(QStringLiteral("xj_kmmc")), rows.text(QStringLiteral("xj_rq")), rows.integer(QStringLiteral("id")));
     execSql(db, QStringLiteral("DELETE FROM qvd_xjyh WHERE gl_djh=?"), {number});
@@ -15,6 +16,7 @@ void removeCashRows(Db& db, const QString& number, Touched& touched)
 
 void removePartnerRows(Db& db, const QString& number, Touched& touched, bool alsoLinked)
 {
+    db.requireTransaction("removePartnerRows");
     const QString where = alsoLinked ? QStringLiteral("gl_djh=? OR gl_djh2=?") : QStringLiteral("gl_djh=? AND ?<>''");
     RowSet rows = openSelect(db, QStringLiteral("SELECT id, k_ghskh, k_type, k_rq FROM qvd_ysyfk WHERE ") + where, {number, number});
     while (rows.next())
@@ -25,6 +27,7 @@ void removePartnerRows(Db& db, const QString& number, Touched& touched, bool als
 
 void unbookAccountDoc(Db& db, const Session&, const QString& number, Touched& touched)
 {
+    db.requireTransaction("unbookAccountDoc");
     // The copy row carries the number, the rounding-off write-off points back to it.
     removePartnerRows(db, number, touched, true);
     execSql(db, QStringLiteral("DELETE FROM qvd_goodslist WHERE gl_djh2=? AND g_sn='00000000'"), {number});

@@ -24,6 +24,7 @@ QString tenderAccount(Db& db, const SystemParameters& s, Tender tender)
 
 std::vector<TenderRow> insertTenderRows(Db& db, const SystemParameters& s, CashRow row, double total, const Tenders& tenders)
 {
+    db.requireTransaction("insertTenderRows");
     // The change is paid from the drawer: the cash account takes whatever the other tenders leave.
     const std::pair<Tender, double> taken[] = {
         {Tender::Cash, total - tenders.card - tenders.wechat - tenders.alipay},

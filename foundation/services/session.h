@@ -35,7 +35,6 @@ struct HandOverValues {
     QString formQueryGoodsNo;
     QString printFormatKind;
     QString runMode;
-    QString cancelAuditResult;
     QString gridLayoutEditing;
     bool closeAllowed = false;
     bool tmpVisible = false;

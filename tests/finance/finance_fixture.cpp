@@ -32,7 +32,7 @@ void FinanceFixture::journalRow(const QString& account, const QString& date, dou
             QStringLiteral("INSERT INTO qvd_xjyh (gl_djh, xj_rq, xj_dlx, xj_je, xj_ljje, xj_kmmc, xj_chk, u_name, a_name, ghs_name, xj_note)"
                            " VALUES (?, ?, ?, ?, 0, ?, ?, '默认员工', 'admin', '', '')"),
             {number, date, kind, amount, account, chk});
-    if (chk == QLatin1String("1")) recomputeCashBalances(db(), account, date);
+    if (chk == QLatin1String("1")) bracketed([&] { recomputeCashBalances(db(), account, date); });
 }
 
 double FinanceFixture::balance(const QString& account)

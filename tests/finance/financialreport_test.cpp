@@ -76,7 +76,7 @@ protected:
                 "INSERT INTO qvd_xjyh (gl_djh, xj_rq, xj_dlx, xj_je, xj_ljje, xj_kmmc, xj_chk, u_name, a_name, ghs_name, xj_note) "
                 "VALUES ('', ?, '期初金额', ?, 0, ?, '1', '', 'admin', '', '')",
                 {date, amount, account});
-        foundation::recomputeCashBalances(db(), account, date);
+        bracketed([&] { foundation::recomputeCashBalances(db(), account, date); });
     }
 
     // A sale of 2 apples at 15 with 10 paid, a return of one with nothing paid back, a receipt of

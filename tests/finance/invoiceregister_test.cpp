@@ -33,7 +33,7 @@ protected:
                 "fp_note, fp_ghskh, fp_check, fp_checker, fp_chkrq, u_sn, a_name) VALUES (?, ?, '', ?, 0, 0, 0, 0, 1, ?, ?, '单据', '', ?, 1, 'admin', ?, ?, 'admin')",
                 {number, date, payable, side.partyKind, number.left(2), party, date, staff});
         const qint64 id = scalar("SELECT last_insert_rowid()").toLongLong();
-        foundation::recomputeInvoiceBalances(db(), party, side.partyKind, date);
+        bracketed([&] { foundation::recomputeInvoiceBalances(db(), party, side.partyKind, date); });
         return id;
     }
     QString entry(const InvoiceSide& side, double amount, const QString& date, bool audited, const QString& party = QStringLiteral("100001"))

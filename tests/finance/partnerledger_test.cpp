@@ -34,7 +34,9 @@ protected:
         row("C3", "2026-12-03", 0, 40);
         row("C4", "2026-11-01", 5, 0);
         row("C4", "2026-12-01", 5, 0);
-        for (const char* sn : {"C1", "C2", "C3", "C4"}) foundation::recomputePartnerBalances(db(), sn, "kh", "");
+        bracketed([&] {
+            for (const char* sn : {"C1", "C2", "C3", "C4"}) foundation::recomputePartnerBalances(db(), sn, "kh", "");
+        });
     }
 
     void partner(const QString& sn, const QString& name, bool forbidden = false, const char* kind = "kh")
@@ -150,7 +152,9 @@ TEST_F(PartnerLedgerTest, TheSupplierSideOpensWithTheRowsOfTheTwoStepWay)
     } moves[] = {{"S1", "2026-10-01", 300, 0},    {"S1", "2026-11-30", 0, 100}, {"S1", "2026-11-30", 50, 0},
                  {"S2", "2026-11-02", 80, 0},      {"S2", "2026-12-02", 0, 80},  {"S3", "2026-12-09", 60, 0}};
     for (const auto& m : moves) row(m.partner, m.date, m.owed, m.paid, "100001", {}, {}, "ghs");
-    for (const char* sn : {"S1", "S2", "S3"}) foundation::recomputePartnerBalances(db(), sn, "ghs", "");
+    bracketed([&] {
+        for (const char* sn : {"S1", "S2", "S3"}) foundation::recomputePartnerBalances(db(), sn, "ghs", "");
+    });
 
     const LedgerQuery q = ledgerDetailQuery(supplierLedger(), december());
     const QString opening = scalar("SELECT group_concat(id||':'||k_ljje||':'||ghs_name, ' ') FROM (" + q.sql + ") WHERE dsort=1", q.params);
@@ -171,7 +175,9 @@ TEST_F(PartnerLedgerTest, OpeningPlusIncreaseLessSettlementIsTheClosingOfEveryPa
     row("C2", "2026-12-08", 40, 0, "100001", "XS26120800001");
     row("C2", "2026-12-09", -40, 0, "100001", "XS26120800001"); // its cancel
     row("C1", "2026-12-31 18:00:00", 0, 15);
-    for (const char* sn : {"C1", "C2", "C3"}) foundation::recomputePartnerBalances(db(), sn, "kh", "2026-11-28");
+    bracketed([&] {
+        for (const char* sn : {"C1", "C2", "C3"}) foundation::recomputePartnerBalances(db(), sn, "kh", "2026-11-28");
+    });
     LedgerFilter f = december();
     f.allPartners = true;
     const LedgerQuery summary = ledgerSummaryQuery(customerLedger(), f);

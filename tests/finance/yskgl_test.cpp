@@ -231,7 +231,7 @@ TEST_P(LedgerPaymentTest, TheRestOfTheDocumentIsTakenFromItsRow)
     // Written meanwhile by another program, with the balances after it: only a reopened list shows it.
     execSql(db(), "INSERT INTO qvd_ysyfk (k_type, k_ghskh, k_rq, k_yfje, k_sfje, k_qcje, k_ljje, u_sn) VALUES (?, '100001', '2026-12-14', 0, 0, 0, 0, '100001')",
             {c.party});
-    foundation::recomputePartnerBalances(db(), "100001", c.party, "2026-12-14");
+    bracketed([&] { foundation::recomputePartnerBalances(db(), "100001", c.party, "2026-12-14"); });
     w->btn_FukuanClick();
     EXPECT_EQ(dialogs.shown, QStringList{c.dialog});
     EXPECT_EQ(s.formResult, "300");

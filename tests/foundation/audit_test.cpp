@@ -26,17 +26,14 @@ QString changedLines(const QString& before, const QString& after)
 class AuditTest : public DocumentFixture {
 protected:
     bool audit(const QString& number) { return bool(auditDocument(db(), s, number, ask)); }
-    void cancel(const QString& number)
-    {
-        s.cancelAuditResult.clear();
-        cancelAudit(db(), s, number, ask);
-    }
+    void cancel(const QString& number) { cancelled = cancelAudit(db(), s, number, ask); }
     void cancelConfirmed(const QString& number)
     {
         messages.yes();
         cancel(number);
     }
     tarv::ui::MessagePrompter ask;
+    PostingResult cancelled; // of the last cancel
 };
 
 TEST_F(AuditTest, ReceiptPaidInFullBooksEveryDerivedRow)
@@ -187,7 +184,7 @@ TEST_F(AuditTest, TillSaleCancelReversesTheMemberAndTheReceipt)
     execSql(db(), "INSERT INTO qvd_posxssp (gl_djh, g_sn) VALUES ('XS26121010001', 'G1')");
     ASSERT_TRUE(audit("XS26121010001"));
     cancelConfirmed("XS26121010001");
-    EXPECT_EQ(s.cancelAuditResult, "ok");
+    EXPECT_TRUE(cancelled);
     EXPECT_EQ(row("SELECT count(*) FROM qvd_posxsd"), "0");
     EXPECT_EQ(row("SELECT count(*) FROM qvd_posxssp"), "0");
     EXPECT_EQ(row("SELECT ls_status||'/'||ls_dhbz FROM qvd_lsxsd"), "0/0");
@@ -219,9 +216,9 @@ TEST_P(RoundTripTest, AuditThenCancelLeavesEveryTableAsItWas)
     ASSERT_TRUE(audit(number));
     EXPECT_NE(snapshot(), before);
     messages.yes();
-    if (number.startsWith("SK") || number.startsWith("FK")) unauditAccountDoc(db(), s, number);
+    if (number.startsWith("SK") || number.startsWith("FK")) cancelled = unauditAccountDoc(db(), s, number);
     else cancel(number);
-    EXPECT_EQ(s.cancelAuditResult, "ok");
+    EXPECT_TRUE(cancelled);
     EXPECT_EQ(changedLines(before, snapshot()), "");
 }
 
@@ -278,7 +275,7 @@ struct ProtocolCase {
     const char* auditorRights;  // cggl of the auditor's role, "" for the auditor being the operator
     bool binding;
     const char* answer;         // "yes", "no" or "" (no question expected)
-    const char* hook;           // the pre-cancel hook's answer
+    const char* hook;           // the pre-cancel hook's refusal, "" when it lets the cancel pass
     const char* shown;          // the last text shown
     bool cancelled;
 };
@@ -303,25 +300,27 @@ TEST_P(CancelProtocolTest, RefusalsAndQuestions)
     if (c.binding) s.operatorWarehouseBound = "1";
     if (std::string(c.answer) == "yes") messages.yes();
     if (std::string(c.answer) == "no") messages.no();
-    setAuditHooks({}, [&](const QString&, const QString&) { return QString::fromUtf8(c.hook); });
+    setAuditHooks({}, [&](const QString&, const QString&) {
+        return *c.hook ? PostingResult::refused(QString::fromUtf8(c.hook)) : PostingResult::done();
+    });
     cancel("CT26121010001");
     setAuditHooks({}, {});
     EXPECT_EQ(messages.texts.isEmpty() ? QString() : messages.texts.last(), QString::fromUtf8(c.shown));
-    EXPECT_EQ(s.cancelAuditResult == "ok", c.cancelled);
+    EXPECT_EQ(bool(cancelled), c.cancelled);
     EXPECT_EQ(row("SELECT th_status FROM qvd_thd"), c.cancelled ? "0" : "1");
 }
 
 const char* const confirmText = "您的操作将取消当前选中的已审核单据：CT26121010001，确认吗？";
 
 INSTANTIATE_TEST_SUITE_P(Audit, CancelProtocolTest, ::testing::Values(
-    ProtocolCase{"own_audit_yes", "100002", "", false, "yes", "ok", confirmText, true},
-    ProtocolCase{"own_audit_no", "100002", "", false, "no", "ok", confirmText, false},
-    ProtocolCase{"no_right", "100003", "", false, "", "ok", "您没有取消审核采购退货单的权限！", false},
-    ProtocolCase{"bound_to_no_warehouse", "100002", "", true, "", "ok", "您没有取消审核采购退货单的权限！", false},
-    ProtocolCase{"auditor_with_the_right", "100002", "11111111111", false, "yes", "ok", confirmText, true},
-    ProtocolCase{"auditor_without_the_right", "100002", "1111111111", false, "", "ok",
+    ProtocolCase{"own_audit_yes", "100002", "", false, "yes", "", confirmText, true},
+    ProtocolCase{"own_audit_no", "100002", "", false, "no", "", confirmText, false},
+    ProtocolCase{"no_right", "100003", "", false, "", "", "您没有取消审核采购退货单的权限！", false},
+    ProtocolCase{"bound_to_no_warehouse", "100002", "", true, "", "", "您没有取消审核采购退货单的权限！", false},
+    ProtocolCase{"auditor_with_the_right", "100002", "11111111111", false, "yes", "", confirmText, true},
+    ProtocolCase{"auditor_without_the_right", "100002", "1111111111", false, "", "",
                  "单据：CT26121010001，的审核人：checker\r\n\r\n不允许其他人取消审核！", false},
-    ProtocolCase{"administrator_cancels_anyone", "100001", "0", false, "yes", "ok", confirmText, true},
+    ProtocolCase{"administrator_cancels_anyone", "100001", "0", false, "yes", "", confirmText, true},
     ProtocolCase{"hook_refuses", "100002", "", false, "", "本期已结账", "本期已结账", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -334,19 +333,19 @@ TEST_F(AuditTest, CancelCheckingStockAsksOrRefuses)
     setSetting("cs_kc=0");
     cancelConfirmed("XT26121010001");
     EXPECT_EQ(messages.texts.last(), "该单据中至少一种商品库存不足，\r\n\r\n“G1”：不能出库！");
-    EXPECT_TRUE(s.cancelAuditResult.isEmpty());
+    EXPECT_FALSE(cancelled);
     setSetting("cs_kc=1");
     messages.yes().no(); // the confirmation, then the stock question
     cancel("XT26121010001");
     EXPECT_EQ(messages.questions.last(), "该单据中至少一种商品库存不足，\r\n\r\n“G1”：出库将会出现负库存，是否继续？");
-    EXPECT_TRUE(s.cancelAuditResult.isEmpty());
+    EXPECT_FALSE(cancelled);
     EXPECT_EQ(row("SELECT th_status FROM qvd_xsthd"), "1");
 
     // A batch run asks no confirmation, only the stock question.
     s.formContext = "kcpd";
     messages.yes();
     cancel("XT26121010001");
-    EXPECT_EQ(s.cancelAuditResult, "ok");
+    EXPECT_TRUE(cancelled);
     EXPECT_EQ(row("SELECT kc_sl FROM qvd_kcsp WHERE g_sn='G1'"), "-5");
 }
 
@@ -377,7 +376,7 @@ TEST_P(CancelBeforeLaterSaleTest, LeavesTheLaterRowsAsBefore)
     const QString before = snapshot();
     ASSERT_TRUE(audit("CJ26121010001"));
     cancelConfirmed("CJ26121010001");
-    EXPECT_EQ(s.cancelAuditResult, "ok");
+    EXPECT_TRUE(cancelled);
     EXPECT_EQ(changedLines(before, snapshot()), "");
 }
 

@@ -25,18 +25,18 @@ TEST_F(BalanceTest, BackDatedPartnerRowRewritesLaterBalancesAndTheMasterRow)
 {
     partnerRow("2026-12-01", 100, 0, 50);
     partnerRow("2026-12-05", 30, 10);
-    recomputePartnerBalances(db(), "100001", "kh", "2026-12-01");
+    bracketed([&] { recomputePartnerBalances(db(), "100001", "kh", "2026-12-01"); });
     EXPECT_EQ(partnerBalances(), "150.0 170.0");
     EXPECT_EQ(scalar("SELECT kh_lwje FROM qvd_khxx WHERE kh_sn='100001'"), "170");
 
     const qint64 back = partnerRow("2026-12-03", 0, 70);
-    recomputePartnerBalances(db(), "100001", "kh", "2026-12-03", back);
+    bracketed([&] { recomputePartnerBalances(db(), "100001", "kh", "2026-12-03", back); });
     EXPECT_EQ(partnerBalances(), "150.0 80.0 100.0");
     EXPECT_EQ(scalar("SELECT kh_lwje FROM qvd_khxx WHERE kh_sn='100001'"), "100");
 
     // Same date: id order; the row with the higher id is not part of a limited read.
     const qint64 same = partnerRow("2026-12-03", 5, 0);
-    recomputePartnerBalances(db(), "100001", "kh", "2026-12-03");
+    bracketed([&] { recomputePartnerBalances(db(), "100001", "kh", "2026-12-03"); });
     EXPECT_EQ(partnerBalances(), "150.0 80.0 85.0 105.0");
     EXPECT_EQ(getPartnerBalanceAt(db(), "100001", "kh", QString::number(same), "2026-12-03"), "80");
     EXPECT_EQ(getPartnerBalanceAt(db(), "100001", "kh", "", "2026-12-03"), "85");
@@ -45,7 +45,7 @@ TEST_F(BalanceTest, BackDatedPartnerRowRewritesLaterBalancesAndTheMasterRow)
     EXPECT_EQ(getPartnerBalance(db(), s, "999999", "kh"), "0");
 
     // A supplier of the same number is a balance of its own; no rows at all still sets the master row.
-    recomputePartnerBalances(db(), "100001", "ghs", "2026-12-01");
+    bracketed([&] { recomputePartnerBalances(db(), "100001", "ghs", "2026-12-01"); });
     EXPECT_EQ(scalar("SELECT ghs_lwje FROM qvd_ghsxx WHERE ghs_sn='100001'"), "0");
 }
 
@@ -55,7 +55,7 @@ TEST_F(BalanceTest, UncountedCashRowsKeepTheirBalanceAndDoNotCount)
     const char* rows[][3] = {{"2026-12-01", "100", "1"}, {"2026-12-02", "50", "0"}, {"2026-12-03", "-30", "1"}};
     for (const auto& r : rows)
         execSql(db(), "INSERT INTO qvd_xjyh (xj_kmmc, xj_rq, xj_je, xj_chk, xj_ljje) VALUES ('现金', ?, ?, ?, 7)", {r[0], r[1], r[2]});
-    recomputeCashBalances(db(), "现金", "2026-12-01");
+    bracketed([&] { recomputeCashBalances(db(), "现金", "2026-12-01"); });
     EXPECT_EQ(scalar("SELECT group_concat(xj_ljje, ' ') FROM (SELECT * FROM qvd_xjyh ORDER BY id)"), "100.0 7.0 70.0");
     EXPECT_EQ(getCashAccountBalance(db(), "现金"), "70");
     EXPECT_EQ(getCashAccountBalance(db(), "建行帐号"), "0");
@@ -68,7 +68,7 @@ TEST_F(BalanceTest, InvoiceRegisterCountsAuditedRowsOnly)
         execSql(db(), "INSERT INTO qvd_fpdjb (fp_type, fp_ghskh, fp_rq, fp_yfje, fp_kpje, fp_check, fp_ljje) VALUES ('ghs', '100001', ?, ?, ?, ?, 9)",
                 {r[0], r[1], r[2], r[3]});
     execSql(db(), "INSERT INTO qvd_fpdjb (fp_type, fp_ghskh, fp_rq, fp_yfje, fp_check) VALUES ('kh', '100001', '2026-12-02', 500, 1)");
-    recomputeInvoiceBalances(db(), "100001", "ghs", "2026-12-01");
+    bracketed([&] { recomputeInvoiceBalances(db(), "100001", "ghs", "2026-12-01"); });
     EXPECT_EQ(scalar("SELECT group_concat(fp_ljje, ' ') FROM (SELECT * FROM qvd_fpdjb WHERE fp_type='ghs' ORDER BY id)"), "100.0 9.0 40.0");
     EXPECT_EQ(getInvoiceBalanceAt(db(), "100001", "ghs", "0", "2026-12-03"), "100");
     EXPECT_EQ(getInvoiceBalanceAt(db(), "100002", "ghs", "0", "2026-12-03"), "0");
@@ -85,11 +85,11 @@ TEST_F(BalanceTest, InvoiceRegisterOfManyPartiesInOneRun)
         execSql(db(), "INSERT INTO qvd_fpdjb (fp_type, fp_ghskh, fp_rq, fp_yfje, fp_kpje, fp_check, fp_ljje) VALUES ('kh', ?, ?, ?, 0, ?, 9)",
                 {r[0], r[1], r[2], r[3]});
     execSql(db(), "INSERT INTO qvd_fpdjb (fp_type, fp_ghskh, fp_rq, fp_yfje, fp_check, fp_ljje) VALUES ('ghs', '100002', '2026-12-02', 500, 1, 9)");
-    recomputeInvoiceBalances(db(), "kh", {{"100001", "2026-12-01"}, {"100002", "2000-01-01"}});
+    bracketed([&] { recomputeInvoiceBalances(db(), "kh", {{"100001", "2026-12-01"}, {"100002", "2000-01-01"}}); });
     const QString many = scalar("SELECT group_concat(fp_ljje, ' ') FROM (SELECT * FROM qvd_fpdjb ORDER BY id)");
     EXPECT_EQ(many, "9.0 19.0 9.0 20.0 16.0 9.0 9.0");
-    recomputeInvoiceBalances(db(), "100001", "kh", "2026-12-01");
-    recomputeInvoiceBalances(db(), "100002", "kh", "2000-01-01");
+    bracketed([&] { recomputeInvoiceBalances(db(), "100001", "kh", "2026-12-01"); });
+    bracketed([&] { recomputeInvoiceBalances(db(), "100002", "kh", "2000-01-01"); });
     EXPECT_EQ(scalar("SELECT group_concat(fp_ljje, ' ') FROM (SELECT * FROM qvd_fpdjb ORDER BY id)"), many);
 }
 

@@ -49,7 +49,7 @@ protected:
                 execSql(db(), "INSERT INTO qvd_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_je, gl_dj) "
                               "VALUES ('qc', 'QC', '2026-11-01', ?, ?, 30, 240, 8)",
                         {g, w});
-                recomputeGoodsLedger(db(), s, scalar("SELECT last_insert_rowid()").toLongLong());
+                bracketed([&] { recomputeGoodsLedger(db(), s, scalar("SELECT last_insert_rowid()").toLongLong()); });
             }
         }
         setSetting(QStringLiteral("cs_kc=1") + GetParam().settings);

@@ -109,9 +109,7 @@ TEST_F(ExchangeTest, AuditThenCancelLeavesEveryTableAsItWasAndAuditsAgainAlike)
                       "G2:-2.0@5.0=-10.0/0.0/-10.0/18.0");
 
     messages.yes();
-    s.cancelAuditResult.clear();
     ASSERT_TRUE(cancelAudit(db(), s, "XH26121010001", ask));
-    EXPECT_EQ(s.cancelAuditResult, "ok");
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(row("SELECT log_note FROM qvd_log ORDER BY id DESC LIMIT 1"), "取消审核商品换货单XH26121010001");
 

@@ -22,7 +22,7 @@ protected:
     qint64 post(const LedgerMove& m)
     {
         const qint64 id = addLedgerRow(m);
-        recomputeGoodsLedger(db(), s, id, "0");
+        bracketed([&] { recomputeGoodsLedger(db(), s, id, "0"); });
         return id;
     }
     double stockCost() { return scalar("SELECT kc_cbj FROM qvd_kcsp WHERE g_sn='10000001' AND ck_sn='100001'").toDouble(); }
@@ -89,10 +89,10 @@ TEST_F(LedgerTest, RowsOfOneDateFollowIdOrderWhicheverIsTheEntry)
 {
     const qint64 a = addLedgerRow({"cj", 10, 100, 10});
     const qint64 b = addLedgerRow({"xs", 3, 30, 10});
-    recomputeGoodsLedger(db(), s, a);
+    bracketed([&] { recomputeGoodsLedger(db(), s, a); });
     EXPECT_DOUBLE_EQ(ledgerRow(b).stock, 7);
     execSql(db(), "UPDATE qvd_goodslist SET gl_sl=4 WHERE id=?", {b});
-    recomputeGoodsLedger(db(), s, b);
+    bracketed([&] { recomputeGoodsLedger(db(), s, b); });
     EXPECT_DOUBLE_EQ(ledgerRow(a).stock, 10);
     EXPECT_DOUBLE_EQ(ledgerRow(b).stock, 6);
 }
@@ -148,7 +148,7 @@ TEST_F(LedgerTest, CancelModeLeavesTheEntryRowOut)
 {
     const qint64 only = addLedgerRow({"cj", 10, 200, 20});
     execSql(db(), "UPDATE qvd_kcsp SET kc_cbj=20");
-    recomputeGoodsLedger(db(), s, only, "1");
+    bracketed([&] { recomputeGoodsLedger(db(), s, only, "1"); });
     EXPECT_DOUBLE_EQ(stockCost(), 10); // the goods' own average: no other row is left
     EXPECT_DOUBLE_EQ(ledgerRow(only).stock, 0);
     execSql(db(), "DELETE FROM qvd_goodslist");
@@ -156,7 +156,7 @@ TEST_F(LedgerTest, CancelModeLeavesTheEntryRowOut)
     const qint64 first = post({"cj", 10, 100, 10});
     const qint64 second = post({"cj", 10, 300, 30});
     const qint64 third = post({"xs", 5, 100, 20});
-    recomputeGoodsLedger(db(), s, second, "1");
+    bracketed([&] { recomputeGoodsLedger(db(), s, second, "1"); });
     EXPECT_DOUBLE_EQ(ledgerRow(third).qtyBefore, ledgerRow(first).stock);
     EXPECT_DOUBLE_EQ(ledgerRow(third).stock, 5);
     EXPECT_DOUBLE_EQ(stockCost(), 10);
@@ -223,20 +223,20 @@ protected:
 
 TEST_F(BatchTest, BatchesMoveAndDisappearAtZero)
 {
-    batchStockIn(db(), "G1", "100001", 5, "2026-10-01");
-    batchStockIn(db(), "G1", "100001", 2, "2026-11-01");
+    bracketed([&] { batchStockIn(db(), "G1", "100001", 5, "2026-10-01"); });
+    bracketed([&] { batchStockIn(db(), "G1", "100001", 2, "2026-11-01"); });
     execSql(db(), "INSERT INTO qvd_tkc (g_sn, ck_sn, t_scrq, t_sl) VALUES ('G2', '100001', '2026-09-01', 0)");
-    batchStockOut(db(), "G1", "100001", 5, "2026-10-01");
+    bracketed([&] { batchStockOut(db(), "G1", "100001", 5, "2026-10-01"); });
     // Only the row that reached zero goes; another goods' zero row is not ours to remove.
     EXPECT_EQ(batches(), "G1@2026-11-01=2.0 G2@2026-09-01=0.0");
 
-    batchStockOut(db(), "G1", "100001", -3, "2026-08-01"); // a customer return into a new date
-    batchStockOut(db(), "G1", "100001", 1, "");             // a line without a date moves nothing
+    bracketed([&] { batchStockOut(db(), "G1", "100001", -3, "2026-08-01"); }); // a customer return into a new date
+    bracketed([&] { batchStockOut(db(), "G1", "100001", 1, ""); });             // a line without a date moves nothing
     EXPECT_EQ(batches(), "G1@2026-11-01=2.0 G2@2026-09-01=0.0 G1@2026-08-01=3.0");
     EXPECT_EQ(getBatchDate(db(), "G1", "100001", "1"), "2026-08-01");
     EXPECT_EQ(getBatchDate(db(), "G1", "100001", "0"), "2026-11-01");
-    batchStockOut(db(), "G1", "100001", 10, "2026-08-01");
-    batchStockOut(db(), "G1", "100001", 2, "2026-11-01");
+    bracketed([&] { batchStockOut(db(), "G1", "100001", 10, "2026-08-01"); });
+    bracketed([&] { batchStockOut(db(), "G1", "100001", 2, "2026-11-01"); });
     EXPECT_EQ(getBatchDate(db(), "G1", "100001", "1"), "");
     EXPECT_EQ(getBatchDate(db(), "G1", "100001", "x"), "");
     EXPECT_EQ(getBatchDate(db(), "G1", "100001", "0"), "2026-08-01");
@@ -248,20 +248,20 @@ TEST_F(BatchTest, FirstPostingOfAMonthCreatesEveryWarehousesRow)
     addWarehouse("100003", "三号库");
     addStockRow("G1", "100001", 10, 2);
     addStockRow("G1", "100002", 4, 5);
-    ensureMonthlyStockRows(db(), "2026-12");
+    bracketed([&] { ensureMonthlyStockRows(db(), "2026-12"); });
     EXPECT_EQ(scalar("SELECT count(*) FROM qvd_kcsp WHERE g_sn='00000000'"), "3");
     EXPECT_EQ(scalar("SELECT group_concat(ck_sn||':'||js_sl||'/'||js_zje, ' ') FROM (SELECT * FROM qvd_kcjs WHERE js_rq='2026-12' ORDER BY ck_sn)"),
               "100001:10.0/20.0 100002:4.0/20.0 100003:0.0/0.0");
 
     // Later calls of the month refresh nothing; the posting refreshes its own warehouse.
     execSql(db(), "UPDATE qvd_kcsp SET kc_sl=kc_sl+1 WHERE g_sn='G1'");
-    ensureMonthlyStockRows(db(), "2026-12");
-    updateMonthlyStockTotals(db(), "100002", "2026-12");
+    bracketed([&] { ensureMonthlyStockRows(db(), "2026-12"); });
+    bracketed([&] { updateMonthlyStockTotals(db(), "100002", "2026-12"); });
     EXPECT_EQ(scalar("SELECT group_concat(js_sl, ' ') FROM (SELECT * FROM qvd_kcjs WHERE js_rq='2026-12' ORDER BY ck_sn)"), "10.0 5.0 0.0");
 
     // A warehouse added mid-month gets its placeholder and row on the next call.
     addWarehouse("100004", "四号库");
-    ensureMonthlyStockRows(db(), "2026-12");
+    bracketed([&] { ensureMonthlyStockRows(db(), "2026-12"); });
     EXPECT_EQ(scalar("SELECT count(*) FROM qvd_kcjs WHERE js_rq='2026-12'"), "4");
     EXPECT_EQ(scalar("SELECT js_sl FROM qvd_kcjs WHERE js_rq='2026-12' AND ck_sn='100001'"), "11");
 }

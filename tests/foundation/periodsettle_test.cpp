@@ -35,7 +35,7 @@ protected:
         DocumentFixture::SetUp();
         s.clock.fixed = QDateTime(QDate(2026, 12, 15), QTime(9, 0));
         addWarehouse("100002", "二号库");
-        ensureMonthlyStockRows(db(), "2026-11");
+        bracketed([&] { ensureMonthlyStockRows(db(), "2026-11"); });
     }
 
     bool audit(const QString& number) { return bool(auditDocument(db(), s, number, ask)); }
@@ -74,7 +74,7 @@ protected:
             execSql(db(), "INSERT INTO qvd_fpdjb (gl_djh, fp_rq, fp_yfje, fp_kpje, fp_qcje, fp_type, fp_ghskh, fp_check) "
                           "VALUES ('X', ?, ?, ?, 0, 'ghs', '100001', 1)",
                     {date, amount, invoiced});
-        recomputeInvoiceBalances(db(), "100001", "ghs", "");
+        bracketed([&] { recomputeInvoiceBalances(db(), "100001", "ghs", ""); });
     }
 
     // Every row dated after the settlement and every balance the shop shows.
@@ -111,11 +111,13 @@ protected:
     // Every ledger recomputed as a posting after the date would: from the first row after it.
     void recomputeAfterTheDate()
     {
-        RowSet first = openSelect(db(), "SELECT min(id) FROM qvd_goodslist WHERE gl_kdrq>? GROUP BY g_sn, ck_sn", {cutoff});
-        while (first.next()) recomputeGoodsLedger(db(), s, first.value(0).toLongLong());
-        for (const char* kind : {"ghs", "kh"}) recomputePartnerBalances(db(), "100001", kind, "");
-        for (const char* account : {"现金", "银行"}) recomputeCashBalances(db(), account, "");
-        recomputeInvoiceBalances(db(), "100001", "ghs", "");
+        bracketed([&] {
+            RowSet first = openSelect(db(), "SELECT min(id) FROM qvd_goodslist WHERE gl_kdrq>? GROUP BY g_sn, ck_sn", {cutoff});
+            while (first.next()) recomputeGoodsLedger(db(), s, first.value(0).toLongLong());
+            for (const char* kind : {"ghs", "kh"}) recomputePartnerBalances(db(), "100001", kind, "");
+            for (const char* account : {"现金", "银行"}) recomputeCashBalances(db(), account, "");
+            recomputeInvoiceBalances(db(), "100001", "ghs", "");
+        });
     }
 
     tarv::ui::MessagePrompter ask;

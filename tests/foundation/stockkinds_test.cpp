@@ -91,8 +91,10 @@ public:
         addWarehouse("100002", "二号库");
         addGoods("G3", "礼盒");
         // Every warehouse has its month row before anything is compared: an audit creates the missing ones.
-        ensureMonthlyStockRows(db(), "2026-12");
-        updateMonthlyStockTotals(db(), "100002", "2026-12");
+        bracketed([&] {
+            ensureMonthlyStockRows(db(), "2026-12");
+            updateMonthlyStockTotals(db(), "100002", "2026-12");
+        });
     }
 
     QString saveStock(const QString& number, const DocumentHeader& h, const std::vector<DocumentLine>& lines, const QString& op = "admin")
@@ -187,7 +189,6 @@ TEST_P(StockRoundTripTest, AuditThenCancelLeavesEveryTableAsItWas)
 
     ASSERT_TRUE(cancel(number));
     EXPECT_EQ(lastLog(), c.cancelLog);
-    EXPECT_EQ(s.cancelAuditResult, "ok");
     EXPECT_EQ(books.check(), QStringList());
     // A stock row the audit had to create stays behind, holding nothing.
     EXPECT_EQ(row("SELECT count(*) FROM qvd_kcsp WHERE id>? AND (kc_sl<>0 OR kc_zsl<>0 OR kc_xssl<>0)", {lastStockRow}), "0");
@@ -432,7 +433,7 @@ TEST_P(TransferCancelShortageTest, RefusedOrDeclinedWritesNothing)
     EXPECT_EQ(stockSnapshotChanges(before, snapshot()), "");
     EXPECT_EQ(logRows(), logs);
     EXPECT_EQ(row("SELECT group_concat(db_status||'/'||a_name) FROM (SELECT * FROM qvd_kcdbd ORDER BY id)"), "1/admin,0/clerk");
-    EXPECT_TRUE(s.cancelAuditResult.isEmpty());
+    EXPECT_FALSE(r) << "nothing was cancelled";
 }
 
 INSTANTIATE_TEST_SUITE_P(StockKinds, TransferCancelShortageTest, ::testing::Values(

@@ -194,7 +194,7 @@ TEST_P(SyncTest, RepairsTheFigureItNames)
 {
     const SyncCase& c = GetParam();
     if (c.paperMoves) setSetting("cs_spck='1'");
-    recomputeGoodsLedger(db(), s, move({.kind = "cj", .qty = 8, .amount = 40, .price = 5}, 8, 8));
+    bracketed([&] { recomputeGoodsLedger(db(), s, move({.kind = "cj", .qty = 8, .amount = 40, .price = 5}, 8, 8)); });
     setStock(W1, c.startSl, c.startZsl);
     const BooksChecker books(db(), s);
     execSql(db(), "UPDATE qvd_kcsp SET kc_sl=?, kc_zsl=? WHERE g_sn=?", {c.driftSl, c.driftZsl, G});
@@ -224,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(StockRepair, SyncTest,
 
 TEST_F(StockRepairTest, TheAdjustmentRowRecordsTheDifference)
 {
-    recomputeGoodsLedger(db(), s, move({.kind = "cj", .qty = 8, .amount = 40, .price = 5}, 8, 8));
+    bracketed([&] { recomputeGoodsLedger(db(), s, move({.kind = "cj", .qty = 8, .amount = 40, .price = 5}, 8, 8)); });
     setStock(W1, 10, 10);
     synchroniseStock(db(), s, listed(), 1);
     RowSet r = openSelect(db(), "SELECT * FROM qvd_goodslist WHERE ghs_name='同步'");
@@ -245,8 +245,8 @@ TEST_F(StockRepairTest, TheAdjustmentRowRecordsTheDifference)
 
 TEST_F(StockRepairTest, TheCheckListsOnlyMismatchesOfTheKeyAndWarehouse)
 {
-    recomputeGoodsLedger(db(), s, move({.kind = "cj", .qty = 8, .amount = 40, .price = 5}, 8, 8));
-    recomputeGoodsLedger(db(), s, move({.kind = "cj", .qty = 3, .amount = 15, .price = 5, .warehouse = W2}, 3, 3));
+    bracketed([&] { recomputeGoodsLedger(db(), s, move({.kind = "cj", .qty = 8, .amount = 40, .price = 5}, 8, 8)); });
+    bracketed([&] { recomputeGoodsLedger(db(), s, move({.kind = "cj", .qty = 3, .amount = 15, .price = 5, .warehouse = W2}, 3, 3)); });
     setStock(W1, 10, 10);
     setStock(W2, 3, 3);
     EXPECT_EQ(listed().size(), 1u);

@@ -33,7 +33,9 @@ void cashRow(foundation::Db& db, const QString& date, const QString& number, con
     foundation::posting::CashRow r;
     r.date = date, r.number = number, r.kind = QStringLiteral("其他收入"), r.partyNo = partyNo, r.partyName = partyName;
     r.account = QStringLiteral("现金"), r.amount = amount;
+    foundation::Transaction t(db);
     foundation::recomputeCashBalances(db, r.account, r.date, foundation::posting::insertCashRow(db, r));
+    t.commit();
 }
 
 std::string kindName(const ::testing::TestParamInfo<const PartnerKind*>& info)
@@ -82,7 +84,7 @@ public:
         r.party = number, r.partyKind = party(), r.operatorName = s.operatorName;
         r.docKind = QStringLiteral("FK"), r.docText = QStringLiteral("付款"), r.date = s.clock.today();
         r.number = QStringLiteral("FK26120110001"), r.paid = 100;
-        foundation::posting::bookPartnerRow(db(), r);
+        bracketed([&] { foundation::posting::bookPartnerRow(db(), r); });
     }
 };
 

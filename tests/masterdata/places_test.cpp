@@ -55,8 +55,11 @@ protected:
     {
         foundation::posting::CashRow row;
         row.date = date, row.kind = QStringLiteral("收款"), row.account = account, row.amount = amount, row.number = "SK1";
-        const qint64 id = foundation::posting::insertCashRow(db(), row);
-        foundation::recomputeCashBalances(db(), account, date, id);
+        qint64 id = 0;
+        bracketed([&] {
+            id = foundation::posting::insertCashRow(db(), row);
+            foundation::recomputeCashBalances(db(), account, date, id);
+        });
         return id;
     }
 };

@@ -108,8 +108,10 @@ TEST_F(GoodsListTest, BatchDeleteTakesTheOpeningStockOutOfTheMonthTotals)
 {
     execSql(db(), "INSERT INTO qvd_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj) VALUES ('G3','100001',7,7,2)");
     const QString month = QDate::currentDate().toString("yyyy-MM");
-    foundation::ensureMonthlyStockRows(db(), month);
-    foundation::updateMonthlyStockTotals(db(), "100001", month);
+    bracketed([&] {
+        foundation::ensureMonthlyStockRows(db(), month);
+        foundation::updateMonthlyStockTotals(db(), "100001", month);
+    });
     const double before = scalar("SELECT js_sl FROM qvd_kcjs WHERE js_rq=? AND ck_sn='100001'", {month}).toDouble();
 
     batchDeleteGoods(db(), dm->folder(), {{"G3", "梨"}});

@@ -141,7 +141,8 @@ TEST_F(CgjhCheckTest, TheNoteBoxStartsWithTheSavedRemarkWhichAPlainAuditKeeps)
 TEST_F(CgjhCheckTest, AHookRefusalIsShownAndNothingChanges)
 {
     saveReceipt();
-    foundation::setAuditHooks([](const QString&, const QString& date) { return date + QStringLiteral("所在期间已结账！"); }, {});
+    foundation::setAuditHooks([](const QString&, const QString& date) { return foundation::PostingResult::refused(date + QStringLiteral("所在期间已结账！")); },
+                              {});
     const QString before = snapshot();
     EXPECT_FALSE(check([](TF_Cgjh_Check& d) { d.tsfje->setText("50"); }));
     EXPECT_EQ(messages.notices, QStringList{"2026-12-10所在期间已结账！"});

@@ -244,8 +244,11 @@ TEST_F(PendingTabTest, AReceiptTheHookRefusesStaysPendingWhileTheOthersAreAudite
 {
     purchaseReceipt(pendingA, {{"G1", 1, 10}});
     purchaseReceipt(pendingB, {{"G1", 1, 10}});
-    foundation::setAuditHooks([](const QString& number, const QString&) { return number == pendingA ? QString("本期已结账！") : QString("ok"); },
-                              {});
+    foundation::setAuditHooks(
+        [](const QString& number, const QString&) {
+            return number == pendingA ? foundation::PostingResult::refused("本期已结账！") : foundation::PostingResult::done();
+        },
+        {});
     shownTab();
 
     messages.yes();
@@ -260,7 +263,7 @@ TEST_F(PendingTabTest, AReceiptTheHookRefusesStaysPendingWhileTheOthersAreAudite
     list().locate("j_sn", pendingA);
     bool opened = false;
     tab->setAuditDialog([&](const QString&) { return opened = true; });
-    foundation::setAuditHooks([](const QString&, const QString&) { return QString("本期已结账！"); }, {});
+    foundation::setAuditHooks([](const QString&, const QString&) { return foundation::PostingResult::refused("本期已结账！"); }, {});
     child<QAction>("N_Check").trigger();
     foundation::setAuditHooks({}, {});
     EXPECT_FALSE(opened) << "the dialog opens only when the hook lets the receipt pass";

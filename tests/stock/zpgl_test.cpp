@@ -61,7 +61,7 @@ protected:
     {
         execSql(db(), QStringLiteral("INSERT INTO qvd_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_je, gl_dj) "
                                      "VALUES ('cj', 'JH1', '2026-12-20', 'G1', '100001', 10, 160, 16)"));
-        recomputeGoodsLedger(db(), s, scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong());
+        bracketed([&] { recomputeGoodsLedger(db(), s, scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong()); });
         execSql(db(), QStringLiteral("UPDATE qvd_kcsp SET kc_sl=kc_sl+10, kc_zsl=kc_zsl+10 WHERE g_sn='G1' AND ck_sn='100001'"));
         execSql(db(), QStringLiteral("UPDATE qvd_goods SET g_kc=g_kc+10 WHERE g_sn='G1'"));
     }

@@ -23,6 +23,7 @@ void DocumentFixture::openingStock()
         const char* name;
         double qty, cost;
     } goods[] = {{"G1", "苹果", 10, 10}, {"G2", "香蕉", 20, 5}};
+    Transaction t(db());
     for (const auto& g : goods) {
         // The last purchase price and supplier are what the receipts below leave there.
         execSql(db(), "INSERT INTO qvd_goods (g_sn, g_name, g_jm, dw_name, g_pjjj, g_kc, g_jy, gc_sn, ghs_sn, g_cgpl, g_xspl, g_scjj) "
@@ -38,6 +39,7 @@ void DocumentFixture::openingStock()
     }
     ensureMonthlyStockRows(db(), "2026-12");
     updateMonthlyStockTotals(db(), "100001", "2026-12");
+    t.commit();
 }
 
 namespace {

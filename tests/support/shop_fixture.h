@@ -36,6 +36,14 @@ protected:
     qint64 addLedgerRow(const LedgerMove& m);
     LedgerRow ledgerRow(qint64 id);
     QString scalar(const QString& sql, const foundation::SqlParams& params = {});
+    // A writing step of the engine run the way the postings run it: inside a transaction, here
+    // one of its own.
+    template <typename Step> void bracketed(Step&& step)
+    {
+        foundation::Transaction t(db());
+        step();
+        t.commit();
+    }
 
     foundation::Session s;
 };

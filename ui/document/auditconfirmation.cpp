@@ -196,9 +196,8 @@ void AuditConfirmation::btnOKClick()
         accept();
         return;
     }
-    const QString allowed = foundation::checkAuditAllowed(number_, date_);
-    if (allowed != QLatin1String("ok")) {
-        msg().notice(allowed);
+    if (const foundation::PostingResult allowed = foundation::checkAuditAllowed(number_, date_); !allowed) {
+        msg().notice(allowed.message);
         reject();
         return;
     }

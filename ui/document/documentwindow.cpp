@@ -5,6 +5,7 @@
 #include "foundation/documents/centre.h"
 #include "foundation/documents/copylines.h"
 #include "foundation/documents/linepolicy.h"
+#include "foundation/documents/notices.h"
 #include "foundation/documents/protocol.h"
 #include "foundation/posting/accounts.h"
 #include "foundation/services/capitals.h"
@@ -1034,6 +1035,8 @@ void DocumentWindow::btnOKClick()
     const bool auditAtOnce = kind_.emptyAuditOnSaveAudits ? foundation::isNotOff(s_.auditOnSave) : isOn(s_.auditOnSave);
     const QString question = QString::fromUtf8(auditAtOnce ? kind_.auditSaveQuestion : kind_.pendingSaveQuestion);
     if (!msg().confirm(question)) return;
+    // The lists show the saved document, audited or not, once, before the command returns.
+    const HeldNotices held;
 
     saving_ = true;
     btnOK->setEnabled(false);
@@ -1054,9 +1057,8 @@ void DocumentWindow::btnOKClick()
         return;
     }
     if (auditAtOnce) {
-        const QString hook = checkAuditAllowed(saved.number, h.date);
-        if (hook != QLatin1String("ok")) {
-            msg().notice(hook);
+        if (const PostingResult allowed = checkAuditAllowed(saved.number, h.date); !allowed) {
+            msg().notice(allowed.message);
         } else {
             MessagePrompter ask;
             auditDocument(db_, s_, saved.number, ask);

@@ -2,6 +2,7 @@
 
 #include "foundation/db/record.h"
 #include "foundation/documents/goodsin.h"
+#include "foundation/documents/notices.h"
 #include "foundation/documents/protocol.h"
 #include "foundation/services/lookups.h"
 #include "foundation/services/oplog.h"
@@ -32,6 +33,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace tarv::ui {
 
@@ -293,8 +295,6 @@ MoveWindow::MoveWindow(Db& db, Session& s, const MoveWindowKind& kind, Forms for
     buildAuditedTab(cxTab3);
     cxTab4 = tab("cxTab4", kind_.sourceCaption);
     buildReceiptTab(cxTab4);
-    // An audit on the pending tab shows up in the query tab.
-    connect(pending, &PendingTab::auditsDone, query, &QueryTab::search);
     connect(cxPage, &QTabWidget::currentChanged, this, [this](int index) {
         if (index == cxPage->indexOf(cxTab3)) {
             // Each visit starts on the documents; a change of view searches by itself.
@@ -510,6 +510,8 @@ void MoveWindow::btn_UnCheckAllClick()
     QStringList numbers;
     for (int r = 0; r < cxGrid4View->rowCount(); ++r) numbers << cxGrid4View->row(r).text(QStringLiteral("gl_djh"));
     int cancelled = 0;
+    // The lists show the end of the run once, before its report.
+    std::optional<foundation::HeldNotices> held(std::in_place);
     for (const QString& n : numbers) {
         // Asked once for all; a document the protocol refuses is passed over.
         const PostingPlan plan = planCancel(db_, s_, n);
@@ -517,7 +519,7 @@ void MoveWindow::btn_UnCheckAllClick()
         if (std::any_of(plan.prompts.begin(), plan.prompts.end(), [](const Prompt& p) { return p.type == Prompt::Type::Notice; })) continue;
         if (execute(db_, s_, plan)) ++cancelled;
     }
-    searchAudited();
+    held.reset();
     msg().notice(QStringLiteral("取消审核完成，共 ") + QString::number(numbers.size()) + QStringLiteral(" 个单据，\r\n\r\n取消审核 ")
                  + QString::number(cancelled) + QStringLiteral(" 个单据，\r\n\r\n如果有未取消审核的单据，\r\n\r\n请单独取消审核！"));
 }

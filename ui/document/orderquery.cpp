@@ -235,8 +235,6 @@ OrderQueryTab* OrderQueryTab::addTo(DocumentWindow& window, foundation::Db& db, 
     (new QVBoxLayout(tab))->addWidget(query);
     query->setViewer([&window](const QString& number) { window.printStored(number, true); });
     QObject::connect(query, &OrderQueryTab::closeRequested, &window, &DocumentWindow::btnCancelClick);
-    // An audit on the pending tab shows up here.
-    QObject::connect(window.pending, &PendingTab::auditsDone, query, &OrderQueryTab::search);
     hooks.activated = [query] { query->reset(); };
     hooks.searchTab = [&window, tab, query](int index) {
         if (index == window.cxPage->indexOf(tab)) query->search();

@@ -1,5 +1,6 @@
 #include "ui/document/pendingtab.h"
 
+#include "foundation/documents/notices.h"
 #include "foundation/documents/protocol.h"
 #include "foundation/services/lookups.h"
 #include "foundation/services/oplog.h"
@@ -27,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 namespace tarv::ui {
@@ -296,6 +298,11 @@ PendingTab::PendingTab(foundation::Db& db, foundation::Session& s, const Pending
     connect(tGhsName, &QLineEdit::textEdited, this, &PendingTab::partyTextEdited);
     connect(RzPanel_Ghs2, &PartnerChooser::chosen, this, [this](const QString&, const QString& name) { partyChosen(name); });
     connect(chkGhsAll, &QCheckBox::toggled, this, &PendingTab::allPartiesToggled);
+    // Saved, audited, cancelled or deleted in this window or another: the list follows, without
+    // taking the keyboard from a window the user is not in.
+    connect(&foundation::DocumentNotices::instance(), &foundation::DocumentNotices::changed, this, [this](const foundation::NoticeBurst& b) {
+        if (foundation::touches(b, db_, {kind_.prefix, kind_.pairPrefix})) relist(window()->isActiveWindow());
+    });
 }
 
 PendingTab::~PendingTab()
@@ -368,6 +375,11 @@ QString PendingTab::partyText() const
 
 void PendingTab::search()
 {
+    relist(true);
+}
+
+void PendingTab::relist(bool focus)
+{
     QString sql = QString::fromUtf8(kind_.listSelect);
     foundation::SqlParams values;
     const QString party = partyText();
@@ -391,7 +403,7 @@ void PendingTab::search()
     foundation::openQuery(listQuery_, sql, values);
     if (cxGrid2View->rowCount() > 0 && cxGrid2View->currentRow() < 0) cxGrid2View->setCurrentRow(0);
     setShspList();
-    if (isVisible()) cxGrid2View->setFocus();
+    if (focus && isVisible()) cxGrid2View->setFocus();
 }
 
 bool PendingTab::hasRows() const
@@ -544,9 +556,10 @@ void PendingTab::btn_ChaKanClick()
 void PendingTab::btn_DeleClick()
 {
     if (!hasRows()) return;
+    // The list shows the deletion before the command returns.
+    const foundation::HeldNotices held;
     if (msg().confirm(QString::fromUtf8(deleteDocumentAsk)))
         foundation::deletePendingDocument(db_, s_, kindOf(currentNumber()), currentNumber());
-    search();
 }
 
 void PendingTab::checkOneClick()
@@ -554,13 +567,15 @@ void PendingTab::checkOneClick()
     if (!hasRows()) return;
     const QString number = currentNumber();
     const QString date = cxGrid2View->currentValue(QString::fromLatin1(kind_.dateField)).toString().left(10);
-    const QString allowed = foundation::checkAuditAllowed(number, date);
-    if (allowed != QLatin1String("ok")) {
-        msg().notice(allowed);
+    if (const foundation::PostingResult allowed = foundation::checkAuditAllowed(number, date); !allowed) {
+        msg().notice(allowed.message);
         return;
     }
-    const bool audited = auditDialog_ && auditDialog_(number);
-    search();
+    bool audited = false;
+    {
+        const foundation::HeldNotices held;
+        audited = auditDialog_ && auditDialog_(number);
+    }
     if (audited) emit auditsDone();
 }
 
@@ -568,6 +583,8 @@ void PendingTab::btn_CheckClick()
 {
     if (!hasRows()) return;
     if (!msg().confirm(QString::fromUtf8(kind_.auditAllQuestion ? kind_.auditAllQuestion : auditAllAsk))) return;
+    // Every list shows the end of the run once.
+    std::optional<foundation::HeldNotices> held(std::in_place);
     QStringList numbers;
     for (int r = 0; r < cxGrid2View->rowCount(); ++r) {
         const QString n = cxGrid2View->row(r).text(QString::fromLatin1(kind_.numberField));
@@ -584,7 +601,7 @@ void PendingTab::btn_CheckClick()
         foundation::auditDocument(db_, s_, n, ask);
     }
     if (!gathered.notices.isEmpty()) msg().notice(gathered.notices);
-    search();
+    held.reset();
     emit auditsDone();
 }
 

@@ -202,6 +202,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The list read again on the same document; `focus` gives it the keyboard.
+    void relist(bool focus);
     void setShspList();
     void openLines(const QVariant& lineId = {});
     void linesChanged(const QString& number, const QVariant& lineId);

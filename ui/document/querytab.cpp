@@ -1,5 +1,6 @@
 #include "ui/document/querytab.h"
 
+#include "foundation/documents/notices.h"
 #include "foundation/documents/protocol.h"
 #include "foundation/services/oplog.h"
 #include "foundation/services/rights.h"
@@ -221,6 +222,10 @@ QueryTab::QueryTab(foundation::Db& db, foundation::Session& s, const QueryTabKin
     actions_ = new FormActions(*this, table, db, s);
     if (kind.menuView) buildMenu(kind);
     if (kind.customerPanel) buildCustomerPanel(*kind.customerPanel);
+    // An audit or a cancel of the kind shown, in this window or another: the list follows.
+    connect(&foundation::DocumentNotices::instance(), &foundation::DocumentNotices::changed, this, [this](const foundation::NoticeBurst& b) {
+        if (foundation::touches(b, db_, {kind_->prefix}, true)) search();
+    });
 }
 
 void QueryTab::buildMenu(const QueryTabKind& kind)
@@ -548,8 +553,12 @@ void QueryTab::cancelClick()
     const QString number = currentNumber();
     // The engine asks its own questions and refuses while a later step holds the document.
     MessagePrompter ask;
-    const foundation::PostingResult done = foundation::cancelAudit(db_, s_, number, ask);
-    search();
+    foundation::PostingResult done;
+    {
+        // The lists show the cancel before the command returns.
+        const foundation::HeldNotices held;
+        done = foundation::cancelAudit(db_, s_, number, ask);
+    }
     if (done) emit cancelled(number);
 }
 

@@ -8,7 +8,8 @@
 //     auto* tab = new ui::QueryTab(db, s, purchasing::orderQueryKind(), cxTab3);
 //     tab->setViewer([this](const QString& number) { viewOrder(number); });
 //     connect(tab, &ui::QueryTab::closeRequested, this, &TF_Cgd::close);
-//     connect(tab, &ui::QueryTab::cancelled, this, [this] { refreshPending(); });
+//
+// The list follows every audit and cancel of its kind in the program by itself.
 //
 // Statements: the header is `h`, the warehouse `c` where a view joins it; the tab appends its
 // conditions with AND to a statement that ends in a WHERE clause.

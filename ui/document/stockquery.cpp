@@ -551,8 +551,6 @@ StockQueryTab* StockQueryTab::addTo(DocumentWindow& window, foundation::Db& db, 
     layout->addWidget(query);
     query->setViewer([&window](const QString& number) { window.printStored(number, true); });
     QObject::connect(query, &StockQueryTab::closeRequested, &window, &DocumentWindow::btnCancelClick);
-    QObject::connect(window.pending, &PendingTab::auditsDone, query, &StockQueryTab::search);
-    QObject::connect(query, &StockQueryTab::cancelled, window.pending, &PendingTab::search);
     const bool keepsPeriod = shape.visitKeepsPeriod;
     QObject::connect(window.cxPage, &QTabWidget::currentChanged, query, [&window, tab, query, keepsPeriod](int index) {
         if (index != window.cxPage->indexOf(tab)) return;
