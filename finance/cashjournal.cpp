@@ -85,6 +85,19 @@ JournalOutcome journalPosting(Db& db, const QString& number, bool audit)
 
 constexpr auto listColumns = "id, xj_rq, gl_djh, xj_dlx, xj_je, xj_ljje, xj_kmmc, ghs_name, ghs_sn, u_name, a_name, xj_note, ck_name, xj_chk";
 
+// The one writer of the journal's own movements, inside the caller's transaction: the next number
+// of the prefix and date taken under the write lock, a date in a settled period refused, then one
+// pending row per account and amount. No log row is written, as ever.
+JournalOutcome writeMovement(Db& db, const Session& s, const char* prefix, const QString& date, const QString& kind, const QString& employee,
+                             const QString& note, std::initializer_list<std::pair<double, QString>> amounts)
+{
+    const QString number = takeNextDocNo(db, QString::fromLatin1(journal), QStringLiteral("gl_djh"), QString::fromLatin1(prefix), date);
+    if (QString settled = settledPeriodSaveRefusal(db, number, date); !settled.isEmpty()) return {settled, {}};
+    for (const auto& [amount, account] : amounts)
+        execSql(db, QString::fromLatin1(insertSql), {number, date, kind, employee, amount, account, note, s.operatorName});
+    return {{}, number};
+}
+
 } // namespace
 
 JournalOutcome addMovement(Db& db, const Session& s, MoneyDirection direction, const MovementInput& in)
@@ -92,14 +105,10 @@ JournalOutcome addMovement(Db& db, const Session& s, MoneyDirection direction, c
     if (QString refusal = movementRefusal(in); !refusal.isEmpty()) return {refusal, {}};
     const bool moneyIn = direction == MoneyDirection::In;
     Transaction t(db);
-    const QString number = takeNextDocNo(db, QString::fromLatin1(journal), QStringLiteral("gl_djh"),
-                                         moneyIn ? QStringLiteral("XJ") : QStringLiteral("XC"), in.date);
-    if (QString settled = settledPeriodSaveRefusal(db, number, in.date); !settled.isEmpty()) return {settled, {}};
-    execSql(db, QString::fromLatin1(insertSql),
-            {number, in.date, QString::fromUtf8(moneyIn ? cashInKind : cashOutKind), in.employee,
-             roundTo(signedAmount(direction, in.amount), 6), in.account, storedNote(in.note), s.operatorName});
-    t.commit();
-    return {{}, number};
+    const JournalOutcome out = writeMovement(db, s, moneyIn ? "XJ" : "XC", in.date, QString::fromUtf8(moneyIn ? cashInKind : cashOutKind),
+                                             in.employee, storedNote(in.note), {{roundTo(signedAmount(direction, in.amount), 6), in.account}});
+    if (out.ok()) t.commit();
+    return out;
 }
 
 JournalOutcome modifyMovement(Db& db, MoneyDirection direction, qint64 id, const MovementInput& in)
@@ -128,14 +137,10 @@ JournalOutcome addTransfer(Db& db, const Session& s, const TransferInput& in)
     // Read under the write lock, so no audit elsewhere spends the money meanwhile.
     if (amount > roundTo(getCashAccountBalance(db, in.source).toDouble(), 6))
         return {QStringLiteral("转出的金额不能大于出款账户中的金额！"), {}};
-    const QString number = takeNextDocNo(db, QString::fromLatin1(journal), QStringLiteral("gl_djh"), QStringLiteral("XZ"), in.date);
-    if (QString settled = settledPeriodSaveRefusal(db, number, in.date); !settled.isEmpty()) return {settled, {}};
-    const QString note = storedNote(in.note);
-    const QString kind = QString::fromUtf8(transferKind);
-    execSql(db, QString::fromLatin1(insertSql), {number, in.date, kind, in.employee, -amount, in.source, note, s.operatorName});
-    execSql(db, QString::fromLatin1(insertSql), {number, in.date, kind, in.employee, amount, in.target, note, s.operatorName});
-    t.commit();
-    return {{}, number};
+    const JournalOutcome out = writeMovement(db, s, "XZ", in.date, QString::fromUtf8(transferKind), in.employee, storedNote(in.note),
+                                             {{-amount, in.source}, {amount, in.target}});
+    if (out.ok()) t.commit();
+    return out;
 }
 
 QString modifyRefusal(const QString& number)

@@ -90,6 +90,10 @@ void TF_Posxs_Crk_Add::btnOKClick()
                                            : QStringLiteral("您确认生成出款单 ") + shown + QStringLiteral(" 吗？");
     if (!ui::msg().confirm(question)) return;
     const SavedCashMovement saved = saveCashMovement(db_, flag_, shown, tje->value(), comAdmin->currentText(), s_.clock.date());
+    if (!saved.refusal.isEmpty()) {
+        ui::msg().notice(saved.refusal);
+        return;
+    }
     saved_ = saved.number;
     if (saved.moved)
         ui::msg().notice(QStringLiteral("单据号 ") + shown + QStringLiteral(" 已被其他程序使用，本单已保存为 ") + saved.number + QStringLiteral("。"));

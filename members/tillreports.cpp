@@ -1,5 +1,6 @@
 #include "members/tillreports.h"
 
+#include "foundation/posting/periodsettle.h"
 #include "foundation/services/oplog.h"
 #include "foundation/services/serials.h"
 #include "ui/listkit/combos.h"
@@ -192,6 +193,7 @@ SavedCashMovement saveCashMovement(Db& db, const QString& flag, const QString& s
     const QString date = day.toString(QStringLiteral("yyyy-MM-dd"));
     Transaction t(db);
     const QString number = takeNextDocNo(db, QStringLiteral("qvd_crk"), QStringLiteral("gl_djh"), cashMovementPrefix(flag), date);
+    if (QString settled = settledPeriodSaveRefusal(db, number, date); !settled.isEmpty()) return {.number = {}, .moved = false, .refusal = settled};
     execSql(db, QStringLiteral("INSERT INTO qvd_crk (gl_djh, crk_rq, crk_je, crk_flag, crk_note, a_name) VALUES (?, ?, ?, ?, '', ?)"),
             {number, date, amount, flag, cashier});
     t.commit();

@@ -66,9 +66,11 @@ QString nextCashMovementNo(foundation::Db& db, const QString& flag, const QDate&
 struct SavedCashMovement {
     QString number;
     bool moved = false; // another program took the number shown meanwhile
+    QString refusal{};  // not saved: the notice
 };
 // One movement for the cashier, numbered inside the saving transaction so that a till or a
-// second back office saving at the same time never writes the same number.
+// second back office saving at the same time never writes the same number; refused, as every
+// save is, on a day in a settled period.
 SavedCashMovement saveCashMovement(foundation::Db& db, const QString& flag, const QString& shownNumber, double amount,
                                    const QString& cashier, const QDate& day);
 

@@ -99,8 +99,6 @@ const ui::DocumentWindowKind& salesWindowKind()
         .addCaption = "商品添加(F2)",
         .lineMenu = {"增加商品(&V)", "修改商品(&W)", "删除商品(&X)", "打印单据(&Y)"},
         .pendingSaveQuestion = "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的销售单，可以在“待审核销\r\n\r\n售单”面板中，进行修改及审核操作！",
-        .checksStockOnSave = true,
-        .stockOfOwnLines = true,
         .auditSaveQuestion = "单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“销售退货查询”功能中取消审核！",
         .inOutMenu = {"从Excel导入商品销售单(&E)", "导出商品销售单到Excel(&X)"},
         .noWarehouseText = "请添加仓库信息！",

@@ -252,7 +252,6 @@ const ui::DocumentWindowKind& salesExchangeWindowKind()
         .receiptExtras = false,
         // An exchange's rest always goes to the customer's account.
         .fixedSettlement = 1,
-        .checksStockOnSave = true,
         .locksPartyWithLines = true,
         .alwaysToday = true,
         .auditSaveQuestion = "单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“销售退货查询”功能中取消审核！",

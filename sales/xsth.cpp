@@ -76,7 +76,6 @@ const ui::DocumentWindowKind& salesReturnWindowKind()
         .pendingSaveQuestion = "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的退货单，可以在“待审核\r\n\r\n退货单”面板中，进行修改及审核操作！",
         .receiptExtras = false,
         .fixedSettlement = 1,
-        .checksStockOnSave = false,
         .locksPartyWithLines = true,
         .addNeedsParty = true,
         .alwaysToday = true,

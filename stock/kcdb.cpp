@@ -131,7 +131,6 @@ const ui::DocumentWindowKind& transferWindowKind()
         .lineMenu = {"增加商品(&W)", "修改商品(&X)", "删除商品(&Y)", "打印单据(&Z)"},
         .pendingSaveQuestion = "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的调拨单，可以在“待审核调\r\n\r\n拨单”面板中，进行修改及审核操作！",
         .receiptExtras = false,
-        .checksStockOnSave = true,
         .locksPartyWithLines = true,
         .alwaysToday = true,
         .auditSaveQuestion = "单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“库存调拨查询”功能中取消审核！",

@@ -1,7 +1,5 @@
 #include "stock/kcpd.h"
 
-#include "foundation/documents/entry.h"
-#include "foundation/posting/stocktake.h"
 #include "masterdata/documentlines.h"
 #include "stock/kcpd_query.h"
 #include "stock/stockwindow.h"
@@ -166,12 +164,6 @@ TF_Kcpd::TF_Kcpd(const shell::FormContext& c)
     masterdata::addLineHooks(hooks, forms_, {.lineDialog = "TF_Kcpd_Sele", .picker = "TF_Kcpd_Add", .excelImport = "TF_Kcpd_Import"});
     hooks.staffPicker = [this] { shell::pickStaff(forms_, documentKind(), *comUser); };
     addAuditAndDateHooks(hooks, db_, s_, forms_);
-    // Counted over a later count, or over goods that moved after the day, the stock would be wrong.
-    hooks.refusal = [this](const foundation::EntryHeader& h) {
-        const QString refused = entry().refusal(h);
-        if (!refused.isEmpty()) return refused;
-        return foundation::stocktakeSaveRefusal(db_, entry().number(), h.warehouse, h.date.left(10));
-    };
     query = addStocktakeQuery(*this, db_, s_, hooks);
     cxTab3 = query->parentWidget();
     setHooks(std::move(hooks));

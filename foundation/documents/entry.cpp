@@ -644,22 +644,28 @@ DocumentHeader documentHeaderOf(const EntryHeader& h)
 
 } // namespace
 
-QString DocumentEntry::refusal(const EntryHeader& h)
+SavePlan DocumentEntry::planSave(const EntryHeader& h)
 {
-    const QString refused = saveRefusal(kind_, documentHeaderOf(h), ownLineCount());
-    if (!refused.isEmpty() || !kind_.warehouseIn) return refused;
-    // Two warehouses of one name cannot be told apart on the paper either.
-    const QString name = QStringLiteral("SELECT ck_name FROM qvd_ckxx WHERE ck_sn=? ORDER BY id LIMIT 1");
-    if (getScalar(db_, name, {h.warehouse}) == getScalar(db_, name, {h.warehouseIn})) return QStringLiteral("调出仓库与调入仓库不能相同！");
-    return {};
+    return foundation::planSave(db_, s_, kind_, documentHeaderOf(h), number_, ownLines());
 }
 
 EntrySave DocumentEntry::save(const EntryHeader& h)
 {
-    EntrySave r;
-    r.message = refusal(h);
-    if (!r.message.isEmpty()) return r;
+    return saveUnder(h, nullptr);
+}
 
+EntrySave DocumentEntry::save(const EntryHeader& h, const SavePlan& plan)
+{
+    return saveUnder(h, &plan);
+}
+
+EntrySave DocumentEntry::saveUnder(const EntryHeader& h, const SavePlan* plan)
+{
+    EntrySave r;
+    if (plan && !plan->refusal.isEmpty()) {
+        r.message = plan->refusal;
+        return r;
+    }
     const DocumentKind& k = kind_;
     const QString before = number_;
     Transaction t(db_);
@@ -669,7 +675,8 @@ EntrySave DocumentEntry::save(const EntryHeader& h)
     if (headerCarries(number_) || isDocNoTaken(db_, QLatin1String(k.lines), QLatin1String(k.lineNumber), number_, s_.operatorName))
         moveOwnLines(nextFreeNumber(db_, k, h.date));
     // The lines are under the number already; the writer adds the header and what follows it.
-    const SavedDocument saved = saveDocument(db_, s_, k, documentHeaderOf(h), {}, number_);
+    const DocumentHeader header = documentHeaderOf(h);
+    const SavedDocument saved = plan ? saveAsPlanned(db_, s_, k, header, *plan, number_) : saveDocument(db_, s_, k, header, {}, number_);
     if (!saved.refusal.isEmpty()) {
         r.message = saved.refusal;
         return r;

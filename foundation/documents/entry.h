@@ -12,6 +12,11 @@
 //     e.editLineField(id, LineField::Quantity, "3");   // an in-grid edit
 //     const EntrySave r = e.save(header);              // header, orders, balancing, log
 //
+// A window plans the save first and asks its questions (writer.h):
+//
+//     const SavePlan plan = e.planSave(header);
+//     if (askSavePlan(plan, ask)) e.save(header, plan);
+//
 // Every value a user typed reaches SQL bound. Table and column names come from the kind.
 
 #include "foundation/db/connection.h"
@@ -103,6 +108,7 @@ void restageQuantity(Db& db, const Session& s, qint64 id, double quantity, const
 
 struct LineContext;
 class Prompter;
+struct SavePlan; // writer.h
 
 struct ScanOptions {
     bool refuseRepeated = false; // "同一条码不能重复添加商品"
@@ -214,20 +220,26 @@ public:
     void deleteLine(qint64 id);
     void deleteOwnLines();
 
-    // What the save would refuse with ("单据中没有业务发生，不能保存！", "请选择供货商！" …); empty
-    // when it may go on. The window asks this before its confirmation.
-    QString refusal(const EntryHeader& header);
+    // What the save of the own lines would refuse with ("单据中没有业务发生，不能保存！",
+    // "请选择供货商！", a settled period …), else what it asks first (planSave). The window
+    // shows or asks this before its confirmation.
+    SavePlan planSave(const EntryHeader& header);
     // The checks, the header, the orders closed, the received quantities, the contract, the
     // balancing of a settlement by the amount paid and the log row, in one transaction; nothing
     // is written when a check refuses or anything fails (DbError is thrown then). With
     // auditOnSave on no log row is written; the caller audits. After claiming its number the
-    // entry saves through saveDocument (writer.h), as imports and tests do.
+    // entry saves through saveDocument (writer.h), as imports and tests do; without a plan
+    // every question counts as answered Yes.
     EntrySave save(const EntryHeader& header);
+    // The same after the plan's questions were answered Yes: what may have changed since the
+    // plan is checked again.
+    EntrySave save(const EntryHeader& header, const SavePlan& plan);
 
 private:
     QString nextOverHeaders(const QString& date);
     QString proposedNumber(const QString& date);
     bool headerCarries(const QString& number);
+    EntrySave saveUnder(const EntryHeader& header, const SavePlan* plan);
     void noteOwnLines();
     qint64 insertLine(const EntryLine& line);
     // Runs `write(renumbered)` in one transaction after claiming an own number; the number and the own

@@ -79,14 +79,10 @@ inline int copyStagedReceiptLines(Db& db, const Session& s, const QString& numbe
 {
     return copyStagedSourceLines(db, s, goodsInMove(), number);
 }
-inline QString goodsInRefusal(DocumentEntry& e, const GoodsInHeader& h)
+// Through the document writer: the header with rk_zsl and the log row "增加未审核入库单…".
+inline EntrySave saveGoodsIn(Db&, Session&, DocumentEntry& e, const GoodsInHeader& h)
 {
-    return moveRefusal(e, h);
-}
-// The header with rk_zsl and the log row "增加未审核入库单…" (saveMove).
-inline EntrySave saveGoodsIn(Db& db, Session& s, DocumentEntry& e, const GoodsInHeader& h)
-{
-    return saveMove(db, s, goodsInMove(), e, h);
+    return e.save(moveEntryHeader(goodsInMove(), h));
 }
 inline void updatePendingGoodsInTotal(Db& db, const QString& number)
 {

@@ -9,8 +9,8 @@
 //     DocumentEntry e(db, s, *findKind("CK"));
 //     e.start(today);
 //     scanSourceLine(db, s, goodsOutMove(), e, "6901234567892", warehouse);
-//     saveMove(db, s, goodsOutMove(), e, {.party = customer, .warehouse = …, .staff = …, .date = today});
-//     auditDocument(db, s, number, prompter);
+//     const EntrySave r = saveGoodsOut(db, s, e, {.party = customer, .warehouse = …, .staff = …, .date = today});
+//     auditDocument(db, s, r.number, prompter);
 
 #include "foundation/db/connection.h"
 #include "foundation/documents/goodsin.h"
@@ -26,6 +26,12 @@ inline constexpr auto goodsOutScanShortText = "出库数量不能大于库存数
 
 // Goods-out issues part of the lines of audited sales documents.
 const SourceMove& goodsOutMove();
+
+// Through the document writer: the header with ck_zsl and the log row "增加未审核出库单…".
+inline EntrySave saveGoodsOut(Db&, Session&, DocumentEntry& e, const MoveHeader& h)
+{
+    return e.save(moveEntryHeader(goodsOutMove(), h));
+}
 
 // Declares every quantity of the audited sale not yet issued cancelled, closes the sale for
 // goods-out and books an audited customer return of those quantities (receivable, invoices, the

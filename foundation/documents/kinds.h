@@ -32,7 +32,9 @@ namespace posting {
 struct PostingRule;
 }
 class Db;
+struct DocumentHeader; // writer.h
 struct SavingDocument; // writer.h
+struct SourceMove;     // sourcemove.h
 struct ChangedPendingHeader; // saveextras_p.h
 struct DocDiscount; // posting/settlement.h
 struct DocumentPrint; // kindprint.h
@@ -94,6 +96,7 @@ struct StockCheck {
     const char* refused = nullptr;
     bool onAudit = false;
     bool onCancel = false;
+    bool onSave = false; // the lines entered, before anything is written
 };
 
 // What a new line proposes as its unit price.
@@ -250,6 +253,9 @@ struct DocumentKind {
 
     const char* lines = nullptr;
     const char* lineNumber = nullptr;
+    // Goods-in and goods-out: the lines of other documents it books. Saved without asking for
+    // the party, which the source documents name; its pending log follows the move's name.
+    const SourceMove* move = nullptr;
     // The till's own tables that hold numbers of the kind too (gl_djh), beside the lines.
     const char* tillTables[2] = {};
     LineColumns line{};
@@ -280,6 +286,9 @@ struct DocumentKind {
     // the orders its lines came from, a settlement by the amount paid balanced (saveextras_p.h).
     // nullptr: nothing more.
     void (*saveExtras)(const SavingDocument&) = nullptr;
+    // What its save is refused with beyond the common checks, read with its lines under the
+    // number (a stocktake over later business). nullptr: nothing more.
+    QString (*refuseSave)(Db& db, const DocumentHeader& header, const QString& number) = nullptr;
     // What changing a pending header writes beyond its row, its lines' number and the whole-return
     // mark: a contract (saveextras_p.h). nullptr: nothing more.
     void (*headerChangeExtras)(const ChangedPendingHeader&) = nullptr;

@@ -8,8 +8,10 @@
 namespace tarv::foundation {
 
 class Db;
+struct DocumentHeader;
 struct DocumentKind;
 struct SavingDocument;
+struct SourceMove;
 
 // A pending header as a kind's header-change extras see it, inside the change's transaction with
 // its row and lines under the number it carries now.
@@ -31,6 +33,14 @@ void salesSaveExtras(const SavingDocument& d);
 void orderSaveExtras(const SavingDocument& d);
 // Open for the sales made from it, not returned, not delivered.
 void salesOrderSaveExtras(const SavingDocument& d);
+
+// The lines goods-in and goods-out book (goodsin.cpp, goodsout.cpp).
+extern const SourceMove goodsInSourceMove;
+extern const SourceMove goodsOutSourceMove;
+
+// A stocktake counted over a later count, or over goods that moved after its day, would set the
+// stock wrong (stocktakeSaveRefusal).
+QString stocktakeSaveRefusalOf(Db& db, const DocumentHeader& h, const QString& number);
 
 // Its contract follows the number and the supplier.
 void receiptHeaderChangeExtras(const ChangedPendingHeader& h);

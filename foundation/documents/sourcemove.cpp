@@ -5,11 +5,7 @@
 #include "foundation/documents/notices.h"
 #include "foundation/services/goodscodes.h"
 #include "foundation/services/lookups.h"
-#include "foundation/services/oplog.h"
 #include "foundation/services/rounding.h"
-#include "foundation/services/serials.h"
-
-#include <QScopeGuard>
 
 namespace tarv::foundation {
 
@@ -305,59 +301,9 @@ int copyStagedSourceLines(Db& db, const Session& s, const SourceMove& m, const Q
 
 // ---- saving and pending documents -------------------------------------------------------
 
-QString moveRefusal(DocumentEntry& e, const MoveHeader& h)
+EntryHeader moveEntryHeader(const SourceMove& m, const MoveHeader& h)
 {
-    if (e.ownLineCount() == 0) return QStringLiteral("单据中没有业务发生，不能保存！");
-    if (h.staff.isEmpty()) return QStringLiteral("请选择经办人！");
-    if (h.warehouse.isEmpty()) return QStringLiteral("请选择仓库！");
-    return {};
-}
-
-EntrySave saveMove(Db& db, Session& s, const SourceMove& m, DocumentEntry& e, const MoveHeader& h)
-{
-    EntrySave r;
-    r.message = moveRefusal(e, h);
-    if (!r.message.isEmpty()) return r;
-    const int count = e.ownLineCount();
-    const DocumentKind& k = moveKindOf(m);
-    const QString header = QLatin1String(k.header), headerNo = QLatin1String(k.number);
-    const QString lines = QLatin1String(k.lines), lineNo = QLatin1String(k.lineNumber), prefix = QLatin1String(k.prefix);
-
-    Transaction t(db);
-    const QString before = e.number();
-    auto keep = qScopeGuard([&] { e.setNumber(before, e.date()); });
-    // A header saved under the number meanwhile, or another operator's lines under it: the next
-    // number free in both tables, taken under the write lock, so each document keeps its own lines.
-    const bool headerTaken = !getScalar(db, moveSql(m, "SELECT id FROM {mHeader} WHERE {mHeaderNo}=? LIMIT 1"), {e.number()}).isEmpty();
-    if (headerTaken || isDocNoTaken(db, lines, lineNo, e.number(), s.operatorName))
-        e.moveOwnLines(std::max(takeNextDocNo(db, header, headerNo, prefix, h.date), takeNextDocNo(db, lines, lineNo, prefix, h.date)));
-    const QString number = e.number();
-    Insert row;
-    row.set(k.number, number)
-        .set(k.warehouse, h.warehouse)
-        .set(k.party, h.party)
-        .set(m.total, moveTotal(db, m, number))
-        .set(k.date, h.date)
-        .set(k.staff, h.staff)
-        .set(k.note, h.note.trimmed().left(200))
-        .set("a_name", s.operatorName)
-        .set(k.status, 0)
-        .set(k.checker, QStringLiteral(""))
-        .set(k.checkDate, QStringLiteral(""));
-    row.run(db, k.header);
-    if (!isOn(s.auditOnSave))
-        writeLog(db, s,
-                 QStringLiteral("增加未审核") + QString::fromUtf8(m.logName) + number + QStringLiteral("，共") + QString::number(count)
-                     + QStringLiteral("种商品"),
-                 s.clock.now());
-    announce(db, k, number, DocumentChange::Saved);
-    t.commit();
-    keep.dismiss();
-
-    r.kind = EntrySave::Kind::Saved;
-    r.number = number;
-    r.renumbered = number != before;
-    return r;
+    return {.party = h.party, .partyText = h.party, .warehouse = h.warehouse, .staff = h.staff, .date = h.date, .note = h.note, .logName = QString::fromUtf8(m.logName)};
 }
 
 void updatePendingMoveTotal(Db& db, const SourceMove& m, const QString& number)

@@ -12,10 +12,10 @@
 //     DocumentEntry e(db, s, *findKind("RK"));
 //     e.start(today);
 //     scanSourceLine(db, s, goodsIn, e, "6901234567892", warehouse);
-//     saveMove(db, s, goodsIn, e, {.party = …, .warehouse = …, .staff = …, .date = today});
+//     e.save(moveEntryHeader(goodsIn, {.party = …, .warehouse = …, .staff = …, .date = today}));
 //
 // The move's number and its operator's unsaved lines are handled by the DocumentEntry of the
-// move kind. Every value a user typed reaches SQL bound; table and column names come from the
+// move kind, and it is saved through the document writer as every kind is. Every value a user typed reaches SQL bound; table and column names come from the
 // kinds and the descriptor.
 
 #include "foundation/db/connection.h"
@@ -118,13 +118,11 @@ struct MoveHeader {
     QString date{};      // yyyy-MM-dd
     QString note{};
 };
-// What the save would refuse with ("单据中没有业务发生，不能保存！", "请选择经办人！", "请选择仓库！");
-// empty when it may go on. The window asks this before its confirmation.
-QString moveRefusal(DocumentEntry& e, const MoveHeader& h);
-// The checks, the header with its total, and (auditOnSave off, isOn) the log row "增加未审核…",
-// in one transaction; the caller audits when auditOnSave is on. The number moves on when a header
-// was saved under it meanwhile or another operator's lines hold it (EntrySave::renumbered).
-EntrySave saveMove(Db& db, Session& s, const SourceMove& m, DocumentEntry& e, const MoveHeader& h);
+// The header DocumentEntry::save takes: the writer refuses as for any kind ("单据中没有业务发生，
+// 不能保存！", "请选择经办人！", "请选择仓库！", a settled period), writes the header with its total
+// and, while auditOnSave is off (isOn), the log row "增加未审核" + the move's logName …; the
+// caller audits when it is on.
+EntryHeader moveEntryHeader(const SourceMove& m, const MoveHeader& h);
 // The header total of a pending document from its lines.
 void updatePendingMoveTotal(Db& db, const SourceMove& m, const QString& number);
 void deletePendingMove(Db& db, const SourceMove& m, const QString& number);

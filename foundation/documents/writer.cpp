@@ -1,10 +1,13 @@
 #include "foundation/documents/writer.h"
 
+#include "foundation/documents/entry.h"
 #include "foundation/documents/fromorder.h"
 #include "foundation/documents/insert_p.h"
 #include "foundation/documents/linepolicy.h"
 #include "foundation/documents/notices.h"
+#include "foundation/documents/protocol.h"
 #include "foundation/documents/saveextras_p.h"
+#include "foundation/documents/sourcemove.h"
 
 #include "foundation/db/datamodule.h"
 #include "foundation/db/dbo.h"
@@ -12,6 +15,7 @@
 #include "foundation/posting/balances.h"
 #include "foundation/posting/periodsettle.h"
 #include "foundation/posting/settlement.h"
+#include "foundation/posting/stocktake.h"
 #include "foundation/services/goodscodes.h"
 #include "foundation/services/lookups.h"
 #include "foundation/services/oplog.h"
@@ -248,7 +252,7 @@ QString saveRefusal(const DocumentKind& k, const DocumentHeader& h, int lineCoun
     if (k.lines && lineCount == 0) return text(k.noLinesText, "单据中没有业务发生，不能保存！");
     if (k.headerGoodsMissing && h.goods.trimmed().isEmpty()) return QString::fromUtf8(k.headerGoodsMissing);
     if (k.headerQuantityMissing && !(h.goodsQuantity > 0)) return QString::fromUtf8(k.headerQuantityMissing);
-    if (k.side != PartySide::None && h.partyText.value_or(h.party).trimmed().isEmpty())
+    if (k.side != PartySide::None && !k.move && h.partyText.value_or(h.party).trimmed().isEmpty())
         return k.side == PartySide::Supplier ? QStringLiteral("请选择供货商！") : QStringLiteral("请选择客户！");
     if (k.staff && h.staff.isEmpty()) return QStringLiteral("请选择经办人！");
     if (k.warehouse && h.warehouse.isEmpty()) return text(k.warehouseMissing, "请选择仓库！");
@@ -258,6 +262,80 @@ QString saveRefusal(const DocumentKind& k, const DocumentHeader& h, int lineCoun
     if (isAccountDoc(k) && !isRegistration(k) && h.account.trimmed().isEmpty())
         return k.side == PartySide::Customer ? QStringLiteral("请选择收款账户！") : QStringLiteral("请选择付款账户！");
     return {};
+}
+
+namespace {
+
+// Two warehouses of one name cannot be told apart on the paper either.
+QString sameNamedWarehouses(Db& db, const DocumentKind& k, const DocumentHeader& h)
+{
+    if (!k.warehouseIn) return {};
+    const QString name = QStringLiteral("SELECT ck_name FROM qvd_ckxx WHERE ck_sn=? ORDER BY id LIMIT 1");
+    if (getScalar(db, name, {h.warehouse}) != getScalar(db, name, {h.warehouseIn})) return {};
+    return QStringLiteral("调出仓库与调入仓库不能相同！");
+}
+
+// The refusals read before the lines are: once planned, only what may have changed since.
+QString refusalBeforeLines(Db& db, const DocumentKind& k, const DocumentHeader& h, const QString& number, int lineCount, bool planned)
+{
+    if (planned) {
+        // Another window of the operator may have deleted the lines meanwhile.
+        if (k.lines && lineCount == 0) return saveRefusal(k, h, lineCount);
+    } else {
+        if (QString refusal = saveRefusal(k, h, lineCount); !refusal.isEmpty()) return refusal;
+        if (QString refusal = sameNamedWarehouses(db, k, h); !refusal.isEmpty()) return refusal;
+    }
+    return settledPeriodSaveRefusal(db, number, h.date.left(10));
+}
+
+// The goods short of stock where the kind asks at save; empty when none is.
+QString shortageOnSave(Db& db, const Session& s, const DocumentKind& k, const DocumentHeader& h, const SqlCondition& lines)
+{
+    if (!k.stockCheck.onSave) return {};
+    return checkStockShortage(db, s, k, lines, h.warehouse);
+}
+
+// What the lines in the line table are refused with: the kind's own refusal, and goods short of
+// stock while negative stock is not allowed.
+QString refusalOfLines(Db& db, const Session& s, const DocumentKind& k, const DocumentHeader& h, const QString& number,
+                       const SqlCondition& lines)
+{
+    if (k.refuseSave)
+        if (QString refusal = k.refuseSave(db, h, number); !refusal.isEmpty()) return refusal;
+    if (isOn(s.allowNegativeStock)) return {};
+    return shortageOnSave(db, s, k, h, lines);
+}
+
+} // namespace
+
+SavePlan planSave(Db& db, const Session& s, const DocumentKind& k, const DocumentHeader& h, const QString& number, const SqlCondition& lines)
+{
+    SavePlan p;
+    const int lineCount =
+        k.lines ? getScalar(db, sqlWithNames("SELECT count(*) FROM {lines} WHERE ", {{"{lines}", k.lines}}) + lines.text, lines.values).toInt() : 0;
+    p.refusal = refusalBeforeLines(db, k, h, number, lineCount, false);
+    if (p.refusal.isEmpty()) p.refusal = refusalOfLines(db, s, k, h, number, lines);
+    if (!p.refusal.isEmpty()) return p;
+    if (isOn(s.allowNegativeStock))
+        if (QString shortage = shortageOnSave(db, s, k, h, lines); !shortage.isEmpty()) p.questions.push_back(shortage);
+    // A sale left partly owed is asked about when the customer's advance does not cover it.
+    if (k.warnsPrepayment && h.settlement == 1 && isOn(s.warnCustomerPrepayment)) {
+        const double payable = h.payable.value_or(0.0);
+        if (QString shortfall = prepaymentShortfall(db, s, h.party, payable, h.paid.value_or(payable)); !shortfall.isEmpty())
+            p.questions.push_back(shortfall);
+    }
+    return p;
+}
+
+bool askSavePlan(const SavePlan& plan, Prompter& ask)
+{
+    if (!plan.refusal.isEmpty()) {
+        ask.notice(plan.refusal);
+        return false;
+    }
+    for (const QString& question : plan.questions)
+        if (!ask.confirm(question)) return false;
+    return true;
 }
 
 // ---- the kinds' save extras -----------------------------------------------------------------
@@ -311,6 +389,11 @@ void orderSaveExtras(const SavingDocument& d)
 void salesOrderSaveExtras(const SavingDocument& d)
 {
     execSql(d.db, QStringLiteral("UPDATE qvd_xsd SET ls_th=0, ls_qk=0, ls_dhbz=0 WHERE gl_djh=?"), {d.number});
+}
+
+QString stocktakeSaveRefusalOf(Db& db, const DocumentHeader& h, const QString& number)
+{
+    return stocktakeSaveRefusal(db, number, h.warehouse, h.date.left(10));
 }
 
 
@@ -391,8 +474,12 @@ void moveWholeReturn(Db& db, const DocumentKind& k, const QString& from, const Q
 
 // ---- the writer -------------------------------------------------------------------------------
 
-SavedDocument saveDocument(Db& db, const Session& s, const DocumentKind& kind, const DocumentHeader& header,
-                           const std::vector<DocumentLine>& lines, const QString& proposed)
+namespace {
+
+// `planned`: planSave read the document's refusal before the transaction; only what may have
+// changed since is read again.
+SavedDocument writeDocument(Db& db, const Session& s, const DocumentKind& kind, const DocumentHeader& header,
+                            const std::vector<DocumentLine>& lines, const QString& proposed, bool planned)
 {
     const QString day = header.date.left(10);
     Transaction t(db);
@@ -406,8 +493,7 @@ SavedDocument saveDocument(Db& db, const Session& s, const DocumentKind& kind, c
     const int lineCount = kind.lines ? int(lines.size())
                                            + getScalar(db, savedLinesSql(kind, "SELECT count(*) FROM {lines} WHERE {number}=?"), {saved.number}).toInt()
                                      : 0;
-    saved.refusal = saveRefusal(kind, header, lineCount);
-    if (saved.refusal.isEmpty()) saved.refusal = settledPeriodSaveRefusal(db, saved.number, day);
+    saved.refusal = refusalBeforeLines(db, kind, header, saved.number, lineCount, planned);
     if (saved.refusal.isEmpty() && kind.wholeReturn.flag && !header.returnedDoc.isEmpty()
         && !markWholeReturn(db, kind, header.returnedDoc, saved.number))
         saved.refusal = QStringLiteral("该单据已经进行过整单退货，不能重复退货！");
@@ -421,6 +507,10 @@ SavedDocument saveDocument(Db& db, const Session& s, const DocumentKind& kind, c
     }
 
     for (const DocumentLine& l : lines) insertLine(db, s, kind, header, saved.number, l);
+    // Read with the lines in place; a refusal takes them back with the transaction.
+    const SqlCondition documentLines{plainName(QLatin1String(kind.lineNumber)) + QStringLiteral("=?"), {saved.number}};
+    if (const QString refusal = refusalOfLines(db, s, kind, header, saved.number, documentLines); !refusal.isEmpty())
+        return SavedDocument{.refusal = refusal};
     double payable = 0;
     if (header.payable) {
         payable = *header.payable;
@@ -439,25 +529,45 @@ SavedDocument saveDocument(Db& db, const Session& s, const DocumentKind& kind, c
     const bool byPaid = header.settlement == 0;
     insertHeader(db, s, kind, header, saved.number, byPaid && s.differenceBalanceMode == QLatin1String("0") ? paid : payable, paid);
     completeSavedLines(db, s, kind, header, saved.number);
-    for (const char* total : {kind.quantityTotal, kind.bookTotal}) {
-        if (!total) continue;
-        const char* column = total == kind.quantityTotal ? kind.line.baseQuantity : kind.line.bookQuantity;
-        execSql(db, sqlWithNames("UPDATE {header} SET {total}=(SELECT coalesce(sum({column}),0) FROM {lines} WHERE {linenumber}=?) WHERE {number}=?",
-                                 {{"{header}", kind.header}, {"{total}", total}, {"{column}", column}, {"{lines}", kind.lines},
-                                  {"{linenumber}", kind.lineNumber}, {"{number}", kind.number}}),
-                {saved.number, saved.number});
-    }
+    // The header's quantity is the lines', the balancing goods left out, as the pending document keeps it.
+    if (kind.quantityTotal)
+        execSql(db, sqlWithNames("UPDATE {header} SET {total}=? WHERE {number}=?",
+                                 {{"{header}", kind.header}, {"{total}", kind.quantityTotal}, {"{number}", kind.number}}),
+                {quantityTotal(db, kind, saved.number), saved.number});
+    if (kind.bookTotal)
+        execSql(db, sqlWithNames("UPDATE {header} SET {total}=? WHERE {number}=?",
+                                 {{"{header}", kind.header}, {"{total}", kind.bookTotal}, {"{number}", kind.number}}),
+                {bookTotal(db, kind, saved.number), saved.number});
     if (!header.contract.isEmpty()) linkContractToDoc(db, header.contract, header.party, saved.number);
     if (kind.saveExtras) kind.saveExtras(SavingDocument{db, s, kind, header, saved.number, payable, paid});
     if (header.settlement == 0 && kind.balanceByPaid) kind.balanceByPaid(db, s, {saved.number, payable, paid});
-    if (!isNotOff(s.auditOnSave))
-        writeLog(db, s,
-                 QString::fromUtf8(kind.pendingLogStart) + (header.logName.isEmpty() ? QString::fromUtf8(kind.name) : header.logName) + saved.number
-                     + QStringLiteral("，共") + QString::number(lineCount) + QStringLiteral("种商品"),
+    // The log row is for a document left pending; goods-in and goods-out take an empty setting as off.
+    const bool auditedAtOnce = kind.move ? isOn(s.auditOnSave) : isNotOff(s.auditOnSave);
+    if (!auditedAtOnce) {
+        const QString name = !header.logName.isEmpty() ? header.logName
+                             : kind.move             ? QString::fromUtf8(kind.move->logName)
+                                                     : QString::fromUtf8(kind.name);
+        writeLog(db, s, QString::fromUtf8(kind.pendingLogStart) + name + saved.number + QStringLiteral("，共") + QString::number(lineCount) + QStringLiteral("种商品"),
                  s.clock.now());
+    }
     announce(db, kind, saved.number, DocumentChange::Saved);
     t.commit();
     return saved;
+}
+
+} // namespace
+
+SavedDocument saveDocument(Db& db, const Session& s, const DocumentKind& kind, const DocumentHeader& header,
+                           const std::vector<DocumentLine>& lines, const QString& proposed)
+{
+    return writeDocument(db, s, kind, header, lines, proposed, false);
+}
+
+SavedDocument saveAsPlanned(Db& db, const Session& s, const DocumentKind& kind, const DocumentHeader& header, const SavePlan& plan,
+                            const QString& number)
+{
+    if (!plan.refusal.isEmpty()) return SavedDocument{.refusal = plan.refusal};
+    return writeDocument(db, s, kind, header, {}, number, true);
 }
 
 } // namespace tarv::foundation

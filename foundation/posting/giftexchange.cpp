@@ -5,6 +5,7 @@
 #include "foundation/documents/kindhandles.h"
 #include "foundation/documents/kinds.h"
 #include "foundation/posting/batches.h"
+#include "foundation/posting/periodsettle.h"
 #include "foundation/posting/rules_p.h"
 #include "foundation/services/defaults.h"
 #include "foundation/services/oplog.h"
@@ -163,6 +164,8 @@ PostingResult bookGiftExchange(Db& db, const Session& s, DocumentEntry& e, const
     const QString number = e.number();
     const GiftTotals totals = giftTotals(db, e);
     if (totals.lines == 0) return refuseGift(ask, QString::fromUtf8(changedMeanwhileText));
+    // Booked today, as every document is refused in a period a settlement has summed away.
+    if (const QString settled = settledPeriodSaveRefusal(db, number, s.clock.today()); !settled.isEmpty()) return refuseGift(ask, settled);
     const Taker member = b.ordinaryCustomer ? Taker{QString::fromLatin1(walkInTaker), {}, 0} : takerByCard(db, b.memberCard.trimmed());
     if (const QString r = checkGiftLines(totals, b, member); !r.isEmpty())
         return refuseGift(ask, r);

@@ -59,7 +59,8 @@ struct GiftBooking {
     QString warehouse;
 };
 // The checks (points, member, stock by allowNegativeStock with the engine's shortage texts),
-// the question, then the booking in one transaction. The points are spent only where the
+// the question, then the booking in one transaction, numbered inside it and refused, as every
+// save is, when today lies in a settled period. The points are spent only where the
 // member still holds them when the booking runs, so two bookings never spend the same points.
 // Refusals go through `ask`; on Done the entry holds the booked number.
 PostingResult bookGiftExchange(Db& db, const Session& s, DocumentEntry& e, const GiftBooking& b, Prompter& ask);

@@ -1,13 +1,4 @@
-#include "crm/crm.h"
-#include "finance/finance.h"
-#include "masterdata/masterdata.h"
-#include "members/members.h"
-#include "purchasing/purchasing.h"
-#include "reports/reports.h"
-#include "sales/sales.h"
-#include "shell/desk.h"
-#include "shell/formregistry.h"
-#include "stock/stock.h"
+#include "tests/desk/deskforms.h"
 #include "tests/support/places.h"
 #include "tests/support/shop_fixture.h"
 #include "ui/windowplace.h"
@@ -25,16 +16,7 @@ protected:
     void SetUp() override
     {
         ShopFixture::SetUp();
-        shell::registerShellForms();
-        masterdata::registerMasterdataForms();
-        purchasing::registerPurchasingForms();
-        sales::registerSalesForms();
-        stock::registerStockForms();
-        finance::registerFinanceForms();
-        members::registerMemberForms();
-        crm::registerCrmForms();
-        reports::registerReportsForms();
-        forms = std::make_unique<shell::FormRegistry>(*dm, s, nullptr);
+        forms = deskForms(*dm, s);
     }
     void TearDown() override
     {

@@ -145,6 +145,9 @@ protected:
             lines.push_back(l);
         }
         const SavedDocument d = saveDocument(db(), s, *findKind(prefix), h, lines);
+        // A count over a later count, or over goods moved after its day, is refused at save as at
+        // audit and cancel; nothing is written then.
+        if (prefix == "PD" && d.refusal.startsWith("在【" + h.date + "】日期之后")) return {};
         EXPECT_EQ(d.refusal, "");
         return d.number;
     }
@@ -173,12 +176,13 @@ TEST_P(RandomBooksTest, BooksAgreeWithARecomputeAfterEveryRun)
         const int what = between(0, 9);
         if (what < 5 || audited.isEmpty()) {
             const QString number = newDocument();
-            const PostingResult r = auditDocument(db(), s, number, yes);
+            // Empty: a count its save refused, which leaves nothing to audit.
+            const PostingResult r = number.isEmpty() ? PostingResult{} : auditDocument(db(), s, number, yes);
             if (r) {
                 audited << number;
                 ++done;
                 ++auditsOf[number.left(2)];
-            } else {
+            } else if (!number.isEmpty()) {
                 refusedStocktake(number, r);
                 pending << number;
             }

@@ -289,10 +289,11 @@ TEST_F(ReproductionTest, CancellingASettledSaleTakesItsReceiptWholly)
 TEST_F(ReproductionTest, AWarehouseThatNeverHeldTheGoodsIsShort)
 {
     addWarehouse("100002", "二号库");
-    setSetting("cs_kc=0");
     DocOptions o;
     o.warehouse = "100002";
+    // Saved while negative stock was allowed: the save refuses the shortage now as well.
     salesDoc("XS26121010001", {{"G1", 7, 15}}, o);
+    setSetting("cs_kc=0");
     const PostingResult r = auditDocument(db(), s, "XS26121010001", yes);
     EXPECT_EQ(r.outcome, Outcome::Refused);
     EXPECT_EQ(r.message, "该单据中至少一种商品库存不足，\r\n\r\n“G1”：不能销售！");

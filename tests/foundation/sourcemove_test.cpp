@@ -18,7 +18,7 @@ const QString moveDay = QStringLiteral("2026-12-10");
 const DocumentKind goodsOutKind{.prefix = "CK", .name = "商品出库单",
                                 .header = "qvd_ckd", .number = "gl_djh", .date = "ck_rq", .status = "ck_status",
                                 .checker = "ck_checker", .checkDate = "ck_chkrq",
-                                .party = "kh_sn", .side = PartySide::Customer, .note = "ck_note",
+                                .party = "kh_sn", .side = PartySide::Customer, .note = "ck_note", .quantityTotal = "ck_zsl",
                                 .lines = "qvd_cksp", .lineNumber = "gl_djh",
                                 .line = {.quantity = "ck_sl", .baseQuantity = "ck_zsl", .productionDate = "t_scrq"}};
 const SourceMove goodsOut{.source = "XS", .move = "CK", .sourceNumber = "gl_djh2", .total = "ck_zsl", .logName = "出库单",
@@ -84,7 +84,7 @@ TEST_P(SourceMoveTest, ScanTakesTheOldestOutstandingLineOnceAndTheSaveWritesTheT
     EXPECT_EQ(scanSourceLine(db(), s, m(), e, QStringLiteral("B1"), QStringLiteral("100002")).kind, ScanResult::Kind::NotFound);
     EXPECT_EQ(lines(e.number()), "12:1/1:S1");
 
-    const EntrySave r = saveMove(db(), s, m(), e, {.party = "100001", .warehouse = "100001", .staff = "100001", .date = moveDay});
+    const EntrySave r = e.save(moveEntryHeader(m(), {.party = "100001", .warehouse = "100001", .staff = "100001", .date = moveDay}));
     ASSERT_EQ(r.kind, EntrySave::Kind::Saved) << r.message.toStdString();
     EXPECT_TRUE(r.number.startsWith(QLatin1String(moveKind().prefix)));
     EXPECT_EQ(row(sqlWithNames("SELECT printf('%g', {total}) FROM {header} WHERE {number}=?",

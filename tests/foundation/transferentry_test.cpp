@@ -4,6 +4,7 @@
 #include "foundation/documents/entry.h"
 #include "foundation/documents/linepolicy.h"
 #include "foundation/documents/prompter.h"
+#include "foundation/documents/writer.h"
 #include "tests/support/document_builders.h"
 #include "tests/support/scripted.h"
 
@@ -111,7 +112,7 @@ TEST_F(TransferEntryTest, AScanFindsOnlyWhatTheOutWarehouseHoldsAndWeighsTheScan
 TEST_F(TransferEntryTest, TheSaveRefusesInItsOwnOrder)
 {
     EntryHeader h{.warehouse = "100001", .staff = "100001", .warehouseIn = "100002", .date = "2026-12-10"};
-    EXPECT_EQ(entry->refusal(h), "没有调拨商品，不能保存！");
+    EXPECT_EQ(entry->planSave(h).refusal, "没有调拨商品，不能保存！");
     entry->appendLine({.goods = "G1", .quantity = 2, .price = 10});
     const struct {
         const char* staff;
@@ -133,7 +134,7 @@ TEST_F(TransferEntryTest, TheSaveRefusesInItsOwnOrder)
         h.staff = c.staff;
         h.warehouse = c.out;
         h.warehouseIn = c.in;
-        EXPECT_EQ(entry->refusal(h), QString::fromUtf8(c.refusal));
+        EXPECT_EQ(entry->planSave(h).refusal, QString::fromUtf8(c.refusal));
     }
     const EntrySave saved = entry->save(h);
     ASSERT_EQ(saved.kind, EntrySave::Kind::Saved);

@@ -289,6 +289,24 @@ TEST_F(CashInOutTest, EnterPressesTheButtonsAndARefusedAmountIsTypedAgain)
     EXPECT_TRUE(retyped);
 }
 
+// A settlement has summed the day away: the movement is refused, as every save is, and the
+// dialog stays open.
+TEST_F(CashInOutTest, ADayOfASettledPeriodIsRefusedAndWritesNothing)
+{
+    foundation::execSql(db(), QStringLiteral("INSERT INTO qvd_nj (nj_year) VALUES ('2026-12-15')"));
+    auto& f = shown<TF_Posxs_Crk>("TF_Posxs_Crk");
+    messages.yes();
+    QStringList seen;
+    enter(f, 50, 0, &seen);
+    EXPECT_EQ(seen.last(), QStringLiteral("1"));
+    ASSERT_EQ(messages.notices.size(), 1);
+    const QString& refusal = messages.notices.last();
+    EXPECT_TRUE(refusal.startsWith(QStringLiteral("单据：")) && refusal.contains(QStringLiteral("的日期在已结算的期间内（结算日期：2026-12-15），"))
+                && refusal.endsWith(QStringLiteral("不能保存！")))
+        << refusal.toStdString();
+    EXPECT_EQ(count(QStringLiteral("qvd_crk")), 0);
+}
+
 TEST_F(CashInOutTest, ANumberTakenMeanwhileIsNamedAsSaved)
 {
     auto& f = shown<TF_Posxs_Crk>("TF_Posxs_Crk");

@@ -7,6 +7,7 @@
 #include "foundation/documents/linepolicy.h"
 #include "foundation/documents/notices.h"
 #include "foundation/documents/protocol.h"
+#include "foundation/documents/writer.h"
 #include "foundation/posting/accounts.h"
 #include "foundation/services/capitals.h"
 #include "foundation/services/defaults.h"
@@ -1011,27 +1012,10 @@ void DocumentWindow::btnOKClick()
     // A cell still being typed into is part of what is saved.
     cxGridView->commitEdit();
     const EntryHeader h = headerFromBoxes();
-    const QString refusal = hooks_.refusal ? hooks_.refusal(h) : entry_->refusal(h);
-    if (!refusal.isEmpty()) {
-        msg().notice(refusal);
-        return;
-    }
-    if (kind_.checksStockOnSave) {
-        const QString shortage = kind_.stockOfOwnLines ? entry_->stockShortage(h.warehouse)
-                                                       : checkStockShortage(db_, s_, entry_->number(), h.warehouse, QLatin1String(kind_.prefix));
-        if (!shortage.isEmpty()) {
-            if (!isOn(s_.allowNegativeStock)) {
-                msg().notice(shortage);
-                return;
-            }
-            if (!msg().confirm(shortage)) return;
-        }
-    }
-    // A sale left partly owed is asked when the customer's advance does not cover it.
-    if (documentKind().warnsPrepayment && h.settlement == 1 && isOn(s_.warnCustomerPrepayment)) {
-        const QString shortfall = prepaymentShortfall(db_, s_, h.party, h.payable, h.paid);
-        if (!shortfall.isEmpty() && !msg().confirm(shortfall)) return;
-    }
+    // The writer's refusals and questions; a kind saving in its own way checks in its own way.
+    const SavePlan plan = hooks_.refusal ? SavePlan{.refusal = hooks_.refusal(h)} : entry_->planSave(h);
+    MessagePrompter ask;
+    if (!askSavePlan(plan, ask)) return;
     const bool auditAtOnce = kind_.emptyAuditOnSaveAudits ? foundation::isNotOff(s_.auditOnSave) : isOn(s_.auditOnSave);
     const QString question = QString::fromUtf8(auditAtOnce ? kind_.auditSaveQuestion : kind_.pendingSaveQuestion);
     if (!msg().confirm(question)) return;
@@ -1043,7 +1027,7 @@ void DocumentWindow::btnOKClick()
     QApplication::processEvents();
     EntrySave saved;
     try {
-        saved = hooks_.save ? hooks_.save(h) : entry_->save(h);
+        saved = hooks_.save ? hooks_.save(h) : entry_->save(h, plan);
     } catch (...) {
         // Nothing was written; the lines stay for another try.
         saving_ = false;

@@ -78,8 +78,6 @@ struct DocumentWindowKind {
     // The barcode box, new goods, import and export, settlement, source number, freight, goods-in.
     bool receiptExtras = true;
     int fixedSettlement = 1;           // the settlement written without the settlement box
-    bool checksStockOnSave = false;    // asked or refused before the confirmation
-    bool stockOfOwnLines = false;      // that check counts the operator's own lines only
     bool locksPartyWithLines = false;  // party and warehouse fixed once there are lines
     bool addNeedsParty = false;        // the party's "请选择供货商！" before the picker
     bool alwaysToday = false;          // a new document starts today whatever docDateDefault says

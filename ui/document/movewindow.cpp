@@ -350,15 +350,10 @@ MoveWindow::MoveWindow(Db& db, Session& s, const MoveWindowKind& kind, Forms for
         if (index == cxPage->indexOf(cxTab3)) searchAudited();
         else if (index == cxPage->indexOf(cxTab4)) searchReceipts();
     };
-    const auto header = [](const EntryHeader& h) {
-        return MoveHeader{.party = h.party, .warehouse = h.warehouse, .staff = h.staff, .date = h.date, .note = h.note.trimmed()};
-    };
     hooks.scan = [this](const QString& code, const LineTarget& target) { return scanSourceLine(db_, s_, kind_.move(), entry(), code, target.warehouse); };
     hooks.scanNotFound = kind_.scanNotFound;
     hooks.scanRepeated = kind_.scanRepeated;
     hooks.scanShortStock = kind_.scanShortStock;
-    hooks.refusal = [this, header](const EntryHeader& h) { return moveRefusal(entry(), header(h)); };
-    hooks.save = [this, header](const EntryHeader& h) { return saveMove(db_, s_, kind_.move(), entry(), header(h)); };
     hooks.print = [this](const QString& number, bool fromBoxes, bool preview) { printMove(number, fromBoxes, preview); };
     setHooks(std::move(hooks));
 }
