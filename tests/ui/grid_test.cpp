@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <zip.h>
 
@@ -496,6 +497,30 @@ TEST_F(GridTest, KeysMoveThroughEveryRowAndEnterActivates)
     press(grid.view(), Qt::Key_Down);
     press(grid.view(), Qt::Key_Enter);
     EXPECT_EQ(activated, std::vector<int>({598, 1}));
+}
+
+// Tab leaves the list for the form's next field, whichever cell is current; the arrows keep
+// moving between cells.
+TEST_F(GridTest, TabLeavesTheGridForTheNextField)
+{
+    open();
+    QWidget form;
+    auto* layout = new QVBoxLayout(&form);
+    grid.setParent(&form);
+    layout->addWidget(&grid);
+    auto* next = new QLineEdit(&form);
+    layout->addWidget(next);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    grid.view()->setFocus();
+    grid.view()->setCurrentIndex(grid.view()->model()->index(0, 0));
+    QTest::keyClick(grid.view(), Qt::Key_Right);
+    EXPECT_EQ(grid.view()->currentIndex().column(), 1);
+    QTest::keyClick(grid.view(), Qt::Key_Tab);
+    EXPECT_TRUE(next->hasFocus());
+    EXPECT_EQ(grid.view()->currentIndex().column(), 1);
+    grid.setParent(nullptr);
 }
 
 TEST_F(GridTest, ColouringRulesPaintRowsAndCells)

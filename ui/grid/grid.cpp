@@ -377,6 +377,9 @@ Grid::Grid(QWidget* parent)
     view_->setModel(model_);
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Tab leaves the grid for the form's next field, as in every other box; the arrows move
+    // between cells. Otherwise a list is a trap for the keyboard.
+    view_->setTabKeyNavigation(false);
     // Editable columns open their editor on F2 or a typed character; the click on the current
     // cell is the view's own.
     view_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
