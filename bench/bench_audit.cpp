@@ -44,13 +44,12 @@ QString writeTillSale(Shop& shop, int lines)
     return number;
 }
 
-// The till books its sale and marks the ledger rows as its own in one transaction.
+// The till books its sale, its ledger rows marked as the till's.
 void postTillSale(Shop& shop, const QString& number, Prompter& ask)
 {
-    Transaction t(shop.db());
+    shop.s.ledgerOrigin = QStringLiteral("99");
     auditDocument(shop.db(), shop.s, number, ask);
-    execSql(shop.db(), "UPDATE qvd_goodslist SET gl_fdmc='99' WHERE gl_djh=?", {number});
-    t.commit();
+    shop.s.ledgerOrigin.clear();
 }
 
 void BM_AuditReceipt100Lines(benchmark::State& state)

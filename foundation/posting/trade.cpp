@@ -90,6 +90,7 @@ void bookTrade(AuditContext& c, const Trade& t)
     }
     LedgerRows rows = tradeLedgerRows(k);
     if (t.date) rows.date = t.date;
+    if (k.side == PartySide::Customer && !s.ledgerOrigin.isEmpty()) rows.origin = bound(s.ledgerOrigin);
     insertDocumentLedgerRows(db, s, k, h.id, c.number, rows);
 
     int lines = 0;

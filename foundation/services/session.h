@@ -13,6 +13,9 @@ struct OperatorGlobals {
     QString operatorName;   // a_name
     QString operatorRoleNo; // r_sn; 100001 is the administrator role
     QString currentDbFile;  // the account set's file inside data/
+    // gl_fdmc of the ledger rows of the sales and customer returns this program books: the
+    // till's "99", so its reports find them; empty in the back office.
+    QString ledgerOrigin;
 };
 
 // Set by the opener just before a modal dialog, read by the dialog, cleared by the opener after

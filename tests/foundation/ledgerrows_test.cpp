@@ -474,4 +474,17 @@ INSTANTIATE_TEST_SUITE_P(LedgerRows, LedgerRowsKindTest, ::testing::Values(
               "gl_sold_delta=0.0"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The till's sales and returns carry its mark from their audit on; its purchases would not.
+TEST_F(LedgerRowsTest, TheTillsSalesAndReturnsCarryItsMark)
+{
+    s.ledgerOrigin = "99";
+    book("CJ26121010001", header(), {bananas(5, 4)});
+    book("XS26121010001", header(), {bananas(2, 6)});
+    book("XT26121010001", header(), {bananas(1, 6)});
+    s.ledgerOrigin.clear();
+    book("XS26121010002", header(), {bananas(1, 6)});
+    EXPECT_EQ(scalar("SELECT group_concat(gl_flag||':'||gl_fdmc, ' ') FROM (SELECT * FROM qvd_goodslist WHERE gl_djh<>'' ORDER BY id)"),
+              "cj: xs:99 xt:99 xs:");
+}
+
 } // namespace
