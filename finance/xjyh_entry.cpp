@@ -99,6 +99,17 @@ void CashEntryDialog::addCommonRows(const char* amountLabel, const char* explana
     auto* layout = static_cast<QVBoxLayout*>(this->layout());
     if (explanation) layout->addWidget(new QLabel(QString::fromUtf8(explanation), this));
     layout->addLayout(ui::buttonRow(buttons));
+
+    // Tab goes down the boxes as they stand, then along the buttons, whatever order they were
+    // made in: the buttons are made first, the account boxes by each dialog.
+    QWidget* previous = nullptr;
+    const auto chain = [this, &previous](QWidget* w) {
+        if (previous) setTabOrder(previous, w);
+        previous = w;
+    };
+    for (int row = 0; row < fields_->rowCount(); ++row)
+        if (QLayoutItem* item = fields_->itemAt(row, QFormLayout::FieldRole); item && item->widget()) chain(item->widget());
+    for (QWidget* button : buttons) chain(button);
 }
 
 void CashEntryDialog::fillAccounts(QComboBox& box)

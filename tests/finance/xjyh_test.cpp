@@ -111,6 +111,27 @@ TEST_F(XjyhFormTest, MoneyInIsEnteredAuditedAndCancelledAgain)
     EXPECT_FALSE(w->isVisible());
 }
 
+// Tab walks the boxes top down and then the buttons, as they stand; the print button, made
+// before the boxes, once came right after the account.
+TEST_F(XjyhFormTest, TabWalksTheMovementDialogAsItStands)
+{
+    open();
+    w->cxPage->setCurrentIndex(0);
+    QStringList walked;
+    dialogs.drive([&](QDialog& d) {
+        d.show();
+        QWidget* start = d.findChild<QWidget*>("comYhzh");
+        QWidget* at = start;
+        do {
+            if ((at->focusPolicy() & Qt::TabFocus) && !at->objectName().startsWith("qt_") && at->isVisibleTo(&d)) walked << at->objectName();
+            at = at->nextInFocusChain();
+        } while (at != start && walked.size() < 20);
+        return int(QDialog::Rejected);
+    });
+    w->btn_Rukuan->click();
+    EXPECT_EQ(walked.join(','), "comYhzh,tfyje,comUser,dateCg,tnote,btnOK,btnPrin,btnExit");
+}
+
 TEST_F(XjyhFormTest, AuditOnSaveBooksANewMovementAtOnceEvenWithoutTheAuditRight)
 {
     const QString none(64, '0');
