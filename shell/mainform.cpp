@@ -28,7 +28,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <climits>
+#include <map>
 
 namespace tarv::shell {
 
@@ -453,8 +455,19 @@ void TF_MainForm::menuBtnClick(Panel p)
 // The buttons stand where the menu table puts them; Qt scales them with the screen.
 void TF_MainForm::setBtnPosition()
 {
-    for (const auto& [entry, button] : buttons_)
-        if (entry->x >= 0) button->move(entry->x, entry->y);
+    std::map<QWidget*, std::vector<QWidget*>> tiles; // per panel
+    for (const auto& [entry, button] : buttons_) {
+        if (entry->x < 0) continue;
+        button->move(entry->x, entry->y);
+        tiles[button->parentWidget()].push_back(button);
+    }
+    // Tab walks a panel's tiles row by row as they stand, not in the order the table makes them.
+    for (auto& [panel, buttons] : tiles) {
+        std::stable_sort(buttons.begin(), buttons.end(), [](const QWidget* a, const QWidget* b) {
+            return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+        });
+        for (std::size_t i = 1; i < buttons.size(); ++i) setTabOrder(buttons[i - 1], buttons[i]);
+    }
 }
 
 void TF_MainForm::dispMsg(const QString& text)

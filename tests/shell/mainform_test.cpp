@@ -179,6 +179,32 @@ INSTANTIATE_TEST_SUITE_P(Panels, PanelVisibilityTest, ::testing::Values(
                    {"img_Menu8_Center2"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Tab walks each panel's tiles row by row as they stand, whichever of them the settings show.
+TEST_F(MainFormTest, TabWalksEachPanelsTilesRowByRow)
+{
+    setSetting("cs_sprk=1, cs_spck=1, cs_cs007=1, cs_cs008=1");
+    main->FormActivate();
+    for (const shell::PanelSwitch& which : shell::panelSwitches()) {
+        main->menuBtnClick(which.panel);
+        QWidget* panel = main->panel(which.panel);
+        std::map<QWidget*, std::vector<QWidget*>> tiles;
+        for (auto* b : panel->findChildren<QToolButton*>())
+            if (b->isVisibleTo(panel) && (b->focusPolicy() & Qt::TabFocus)) tiles[b->parentWidget()].push_back(b);
+        for (auto& [parent, group] : tiles) {
+            const auto before = [](const QWidget* a, const QWidget* b) { return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x()); };
+            std::sort(group.begin(), group.end(), before);
+            // From the first tile, the chain meets the others in the order they stand.
+            std::vector<QWidget*> met{group.front()};
+            for (QWidget* at = group.front()->nextInFocusChain(); at != group.front() && met.size() < group.size(); at = at->nextInFocusChain())
+                if (std::find(group.begin(), group.end(), at) != group.end()) met.push_back(at);
+            QStringList expected, walked;
+            for (QWidget* w : group) expected << w->objectName();
+            for (QWidget* w : met) walked << w->objectName();
+            EXPECT_EQ(walked, expected) << which.panelName;
+        }
+    }
+}
+
 // ---- The menu and its gates ----
 
 class MenuTest : public MainFormTest {
