@@ -78,15 +78,23 @@ Shop& purchasingShop()
     return shop;
 }
 
-const char* const monthPlain =
-    "SELECT j_sn AS djh, j_jhrq AS rq, '1' AS dsort, j_yfje FROM qvd_jhd WHERE j_status=1 AND j_jhrq BETWEEN ? AND ? "
-    "UNION ALL SELECT gl_djh, th_thrq, '2', th_yfje FROM qvd_thd WHERE th_status=1 AND th_thrq BETWEEN ? AND ? "
-    "ORDER BY rq DESC, dsort, djh DESC";
+// The plain selects read the columns the list shows from the two headers, the names of supplier,
+// employee and warehouse left out, as the sales query's do.
+const char* const receiptColumns =
+    "SELECT j_sn AS djh, j_jhrq AS rq, j_yfje, j_sfje, j_yfje-j_sfje-j_yhje-j_hkje AS wfje, j_yhje, j_hkje, j_note, j_sn2, j_th, "
+    "'1' AS dsort, ht_sn, j_checker, j_chkrq, j_yf, j_bzf, j_yffs, ghs_sn, ck_sn, u_sn, a_name FROM qvd_jhd WHERE j_status=1";
+const char* const returnColumns =
+    " UNION ALL SELECT gl_djh, th_thrq, th_yfje, th_sfje, th_yfje-th_sfje-th_hkje, 0, th_hkje, th_note, '', '', '2', '', "
+    "th_checker, th_chkrq, 0, 0, '', ghs_sn, ck_sn, u_sn, a_name FROM qvd_thd WHERE th_status=1";
+const char* const documentOrder = " ORDER BY rq DESC, dsort, djh DESC";
+
+const QString monthPlain = QLatin1String(receiptColumns) + QLatin1String(" AND j_jhrq BETWEEN ? AND ?") + QLatin1String(returnColumns)
+                           + QLatin1String(" AND th_thrq BETWEEN ? AND ?") + QLatin1String(documentOrder);
 const SqlParams monthPlainValues{QStringLiteral("2026-12-01"), QStringLiteral("2026-12-31 23:59:59"), QStringLiteral("2026-12-01"),
                                  QStringLiteral("2026-12-31 23:59:59")};
-const char* const owedPlain =
-    "SELECT j_sn AS djh, j_jhrq AS rq, j_yfje-j_sfje-j_yhje-j_hkje AS wfje FROM qvd_jhd "
-    "WHERE j_status=1 AND j_yfje-j_sfje-j_yhje-j_hkje > 0 ORDER BY rq DESC, djh DESC";
+// Receipts and returns alike may be owed: both are looked at.
+const QString owedPlain = QLatin1String(receiptColumns) + QLatin1String(" AND j_yfje-j_sfje-j_yhje-j_hkje > 0")
+                          + QLatin1String(returnColumns) + QLatin1String(" AND th_yfje-th_sfje-th_hkje > 0") + QLatin1String(documentOrder);
 
 tarv::purchasing::PurchaseQueryFilter december()
 {
@@ -98,13 +106,13 @@ void BM_MonthDocumentsCentre(benchmark::State& state)
     Shop& shop = purchasingShop();
     const tarv::purchasing::BoundSql q = tarv::purchasing::documentList(december());
     for (auto _ : state) firstRows(shop.db(), q.sql, q.values);
-    state.counters["RATIO"] = firstRowsRatio(shop.db(), q.sql, q.values, QLatin1String(monthPlain), monthPlainValues);
+    state.counters["RATIO"] = firstRowsRatio(shop.db(), q.sql, q.values, monthPlain, monthPlainValues);
 }
 
 void BM_MonthDocumentsPlain(benchmark::State& state)
 {
     Shop& shop = purchasingShop();
-    for (auto _ : state) firstRows(shop.db(), QLatin1String(monthPlain), monthPlainValues);
+    for (auto _ : state) firstRows(shop.db(), monthPlain, monthPlainValues);
 }
 
 void BM_OwedDocumentsCentre(benchmark::State& state)
@@ -113,13 +121,13 @@ void BM_OwedDocumentsCentre(benchmark::State& state)
     tarv::purchasing::PurchaseQueryFilter f{.from = QDate(2000, 1, 1), .to = QDate(9999, 12, 31), .docType = QStringLiteral("qk")};
     const tarv::purchasing::BoundSql q = tarv::purchasing::documentList(f);
     for (auto _ : state) firstRows(shop.db(), q.sql, q.values);
-    state.counters["RATIO"] = firstRowsRatio(shop.db(), q.sql, q.values, QLatin1String(owedPlain), {});
+    state.counters["RATIO"] = firstRowsRatio(shop.db(), q.sql, q.values, owedPlain, {});
 }
 
 void BM_OwedDocumentsPlain(benchmark::State& state)
 {
     Shop& shop = purchasingShop();
-    for (auto _ : state) firstRows(shop.db(), QLatin1String(owedPlain), {});
+    for (auto _ : state) firstRows(shop.db(), owedPlain, {});
 }
 
 const bool registered = [] {

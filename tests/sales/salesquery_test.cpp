@@ -110,6 +110,16 @@ TEST_F(SalesQueryTest, TheOwedAmountAndTheReceiptConditionOfEveryKindOfDocument)
     }
 }
 
+// Paid in parts whose binary sum misses the payable by a remainder: not owed; a cent short: owed.
+TEST_F(SalesQueryTest, ABinaryRemainderIsNotOwedButACentIs)
+{
+    document("XS26121100001", 1.1, 1.0, 0, 0.1, QStringLiteral("2026-12-11"));
+    document("XS26121100002", 1.1, 1.0, 0, 0.09, QStringLiteral("2026-12-11"));
+    const QStringList owed = numbers(sales::documentList(december("qk")));
+    EXPECT_FALSE(owed.contains("XS26121100001"));
+    EXPECT_TRUE(owed.contains("XS26121100002"));
+}
+
 TEST_F(SalesQueryTest, TheKindFilterChoosesTheDocumentsAndTheLedgerRowsOfTheGoodsViews)
 {
     EXPECT_EQ(numbers(sales::documentList(december("qk"))), QStringList({"XS26121000003", "XS26121000001", "XH26121000001"}))

@@ -35,8 +35,9 @@ void addQueryPeriod(QueryWhere& w, const QString& column, const DocumentQueryFil
 
 namespace {
 
-// Rounded, so that a document paid to the cent is not owed by a binary remainder.
-constexpr auto owedCondition = "round(wfje, 6) > 0";
+// What round(wfje, 6) > 0 says, so that a document paid to the cent is not owed by a binary
+// remainder, without rounding every document the list walks past.
+constexpr auto owedCondition = "wfje >= 0.0000005";
 
 const char* const queryLedgerColumns =
     "SELECT l.id, l.gl_flag, l.gl_djh, l.gl_kdrq, l.g_sn, l.g_name, l.dw_name, l.gg_name, l.color_name, l.gl_dj, l.gl_dzl,"
