@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -115,6 +116,26 @@ TEST_F(DhzpFormTest, TheQuantityPanelAndThePickerShowOverTheLinesWithoutMovingTh
     ASSERT_TRUE(d->pickerShown());
     EXPECT_EQ(placesIn(*d, names), before);
     EXPECT_TRUE(d->cxGrid6View->isVisible());
+}
+
+// By keyboard: Enter in the gift box opens the list on the gifts the text leaves, Enter on a row takes it.
+TEST_F(DhzpFormTest, EnterOpensThePickerAndEnterOnARowTakesTheGift)
+{
+    auto* d = forms->form<TF_Dhzp>(QStringLiteral("TF_Dhzp"));
+    d->show();
+    QApplication::setActiveWindow(d);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+    d->thybh->setText(QStringLiteral("M1"));
+    QTest::keyClick(d->thybh, Qt::Key_Return);
+    d->tzpmc->setFocus();
+    QTest::keyClicks(d->tzpmc, QStringLiteral("20000001"));
+    QTest::keyClick(d->tzpmc, Qt::Key_Return);
+    ASSERT_TRUE(d->pickerShown());
+    ASSERT_TRUE(QApplication::focusWidget());
+    EXPECT_EQ(QApplication::focusWidget(), d->cxGrid6View->view());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(d->pickerShown());
+    EXPECT_EQ(d->cxGridView->rowCount(), 1);
 }
 
 // An empty picker says why: no goods offered for exchange yet, or none kept in the warehouse.

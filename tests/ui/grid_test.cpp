@@ -499,9 +499,9 @@ TEST_F(GridTest, KeysMoveThroughEveryRowAndEnterActivates)
     EXPECT_EQ(activated, std::vector<int>({598, 1}));
 }
 
-// Tab leaves the list for the form's next field, whichever cell is current; the arrows keep
-// moving between cells.
-TEST_F(GridTest, TabLeavesTheGridForTheNextField)
+// A form focusing the grid focuses its rows; Tab leaves the list for the form's next field,
+// whichever cell is current; the arrows keep moving between cells.
+TEST_F(GridTest, FocusReachesTheRowsAndTabLeavesForTheNextField)
 {
     open();
     QWidget form;
@@ -513,7 +513,8 @@ TEST_F(GridTest, TabLeavesTheGridForTheNextField)
     form.show();
     QApplication::setActiveWindow(&form);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    grid.view()->setFocus();
+    grid.setFocus();
+    EXPECT_TRUE(grid.view()->hasFocus());
     grid.view()->setCurrentIndex(grid.view()->model()->index(0, 0));
     QTest::keyClick(grid.view(), Qt::Key_Right);
     EXPECT_EQ(grid.view()->currentIndex().column(), 1);

@@ -375,6 +375,8 @@ Grid::Grid(QWidget* parent)
     footerBar_->hide();
 
     view_->setModel(model_);
+    // A form that focuses the grid means its rows: keys go to the view.
+    setFocusProxy(view_);
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
     // Tab leaves the grid for the form's next field, as in every other box; the arrows move
