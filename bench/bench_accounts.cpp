@@ -1,9 +1,9 @@
 // Receivables, payables, receipts and payments kept by hand, in the busy shop with 500 suppliers
 // (20 payable rows each) and 50,000 audited registrations, receipts and payments over the year:
 // a receipt with rounding-off for the walk-in customer (18,000 ledger rows) audited today and 30
-// days back, against the plain writes of its rows and the plain update of the later ledger and
-// cash rows; a month of the registration list against the plain indexed select of its rows; and
-// 审核全部 of 500 pending receipts of 500 customers.
+// days back, against the plain writes of its rows (and, 30 days back, the plain update of the
+// later ledger and cash rows); a month of the registration list against the plain indexed
+// select of its rows; and 审核全部 of 500 pending receipts of 500 customers.
 #include "bench/bench_main.h"
 #include "bench/shop_data.h"
 
@@ -108,6 +108,26 @@ BENCHMARK(BM_ReceiptAuditBack30)->Unit(benchmark::kMillisecond);
 
 // The rows a receipt with rounding-off leaves, inserted as they are: the status switch, the
 // ledger copy, the write-off, the goods-ledger line, the journal row and the log row.
+void plainReceiptWrites(Db& db, const QString& number, const QString& date)
+{
+    execSql(db, "UPDATE qvd_ysyfk_dj SET k_check=1, k_checker='admin', k_chkrq=? WHERE gl_djh=?", {today, number});
+    execSql(db, "INSERT INTO qvd_ysyfk (k_type, k_ghskh, k_rq, gl_djh, k_sfje, k_ljje) VALUES ('kh', ?, ?, ?, 100, 0)", {walkIn, date, number});
+    execSql(db, "INSERT INTO qvd_ysyfk (k_type, k_ghskh, k_rq, gl_djh, gl_djh2, k_yfje, k_ljje) VALUES ('kh', ?, ?, 'YS', ?, -5, 0)",
+            {walkIn, date, number});
+    execSql(db, "INSERT INTO qvd_goodslist (gl_flag, gl_djh, gl_djh2, g_sn, gl_je, gl_zje, gl_lr, gl_kdrq) VALUES ('xs', 'YS', ?, '00000000', -5, -5, -5, ?)",
+            {number, date});
+    execSql(db, "INSERT INTO qvd_xjyh (gl_djh, xj_rq, xj_kmmc, xj_je, xj_chk, xj_ljje) VALUES (?, ?, '现金', 100, '1', 0)", {number, date});
+    execSql(db, "INSERT INTO qvd_log (log_time, a_name, log_note) VALUES ('2026-12-31 10:00:00', 'admin', '审核收款')");
+}
+
+void removePlainReceipt(Db& db, const QString& number)
+{
+    execSql(db, "DELETE FROM qvd_ysyfk WHERE gl_djh=? OR gl_djh2=?", {number, number});
+    execSql(db, "DELETE FROM qvd_goodslist WHERE gl_djh2=?", {number});
+    execSql(db, "DELETE FROM qvd_xjyh WHERE gl_djh=?", {number});
+    execSql(db, "DELETE FROM qvd_ysyfk_dj WHERE gl_djh=?", {number});
+}
+
 void BM_ReceiptPlainWrites(benchmark::State& state)
 {
     Shop& shop = accountsShop();
@@ -118,36 +138,36 @@ void BM_ReceiptPlainWrites(benchmark::State& state)
         state.ResumeTiming();
         {
             Transaction t(db);
-            execSql(db, "UPDATE qvd_ysyfk_dj SET k_check=1, k_checker='admin', k_chkrq=? WHERE gl_djh=?", {today, number});
-            execSql(db, "INSERT INTO qvd_ysyfk (k_type, k_ghskh, k_rq, gl_djh, k_sfje, k_ljje) VALUES ('kh', ?, ?, ?, 100, 0)", {walkIn, today, number});
-            execSql(db, "INSERT INTO qvd_ysyfk (k_type, k_ghskh, k_rq, gl_djh, gl_djh2, k_yfje, k_ljje) VALUES ('kh', ?, ?, 'YS', ?, -5, 0)",
-                    {walkIn, today, number});
-            execSql(db, "INSERT INTO qvd_goodslist (gl_flag, gl_djh, gl_djh2, g_sn, gl_je, gl_zje, gl_lr, gl_kdrq) VALUES ('xs', 'YS', ?, '00000000', -5, -5, -5, ?)",
-                    {number, today});
-            execSql(db, "INSERT INTO qvd_xjyh (gl_djh, xj_rq, xj_kmmc, xj_je, xj_chk, xj_ljje) VALUES (?, ?, '现金', 100, '1', 0)", {number, today});
-            execSql(db, "INSERT INTO qvd_log (log_time, a_name, log_note) VALUES ('2026-12-31 10:00:00', 'admin', '审核收款')");
+            plainReceiptWrites(db, number, today);
             t.commit();
         }
         state.PauseTiming();
-        execSql(db, "DELETE FROM qvd_ysyfk WHERE gl_djh=? OR gl_djh2=?", {number, number});
-        execSql(db, "DELETE FROM qvd_goodslist WHERE gl_djh2=?", {number});
-        execSql(db, "DELETE FROM qvd_xjyh WHERE gl_djh=?", {number});
-        execSql(db, "DELETE FROM qvd_ysyfk_dj WHERE gl_djh=?", {number});
+        removePlainReceipt(db, number);
         state.ResumeTiming();
     }
 }
 BENCHMARK(BM_ReceiptPlainWrites)->Unit(benchmark::kMillisecond);
 
-// What a recompute from 30 days back touches, rewritten as it is.
+// The audit 30 days back as plain work: its rows written as they are, then every later row of
+// the customer's ledger and of the cash journal rewritten once.
 void BM_ReceiptPlainRecompute(benchmark::State& state)
 {
     Shop& shop = accountsShop();
     Db& db = shop.db();
     for (auto _ : state) {
-        Transaction t(db);
-        execSql(db, "UPDATE qvd_ysyfk SET k_ljje=k_ljje+0 WHERE k_type='kh' AND k_ghskh=? AND k_rq>=?", {walkIn, back30});
-        execSql(db, "UPDATE qvd_xjyh SET xj_ljje=xj_ljje+0 WHERE xj_kmmc='现金' AND xj_rq>=?", {back30});
-        t.commit();
+        state.PauseTiming();
+        const QString number = pendingReceipt(shop, walkIn, back30);
+        state.ResumeTiming();
+        {
+            Transaction t(db);
+            plainReceiptWrites(db, number, back30);
+            execSql(db, "UPDATE qvd_ysyfk SET k_ljje=k_ljje+0 WHERE k_type='kh' AND k_ghskh=? AND k_rq>=?", {walkIn, back30});
+            execSql(db, "UPDATE qvd_xjyh SET xj_ljje=xj_ljje+0 WHERE xj_kmmc='现金' AND xj_rq>=?", {back30});
+            t.commit();
+        }
+        state.PauseTiming();
+        removePlainReceipt(db, number);
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_ReceiptPlainRecompute)->Unit(benchmark::kMillisecond);
