@@ -131,7 +131,8 @@ void BM_SalesOrderImport200Lines(benchmark::State& state)
     }
 }
 
-// The same lines by one statement, their cost taken as the order stored it.
+// The same lines by one statement, each costed by its goods' latest ledger row of the day or
+// before in the order's warehouse, as the sale costs them.
 void BM_SalesOrderPlainCopy200Lines(benchmark::State& state)
 {
     Shop& shop = orderShop();
@@ -141,9 +142,11 @@ void BM_SalesOrderPlainCopy200Lines(benchmark::State& state)
         execSql(shop.db(),
                 "INSERT INTO qvd_lsxssp (gl_djh, g_sn, ls_dj, ls_sl, ls_je, ls_zje, ls_tax, ls_taxdj, ls_taxje, ls_dzl, ls_cbj, ls_cbj2, ls_zcb, "
                 "ls_lsj, ls_zhje, ls_cksl, ls_qxsl, ls_zsl, g_zhxs, dw_name, g_sptm, a_name, ls_bz, t_zp, gl_djh2, id3) "
-                "SELECT ?, g_sn, ls_dj, ls_sl, ls_je, ls_zje, ls_tax, ls_taxdj, ls_taxje, ls_dzl, ls_cbj, ls_cbj2, ls_zcb, ls_lsj, ls_zhje, "
-                "ls_sl, 0, ls_zsl, g_zhxs, dw_name, g_sptm, 'admin', ls_bz, t_zp, gl_djh, id2 FROM qvd_xssp WHERE gl_djh=? ORDER BY id",
-                {number, bigOrder});
+                "SELECT ?, g_sn, ls_dj, ls_sl, ls_je, ls_zje, ls_tax, ls_taxdj, ls_taxje, ls_dzl, c, c, c*ls_sl, ls_lsj, ls_zhje, "
+                "ls_sl, 0, ls_zsl, g_zhxs, dw_name, g_sptm, 'admin', ls_bz, t_zp, gl_djh, id2 FROM (SELECT o.*, (SELECT gl_pjjj FROM "
+                "qvd_goodslist l WHERE l.g_sn=o.g_sn AND l.ck_sn=h.ck_sn AND l.gl_kdrq<=? ORDER BY l.gl_kdrq DESC, l.id DESC LIMIT 1) AS c "
+                "FROM qvd_xssp o JOIN qvd_xsd h ON h.gl_djh=o.gl_djh WHERE o.gl_djh=? ORDER BY o.id)",
+                {number, today, bigOrder});
         state.PauseTiming();
         sale.clear();
         state.ResumeTiming();
