@@ -1,8 +1,9 @@
 // The stock check and the recomputation of the busy shop: 100,000 goods with a stock row in each
 // of two warehouses, 2,000,000 ledger rows. The check against the plain grouping of the ledger by
 // goods and warehouse; the recomputation from the first day of the previous month against one
-// prepared UPDATE per row it walks, in one transaction, once for books that agree (the usual
-// repair: few rows change) and once with every walked row wrong; the whole year timed beside.
+// read of the rows it walks and a prepared UPDATE per row, in one transaction, once for books
+// that agree (the usual repair: few rows change) and once with every walked row wrong; the whole
+// year timed beside.
 #include "bench/bench_main.h"
 #include "bench/shop_data.h"
 
@@ -81,22 +82,25 @@ void BM_StockRecomputeLastMonthAllWrong(benchmark::State& state)
 }
 BENCHMARK(BM_StockRecomputeLastMonthAllWrong)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Every walked row written once with what it holds, in one transaction.
+// Every walked row read once in the walk's order (goods, warehouse, date, id) and written once
+// with what it holds, in one transaction.
 void BM_StockRecomputePlainUpdates(benchmark::State& state)
 {
     Shop& shop = repairShop();
     Db& db = shop.db();
-    RowSet rows = openSelect(db, QStringLiteral("SELECT id, gl_sqsl, gl_sqje, gl_pjjj, gl_kc, gl_kczje FROM qvd_goodslist WHERE gl_kdrq>=?"),
-                             {lastMonthStart});
-    std::vector<QVariantList> values;
-    while (rows.next())
-        values.push_back({rows.value(1), rows.value(2), rows.value(3), rows.value(4), rows.value(5), rows.value(0)});
-    state.counters["rows"] = double(values.size());
     for (auto _ : state) {
         Transaction t(db);
-        for (const QVariantList& v : values)
-            execSql(db, QStringLiteral("UPDATE qvd_goodslist SET gl_sqsl=?, gl_sqje=?, gl_pjjj=?, gl_kc=?, gl_kczje=? WHERE id=?"), v);
+        RowSet rows = openSelect(db, QStringLiteral("SELECT id, gl_sqsl, gl_sqje, gl_pjjj, gl_kc, gl_kczje FROM qvd_goodslist "
+                                                    "WHERE gl_kdrq>=? AND g_sn<>'00000000' ORDER BY g_sn, ck_sn, gl_kdrq, id"),
+                                 {lastMonthStart});
+        int walked = 0;
+        while (rows.next()) {
+            execSql(db, QStringLiteral("UPDATE qvd_goodslist SET gl_sqsl=?, gl_sqje=?, gl_pjjj=?, gl_kc=?, gl_kczje=? WHERE id=?"),
+                    {rows.value(1), rows.value(2), rows.value(3), rows.value(4), rows.value(5), rows.value(0)});
+            ++walked;
+        }
         t.commit();
+        state.counters["rows"] = walked;
     }
 }
 BENCHMARK(BM_StockRecomputePlainUpdates)->Unit(benchmark::kMillisecond)->Iterations(3);
