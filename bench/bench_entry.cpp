@@ -67,7 +67,7 @@ void BM_SaveReceipt200Lines(benchmark::State& state)
         state.PauseTiming();
         e.start(today);
         for (int i = 0; i < 200; ++i) e.appendLine({.goods = goodsNo(i), .quantity = 10, .price = 12});
-        EntryHeader h{.party = "100001", .partyText = "默认供货商", .warehouse = "100001", .staff = "100001", .date = today};
+        DocumentHeader h{.date = today, .party = "100001", .warehouse = "100001", .staff = "100001", .account = "", .partyText = "默认供货商"};
         h.payable = h.paid = e.payable();
         h.settlement = 1;
         state.ResumeTiming();

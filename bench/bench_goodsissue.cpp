@@ -80,7 +80,7 @@ QString pendingIssue(Shop& shop)
     DocumentEntry e(db, shop.s, *findKind(QStringLiteral("CK")));
     e.start(today);
     moveWholeSource(db, shop.s, goodsOutMove(), e, sale);
-    return saveGoodsOut(db, shop.s, e, {.party = "100001", .warehouse = "100001", .staff = "100001", .date = today}).number;
+    return saveGoodsOut(db, shop.s, e, {.date = today, .party = "100001", .warehouse = "100001", .staff = "100001"}).number;
 }
 
 void BM_AuditGoodsIssue200Lines(benchmark::State& state)

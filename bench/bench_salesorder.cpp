@@ -106,8 +106,9 @@ public:
     void clear() { entry_.deleteOwnLines(); }
     QString save()
     {
-        const EntrySave saved = entry_.save({.party = QStringLiteral("200003"), .partyText = QStringLiteral("客户"), .warehouse = QStringLiteral("100001"),
-                                             .staff = QStringLiteral("100001"), .date = today, .payable = entry_.payable(), .paid = 0, .settlement = 1});
+        const EntrySave saved = entry_.save({.date = today, .party = QStringLiteral("200003"), .warehouse = QStringLiteral("100001"),
+                                             .staff = QStringLiteral("100001"), .account = QString(), .paid = 0, .settlement = 1,
+                                             .payable = entry_.payable(), .partyText = QStringLiteral("客户")});
         if (saved.kind != EntrySave::Kind::Saved) throw std::runtime_error(saved.message.toStdString());
         execSql(shop_.db(), QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
         entry_.start(today);

@@ -87,7 +87,7 @@ void BM_SaveTransfer200Lines(benchmark::State& state)
         state.PauseTiming();
         e.start(today);
         for (int i = 0; i < 200; ++i) e.appendLine({.goods = goodsNo(i * 97 % sizes::goodsCount), .quantity = 1, .price = 10});
-        const EntryHeader h{.warehouse = "100001", .staff = "100001", .warehouseIn = "100002", .date = today};
+        const DocumentHeader h{.date = today, .warehouse = "100001", .staff = "100001", .warehouseIn = "100002"};
         state.ResumeTiming();
         benchmark::DoNotOptimize(checkStockShortage(shop.db(), shop.s, e.number(), h.warehouse, QStringLiteral("DB")));
         const EntrySave saved = e.save(h);

@@ -808,7 +808,7 @@ void PartEntryPage::btnOk3Click()
     // The lists show the saved document, audited or not, once, before the command returns.
     const foundation::HeldNotices held;
 
-    foundation::EntryHeader h;
+    foundation::DocumentHeader h;
     h.warehouse = warehouse();
     h.staff = ui::chosenComboCode(*comUser);
     h.date = date->date().toString(QStringLiteral("yyyy-MM-dd"));

@@ -608,58 +608,22 @@ void DocumentEntry::deleteOwnLines()
     entered_.clear();
 }
 
-namespace {
-
-// The window's boxes as the writer's header value.
-DocumentHeader documentHeaderOf(const EntryHeader& h)
+SavePlan DocumentEntry::planSave(const DocumentHeader& h)
 {
-    DocumentHeader d;
-    d.date = h.time.isEmpty() ? h.date : h.date + QLatin1Char(' ') + h.time;
-    d.party = h.party;
-    d.partyText = h.partyText;
-    d.warehouse = h.warehouse;
-    d.warehouseIn = h.warehouseIn;
-    d.staff = h.staff;
-    d.account = h.account;
-    d.note = h.note;
-    d.sourceNo = h.sourceNo;
-    d.invoiceNo = h.invoiceNo;
-    d.payable = h.payable;
-    d.paid = h.paid;
-    d.invoiced = h.invoiced;
-    d.freight = h.freight;
-    d.packing = h.packing;
-    d.freightPaidByUs = h.freightPaidByUs;
-    d.settlement = h.settlement;
-    d.movedAtOnce = h.movedAtOnce;
-    d.contract = h.contract;
-    d.returnedDoc = h.returnedDoc;
-    d.logName = h.logName;
-    d.goods = h.goods;
-    d.goodsQuantity = h.goodsQuantity;
-    d.goodsCost = h.goodsCost;
-    d.goodsBatch = h.goodsBatch;
-    return d;
+    return foundation::planSave(db_, s_, kind_, h, number_, ownLines());
 }
 
-} // namespace
-
-SavePlan DocumentEntry::planSave(const EntryHeader& h)
-{
-    return foundation::planSave(db_, s_, kind_, documentHeaderOf(h), number_, ownLines());
-}
-
-EntrySave DocumentEntry::save(const EntryHeader& h)
+EntrySave DocumentEntry::save(const DocumentHeader& h)
 {
     return saveUnder(h, nullptr);
 }
 
-EntrySave DocumentEntry::save(const EntryHeader& h, const SavePlan& plan)
+EntrySave DocumentEntry::save(const DocumentHeader& h, const SavePlan& plan)
 {
     return saveUnder(h, &plan);
 }
 
-EntrySave DocumentEntry::saveUnder(const EntryHeader& h, const SavePlan* plan)
+EntrySave DocumentEntry::saveUnder(const DocumentHeader& h, const SavePlan* plan)
 {
     EntrySave r;
     if (plan && !plan->refusal.isEmpty()) {
@@ -673,10 +637,9 @@ EntrySave DocumentEntry::saveUnder(const EntryHeader& h, const SavePlan* plan)
     // A header saved under the number meanwhile, or another operator's lines under it: the next
     // number free in both tables, taken under the write lock.
     if (headerCarries(number_) || isDocNoTaken(db_, QLatin1String(k.lines), QLatin1String(k.lineNumber), number_, s_.operatorName))
-        moveOwnLines(nextFreeNumber(db_, k, h.date));
+        moveOwnLines(nextFreeNumber(db_, k, h.date.left(10)));
     // The lines are under the number already; the writer adds the header and what follows it.
-    const DocumentHeader header = documentHeaderOf(h);
-    const SavedDocument saved = plan ? saveAsPlanned(db_, s_, k, header, *plan, number_) : saveDocument(db_, s_, k, header, {}, number_);
+    const SavedDocument saved = plan ? saveAsPlanned(db_, s_, k, h, *plan, number_) : saveDocument(db_, s_, k, h, {}, number_);
     if (!saved.refusal.isEmpty()) {
         r.message = saved.refusal;
         return r;

@@ -21,6 +21,7 @@
 
 #include "foundation/db/connection.h"
 #include "foundation/db/dbo.h"
+#include "foundation/documents/header.h"
 #include "foundation/documents/kinds.h"
 #include "foundation/documents/protocol.h"
 #include "foundation/services/session.h"
@@ -129,31 +130,6 @@ inline constexpr auto barcodeNotFoundText = "没有找到与该条码匹配的�
 inline constexpr auto barcodeNotInWarehouseText = "当前仓库中没有找到与该条码匹配的商品，请检查！";
 inline constexpr auto barcodeRepeatedText = "该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！";
 
-// The header of a receipt as the window's boxes hold it.
-struct EntryHeader {
-    QString party{};     // formSupplierNo
-    QString partyText{}; // the supplier box, for the checks
-    QString warehouse{}, staff{};
-    QString warehouseIn{}; // where a transfer's goods arrive
-    QString date{};      // yyyy-MM-dd
-    QString time{};      // HH:mm:ss, stored after the date where the kind keeps the time; empty: none
-    double payable = 0, paid = 0;
-    int settlement = 0; // index of the settlement box: 0 by the amount paid, 1 rest payable
-    QString account{};    // text of the account box
-    QString note{}, sourceNo{}, invoiceNo{};
-    double invoiced = 0, freight = 0, packing = 0;
-    bool freightPaidByUs = false;
-    bool movedAtOnce = false;   // "本单商品直接入库" shown and ticked
-    QString contract{};           // the pending contract, linked at save
-    QString logName{};            // "增加未审核" + this + number …; empty: the kind's name
-    QString returnedDoc{};        // a return: the document it returns as a whole (formReturnedDocNo)
-    // A split's or bundle's header goods, how many, at what unit cost and of which batch.
-    QString goods{};
-    double goodsQuantity = 0;
-    double goodsCost = -1;
-    QString goodsBatch{};
-};
-
 struct EntrySave {
     enum class Kind { Saved, Refused };
     Kind kind = Kind::Refused;
@@ -223,23 +199,23 @@ public:
     // What the save of the own lines would refuse with ("单据中没有业务发生，不能保存！",
     // "请选择供货商！", a settled period …), else what it asks first (planSave). The window
     // shows or asks this before its confirmation.
-    SavePlan planSave(const EntryHeader& header);
+    SavePlan planSave(const DocumentHeader& header);
     // The checks, the header, the orders closed, the received quantities, the contract, the
     // balancing of a settlement by the amount paid and the log row, in one transaction; nothing
     // is written when a check refuses or anything fails (DbError is thrown then). With
     // auditOnSave on no log row is written; the caller audits. After claiming its number the
     // entry saves through saveDocument (writer.h), as imports and tests do; without a plan
     // every question counts as answered Yes.
-    EntrySave save(const EntryHeader& header);
+    EntrySave save(const DocumentHeader& header);
     // The same after the plan's questions were answered Yes: what may have changed since the
     // plan is checked again.
-    EntrySave save(const EntryHeader& header, const SavePlan& plan);
+    EntrySave save(const DocumentHeader& header, const SavePlan& plan);
 
 private:
     QString nextOverHeaders(const QString& date);
     QString proposedNumber(const QString& date);
     bool headerCarries(const QString& number);
-    EntrySave saveUnder(const EntryHeader& header, const SavePlan* plan);
+    EntrySave saveUnder(const DocumentHeader& header, const SavePlan* plan);
     void noteOwnLines();
     qint64 insertLine(const EntryLine& line);
     // Runs `write(renumbered)` in one transaction after claiming an own number; the number and the own

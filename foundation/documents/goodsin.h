@@ -8,7 +8,7 @@
 //     DocumentEntry e(db, s, *findKind("RK"));
 //     e.start(today);
 //     scanGoodsIn(db, s, e, "6901234567892", warehouse);
-//     const EntrySave r = saveGoodsIn(db, s, e, {.party = …, .warehouse = …, .staff = …, .date = today});
+//     const EntrySave r = saveGoodsIn(db, s, e, {.date = today, .party = …, .warehouse = …, .staff = …});
 //     auditDocument(db, s, r.number, prompter);
 //
 // Every value a user typed reaches SQL bound.
@@ -29,7 +29,6 @@ inline constexpr auto goodsInZeroText = "数量不能为0！";
 const SourceMove& goodsInMove();
 
 using ReceiptLine = SourceLine;
-using GoodsInHeader = MoveHeader;
 
 inline ReceiptLine receiptLine(Db& db, qint64 link)
 {
@@ -80,9 +79,9 @@ inline int copyStagedReceiptLines(Db& db, const Session& s, const QString& numbe
     return copyStagedSourceLines(db, s, goodsInMove(), number);
 }
 // Through the document writer: the header with rk_zsl and the log row "增加未审核入库单…".
-inline EntrySave saveGoodsIn(Db&, Session&, DocumentEntry& e, const GoodsInHeader& h)
+inline EntrySave saveGoodsIn(Db&, Session&, DocumentEntry& e, const DocumentHeader& h)
 {
-    return e.save(moveEntryHeader(goodsInMove(), h));
+    return e.save(h);
 }
 inline void updatePendingGoodsInTotal(Db& db, const QString& number)
 {

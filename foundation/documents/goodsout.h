@@ -9,7 +9,7 @@
 //     DocumentEntry e(db, s, *findKind("CK"));
 //     e.start(today);
 //     scanSourceLine(db, s, goodsOutMove(), e, "6901234567892", warehouse);
-//     const EntrySave r = saveGoodsOut(db, s, e, {.party = customer, .warehouse = …, .staff = …, .date = today});
+//     const EntrySave r = saveGoodsOut(db, s, e, {.date = today, .party = customer, .warehouse = …, .staff = …});
 //     auditDocument(db, s, r.number, prompter);
 
 #include "foundation/db/connection.h"
@@ -28,9 +28,9 @@ inline constexpr auto goodsOutScanShortText = "出库数量不能大于库存数
 const SourceMove& goodsOutMove();
 
 // Through the document writer: the header with ck_zsl and the log row "增加未审核出库单…".
-inline EntrySave saveGoodsOut(Db&, Session&, DocumentEntry& e, const MoveHeader& h)
+inline EntrySave saveGoodsOut(Db&, Session&, DocumentEntry& e, const DocumentHeader& h)
 {
-    return e.save(moveEntryHeader(goodsOutMove(), h));
+    return e.save(h);
 }
 
 // Declares every quantity of the audited sale not yet issued cancelled, closes the sale for

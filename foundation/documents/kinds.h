@@ -32,7 +32,7 @@ namespace posting {
 struct PostingRule;
 }
 class Db;
-struct DocumentHeader; // writer.h
+struct DocumentHeader; // header.h
 struct SavingDocument; // writer.h
 struct SourceMove;     // sourcemove.h
 struct ChangedPendingHeader; // saveextras_p.h

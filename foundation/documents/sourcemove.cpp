@@ -301,11 +301,6 @@ int copyStagedSourceLines(Db& db, const Session& s, const SourceMove& m, const Q
 
 // ---- saving and pending documents -------------------------------------------------------
 
-EntryHeader moveEntryHeader(const SourceMove& m, const MoveHeader& h)
-{
-    return {.party = h.party, .partyText = h.party, .warehouse = h.warehouse, .staff = h.staff, .date = h.date, .note = h.note, .logName = QString::fromUtf8(m.logName)};
-}
-
 void updatePendingMoveTotal(Db& db, const SourceMove& m, const QString& number)
 {
     execSql(db, moveSql(m, "UPDATE {mHeader} SET {total}=? WHERE {mHeaderNo}=? AND coalesce({mStatus},0)=0"), {moveTotal(db, m, number), number});

@@ -12,11 +12,14 @@
 //     DocumentEntry e(db, s, *findKind("RK"));
 //     e.start(today);
 //     scanSourceLine(db, s, goodsIn, e, "6901234567892", warehouse);
-//     e.save(moveEntryHeader(goodsIn, {.party = …, .warehouse = …, .staff = …, .date = today}));
+//     e.save({.date = today, .party = …, .warehouse = …, .staff = …});
 //
 // The move's number and its operator's unsaved lines are handled by the DocumentEntry of the
-// move kind, and it is saved through the document writer as every kind is. Every value a user typed reaches SQL bound; table and column names come from the
-// kinds and the descriptor.
+// move kind, and it is saved through the document writer as every kind is: the writer refuses as
+// for any kind ("单据中没有业务发生，不能保存！", "请选择经办人！", "请选择仓库！", a settled period),
+// writes the header with its total and, while auditOnSave is off (isOn), the log row "增加未审核" +
+// the move's logName …; the caller audits when it is on. Every value a user typed reaches SQL
+// bound; table and column names come from the kinds and the descriptor.
 
 #include "foundation/db/connection.h"
 #include "foundation/documents/entry.h"
@@ -112,17 +115,6 @@ int copyStagedSourceLines(Db& db, const Session& s, const SourceMove& m, const Q
 
 // ---- saving and pending documents -------------------------------------------------------
 
-struct MoveHeader {
-    QString party{};     // formSupplierNo
-    QString warehouse{}, staff{};
-    QString date{};      // yyyy-MM-dd
-    QString note{};
-};
-// The header DocumentEntry::save takes: the writer refuses as for any kind ("单据中没有业务发生，
-// 不能保存！", "请选择经办人！", "请选择仓库！", a settled period), writes the header with its total
-// and, while auditOnSave is off (isOn), the log row "增加未审核" + the move's logName …; the
-// caller audits when it is on.
-EntryHeader moveEntryHeader(const SourceMove& m, const MoveHeader& h);
 // The header total of a pending document from its lines.
 void updatePendingMoveTotal(Db& db, const SourceMove& m, const QString& number);
 void deletePendingMove(Db& db, const SourceMove& m, const QString& number);

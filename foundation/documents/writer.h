@@ -23,41 +23,16 @@
 //     if (askSavePlan(plan, ask)) entry.save(header, plan);
 
 #include "foundation/db/connection.h"
+#include "foundation/documents/header.h"
 #include "foundation/documents/kinds.h"
 #include "foundation/services/session.h"
 
-#include <optional>
 #include <vector>
 
 namespace tarv::foundation {
 
 class Prompter;
 struct SqlCondition;
-
-struct DocumentHeader {
-    QString date{}; // yyyy-MM-dd; a sales date may carry its time
-    QString party{}, warehouse{}, staff{};
-    QString account = QStringLiteral("现金");
-    QString note{}, sourceNo{}, invoiceNo{}; // trimmed and cut to 200, 16 and 32 characters
-    std::optional<double> paid{}; // empty: paid in full; else as typed
-    double invoiced = 0, freight = 0, packing = 0;
-    bool freightPaidByUs = false;
-    int settlement = 1;       // 0: settled by the amount paid, the rest written off
-    bool movedAtOnce = false; // with separate goods-in or goods-out: this one counts as moved
-    double roundedOff = 0;    // receipts and payments: the amount rounded off
-    std::optional<double> payable{};    // empty: what the lines add up to
-    std::optional<QString> partyText{}; // a window's party box, checked instead of the party's code
-    QString contract{};    // the pending contract the document is linked to
-    QString returnedDoc{}; // a return: the document it returns as a whole
-    QString logName{};     // in the log row instead of the kind's name
-    // Stock kinds: a transfer's arrival warehouse; a split's or bundle's header goods, how many
-    // and at what unit cost (below 0: its cost in the warehouse at the date), and its batch.
-    QString warehouseIn{};
-    QString goods{};
-    double goodsQuantity = 0;
-    double goodsCost = -1;
-    QString goodsBatch{};
-};
 
 struct DocumentLine {
     QString goods{};

@@ -128,7 +128,7 @@ public:
         e.start(today);
         appendMoveLine(db(), s, m, e, sourceLink(m), 1, {});
         if (entered) entered();
-        const MoveHeader h{.party = "100001", .warehouse = "100001", .staff = "100001", .date = today};
+        const DocumentHeader h{.date = today, .party = "100001", .warehouse = "100001", .staff = "100001"};
         const EntrySave r = &m == &goodsInMove() ? saveGoodsIn(db(), s, e, h) : saveGoodsOut(db(), s, e, h);
         return {r.number, r.message};
     }

@@ -276,9 +276,9 @@ protected:
         e.start(d.date);
         for (const DocumentLine& l : lines())
             e.appendLine({.goods = l.goods, .quantity = l.quantity, .price = l.price, .taxRate = l.taxRate, .remark = l.remark});
-        EntryHeader h{.party = d.party, .partyText = "默认供货商", .warehouse = d.warehouse, .staff = d.staff, .date = d.date};
+        DocumentHeader h{.date = d.date, .party = d.party, .warehouse = d.warehouse, .staff = d.staff, .partyText = "默认供货商"};
         h.payable = e.payable();
-        h.paid = d.paid.value_or(h.payable);
+        h.paid = d.paid.value_or(*h.payable);
         h.settlement = d.settlement;
         h.account = d.account;
         h.note = d.note;

@@ -80,9 +80,10 @@ protected:
         setSetting("cs_shdj='0'");
     }
 
-    EntryHeader header(DocumentEntry& e) const
+    DocumentHeader header(DocumentEntry& e) const
     {
-        EntryHeader h{.party = "100001", .partyText = "默认供货商", .warehouse = "100001", .staff = "100001", .date = e.date()};
+        DocumentHeader h{.date = e.date(), .party = "100001", .warehouse = "100001", .staff = "100001", .account = "", .paid = 0,
+                         .payable = 0, .partyText = "默认供货商"};
         h.settlement = 1;
         h.logName = QStringLiteral("进货单");
         return h;
@@ -156,17 +157,17 @@ TEST_F(EntryTest, SaveRefusesWithTheTextsAndStoresNothing)
 {
     DocumentEntry e(db(), s, receipt());
     e.start("2026-12-10");
-    EntryHeader h = header(e);
+    DocumentHeader h = header(e);
     EXPECT_EQ(e.save(h).message, "单据中没有业务发生，不能保存！");
     e.appendLine({.goods = "G1", .quantity = 1, .price = 10});
     const struct {
-        void (*spoil)(EntryHeader&);
+        void (*spoil)(DocumentHeader&);
         const char* text;
-    } cases[] = {{[](EntryHeader& x) { x.partyText = "  "; }, "请选择供货商！"},
-                 {[](EntryHeader& x) { x.staff.clear(); }, "请选择经办人！"},
-                 {[](EntryHeader& x) { x.warehouse.clear(); }, "请选择仓库！"}};
+    } cases[] = {{[](DocumentHeader& x) { x.partyText = "  "; }, "请选择供货商！"},
+                 {[](DocumentHeader& x) { x.staff.clear(); }, "请选择经办人！"},
+                 {[](DocumentHeader& x) { x.warehouse.clear(); }, "请选择仓库！"}};
     for (const auto& c : cases) {
-        EntryHeader bad = header(e);
+        DocumentHeader bad = header(e);
         c.spoil(bad);
         EXPECT_EQ(e.save(bad).message, c.text);
     }
@@ -179,7 +180,7 @@ TEST_F(EntryTest, SaveWritesTheHeaderAndTheLogRow)
     e.start("2026-12-10");
     e.appendLine({.goods = "G1", .quantity = 2, .price = 10});
     e.appendLine({.goods = "G2", .quantity = 1, .price = 5});
-    EntryHeader h = header(e);
+    DocumentHeader h = header(e);
     h.payable = e.payable();
     h.paid = 10;
     h.freight = 3;
@@ -196,7 +197,7 @@ TEST_F(EntryTest, AReturnStoresItsHeaderAmountsNegated)
     DocumentEntry e(db(), s, *findKind("CT"));
     e.start("2026-12-10");
     e.appendLine({.goods = "G1", .quantity = 2, .price = 10});
-    EntryHeader h = header(e);
+    DocumentHeader h = header(e);
     h.logName.clear();
     h.payable = e.payable();
     h.paid = 20;
@@ -212,7 +213,7 @@ TEST_F(EntryTest, SettlementByThePaidAmountBalancesTheDifference)
     DocumentEntry e(db(), s, receipt());
     e.start("2026-12-10");
     e.appendLine({.goods = "G1", .quantity = 2, .price = 10});
-    EntryHeader h = header(e);
+    DocumentHeader h = header(e);
     h.settlement = 0;
     h.payable = 20;
     h.paid = 0;
@@ -235,9 +236,9 @@ TEST_F(EntryTest, TwoOperatorsWithOneProposedNumberSaveApartWithTheirOwnLines)
     EXPECT_NE(mine.number(), theirs.number());
 
     // Saved in the other order, the header check renumbers as well.
-    EntryHeader ht = header(theirs);
+    DocumentHeader ht = header(theirs);
     ht.payable = theirs.payable();
-    EntryHeader hm = header(mine);
+    DocumentHeader hm = header(mine);
     hm.payable = mine.payable();
     const EntrySave a = theirs.save(ht), b = mine.save(hm);
     EXPECT_NE(a.number, b.number);
@@ -252,11 +253,28 @@ TEST_F(EntryTest, AHeaderSavedUnderTheNumberMeanwhileRenumbersTheSave)
     e.start("2026-12-10");
     e.appendLine({.goods = "G1", .quantity = 1, .price = 10});
     purchaseReceipt("CJ26121010001", {{"G2", 1, 5}});
-    EntryHeader h = header(e);
+    DocumentHeader h = header(e);
     const EntrySave r = e.save(h);
     EXPECT_TRUE(r.renumbered);
     EXPECT_EQ(r.number, "CJ26121010002");
     EXPECT_EQ(row("SELECT j_sn FROM qvd_jhsp WHERE g_sn='G1' AND j_sn LIKE 'CJ2612101%' ORDER BY id DESC LIMIT 1"), "CJ26121010002");
+}
+
+// A sale whose date carries the time of its save takes the next number of that day, and keeps
+// the time in its header.
+TEST_F(EntryTest, ASaleWhoseDateCarriesItsTimeRenumbersWithinItsDay)
+{
+    DocumentEntry e(db(), s, *findKind("XS"));
+    e.start("2026-12-10");
+    e.appendLine({.goods = "G1", .quantity = 1, .price = 10});
+    salesDoc("XS26121010001", {{"G2", 1, 5}});
+    const EntrySave r = e.save({.date = "2026-12-10 14:30:05", .party = "100001", .warehouse = "100001", .staff = "100001",
+                                .paid = 10, .payable = 10, .partyText = "普通客户"});
+    ASSERT_EQ(r.kind, EntrySave::Kind::Saved) << r.message.toStdString();
+    EXPECT_TRUE(r.renumbered);
+    EXPECT_EQ(r.number, "XS26121010002");
+    EXPECT_EQ(row("SELECT ls_xsrq FROM qvd_lsxsd WHERE gl_djh=?", {r.number}), "2026-12-10 14:30:05");
+    EXPECT_EQ(row("SELECT group_concat(g_sn) FROM qvd_lsxssp WHERE gl_djh=?", {r.number}), "G1");
 }
 
 // Regression: another operator saved under this entry's number between its number check and its
@@ -272,14 +290,14 @@ TEST_F(EntryTest, ASaveBetweenTheNumberCheckAndTheInsertOfAnotherConnectionKeeps
     ASSERT_EQ(mine.number(), theirs.number());
     EXPECT_FALSE(mine.ensureOwnNumber());
     theirs.appendLine({.goods = "G1", .quantity = 2, .price = 10});
-    EntryHeader ht = header(theirs);
+    DocumentHeader ht = header(theirs);
     ht.payable = theirs.payable();
     ASSERT_EQ(theirs.save(ht).number, mine.number());
     mine.appendLine({.goods = "G1", .quantity = 2, .price = 10});
 
     tarv::test::YesToAll yes;
     ASSERT_TRUE(auditDocument(second, li, theirs.number(), yes));
-    EntryHeader hm = header(mine);
+    DocumentHeader hm = header(mine);
     hm.payable = mine.payable();
     const EntrySave r = mine.save(hm);
     ASSERT_TRUE(auditDocument(db(), s, r.number, yes));

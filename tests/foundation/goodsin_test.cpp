@@ -58,7 +58,7 @@ protected:
         DocumentEntry e(db(), who, goodsInKind());
         e.start(today);
         for (const auto& [l, q] : lines) EXPECT_NE(appendGoodsInLine(db(), who, e, l, q, {}), 0);
-        const EntrySave r = saveGoodsIn(db(), who, e, {.party = "100001", .warehouse = "100001", .staff = "100001", .date = today});
+        const EntrySave r = saveGoodsIn(db(), who, e, {.date = today, .party = "100001", .warehouse = "100001", .staff = "100001"});
         EXPECT_EQ(r.kind, EntrySave::Kind::Saved) << r.message.toStdString();
         return r.number;
     }
@@ -374,7 +374,7 @@ TEST_F(GoodsInTest, WholeReceivingReplacesTheLines)
     EXPECT_EQ(receiveWholeReceipt(db(), s, e, whole), 2);
     EXPECT_EQ(row("SELECT group_concat(j_sn||':'||g_sn||':'||printf('%g/%g', rk_sl, rk_zsl), ' ') FROM qvd_rksp WHERE gl_djh=?", {e.number()}),
               whole + ":G1:3/6 " + whole + ":G2:4/4");
-    ASSERT_EQ(saveGoodsIn(db(), s, e, {.party = "100001", .warehouse = "100001", .staff = "100001", .date = today}).kind, EntrySave::Kind::Saved);
+    ASSERT_EQ(saveGoodsIn(db(), s, e, {.date = today, .party = "100001", .warehouse = "100001", .staff = "100001"}).kind, EntrySave::Kind::Saved);
     ASSERT_TRUE(audit(e.number()));
     // The discount line is never received and keeps no receipt open.
     EXPECT_EQ(row("SELECT j_crk FROM qvd_jhd WHERE j_sn=?", {whole}), "1");
@@ -417,7 +417,7 @@ TEST_P(GoodsInSaveTest, ChecksBeforeAnythingIsWritten)
     DocumentEntry e(db(), s, goodsInKind());
     e.start(today);
     if (c.withLine) appendGoodsInLine(db(), s, e, link(cj), 4, {});
-    const EntrySave r = saveGoodsIn(db(), s, e, {.party = "100001", .warehouse = c.warehouse, .staff = c.staff, .date = today, .note = " 到货 "});
+    const EntrySave r = saveGoodsIn(db(), s, e, {.date = today, .party = "100001", .warehouse = c.warehouse, .staff = c.staff, .note = " 到货 "});
     EXPECT_EQ(r.message, QString::fromUtf8(c.refusal));
     if (*c.refusal) {
         EXPECT_EQ(row("SELECT count(*) FROM qvd_rkd"), "0");

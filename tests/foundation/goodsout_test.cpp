@@ -49,7 +49,7 @@ protected:
         DocumentEntry e(db(), s, *findKind("CK"));
         e.start(issueDay);
         for (const auto& [l, q] : lines) EXPECT_NE(appendMoveLine(db(), s, goodsOutMove(), e, l, q, {}), 0);
-        const EntrySave r = saveGoodsOut(db(), s, e, {.party = "100001", .warehouse = warehouse, .staff = "100001", .date = issueDay});
+        const EntrySave r = saveGoodsOut(db(), s, e, {.date = issueDay, .party = "100001", .warehouse = warehouse, .staff = "100001"});
         EXPECT_EQ(r.kind, EntrySave::Kind::Saved) << r.message.toStdString();
         return r.number;
     }

@@ -200,7 +200,7 @@ TEST_F(TwoProgramsTest, GoodsInEnteredWhileAReceiptsCancelIsAskedRefusesTheCance
         DocumentEntry e(other, otherSession, *findKind("RK"));
         e.start("2026-12-10");
         ASSERT_NE(appendGoodsInLine(other, otherSession, e, link, 3, {}), 0);
-        const EntrySave saved = saveGoodsIn(other, otherSession, e, {.party = "100001", .warehouse = "100001", .staff = "100001", .date = "2026-12-10"});
+        const EntrySave saved = saveGoodsIn(other, otherSession, e, {.date = "2026-12-10", .party = "100001", .warehouse = "100001", .staff = "100001"});
         ASSERT_EQ(saved.kind, EntrySave::Kind::Saved);
         ASSERT_TRUE(auditDocument(other, otherSession, saved.number, yes));
     });

@@ -54,8 +54,7 @@ TEST_F(SavePathTest, GoodsInInASettledPeriodIsRefused)
     DocumentEntry e(db(), s, *findKind("RK"));
     e.start("2026-11-25");
     appendGoodsInLine(db(), s, e, link, 1, {});
-    const EntrySave r = saveGoodsIn(db(), s, e, {.party = "100001", .warehouse = "100001", .staff = "100001",
-                                                  .date = "2026-11-25"});
+    const EntrySave r = saveGoodsIn(db(), s, e, {.date = "2026-11-25", .party = "100001", .warehouse = "100001", .staff = "100001"});
     EXPECT_NE(r.kind, EntrySave::Kind::Saved);
     EXPECT_TRUE(isSettledRefusal(r.message, "RK", "2026-11-30")) << r.message.toStdString();
     EXPECT_EQ(count("qvd_rkd"), "0");
@@ -88,7 +87,7 @@ TEST_F(SavePathTest, GoodsInSavesItsHeaderTotalAndLogAsBefore)
     e.start("2026-12-10");
     appendGoodsInLine(db(), s, e, scalar("SELECT id2 FROM qvd_jhsp WHERE j_sn=?", {cj}).toLongLong(), 2, {});
     // Goods-in is saved without a supplier of its own: its receipts name theirs.
-    const EntrySave r = saveGoodsIn(db(), s, e, {.warehouse = "100001", .staff = "100001", .date = "2026-12-10", .note = " 到货 "});
+    const EntrySave r = saveGoodsIn(db(), s, e, {.date = "2026-12-10", .warehouse = "100001", .staff = "100001", .note = " 到货 "});
     ASSERT_EQ(r.kind, EntrySave::Kind::Saved) << r.message.toStdString();
     // Two boxes received: the header counts them in the line's unit, the line holds four pieces.
     EXPECT_EQ(row("SELECT printf('%g', rk_zsl)||'/'||rk_note||'/'||rk_status||'/'||rk_checker||'/'||rk_chkrq||'/'||coalesce(ghs_sn,'-') "
@@ -125,8 +124,8 @@ TEST_P(ChangedAfterThePlanTest, TheSaveRefusesAndWritesNothing)
                                     {{"{lines}", k.lines}, {"{number}", k.lineNumber}, {"{qty}", k.line.quantity}, {"{base}", k.line.baseQuantity}}),
                        {number, s.operatorName});
     });
-    const EntryHeader h{.party = "100001", .partyText = "普通客户", .warehouse = "100001", .staff = "100001",
-                        .date = QString::fromLatin1(c.date)};
+    const DocumentHeader h{.date = QString::fromLatin1(c.date), .party = "100001", .warehouse = "100001", .staff = "100001", .account = "",
+                           .paid = 0, .settlement = 0, .payable = 0, .partyText = "普通客户"};
     const SavePlan plan = e.planSave(h);
     ASSERT_EQ(plan.refusal, "");
     ASSERT_TRUE(plan.questions.empty());

@@ -84,7 +84,7 @@ TEST_P(SourceMoveTest, ScanTakesTheOldestOutstandingLineOnceAndTheSaveWritesTheT
     EXPECT_EQ(scanSourceLine(db(), s, m(), e, QStringLiteral("B1"), QStringLiteral("100002")).kind, ScanResult::Kind::NotFound);
     EXPECT_EQ(lines(e.number()), "12:1/1:S1");
 
-    const EntrySave r = e.save(moveEntryHeader(m(), {.party = "100001", .warehouse = "100001", .staff = "100001", .date = moveDay}));
+    const EntrySave r = e.save({.date = moveDay, .party = "100001", .warehouse = "100001", .staff = "100001", .logName = QString::fromUtf8(m().logName)});
     ASSERT_EQ(r.kind, EntrySave::Kind::Saved) << r.message.toStdString();
     EXPECT_TRUE(r.number.startsWith(QLatin1String(moveKind().prefix)));
     EXPECT_EQ(row(sqlWithNames("SELECT printf('%g', {total}) FROM {header} WHERE {number}=?",

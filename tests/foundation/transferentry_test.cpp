@@ -111,7 +111,7 @@ TEST_F(TransferEntryTest, AScanFindsOnlyWhatTheOutWarehouseHoldsAndWeighsTheScan
 
 TEST_F(TransferEntryTest, TheSaveRefusesInItsOwnOrder)
 {
-    EntryHeader h{.warehouse = "100001", .staff = "100001", .warehouseIn = "100002", .date = "2026-12-10"};
+    DocumentHeader h{.date = "2026-12-10", .warehouse = "100001", .staff = "100001", .warehouseIn = "100002"};
     EXPECT_EQ(entry->planSave(h).refusal, "没有调拨商品，不能保存！");
     entry->appendLine({.goods = "G1", .quantity = 2, .price = 10});
     const struct {
@@ -154,7 +154,7 @@ TEST_F(TransferEntryTest, TwoOperatorsUnderOneNumberKeepToTheirOwnLines)
     s.operatorName = QStringLiteral("admin");
 
     const QString proposed = entry->number();
-    const EntrySave saved = entry->save({.warehouse = "100001", .staff = "100001", .warehouseIn = "100002", .date = "2026-12-10"});
+    const EntrySave saved = entry->save({.date = "2026-12-10", .warehouse = "100001", .staff = "100001", .warehouseIn = "100002"});
     ASSERT_EQ(saved.kind, EntrySave::Kind::Saved);
     EXPECT_NE(saved.number, proposed);
     EXPECT_EQ(row("SELECT group_concat(g_sn) FROM qvd_dbsp WHERE gl_djh=?", {saved.number}), "G1");

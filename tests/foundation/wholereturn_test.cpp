@@ -58,9 +58,9 @@ protected:
                    {number});
     }
 
-    EntryHeader header(DocumentEntry& e) const
+    DocumentHeader header(DocumentEntry& e) const
     {
-        EntryHeader h{.party = "100001", .partyText = "对方", .warehouse = "100001", .staff = "100001", .date = e.date()};
+        DocumentHeader h{.date = e.date(), .party = "100001", .warehouse = "100001", .staff = "100001", .account = "", .partyText = "对方"};
         h.settlement = 1;
         h.payable = 25;
         h.paid = 25;
@@ -126,7 +126,7 @@ TEST_P(WholeReturnTest, ASecondWholeReturnIsRefusedAndWritesNothing)
     EXPECT_EQ(snapshot(), before);
 
     // No number was used up: saved as a plain return, the lines keep theirs.
-    EntryHeader plain = header(theirs);
+    DocumentHeader plain = header(theirs);
     plain.returnedDoc.clear();
     const EntrySave again = theirs.save(plain);
     EXPECT_EQ(again.kind, EntrySave::Kind::Saved);

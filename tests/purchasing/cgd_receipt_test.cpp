@@ -59,9 +59,8 @@ protected:
                     {e.number(), l.goods, l.price, l.qty, l.taxRate, taxPrice, l.discount, l.qty * l.price * l.discount,
                      l.qty * (taxPrice - l.price) * l.discount, l.qty * taxPrice * l.discount, l.qty, l.qty});
         }
-        const EntrySave saved = e.save({.party = "100001", .partyText = "普通供货商", .warehouse = "100001", .staff = "100001",
-                                        .date = today, .payable = e.payable(), .paid = 0, .settlement = 1, .account = "工行帐号",
-                                        .note = note});
+        const EntrySave saved = e.save({.date = today, .party = "100001", .warehouse = "100001", .staff = "100001", .account = "工行帐号",
+                                        .note = note, .paid = 0, .settlement = 1, .payable = e.payable(), .partyText = "普通供货商"});
         EXPECT_EQ(saved.kind, EntrySave::Kind::Saved) << saved.message.toStdString();
         test::YesToAll yes;
         EXPECT_TRUE(auditDocument(db(), s, saved.number, yes));
@@ -166,8 +165,8 @@ TEST_F(CgdReceiptTest, AnOrderAuditedAgainKeepsWhatItsAuditedReceiptsReceived)
         importWholeOrder(db(), s, e, ord, how);
         const QString line = row("SELECT id FROM qvd_jhsp WHERE j_sn=? AND g_sn='G1'", {e.number()});
         editLineField(db(), s, *findKind("CJ"), line.toLongLong(), LineField::Quantity, g1);
-        const EntrySave saved = e.save({.party = "100001", .partyText = "普通供货商", .warehouse = "100001", .staff = "100001",
-                                        .date = today, .payable = e.payable(), .paid = 0, .settlement = 1});
+        const EntrySave saved = e.save({.date = today, .party = "100001", .warehouse = "100001", .staff = "100001", .account = "",
+                                        .paid = 0, .settlement = 1, .payable = e.payable(), .partyText = "普通供货商"});
         EXPECT_EQ(saved.kind, EntrySave::Kind::Saved) << saved.message.toStdString();
         return saved.number;
     };

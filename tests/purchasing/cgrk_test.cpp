@@ -67,7 +67,7 @@ protected:
         e.start(today);
         RowSet links = openSelect(db(), "SELECT id2 FROM qvd_jhsp WHERE j_sn=? ORDER BY id", {receipt});
         while (links.next()) EXPECT_NE(appendGoodsInLine(db(), s, e, links.value(0).toLongLong(), quantity, {}), 0);
-        const EntrySave saved = saveGoodsIn(db(), s, e, {.party = "100001", .warehouse = "100001", .staff = "100001", .date = today});
+        const EntrySave saved = saveGoodsIn(db(), s, e, {.date = today, .party = "100001", .warehouse = "100001", .staff = "100001"});
         EXPECT_EQ(saved.kind, EntrySave::Kind::Saved) << saved.message.toStdString();
         return saved.number;
     }
@@ -232,7 +232,7 @@ TEST_F(CgrkTest, TheQueryTabSumsPerGoodsAndCancelsOnlyOnTheDocuments)
         const qint64 link = row("SELECT id2 FROM qvd_jhsp WHERE j_sn=? AND g_sn=?", {receipt, goods}).toLongLong();
         ASSERT_NE(appendGoodsInLine(db(), s, e, link, 3, {}), 0);
     }
-    const EntrySave saved = saveGoodsIn(db(), s, e, {.party = "100001", .warehouse = "100001", .staff = "100001", .date = today});
+    const EntrySave saved = saveGoodsIn(db(), s, e, {.date = today, .party = "100001", .warehouse = "100001", .staff = "100001"});
     ASSERT_EQ(saved.kind, EntrySave::Kind::Saved) << saved.message.toStdString();
     test::YesToAll yes;
     ASSERT_TRUE(auditDocument(db(), s, saved.number, yes));

@@ -56,8 +56,8 @@ protected:
                     "ls_taxje, ls_zje, ls_zsl, ls_lsj, ls_cbj, ls_cbj2, ls_zcb, ls_zhje, ls_bz, t_zp) "
                     "VALUES (?, 'admin', ?, '个', '', 1, ?, ?, 0, ?, 1, ?, 0, ?, ?, 15, 3, 3, ?, ?, '', '')",
                     {e.number(), l.goods, l.price, l.qty, l.price, l.qty * l.price, l.qty * l.price, l.qty, l.qty * 3, l.price});
-        const EntrySave saved = e.save({.party = "100001", .partyText = customerName(), .warehouse = "100001", .staff = "100001",
-                                        .date = today, .payable = e.payable(), .paid = 0, .settlement = 1, .note = note});
+        const EntrySave saved = e.save({.date = today, .party = "100001", .warehouse = "100001", .staff = "100001", .account = "",
+                                        .note = note, .paid = 0, .settlement = 1, .payable = e.payable(), .partyText = customerName()});
         EXPECT_EQ(saved.kind, EntrySave::Kind::Saved) << saved.message.toStdString();
         test::YesToAll yes;
         EXPECT_TRUE(auditDocument(db(), s, saved.number, yes));
@@ -172,8 +172,8 @@ TEST_F(SpddSaleTest, AnOrderAuditedAgainKeepsWhatItsAuditedSalesDelivered)
     importWholeOrder(db(), s, e, ord, OrderQuantity::Outstanding);
     const QString line = row("SELECT id FROM qvd_lsxssp WHERE gl_djh=? AND g_sn='G1'", {e.number()});
     editLineField(db(), s, *findKind("XS"), line.toLongLong(), LineField::Quantity, "7");
-    const EntrySave sale = e.save({.party = "100001", .partyText = customerName(), .warehouse = "100001", .staff = "100001",
-                                   .date = today, .payable = e.payable(), .paid = 0, .settlement = 1});
+    const EntrySave sale = e.save({.date = today, .party = "100001", .warehouse = "100001", .staff = "100001", .account = "",
+                                   .paid = 0, .settlement = 1, .payable = e.payable(), .partyText = customerName()});
     ASSERT_EQ(sale.kind, EntrySave::Kind::Saved) << sale.message.toStdString();
 
     test::YesToAll yes;

@@ -74,7 +74,7 @@ protected:
         DocumentEntry e(db(), s, *findKind("CK"));
         e.start(day);
         for (const auto& [l, q] : lines) EXPECT_NE(appendMoveLine(db(), s, goodsOutMove(), e, l, q, {}), 0);
-        const EntrySave r = saveGoodsOut(db(), s, e, {.party = "100001", .warehouse = warehouse, .staff = "100001", .date = day});
+        const EntrySave r = saveGoodsOut(db(), s, e, {.date = day, .party = "100001", .warehouse = warehouse, .staff = "100001"});
         EXPECT_EQ(r.kind, EntrySave::Kind::Saved) << r.message.toStdString();
         test::YesToAll yes;
         if (audit) EXPECT_TRUE(auditDocument(db(), s, r.number, yes));

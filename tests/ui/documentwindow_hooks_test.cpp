@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 
 using namespace tarv;
-using foundation::EntryHeader;
+using foundation::DocumentHeader;
 using foundation::EntrySave;
 using foundation::ScanResult;
 using foundation::execSql;
@@ -57,8 +57,8 @@ TEST_F(HookedWindowTest, AKindWithoutMoneyScansRefusesAndSavesThroughItsHooks)
         return ScanResult{.kind = ScanResult::Kind::Added, .lineId = row("SELECT max(id) FROM qvd_rksp").toLongLong()};
     };
     hooks.scanNotFound = "没有这个条码";
-    hooks.refusal = [](const EntryHeader& h) { return h.note == QStringLiteral("不行") ? QStringLiteral("不能保存") : QString(); };
-    hooks.save = [&](const EntryHeader& h) {
+    hooks.refusal = [](const DocumentHeader& h) { return h.note == QStringLiteral("不行") ? QStringLiteral("不能保存") : QString(); };
+    hooks.save = [&](const DocumentHeader& h) {
         savedWarehouse = h.warehouse;
         return EntrySave{.kind = EntrySave::Kind::Saved, .number = w.entry().number()};
     };

@@ -975,9 +975,9 @@ double DocumentWindow::payableOfDocument() const
     return s_.formReturnedDocNo.isEmpty() ? entry_->payable() : tyfje->property("value").toDouble();
 }
 
-EntryHeader DocumentWindow::headerFromBoxes() const
+DocumentHeader DocumentWindow::headerFromBoxes() const
 {
-    EntryHeader h;
+    DocumentHeader h;
     if (doc_.side != PartySide::None) {
         h.party = chosenPartyNo(s_, doc_.side);
         h.partyText = tghs->text();
@@ -986,7 +986,8 @@ EntryHeader DocumentWindow::headerFromBoxes() const
     if (comCk2) h.warehouseIn = chosenComboCode(*comCk2);
     h.staff = chosenComboCode(*comUser);
     h.date = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
-    if (doc_.dateWithTime && isOn(s_.*doc_.dateWithTime)) h.time = s_.clock.now().time().toString(QStringLiteral("HH:mm:ss"));
+    if (doc_.dateWithTime && isOn(s_.*doc_.dateWithTime))
+        h.date += QLatin1Char(' ') + s_.clock.now().time().toString(QStringLiteral("HH:mm:ss"));
     h.payable = payableOfDocument();
     h.paid = tsfje->value();
     h.settlement = kind_.receiptExtras ? std::max(comJsfs->currentIndex(), 0) : kind_.fixedSettlement;
@@ -1011,7 +1012,7 @@ void DocumentWindow::btnOKClick()
     if (saving_ || !btnOK->isEnabled()) return;
     // A cell still being typed into is part of what is saved.
     cxGridView->commitEdit();
-    const EntryHeader h = headerFromBoxes();
+    const DocumentHeader h = headerFromBoxes();
     // The writer's refusals and questions; a kind saving in its own way checks in its own way.
     const SavePlan plan = hooks_.refusal ? SavePlan{.refusal = hooks_.refusal(h)} : entry_->planSave(h);
     MessagePrompter ask;
@@ -1041,7 +1042,7 @@ void DocumentWindow::btnOKClick()
         return;
     }
     if (auditAtOnce) {
-        if (const PostingResult allowed = checkAuditAllowed(saved.number, h.date); !allowed) {
+        if (const PostingResult allowed = checkAuditAllowed(saved.number, h.date.left(10)); !allowed) {
             msg().notice(allowed.message);
         } else {
             MessagePrompter ask;
@@ -1143,8 +1144,7 @@ bool DocumentWindow::setPrinPara(platform::report::Report& r, const QString& num
                                       .arg(partyVar, QLatin1String(party.table), QLatin1String(party.key)),
                              {chosenPartyNo(s_, doc_.side)});
     const double payable = payableOfDocument(), paid = tsfje->value();
-    const EntryHeader boxes = headerFromBoxes();
-    const QString printedDate = boxes.time.isEmpty() ? boxes.date : boxes.date + QLatin1Char(' ') + boxes.time;
+    const QString printedDate = headerFromBoxes().date;
     const auto money = [](double x) { return QString::number(x, 'f', 2); };
     // A transfer has no party, a party may be gone: its fields print empty.
     const auto partnerText = [&partner](const char* field) {

@@ -169,8 +169,8 @@ struct DocumentWindowHooks {
     // What it tells when the line's rest needs more than the warehouse holds (ScanResult::Kind::ShortStock).
     const char* scanShortStock = nullptr;
     // The kind's own check and save of the header in place of the entry's.
-    std::function<QString(const foundation::EntryHeader& h)> refusal;
-    std::function<foundation::EntrySave(const foundation::EntryHeader& h)> save;
+    std::function<QString(const foundation::DocumentHeader& h)> refusal;
+    std::function<foundation::EntrySave(const foundation::DocumentHeader& h)> save;
     // The kind's own report in place of the print descriptor: the new document from the boxes
     // (`fromBoxes`) or a saved one; previewed, or printed (with the printer dialog from the boxes).
     std::function<void(const QString& number, bool fromBoxes, bool preview)> print;
@@ -320,7 +320,7 @@ protected:
 private:
     void buildNewTab();
     void applyVisibility();
-    foundation::EntryHeader headerFromBoxes() const;
+    foundation::DocumentHeader headerFromBoxes() const;
     double payableOfDocument() const;
     void lineCellEdited(const QVariant& key, const QString& field, const QString& text);
     void scanOwnBarcode();
