@@ -1,6 +1,6 @@
 // The online backup of a busy shop's account set (2,000,000 stock-ledger rows) while its
 // connection stays open, timed against the floor of any backup: a plain file copy of the same
-// data lying closed on the same disk.
+// data lying closed on the same disk, synced to it as a backup must be before it counts.
 #include "bench/bench_main.h"
 #include "bench/shop_data.h"
 
@@ -9,6 +9,9 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace tarv::foundation;
 using tarv::bench::busyShop;
@@ -62,6 +65,9 @@ void BM_PlainCopyOfTheClosedFile(benchmark::State& state)
         const QString target = freshTarget();
         state.ResumeTiming();
         if (!QFile::copy(closedFile(), target)) state.SkipWithError("copy failed");
+        const int fd = ::open(QFile::encodeName(target).constData(), O_RDONLY);
+        if (fd < 0 || ::fsync(fd) != 0) state.SkipWithError("sync failed");
+        if (fd >= 0) ::close(fd);
     }
 }
 

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <thread>
 
 namespace tarv::foundation {
 
@@ -53,22 +54,30 @@ bool column_of(sqlite3* h, const char* sql, QStringList& out)
     return rc == SQLITE_DONE;
 }
 
-// A fresh copy holds the pages one snapshot of the source had: the quick check (every page and
-// b-tree, without matching each index against its table, which costs most of the time on a
-// year of ledger rows) proves it is whole. A file of unknown origin gets the full check.
-enum class Check { Quick, Full };
-
-QString checkOpen(sqlite3* h, Check check = Check::Full)
+// "ok", or what is wrong with the file as SQLite's check found it.
+QString checkVerdict(sqlite3* h, const char* pragma)
 {
     QStringList verdict;
-    if (!column_of(h, check == Check::Full ? "PRAGMA integrity_check" : "PRAGMA quick_check", verdict)) return QStringLiteral("不是有效的数据库文件：") + lastError(h);
+    if (!column_of(h, pragma, verdict)) return QStringLiteral("不是有效的数据库文件：") + lastError(h);
     if (verdict != QStringList{QStringLiteral("ok")})
         return QStringLiteral("数据库文件已损坏：") + verdict.mid(0, 3).join(QStringLiteral("；"));
+    return {};
+}
+
+QString checkTables(sqlite3* h)
+{
     QStringList tables;
     if (!column_of(h, "SELECT name FROM sqlite_master WHERE type='table'", tables)) return lastError(h);
     for (const char* t : accountSetTables)
         if (!tables.contains(QLatin1String(t))) return QStringLiteral("该文件不是本系统的帐套数据库（缺少数据表 %1）。").arg(QLatin1String(t));
     return {};
+}
+
+// A file of unknown origin gets the full check.
+QString checkOpen(sqlite3* h)
+{
+    if (const QString problem = checkVerdict(h, "PRAGMA integrity_check"); !problem.isEmpty()) return problem;
+    return checkTables(h);
 }
 
 // Every table and column this release reads, unless the upgrade at the next login still makes
@@ -233,14 +242,35 @@ BackupResult backupDatabase(const QString& source, const QString& target, const 
 
     QString error;
     {
-        Handle src, dst;
-        if (!src.open(source, SQLITE_OPEN_READWRITE)) return {false, QStringLiteral("打不开数据库：") + lastError(src.h)};
-        // One read snapshot for the whole copy: writers go on (write-ahead log) and the copy
-        // holds exactly what was committed when it began.
-        QStringList probe;
-        if (!src.exec("BEGIN") || !column_of(src.h, "SELECT count(*) FROM sqlite_master", probe))
-            return {false, QStringLiteral("打不开数据库：") + lastError(src.h)};
-        if (!dst.open(part, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) {
+        Handle src, checked, dst;
+        if (!src.open(source, SQLITE_OPEN_READWRITE) || !checked.open(source, SQLITE_OPEN_READONLY))
+            return {false, QStringLiteral("打不开数据库：") + lastError(src.h ? src.h : checked.h)};
+        // Two readers of one snapshot: one copies its pages, the other checks them meanwhile (every
+        // page and b-tree; matching each index against its table would cost most of the time on a
+        // year of ledger rows). Writers go on (write-ahead log) and the copy holds exactly what was
+        // committed when it began; the write lock held while both readers start keeps any commit
+        // from falling between them.
+        {
+            Handle gate;
+            QStringList probe;
+            if (!gate.open(source, SQLITE_OPEN_READWRITE) || !gate.exec("BEGIN IMMEDIATE") || !src.exec("BEGIN")
+                || !column_of(src.h, "SELECT count(*) FROM sqlite_master", probe) || !checked.exec("BEGIN")
+                || !column_of(checked.h, "SELECT count(*) FROM sqlite_master", probe))
+                return {false, QStringLiteral("打不开数据库：") + lastError(gate.h)};
+            gate.exec("ROLLBACK");
+        }
+        QString damage;
+        std::thread checker([&] { damage = checkVerdict(checked.h, "PRAGMA quick_check"); });
+        const auto joinChecker = qScopeGuard([&] {
+            if (!checker.joinable()) return;
+            sqlite3_interrupt(checked.h);
+            checker.join();
+        });
+        qint64 copiedPages = -1;
+        // The copy is written unjournalled and synced once at the end: a killed backup leaves a
+        // part file, which the next one removes.
+        if (!dst.open(part, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) || !dst.exec("PRAGMA synchronous=OFF")
+            || !dst.exec("PRAGMA journal_mode=OFF")) {
             error = QStringLiteral("不能创建备份文件：") + lastError(dst.h);
         } else if (sqlite3_backup* b = sqlite3_backup_init(dst.h, "main", src.h, "main")) {
             int rc = SQLITE_OK;
@@ -259,6 +289,7 @@ BackupResult backupDatabase(const QString& source, const QString& target, const 
                     sqlite3_sleep(20);
                 }
             }
+            copiedPages = sqlite3_backup_pagecount(b);
             sqlite3_backup_finish(b);
             if (stopped)
                 error = QStringLiteral("备份已取消。");
@@ -267,13 +298,22 @@ BackupResult backupDatabase(const QString& source, const QString& target, const 
         } else {
             error = QStringLiteral("备份失败：") + lastError(dst.h);
         }
+        // A failed or stopped copy needs no verdict.
+        if (!error.isEmpty()) sqlite3_interrupt(checked.h);
+        checker.join();
+        if (error.isEmpty()) error = damage;
         src.exec("COMMIT");
-        // A backup is one file that opens anywhere, not a database waiting for its log.
-        QStringList mode;
+        checked.exec("COMMIT");
+        // A backup is one file that opens anywhere, not a database waiting for its log; every
+        // page of the snapshot is in it, and it names our tables.
+        QStringList mode, pages;
         if (error.isEmpty() && (!column_of(dst.h, "PRAGMA journal_mode=DELETE", mode) || mode != QStringList{QStringLiteral("delete")}))
             error = QStringLiteral("备份失败：") + lastError(dst.h);
-        if (error.isEmpty()) error = checkOpen(dst.h, Check::Quick);
+        if (error.isEmpty() && (!column_of(dst.h, "PRAGMA page_count", pages) || pages.value(0).toLongLong() != copiedPages))
+            error = QStringLiteral("备份失败：备份文件不完整。");
+        if (error.isEmpty()) error = checkTables(dst.h);
     }
+    if (error.isEmpty() && !syncPath(part)) error = QStringLiteral("不能写入备份文件：") + target;
     if (error.isEmpty() && !QFile::rename(part, target)) error = QStringLiteral("不能写入备份文件：") + target;
     if (!error.isEmpty()) {
         removeWithCompanions(part);

@@ -129,6 +129,29 @@ TEST_F(BackupTest, RefusesToOverwriteAndLeavesNothingOnFailure)
     EXPECT_FALSE(QFileInfo::exists(target("cancelled.DAT.part")));
 }
 
+// The pages are checked while they are copied: a source whose b-tree is damaged gives no backup.
+TEST_F(BackupTest, ADamagedSetGivesNoBackup)
+{
+    const QString damaged = target("damaged.db");
+    ASSERT_TRUE(backupDatabase(db().path(), damaged));
+    execOn(damaged, "CREATE TABLE filler (t TEXT); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<3000) "
+                    "INSERT INTO filler SELECT printf('%0100d', i) FROM n");
+    const qint64 page = scalarOf(damaged, "SELECT pageno FROM dbstat WHERE name='filler' AND pagetype='leaf' LIMIT 1 OFFSET 3").toLongLong();
+    const qint64 size = scalarOf(damaged, "PRAGMA page_size").toLongLong();
+    ASSERT_GT(page, 1);
+    QFile f(damaged);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek((page - 1) * size + 8));
+    f.write(QByteArray(int(size) - 8, '\xA5'));
+    f.close();
+
+    const BackupResult r = backupDatabase(damaged, target("fromdamaged.DAT"));
+    EXPECT_FALSE(r);
+    EXPECT_TRUE(r.error.startsWith("数据库文件已损坏：") || r.error.startsWith("不是有效的数据库文件：")) << r.error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(target("fromdamaged.DAT")));
+    EXPECT_FALSE(QFileInfo::exists(target("fromdamaged.DAT.part")));
+}
+
 TEST_F(BackupTest, EveryBackupFileIsTheOwnersAlone)
 {
     // The umask most desktops run with: files would be readable by everyone.
