@@ -1,11 +1,15 @@
 // The goods list window over 100,000 goods in 300 classes: opening it to its first paint (and
-// with the whole catalogue read), the "contains" search over name, short code, number and barcode
-// (the footer total of the rows found included), a sort by a text and by a number column, and the
-// footer's stock total of a class; against a plain scan, sort or sum of the same column.
+// with the whole catalogue read), the "contains" search over number, name, short code, barcode,
+// specification and colour (the footer total of the rows found included) against the same search
+// looking at every goods, the first page of a key too short for the goods search index, a sort by
+// a text and by a number column, and the footer's stock total of a class; against a plain sort or
+// sum of the same column.
 #include "bench/bench_main.h"
 #include "bench/shop_data.h"
 
 #include "foundation/db/dbo.h"
+#include "foundation/schema/derived.h"
+#include "foundation/services/goodssearch.h"
 #include "masterdata/goodslist.h"
 #include "masterdata/masterdata.h"
 #include "masterdata/spxxgl.h"
@@ -96,7 +100,8 @@ void BM_OpenGoodsListWhole(benchmark::State& state)
 BENCHMARK(BM_OpenGoodsListWhole)->Unit(benchmark::kMillisecond);
 
 // Typing into the key box: the grid filter over the six searched columns and the footer total.
-void BM_ContainsSearch(benchmark::State& state)
+// The keys range from a thousand goods found to every goods.
+void typeKeys(benchmark::State& state)
 {
     masterdata::TF_Spxxgl& w = window();
     activateWhole(w);
@@ -109,7 +114,42 @@ void BM_ContainsSearch(benchmark::State& state)
         benchmark::DoNotOptimize(w.cxGrid->rowCount());
     }
 }
+
+void BM_ContainsSearch(benchmark::State& state)
+{
+    typeKeys(state);
+}
 BENCHMARK(BM_ContainsSearch)->Unit(benchmark::kMillisecond);
+
+// The floor: the same keys, the same rows shown and totalled, every goods looked at — the search
+// of an account set whose index is gone (a trigger missing is enough for the search to distrust it).
+void BM_PlainScanSearch(benchmark::State& state)
+{
+    foundation::Db& db = catalogue().db();
+    foundation::execSql(db, QStringLiteral("DROP TRIGGER tarv_goods_search_update"));
+    if (foundation::goodsSearchIndexed(db)) state.SkipWithError("the index is still in use");
+    typeKeys(state);
+    foundation::ensureDerivedStores(db);
+}
+BENCHMARK(BM_PlainScanSearch)->Unit(benchmark::kMillisecond);
+
+// One or two characters: the goods in number order up to the first page that holds them, as the
+// search on Enter shows them before the rest.
+void BM_FirstPageOfAShortKey(benchmark::State& state)
+{
+    Shop& shop = catalogue();
+    const QStringList keys{QStringLiteral("1"), QStringLiteral("SP"), QStringLiteral("商品"), QStringLiteral("9H"), QStringLiteral("色1")};
+    int k = 0;
+    for (auto _ : state) {
+        const masterdata::GoodsListQuery q{.key = keys[k++ % keys.size()], .limit = foundation::goodsSearchPage};
+        const foundation::SqlCondition page = masterdata::goodsListStatement(shop.db(), shop.s, q);
+        foundation::RowSet rows = foundation::openSelect(shop.db(), page.text, page.values);
+        int n = 0;
+        while (rows.next()) ++n;
+        if (n != foundation::goodsSearchPage) state.SkipWithError("a short key found less than a page");
+    }
+}
+BENCHMARK(BM_FirstPageOfAShortKey)->Unit(benchmark::kMillisecond);
 
 // The first key typed after opening: the searched columns are prepared for the filter then.
 void BM_FirstSearchAfterOpening(benchmark::State& state)
@@ -125,22 +165,6 @@ void BM_FirstSearchAfterOpening(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FirstSearchAfterOpening)->Unit(benchmark::kMillisecond);
-
-// What any search must at least do: look at every name once.
-void BM_PlainScanOfNames(benchmark::State& state)
-{
-    masterdata::TF_Spxxgl& w = window();
-    activateWhole(w);
-    std::vector<QString> names;
-    for (int r = 0; r < w.cxGrid->rowCount(); ++r) names.push_back(w.cxGrid->row(r).text(QStringLiteral("g_name")).toCaseFolded());
-    const QString key = QStringLiteral("商品12");
-    for (auto _ : state) {
-        int hits = 0;
-        for (const QString& n : names) hits += n.contains(key);
-        benchmark::DoNotOptimize(hits);
-    }
-}
-BENCHMARK(BM_PlainScanOfNames)->Unit(benchmark::kMillisecond);
 
 void BM_SortByName(benchmark::State& state)
 {
@@ -200,7 +224,7 @@ void BM_PlainSumOfStock(benchmark::State& state)
 BENCHMARK(BM_PlainSumOfStock)->Unit(benchmark::kMillisecond);
 
 const int registered = [] {
-    bench::compare("RATIO", "goods_contains_search_vs_plain_scan", "BM_ContainsSearch", "BM_PlainScanOfNames");
+    bench::compare("RATIO", "goods_contains_search_vs_plain_scan", "BM_ContainsSearch", "BM_PlainScanSearch");
     bench::compare("RATIO", "goods_sort_by_name_vs_plain_sort", "BM_SortByName", "BM_PlainSortOfNames");
     bench::compare("RATIO", "goods_footer_total_of_a_class_vs_plain_sum", "BM_FooterStockTotalOfAClass", "BM_PlainSumOfStock");
     return 0;

@@ -2,6 +2,7 @@
 
 #include "foundation/posting/batches.h"
 #include "foundation/services/goodscodes.h"
+#include "foundation/services/goodssearch.h"
 #include "foundation/services/oplog.h"
 #include "masterdata/spxxgl_pic.h"
 
@@ -21,15 +22,11 @@ using foundation::SqlParams;
 namespace {
 
 // "One of the searched columns holds the key", for the columns of qvd_goods under alias `a`.
-// instr, not LIKE: a key is text to find, never a pattern.
-QString keyCondition(const QStringList& fields, SqlParams& values, const QString& key)
+QString keyCondition(Db& db, const QStringList& fields, SqlParams& values, const QString& key)
 {
-    QStringList any;
-    for (const QString& f : fields) {
-        any << QStringLiteral("instr(upper(coalesce(a.") + f + QStringLiteral(",'')), ?)>0");
-        values << key;
-    }
-    return QLatin1Char('(') + any.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    const SqlCondition c = foundation::goodsKeyCondition(db, key, fields, QStringLiteral("a"));
+    values += c.values;
+    return QLatin1Char('(') + c.text + QLatin1Char(')');
 }
 
 // gc_sn begins with the code: a range the class-code index serves.
@@ -99,7 +96,7 @@ QString labelColumns(SqlParams& values, const QString& company)
 const QStringList goodsSearchFields{QStringLiteral("g_sn"),   QStringLiteral("g_name"),  QStringLiteral("g_jm"),
                                     QStringLiteral("g_sptm"), QStringLiteral("gg_name"), QStringLiteral("color_name")};
 
-SqlCondition goodsListStatement(const foundation::SystemParameters& s, const GoodsListQuery& q)
+SqlCondition goodsListStatement(Db& db, const foundation::SystemParameters& s, const GoodsListQuery& q)
 {
     // Only what the list shows or filters on: a catalogue of 100,000 goods is read whole, and
     // every column left out is 100,000 values fewer.
@@ -124,7 +121,7 @@ SqlCondition goodsListStatement(const foundation::SystemParameters& s, const Goo
     }
     sql += QStringLiteral(" FROM qvd_goods a LEFT JOIN qvd_goodsclass b ON b.gc_sn=a.gc_sn WHERE 1=1");
     if (!q.showForbidden) sql += QStringLiteral(" AND a.g_jy=0 AND a.g_sn<>'00000000'");
-    if (!q.key.isEmpty()) sql += QStringLiteral(" AND ") + keyCondition(goodsSearchFields, values, q.key);
+    if (!q.key.isEmpty()) sql += QStringLiteral(" AND ") + keyCondition(db, goodsSearchFields, values, q.key);
     if (!q.classCode.isEmpty()) sql += QStringLiteral(" AND ") + classCondition(values, q.classCode);
     sql += QStringLiteral(" ORDER BY a.g_sn");
     if (q.limit > 0) {
@@ -139,7 +136,7 @@ double goodsStockTotal(Db& db, const QString& classCode, const QString& key)
     SqlParams values;
     QString sql = QStringLiteral("SELECT coalesce(sum(a.g_kc),0) FROM qvd_goods a WHERE a.g_jy=0");
     if (!classCode.isEmpty()) sql += QStringLiteral(" AND ") + classCondition(values, classCode);
-    if (!key.isEmpty()) sql += QStringLiteral(" AND ") + keyCondition(goodsSearchFields, values, key.trimmed().toUpper());
+    if (!key.isEmpty()) sql += QStringLiteral(" AND ") + keyCondition(db, goodsSearchFields, values, key.trimmed().toUpper());
     return getScalar(db, sql, values).toDouble();
 }
 
@@ -248,14 +245,14 @@ SqlCondition priceLabelStatement(const QString& companyShortName, qint64 id)
     return {sql, values};
 }
 
-SqlCondition priceLabelsStatement(const QString& companyShortName, const QString& key, const QString& classCode)
+SqlCondition priceLabelsStatement(Db& db, const QString& companyShortName, const QString& key, const QString& classCode)
 {
     SqlParams values;
     QString sql = labelColumns(values, companyShortName) + QStringLiteral(" WHERE a.g_sn<>'00000000'");
     const QString k = key.trimmed().toUpper();
     if (!k.isEmpty())
         sql += QStringLiteral(" AND ") +
-               keyCondition({QStringLiteral("g_name"), QStringLiteral("g_sn"), QStringLiteral("g_jm"), QStringLiteral("gg_name")}, values, k);
+               keyCondition(db, {QStringLiteral("g_name"), QStringLiteral("g_sn"), QStringLiteral("g_jm"), QStringLiteral("gg_name")}, values, k);
     else if (!classCode.isEmpty()) {
         sql += QStringLiteral(" AND a.gc_sn=?");
         values << classCode;

@@ -22,7 +22,7 @@ struct GoodsListQuery {
 };
 
 // Every goods column, its class name and `fzkc` (the stock in the first auxiliary unit).
-foundation::SqlCondition goodsListStatement(const foundation::SystemParameters& s, const GoodsListQuery& q);
+foundation::SqlCondition goodsListStatement(foundation::Db& db, const foundation::SystemParameters& s, const GoodsListQuery& q);
 
 // The columns the key is looked for in, by the statement and by the grid.
 extern const QStringList goodsSearchFields;
@@ -68,7 +68,8 @@ void setClassDiscount(foundation::Db& db, const QString& classCode, double disco
 // The rows of the price labels: one goods by id, or every goods but the built-in one matching
 // the key (name, number, short code, specification) or, without one, filed exactly in the class.
 foundation::SqlCondition priceLabelStatement(const QString& companyShortName, qint64 id);
-foundation::SqlCondition priceLabelsStatement(const QString& companyShortName, const QString& key, const QString& classCode);
+foundation::SqlCondition priceLabelsStatement(foundation::Db& db, const QString& companyShortName, const QString& key,
+                                              const QString& classCode);
 // The goods of the given numbers, for the list print of the selection.
 foundation::SqlCondition goodsByNumbersStatement(const QString& companyShortName, const QStringList& numbers);
 

@@ -1,5 +1,6 @@
 #include "masterdata/spxxgl.h"
 
+#include "foundation/services/goodssearch.h"
 #include "foundation/services/rights.h"
 #include "foundation/services/rounding.h"
 #include "masterdata/classmenu.h"
@@ -18,6 +19,7 @@
 #include "ui/grid/grid.h"
 #include "ui/grid/gridlayout.h"
 #include "ui/listkit/goodsclasstree.h"
+#include "ui/listkit/goodsfilter.h"
 #include "ui/listkit/keybox.h"
 #include "ui/messages.h"
 #include "ui/modal.h"
@@ -67,7 +69,7 @@ const std::vector<ui::FormAction<TF_Spxxgl>> spxxglActions = {
 
 bool auxShown(const foundation::SystemParameters& s) { return foundation::isOn(s.showFirstAuxUnitQty); }
 
-constexpr int goodsFirstPage = 100;
+constexpr int goodsFirstPage = foundation::goodsSearchPage;
 
 const std::vector<GridColumn> goodsListColumns = {
     {.field = "g_sn", .caption = "商品编号", .width = 90},
@@ -411,9 +413,14 @@ void TF_Spxxgl::FormActivate()
     activating_ = false;
     applyColumns();
     // A large catalogue takes a moment to read whole: the window shows its first page meanwhile.
+    selectGoodsByPages();
+    tkey->setFocus();
+}
+
+void TF_Spxxgl::selectGoodsByPages()
+{
     selectGoods(true);
     if (Q_Goods.rowCount() >= goodsFirstPage) QTimer::singleShot(0, this, [this] { selectGoods(); });
-    tkey->setFocus();
 }
 
 void TF_Spxxgl::applyColumns()
@@ -431,7 +438,7 @@ void TF_Spxxgl::selectGoods(bool firstPageOnly)
         q.key = tkey->text().trimmed().toUpper();
         if (q.key.isEmpty()) q.classCode = tvClass->selectedSn();
     }
-    const foundation::SqlCondition statement = goodsListStatement(s_, q);
+    const foundation::SqlCondition statement = goodsListStatement(db_, s_, q);
     // The grid keeps its filter (class, key or 查询过滤) across the reload.
     foundation::openQuery(Q_Goods, statement.text, statement.values);
     updateFooter();
@@ -440,7 +447,7 @@ void TF_Spxxgl::selectGoods(bool firstPageOnly)
 
 void TF_Spxxgl::applyGridFilter()
 {
-    if (!searchKey_.isEmpty()) cxGrid->setFilter(searchKey_, goodsSearchFields);
+    if (!searchKey_.isEmpty()) ui::filterGoods(*cxGrid, db_, searchKey_, goodsSearchFields);
     else if (!tvClass->selectedSn().isEmpty()) cxGrid->setFilter({GridCondition::prefix(QStringLiteral("gc_sn"), tvClass->selectedSn())});
     else cxGrid->setFilter(flagFilter(filterEntries[filterChoice_]));
 }
@@ -481,7 +488,10 @@ void TF_Spxxgl::keyEntered()
 {
     if (foundation::isOn(s_.searchOnEnter)) {
         cxGrid->clearFilter();
-        selectGoods();
+        // A short key is held by too many goods to wait for them all: it walks them in number
+        // order, and the first page shows before the rest.
+        if (foundation::isShortGoodsKey(tkey->text())) selectGoodsByPages();
+        else selectGoods();
     } else {
         keyChanged();
     }
@@ -813,7 +823,7 @@ void TF_Spxxgl::printAllLabels()
 {
     if (!hasGoods()) return;
     foundation::NamedQuery Q_GoodsPrin(db_, QStringLiteral("Q_GoodsPrin"));
-    const auto statement = priceLabelsStatement(s_.companyShortName, tkey->text(), tvClass->selectedSn());
+    const auto statement = priceLabelsStatement(db_, s_.companyShortName, tkey->text(), tvClass->selectedSn());
     foundation::openQuery(Q_GoodsPrin, statement.text, statement.values);
     platform::report::Report r;
     r.load(ui::reportFile(QStringLiteral("goodsprice")));

@@ -106,6 +106,8 @@ private:
     void buildGoodsMenu();
     void buildFilterMenu();
     void applyColumns();
+    // The first page at once, the rest once the window has painted it.
+    void selectGoodsByPages();
     void keyChanged();
     void keyEntered();
     void classChosen();

@@ -25,7 +25,7 @@ foundation::SqlCondition splitPartList(const ui::PartListFilter& f)
 // What the warehouse has a stock row of, none and less than none too; a quick add checks the stock.
 foundation::SqlCondition bundlePartList(const ui::PartListFilter& f)
 {
-    QString text = QStringLiteral("SELECT g.g_sn, g.g_name, g.g_jm, g.g_sptm, g.dw_name, g.gg_name, g.color_name, g.g_jj, k.kc_sl, k.kc_cbj "
+    QString text = QStringLiteral("SELECT g.id, g.g_sn, g.g_name, g.g_jm, g.g_sptm, g.dw_name, g.gg_name, g.color_name, g.g_jj, k.kc_sl, k.kc_cbj "
                                   "FROM qvd_kcsp k JOIN qvd_goods g ON g.g_sn=k.g_sn "
                                   "WHERE k.ck_sn=? AND g.g_jy=0 AND g.g_sn<>'00000000' AND g.g_sn<>?");
     foundation::SqlParams values{f.warehouse, f.leftOut};

@@ -114,14 +114,20 @@ QString plainName(const QString& name)
     return name;
 }
 
-QString likeLiteral(const QString& text)
+QString searchedText(const QString& text)
 {
     qsizetype length = std::min<qsizetype>(text.size(), kSearchTextLimit);
     // Never half a character: a pair cut apart would match nothing.
     if (length > 0 && length < text.size() && text.at(length - 1).isHighSurrogate()) --length;
+    return text.left(length);
+}
+
+QString likeLiteral(const QString& text)
+{
+    const QString searched = searchedText(text);
     QString literal;
-    literal.reserve(2 * length);
-    for (const QChar c : QStringView(text).left(length)) {
+    literal.reserve(2 * searched.size());
+    for (const QChar c : searched) {
         if (c == u'\\' || c == u'%' || c == u'_') literal += u'\\';
         literal += c;
     }

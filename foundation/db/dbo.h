@@ -65,6 +65,9 @@ QString sqlWithNames(const char* pattern, SqlNames names);
 // refuses a LIKE pattern as too complex.
 inline constexpr int kSearchTextLimit = 200;
 
+// The part of a text a search matches: its first kSearchTextLimit characters, never half of one.
+QString searchedText(const QString& text);
+
 // The text for a LIKE pattern written with ESCAPE '\': cut to kSearchTextLimit, and its own
 // \, % and _ escaped so that they match only themselves. Every LIKE built from what a user typed
 // binds its text through this.

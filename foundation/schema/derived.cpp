@@ -42,7 +42,77 @@ bool hasColumn(Db& db, const QString& table, const QString& column)
     return false;
 }
 
+// ---- the goods search's index ----------------------------------------------------------------
+
+const QStringList searchTriggers{QStringLiteral("tarv_goods_search_insert"), QStringLiteral("tarv_goods_search_delete"),
+                                 QStringLiteral("tarv_goods_search_update")};
+
+// "rowid, g_sn, …" and "X.id, X.g_sn, …" of the index's insert and delete commands.
+QString indexedValues(const char* row)
+{
+    QStringList values{QLatin1String(row) + QStringLiteral(".id")};
+    for (const QString& c : goodsSearchIndexColumns) values << QLatin1String(row) + QLatin1Char('.') + c;
+    return values.join(QStringLiteral(", "));
+}
+
+QStringList searchIndexStatements()
+{
+    const QString index = QLatin1String(goodsSearchIndex);
+    const QString columns = goodsSearchIndexColumns.join(QStringLiteral(", "));
+    // The text stays in qvd_goods alone; a removal names the values the index took in, which
+    // the triggers hand it exactly as they were.
+    const QString insert = QStringLiteral("INSERT INTO ") + index + QStringLiteral(" (rowid, ") + columns + QStringLiteral(") VALUES (") +
+                           indexedValues("NEW") + QStringLiteral("); ");
+    const QString remove = QStringLiteral("INSERT INTO ") + index + QStringLiteral(" (") + index + QStringLiteral(", rowid, ") + columns +
+                           QStringLiteral(") VALUES ('delete', ") + indexedValues("OLD") + QStringLiteral("); ");
+    return {
+        QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS ") + index + QStringLiteral(" USING fts5(") + columns +
+            QStringLiteral(", content='qvd_goods', content_rowid='id', tokenize='trigram', columnsize=0)"),
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS ") + searchTriggers[0] + QStringLiteral(" AFTER INSERT ON qvd_goods BEGIN ") + insert +
+            QStringLiteral("END"),
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS ") + searchTriggers[1] + QStringLiteral(" AFTER DELETE ON qvd_goods BEGIN ") + remove +
+            QStringLiteral("END"),
+        // Any other column may change without the index hearing of it.
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS ") + searchTriggers[2] + QStringLiteral(" AFTER UPDATE OF id, ") + columns +
+            QStringLiteral(" ON qvd_goods BEGIN ") + remove + insert + QStringLiteral("END"),
+    };
+}
+
+void ensureGoodsSearchIndex(Db& db)
+{
+    if (!tableExists(db, QStringLiteral("qvd_goods")) || goodsSearchIndexed(db)) return;
+    try {
+        Transaction t(db);
+        for (const QString& statement : searchIndexStatements()) execSql(db, statement);
+        // What the goods held while no trigger kept the index.
+        execSql(db, QStringLiteral("INSERT INTO ") + QLatin1String(goodsSearchIndex) + QStringLiteral(" (") +
+                        QLatin1String(goodsSearchIndex) + QStringLiteral(") VALUES ('rebuild')"));
+        t.commit();
+    } catch (const DbError&) {
+        // This SQLite cannot keep the index: its triggers would refuse every write of goods, and
+        // the search looks at every goods instead.
+        for (const QString& trigger : searchTriggers) execSql(db, QStringLiteral("DROP TRIGGER IF EXISTS ") + trigger);
+    }
+}
+
 } // namespace
+
+const QStringList goodsSearchIndexColumns{QStringLiteral("g_sn"),   QStringLiteral("g_name"),  QStringLiteral("g_jm"),
+                                          QStringLiteral("g_sptm"), QStringLiteral("gg_name"), QStringLiteral("color_name")};
+
+bool goodsSearchIndexed(Db& db)
+{
+    const QString installed =
+        getScalar(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE (type='table' AND name=?) OR (type='trigger' AND name IN (?,?,?))"),
+                  {QLatin1String(goodsSearchIndex), searchTriggers[0], searchTriggers[1], searchTriggers[2]});
+    if (installed != QLatin1String("4")) return false;
+    try {
+        getScalar(db, QStringLiteral("SELECT rowid FROM ") + QLatin1String(goodsSearchIndex) + QStringLiteral(" WHERE rowid=0"));
+        return true;
+    } catch (const DbError&) {
+        return false; // made by an SQLite with FTS5, read by one without
+    }
+}
 
 void rebuildStockTotals(Db& db)
 {
@@ -55,6 +125,7 @@ void rebuildStockTotals(Db& db)
 
 void ensureDerivedStores(Db& db)
 {
+    ensureGoodsSearchIndex(db);
     if (!tableExists(db, QStringLiteral("qvd_kcsp"))) return;
     const int installed = getScalar(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='trigger' AND name LIKE 'qvd_kcsp_totals_%'")).toInt();
     const bool columnsThere = !tableExists(db, QStringLiteral("qvd_goodslist")) || hasColumn(db, QStringLiteral("qvd_goodslist"), QLatin1String(ledgerColumns[0]));

@@ -82,8 +82,8 @@ void recreate(Db& db, const TableDef& t)
     dropTableIfExists(db, QString::fromLatin1(t.name));
     for (const QString& statement : createStatements(t)) execSql(db, statement);
     seed(db, t);
-    // The stock totals' triggers went with the old table.
-    if (QLatin1String(t.name) == QLatin1String("qvd_kcsp")) ensureDerivedStores(db);
+    // The stock totals' and the goods search's triggers went with the old table.
+    if (QLatin1String(t.name) == QLatin1String("qvd_kcsp") || QLatin1String(t.name) == QLatin1String("qvd_goods")) ensureDerivedStores(db);
 }
 
 } // namespace

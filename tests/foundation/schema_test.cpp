@@ -34,6 +34,8 @@ TEST_F(SchemaTest, NewDatabaseHasEveryTableWithItsColumnsInOrder)
     for (const auto& t : defs) expected << QString::fromLatin1(t.name);
     // Kept beside the tables, derived from qvd_kcsp.
     expected << "qvd_stock_totals";
+    // The goods search's index over qvd_goods, and the tables SQLite keeps it in.
+    expected << "tarv_goods_search" << "tarv_goods_search_config" << "tarv_goods_search_data" << "tarv_goods_search_idx";
     expected.sort();
     EXPECT_EQ(userTables(db()), expected);
 

@@ -7,6 +7,7 @@
 #include "masterdata/masterdata.h"
 #include "masterdata/spxxgl.h"
 #include "masterdata/spxxgl_pic.h"
+#include "tests/support/catalogue.h"
 #include "ui/grid/grid.h"
 #include "ui/listkit/goodsclasstree.h"
 #include "ui/listkit/keybox.h"
@@ -42,7 +43,7 @@ protected:
 
     QStringList listed(const GoodsListQuery& q)
     {
-        const auto statement = goodsListStatement(s, q);
+        const auto statement = goodsListStatement(db(), s, q);
         QStringList out;
         foundation::RowSet rs = foundation::openSelect(db(), statement.text, statement.values);
         while (rs.next()) out << rs.text(QStringLiteral("g_sn"));
@@ -51,7 +52,7 @@ protected:
 
     QStringList labelled(const QString& key, const QString& classCode)
     {
-        const auto statement = priceLabelsStatement(QStringLiteral("小店"), key, classCode);
+        const auto statement = priceLabelsStatement(db(), QStringLiteral("小店"), key, classCode);
         QStringList out;
         foundation::RowSet rs = foundation::openSelect(db(), statement.text, statement.values);
         while (rs.next()) out << rs.text(QStringLiteral("g_sn"));
@@ -224,6 +225,47 @@ TEST_F(GoodsListWindowTest, SearchOnEnterAsksTheDatabase)
     EXPECT_EQ(shownGoods(w).size(), 3);
     QTest::keyClick(w.tkey, Qt::Key_Return);
     EXPECT_EQ(shownGoods(w), (QStringList{"G2"}));
+}
+
+TEST_F(GoodsListWindowTest, SearchOnEnterShowsAShortKeysFirstPageBeforeTheRest)
+{
+    setSetting("cs_hcj='1'");
+    foundation::Transaction t(db());
+    for (int n = 0; n < 150; ++n) addGoods(QStringLiteral("P%1").arg(n, 3, 10, QLatin1Char('0')), QStringLiteral("苹果%1").arg(n));
+    t.commit();
+    TF_Spxxgl& w = window();
+    QCoreApplication::processEvents();
+    w.tkey->setText(QStringLiteral("苹"));
+    QTest::keyClick(w.tkey, Qt::Key_Return);
+    QStringList first{"G1"};
+    for (int n = 0; n < 99; ++n) first << QStringLiteral("P%1").arg(n, 3, 10, QLatin1Char('0'));
+    EXPECT_EQ(shownGoods(w), first);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownGoods(w).size(), 151);
+    // Three characters and more are read whole at once.
+    w.tkey->setText(QStringLiteral("苹果1"));
+    QTest::keyClick(w.tkey, Qt::Key_Return);
+    EXPECT_EQ(shownGoods(w).size(), 61);
+}
+
+// Enough goods for the search index to be asked: typing shows what the grid's own filter shows.
+TEST_F(GoodsListWindowTest, TypingInALargeCatalogueShowsWhatLookingAtEveryGoodsShows)
+{
+    setSetting("cs_hcj='0'");
+    addCatalogue(db(), 2500);
+    TF_Spxxgl& w = window();
+    QCoreApplication::processEvents();
+    ASSERT_GT(w.cxGrid->rowCount(), 2500);
+    for (const char* typed : {"商品12", "sp99", "6910", "GG-9", "0002", "品123号", "蓝", "69123", "nothing"}) {
+        SCOPED_TRACE(typed);
+        w.tkey->setText(QString::fromUtf8(typed));
+        emit w.tkey->textEdited(w.tkey->text());
+        const QStringList found = shownGoods(w);
+        w.cxGrid->setFilter(QString::fromUtf8(typed).toUpper(), goodsSearchFields);
+        EXPECT_EQ(found, shownGoods(w));
+        w.tkey->clear();
+        emit w.tkey->textEdited({});
+    }
 }
 
 TEST_F(GoodsListWindowTest, PasteWaitsForACopyAndForbidShowsTheForbiddenGoods)

@@ -5,6 +5,7 @@
 #include "purchasing/cgjh_add.h"
 #include "purchasing/cgd_add.h"
 #include "purchasing/cgth_add.h"
+#include "tests/support/catalogue.h"
 #include "tests/support/named.h"
 #include "tests/support/pickerkeys.h"
 #include "ui/currencyedit.h"
@@ -172,6 +173,24 @@ TEST_F(CgjhAddTest, SearchFiltersTheListInMemory)
         EXPECT_EQ(listed(*p.cxGrid1), "G2,G1");
         p.cxGrid1->sortBy("kc_sl", Qt::DescendingOrder);
         EXPECT_EQ(listed(*p.cxGrid1), "G2,G1");
+    });
+}
+
+// A catalogue large enough for the goods search index to be asked: the list shows what looking
+// at every goods shows.
+TEST_F(CgjhAddTest, SearchInALargeListShowsWhatLookingAtEveryGoodsShows)
+{
+    test::addCatalogue(db(), 2500);
+    // The list's order is the purchase count's, with ties.
+    execSql(db(), "UPDATE qvd_goods SET g_cgpl=id % 7");
+    pick(newDocument(), [&](purchasing::TF_Cgjh_Add& p) {
+        for (const char* typed : {"商品12", "SP99", "6910", "品123号", "gg-9", "nothing"}) {
+            SCOPED_TRACE(typed);
+            p.tsearch->setText(QString::fromUtf8(typed));
+            const QString found = listed(*p.cxGrid1);
+            p.cxGrid1->setFilter(QString::fromUtf8(typed), {"g_name", "g_jm", "g_sn", "g_sptm", "gg_name", "color_name"});
+            EXPECT_EQ(found, listed(*p.cxGrid1));
+        }
     });
 }
 

@@ -133,6 +133,52 @@ INSTANTIATE_TEST_SUITE_P(Grid, GridFilterTest, ::testing::Values(
     FilterCase{"empty_text_shows_all", "", {"g_name"}, {"1001", "1002", "1003", "1004"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Candidates a search index names: only they are looked at, and what the filter lets through of
+// them is what it lets through without them.
+struct CandidateCase {
+    const char* name;
+    std::vector<qint64> ids;
+    QStringList numbers;
+};
+TARV_PRINTS_AS_NAME(CandidateCase)
+
+class GridCandidateTest : public GridTest, public ::testing::WithParamInterface<CandidateCase> {};
+
+TEST_P(GridCandidateTest, TheFilterLooksAtTheCandidatesAlone)
+{
+    const CandidateCase& c = GetParam();
+    open();
+    grid.setFilter({ui::GridCondition::containsAny("AB", {"g_name"})}, ui::GridCandidates{"id", c.ids});
+    EXPECT_EQ(shown("g_sn"), c.numbers);
+    EXPECT_EQ(grid.filterCondition().text, "(g_name LIKE ? ESCAPE '\\')");
+}
+
+INSTANTIATE_TEST_SUITE_P(Grid, GridCandidateTest, ::testing::Values(
+    CandidateCase{"every_row_named", {1, 2, 3, 4}, {"1001", "1003"}},
+    CandidateCase{"in_the_lists_order", {3, 1}, {"1001", "1003"}},
+    CandidateCase{"named_twice", {1, 1, 3}, {"1001", "1003"}},
+    CandidateCase{"one_named", {3}, {"1003"}},
+    CandidateCase{"none_named", {}, {}},
+    CandidateCase{"unknown_ids", {99, 1}, {"1001"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GridTest, CandidatesKeepTheSortAndGoWhenTheListReadsAgain)
+{
+    open();
+    grid.setFilter({ui::GridCondition::containsAny("AB", {"g_name"})}, ui::GridCandidates{"id", {1, 3}});
+    grid.sortBy("g_sn", Qt::DescendingOrder);
+    EXPECT_EQ(shown("g_sn"), (QStringList{"1003", "1001"}));
+    grid.clearSort();
+    grid.setFilter({ui::GridCondition::containsAny("AB", {"g_name"})}, ui::GridCandidates{"id", {3}});
+    // A goods saved since was not among those named: read again, every row is looked at.
+    foundation::execSql(db(), "insert into t_goods (g_sn, g_name) values ('1005', 'AB新')");
+    open();
+    EXPECT_EQ(shown("g_sn"), (QStringList{"1001", "1003", "1005"}));
+    // So is a field the list lacks.
+    grid.setFilter({ui::GridCondition::containsAny("AB", {"g_name"})}, ui::GridCandidates{"goods_id", {3}});
+    EXPECT_EQ(shown("g_sn"), (QStringList{"1001", "1003", "1005"}));
+}
+
 TEST_F(GridTest, FilterReachesEveryRowOfALongList)
 {
     openBigList(1000);

@@ -19,6 +19,7 @@
 #include "ui/grid/grid.h"
 #include "ui/listkit/giftlist.h"
 #include "ui/listkit/goodsclasstree.h"
+#include "ui/listkit/goodsfilter.h"
 #include "ui/listkit/combos.h"
 #include "ui/listkit/keybox.h"
 #include "ui/messages.h"
@@ -380,7 +381,7 @@ foundation::SqlCondition stockGoodsListStatement(const QString& warehouse, const
 {
     // The columns the lists show and search: a warehouse of many goods reaches its first page
     // without reading every goods column.
-    const QString select = QStringLiteral("SELECT g.g_sn, g.g_name, g.g_jm, g.g_sptm, g.dw_name, g.gg_name, g.color_name, g.g_sj, g.g_jj, "
+    const QString select = QStringLiteral("SELECT g.id, g.g_sn, g.g_name, g.g_jm, g.g_sptm, g.dw_name, g.gg_name, g.color_name, g.g_sj, g.g_jj, "
                                           "k.kc_sl, k.kc_cbj FROM qvd_kcsp k JOIN qvd_goods g ON g.g_sn=k.g_sn "
                                           "WHERE k.ck_sn=? AND g.g_jy=0 AND g.g_sn<>'00000000'");
     if (byGoodsNumber) {
@@ -820,8 +821,11 @@ void GoodsPicker::loadActiveList()
 void GoodsPicker::applySearch()
 {
     const QString key = tsearch->text().trimmed().toUpper();
+    const QStringList& fields = kind_.colourSearched ? searchFields : searchFieldsWithoutColour;
     if (key.isEmpty()) activeList()->clearFilter();
-    else activeList()->setFilter(key, kind_.colourSearched ? searchFields : searchFieldsWithoutColour);
+    // A source line carries its own barcode, which the goods search index does not hold.
+    else if (kind_.sourceLines) activeList()->setFilter(key, fields);
+    else filterGoods(*activeList(), db_, key, fields);
 }
 
 void GoodsPicker::searchEnter()

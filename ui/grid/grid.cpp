@@ -653,6 +653,11 @@ void Grid::setFilter(const QString& text, const QStringList& fields)
 
 void Grid::setFilter(const GridFilter& filter)
 {
+    setFilter(filter, {});
+}
+
+void Grid::setFilter(const GridFilter& filter, GridCandidates candidates)
+{
     // A guarded column the operator may not see does not filter either.
     GridFilter usable = filter;
     for (GridCondition& c : usable) {
@@ -665,7 +670,7 @@ void Grid::setFilter(const GridFilter& filter)
         }
         c.fields = fields;
     }
-    model_->setFilter(usable);
+    model_->setFilter(usable, std::move(candidates));
 }
 
 foundation::SqlCondition Grid::filterCondition() const

@@ -67,6 +67,14 @@ using GridFilter = std::vector<GridCondition>;
 // row); the fields must be plain names (std::invalid_argument otherwise).
 foundation::SqlCondition whereOf(const GridFilter& filter);
 
+// The only rows a filter can let through, by the number one field holds (the ids a search index
+// names): the filter looks at these rows alone and lets through what it would have anyway. The
+// list reading its rows again forgets them.
+struct GridCandidates {
+    QString field;
+    std::vector<qint64> values;
+};
+
 class GridData;
 
 // One row of the list, its values by field name (any field of the model, hidden ones too). It
@@ -143,6 +151,7 @@ public:
     // an empty text shows every row.
     void setFilter(const QString& text, const QStringList& fields);
     void setFilter(const GridFilter& filter);
+    void setFilter(const GridFilter& filter, GridCandidates candidates);
     void clearFilter() { setFilter(GridFilter{}); }
     // The filter in force, as a bound condition (for printing what is shown, or a server list).
     foundation::SqlCondition filterCondition() const;

@@ -4,6 +4,8 @@
 
 #include <QAbstractItemModel>
 
+#include <algorithm>
+
 namespace tarv::ui {
 
 namespace {
@@ -62,8 +64,12 @@ void GridData::copyRows(QAbstractItemModel* model, int first, int last)
 void GridData::forget()
 {
     folded_.assign(columnCount(), {});
+    foldedCells_.assign(columnCount(), {});
     keys_.clear();
     keys_.resize(columnCount());
+    numbered_ = -1;
+    firstRow_.clear();
+    nextRow_.clear();
 }
 
 bool GridData::append(QAbstractItemModel* model, int first, int last)
@@ -99,12 +105,61 @@ QString foldedText(const QVariant& v)
 const QString& GridData::folded(int row, int column) const
 {
     std::vector<QString>& f = folded_[column];
-    if (f.empty() && rowCount() > 0) {
+    std::vector<char>& cells = foldedCells_[column];
+    if ((f.empty() || !cells.empty()) && rowCount() > 0) {
         f.resize(rowCount());
         for (int r = 0; r < rowCount(); ++r)
-            if (const QVariant& v = value(r, column); !v.isNull()) f[r] = foldedText(v);
+            if (cells.empty() || !cells[r])
+                if (const QVariant& v = value(r, column); !v.isNull()) f[r] = foldedText(v);
+        cells = {};
     }
     return f[row];
+}
+
+const QString& GridData::foldedCell(int row, int column) const
+{
+    std::vector<QString>& f = folded_[column];
+    std::vector<char>& cells = foldedCells_[column];
+    if (!f.empty() && cells.empty()) return f[row];
+    if (cells.empty()) {
+        f.resize(rowCount());
+        cells.assign(rowCount(), 0);
+    }
+    if (!cells[row]) {
+        f[row] = foldedText(value(row, column));
+        cells[row] = 1;
+    }
+    return f[row];
+}
+
+std::vector<int> GridData::rowsHolding(int column, const std::vector<qint64>& values) const
+{
+    if (numbered_ != column) {
+        const int n = rowCount();
+        firstRow_.clear();
+        firstRow_.reserve(n);
+        nextRow_.assign(n, -1);
+        // From the last row up, so that each chain runs in the store's order.
+        for (int r = n - 1; r >= 0; --r) {
+            const QVariant& v = value(r, column);
+            if (v.isNull()) continue;
+            const qint64 number = v.toLongLong();
+            if (const auto first = firstRow_.find(number); first != firstRow_.end()) {
+                nextRow_[r] = *first;
+                *first = r;
+            } else {
+                firstRow_.insert(number, r);
+            }
+        }
+        numbered_ = column;
+    }
+    std::vector<int> rows;
+    for (const qint64 v : values)
+        if (const auto first = firstRow_.constFind(v); first != firstRow_.cend())
+            for (int r = *first; r >= 0; r = nextRow_[r]) rows.push_back(r);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
 }
 
 const GridData::SortKeys& GridData::sortKeys(int column) const

@@ -6,6 +6,7 @@
 
 #include "foundation/db/dbo.h"
 
+#include <QHash>
 #include <QStringList>
 #include <QVariant>
 
@@ -34,6 +35,10 @@ public:
 
     // What the in-memory filter compares: the value as text, case folded.
     const QString& folded(int row, int column) const;
+    // The same for a single cell, without folding the whole column first.
+    const QString& foldedCell(int row, int column) const;
+    // The rows whose column holds one of the numbers, in the store's order.
+    std::vector<int> rowsHolding(int column, const std::vector<qint64>& values) const;
 
     // What the in-memory sort compares. A column is numeric when every value is a number, or a
     // text that reads as one; an empty text counts as empty, like NULL.
@@ -52,6 +57,11 @@ private:
     std::shared_ptr<const foundation::RowStore> store_ = std::make_shared<foundation::RowStore>();
     std::shared_ptr<foundation::RowStore> owned_; // the same store, when the grid made it
     mutable std::vector<std::vector<QString>> folded_;
+    mutable std::vector<std::vector<char>> foldedCells_; // a column folded cell by cell: which are; empty when whole
+    // The rows by the number of one column: its first row, then each row's next of that number.
+    mutable int numbered_ = -1;
+    mutable QHash<qint64, int> firstRow_;
+    mutable std::vector<int> nextRow_;
     mutable std::vector<std::unique_ptr<SortKeys>> keys_;
 };
 

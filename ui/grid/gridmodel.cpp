@@ -41,6 +41,7 @@ void GridModel::connectSource()
             renew();
             return;
         }
+        forgetCandidates();
         remapKeepingSelection();
         emit contentChanged();
     });
@@ -50,6 +51,7 @@ void GridModel::connectSource()
             renew();
             return;
         }
+        forgetCandidates();
         remapKeepingSelection();
         emit contentChanged();
     });
@@ -84,6 +86,8 @@ void GridModel::renew()
         throw;
     }
     reading_ = false;
+    // Named for the rows read before: a goods added since is not among them.
+    forgetCandidates();
     resolveColumns();
     std::vector<int> rows = computeRows();
     if (!rows.empty()) beginInsertRows({}, 0, static_cast<int>(rows.size()) - 1);
@@ -104,6 +108,13 @@ void GridModel::resolveColumns()
             if (const int c = data_->columnOf(f); c >= 0) r.columns.push_back(c);
         resolved_.push_back(std::move(r));
     }
+    candidateColumn_ = candidates_.field.isEmpty() ? -1 : data_->columnOf(candidates_.field);
+}
+
+void GridModel::forgetCandidates()
+{
+    candidates_ = {};
+    candidateColumn_ = -1;
 }
 
 void GridModel::setColumns(const std::vector<GridColumn>& columns)
@@ -118,9 +129,10 @@ void GridModel::setColumns(const std::vector<GridColumn>& columns)
     emit rowsRenewed();
 }
 
-void GridModel::setFilter(const GridFilter& filter)
+void GridModel::setFilter(const GridFilter& filter, GridCandidates candidates)
 {
     filter_ = filter;
+    candidates_ = std::move(candidates);
     resolveColumns();
     remapKeepingSelection();
     emit rowsRenewed();
@@ -171,10 +183,14 @@ void GridModel::remapKeepingSelection()
 std::vector<int> GridModel::computeRows() const
 {
     std::vector<int> rows;
-    const int n = data_->rowCount();
-    rows.reserve(n);
-    for (int r = 0; r < n; ++r)
-        if (resolved_.empty() || matches(r)) rows.push_back(r);
+    if (candidateColumn_ >= 0) {
+        rows = candidateRows();
+    } else {
+        const int n = data_->rowCount();
+        rows.reserve(n);
+        for (int r = 0; r < n; ++r)
+            if (resolved_.empty() || matches(r)) rows.push_back(r);
+    }
     const bool sorted = sortColumn_ >= 0 && sortColumn_ < static_cast<int>(columns_.size()) && columns_[sortColumn_].source >= 0;
     if (!sorted) return rows;
     const GridData::SortKeys& keys = data_->sortKeys(columns_[sortColumn_].source);
@@ -190,31 +206,35 @@ std::vector<int> GridModel::computeRows() const
     return rows;
 }
 
-bool GridModel::matches(int sourceRow) const
+template <typename Folded>
+bool GridModel::passes(int sourceRow, Folded folded) const
 {
     for (const ResolvedCondition& r : resolved_) {
-        bool holds = false;
+        // Any one column holding it is enough: the others are not looked at.
+        const auto any = [&](auto holds) { return std::any_of(r.columns.begin(), r.columns.end(), holds); };
+        bool held = false;
         switch (r.condition->kind) {
-        case GridCondition::Kind::ContainsAny:
-            for (int c : r.columns)
-                if (data_->folded(sourceRow, c).contains(r.folded)) holds = true;
-            break;
-        case GridCondition::Kind::Prefix:
-            for (int c : r.columns)
-                if (data_->folded(sourceRow, c).startsWith(r.folded)) holds = true;
-            break;
-        case GridCondition::Kind::Equals:
-            for (int c : r.columns)
-                if (data_->folded(sourceRow, c) == r.folded) holds = true;
-            break;
-        case GridCondition::Kind::NonZero:
-            for (int c : r.columns)
-                if (data_->value(sourceRow, c).toDouble() != 0) holds = true;
-            break;
+        case GridCondition::Kind::ContainsAny: held = any([&](int c) { return folded(sourceRow, c).contains(r.folded); }); break;
+        case GridCondition::Kind::Prefix: held = any([&](int c) { return folded(sourceRow, c).startsWith(r.folded); }); break;
+        case GridCondition::Kind::Equals: held = any([&](int c) { return folded(sourceRow, c) == r.folded; }); break;
+        case GridCondition::Kind::NonZero: held = any([&](int c) { return data_->value(sourceRow, c).toDouble() != 0; }); break;
         }
-        if (!holds) return false;
+        if (!held) return false;
     }
     return true;
+}
+
+std::vector<int> GridModel::candidateRows() const
+{
+    std::vector<int> rows = data_->rowsHolding(candidateColumn_, candidates_.values);
+    // A few rows: folding their cells alone costs less than folding whole columns.
+    std::erase_if(rows, [this](int r) { return !passes(r, [this](int row, int c) -> const QString& { return data_->foldedCell(row, c); }); });
+    return rows;
+}
+
+bool GridModel::matches(int sourceRow) const
+{
+    return passes(sourceRow, [this](int row, int c) -> const QString& { return data_->folded(row, c); });
 }
 
 int GridModel::viewRowOf(int sourceRow) const

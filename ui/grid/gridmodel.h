@@ -28,7 +28,8 @@ public:
     void setColumns(const std::vector<GridColumn>& columns);
     const std::vector<Column>& columns() const { return columns_; }
 
-    void setFilter(const GridFilter& filter);
+    // Candidates with an empty field: every row is looked at.
+    void setFilter(const GridFilter& filter, GridCandidates candidates = {});
     const GridFilter& filter() const { return filter_; }
     // In memory, by a column of this model; -1 for the source's own order.
     void setSort(int column, Qt::SortOrder order);
@@ -68,6 +69,12 @@ private:
     // A new filter or order over the same rows: the current and selected rows stay on their records.
     void remapKeepingSelection();
     bool matches(int sourceRow) const;
+    // `folded(row, column)`: the cell as the filter compares it.
+    template <typename Folded>
+    bool passes(int sourceRow, Folded folded) const;
+    // The candidate rows that pass, in the store's order.
+    std::vector<int> candidateRows() const;
+    void forgetCandidates();
     QColor colourOf(const GridRow& row, const QString& field) const;
 
     QPointer<QAbstractItemModel> source_;
@@ -80,6 +87,8 @@ private:
         QString folded; // the condition's text, case folded
     };
     std::vector<ResolvedCondition> resolved_;
+    GridCandidates candidates_;
+    int candidateColumn_ = -1; // of the store; -1: every row is looked at
     int sortColumn_ = -1;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     std::vector<int> rows_;
