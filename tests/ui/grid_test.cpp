@@ -646,6 +646,24 @@ TEST_F(GridTest, SelectAllTakesEveryRowOfALongList)
     EXPECT_FALSE(grid.locate("g_sn", "99999"));
 }
 
+TEST_F(GridTest, AChoiceOfThousandsOfRowsOutlivesFilterAndSort)
+{
+    grid.setMultiSelect(true);
+    openBigList(20000);
+    QKeyEvent ctrlA(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+    QCoreApplication::sendEvent(grid.view(), &ctrlA);
+    grid.setFilter("商品1", {"g_name"});
+    EXPECT_EQ(grid.rowCount(), 11111);
+    EXPECT_EQ(grid.selectedRows().size(), 11111u);
+    grid.sortBy("g_jj", Qt::DescendingOrder);
+    EXPECT_EQ(grid.row(0).text("g_sn"), "19999");
+    EXPECT_EQ(grid.selectedRows().size(), 11111u);
+    // Rows the filter hid come back unchosen.
+    grid.setFilter("", {});
+    EXPECT_EQ(grid.selectedRows().size(), 11111u);
+    EXPECT_EQ(grid.rowCount(), 20000);
+}
+
 TEST_F(GridTest, ServerSortKeepsTheCurrentRecordAndTheSelection)
 {
     grid.setMultiSelect(true);

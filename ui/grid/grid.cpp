@@ -616,21 +616,11 @@ void Grid::rowsRenewed()
         QSet<QString> held;
         held.reserve(heldSelected_.size());
         for (const QVariant& key : std::as_const(heldSelected_)) held.insert(key.toString());
-        QItemSelection selection;
-        const int lastColumn = std::max(0, model_->columnCount() - 1);
-        int run = -1;
-        const int rows = column >= 0 ? model_->rowCount() : 0;
-        for (int r = 0; r < rows; ++r) {
+        const QItemSelection selection = column < 0 ? QItemSelection() : runsOf([&](int r) {
             const QVariant& key = model_->sourceValue(model_->sourceRow(r), column);
             if (current < 0 && heldCurrent_.isValid() && key == heldCurrent_) current = r;
-            const bool chosen = !held.isEmpty() && held.contains(key.toString());
-            if (chosen && run < 0) run = r;
-            if (!chosen && run >= 0) {
-                selection.select(model_->index(run, 0), model_->index(r - 1, lastColumn));
-                run = -1;
-            }
-        }
-        if (run >= 0) selection.select(model_->index(run, 0), model_->index(rows - 1, lastColumn));
+            return !held.isEmpty() && held.contains(key.toString());
+        });
         if (heldSelected_.isEmpty()) {
             setCurrentRow(std::max(current, 0));
         } else {
@@ -644,6 +634,49 @@ void Grid::rowsRenewed()
         heldSelected_.clear();
     }
     updateFooters();
+}
+
+// The shown rows `chosen` says, as runs of whole rows.
+QItemSelection Grid::runsOf(const std::function<bool(int)>& chosen) const
+{
+    QItemSelection selection;
+    const int lastColumn = std::max(0, model_->columnCount() - 1);
+    const int rows = model_->rowCount();
+    int run = -1;
+    for (int r = 0; r < rows; ++r) {
+        const bool in = chosen(r);
+        if (in && run < 0) run = r;
+        if (!in && run >= 0) {
+            selection.select(model_->index(run, 0), model_->index(r - 1, lastColumn));
+            run = -1;
+        }
+    }
+    if (run >= 0) selection.select(model_->index(run, 0), model_->index(rows - 1, lastColumn));
+    return selection;
+}
+
+// Rows chosen across a filter or a sort are held by their record and chosen again in runs: the
+// view's selection would carry each chosen cell through the change, which freezes the window
+// for a minute when thousands of rows are chosen.
+void Grid::keepingChoice(const std::function<void()>& change)
+{
+    QItemSelectionModel* chosen = view_->selectionModel();
+    // Read from the ranges: asking the selection row by row walks every range for each row.
+    const QItemSelection ranges = chosen->selection();
+    qsizetype count = 0;
+    for (const QItemSelectionRange& range : ranges) count += range.height();
+    // A few rows keep the order they were chosen in.
+    if (count < 500) {
+        change();
+        return;
+    }
+    std::vector<char> held(static_cast<std::size_t>(model_->store().rowCount()), 0);
+    for (const QItemSelectionRange& range : ranges)
+        for (int r = range.top(); r <= range.bottom(); ++r) held[static_cast<std::size_t>(model_->sourceRow(r))] = 1;
+    chosen->clearSelection();
+    change();
+    chosen->select(runsOf([&](int r) { return held[static_cast<std::size_t>(model_->sourceRow(r))] != 0; }),
+                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 void Grid::setFilter(const QString& text, const QStringList& fields)
@@ -670,7 +703,7 @@ void Grid::setFilter(const GridFilter& filter, GridCandidates candidates)
         }
         c.fields = fields;
     }
-    model_->setFilter(usable, std::move(candidates));
+    keepingChoice([&] { model_->setFilter(usable, std::move(candidates)); });
 }
 
 foundation::SqlCondition Grid::filterCondition() const
@@ -710,7 +743,7 @@ void Grid::sortBy(const QString& field, Qt::SortOrder order)
     sortOrder_ = order;
     view_->horizontalHeader()->setSortIndicator(column, order);
     if (onServer) rerunServerSort();
-    else model_->setSort(column, order);
+    else keepingChoice([&] { model_->setSort(column, order); });
 }
 
 void Grid::setContextMenu(QMenu* menu, std::function<bool()> when)
@@ -728,7 +761,7 @@ void Grid::clearSort()
     sortField_.clear();
     view_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     if (serverSort_ && qobject_cast<foundation::NamedQuery*>(model_->source())) rerunServerSort();
-    else model_->setSort(-1, Qt::AscendingOrder);
+    else keepingChoice([&] { model_->setSort(-1, Qt::AscendingOrder); });
 }
 
 // What the server orders a column by: its own sort field when that is a column name, else the

@@ -37,6 +37,7 @@
 #include <optional>
 #include <vector>
 
+class QItemSelection;
 class QAbstractItemModel;
 class QMenu;
 class QTableView;
@@ -249,6 +250,8 @@ private:
     void rerunServerSort();
     void noteChosenRows();
     void rowsRenewed();
+    QItemSelection runsOf(const std::function<bool(int)>& chosen) const;
+    void keepingChoice(const std::function<void()>& change);
     void updateFooters();
     void fitFigureColumns();
     int columnOf(const QString& field) const;
