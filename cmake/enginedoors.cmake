@@ -2,7 +2,9 @@
 # engine itself, the document protocol that drives it, their tests and the benchmarks. Every
 # other module reaches balances and opening rows through foundation/posting/accounts.h, so the
 # engine can change its steps without touching a form. Runs at configure time and as a test.
-set(tarv_engine_private_headers postingsteps.h balances.h rules_p.h)
+# The headers, by their path under foundation/; the rule a kind is booked by (documents/postingrule.h)
+# is the engine's too: only the protocol calls it.
+set(tarv_engine_private_headers posting/postingsteps.h posting/balances.h posting/rules_p.h documents/postingrule.h)
 set(tarv_engine_allowed foundation/posting foundation/documents tests/foundation bench)
 
 function(tarv_check_engine_doors source_dir)
@@ -29,7 +31,7 @@ function(tarv_check_engine_doors source_dir)
     if(allowed)
       continue()
     endif()
-    file(STRINGS ${source_dir}/${file} hits REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]foundation/posting/(${names})[\">]")
+    file(STRINGS ${source_dir}/${file} hits REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]foundation/(${names})[\">]")
     if(hits)
       list(APPEND offenders ${file})
     endif()

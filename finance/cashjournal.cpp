@@ -14,6 +14,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace tarv::finance {
 
 using namespace foundation;
@@ -42,11 +44,15 @@ QString movementRefusal(const MovementInput& in)
     return {};
 }
 
-bool ownNumber(const QString& number, std::initializer_list<const char*> prefixes)
+bool ownNumber(const QString& number, std::initializer_list<const DocumentKind*> own)
 {
-    for (const char* p : prefixes)
-        if (number.startsWith(QLatin1String(p))) return true;
-    return false;
+    const DocumentKind* k = kindOfNumber(number);
+    return k && std::find(own.begin(), own.end(), k) != own.end();
+}
+
+const DocumentKind& movementKind(MoneyDirection direction)
+{
+    return direction == MoneyDirection::In ? kinds::cashReceipt() : kinds::cashPayment();
 }
 
 // The account, key and date conditions every list shares; `to` is compared as given.
@@ -86,12 +92,12 @@ JournalOutcome journalPosting(Db& db, const QString& number, bool audit)
 constexpr auto listColumns = "id, xj_rq, gl_djh, xj_dlx, xj_je, xj_ljje, xj_kmmc, ghs_name, ghs_sn, u_name, a_name, xj_note, ck_name, xj_chk";
 
 // The one writer of the journal's own movements, inside the caller's transaction: the next number
-// of the prefix and date taken under the write lock, a date in a settled period refused, then one
+// of the kind's prefix and date taken under the write lock, a date in a settled period refused, then one
 // pending row per account and amount. No log row is written, as ever.
-JournalOutcome writeMovement(Db& db, const Session& s, const char* prefix, const QString& date, const QString& kind, const QString& employee,
+JournalOutcome writeMovement(Db& db, const Session& s, const DocumentKind& k, const QString& date, const QString& kind, const QString& employee,
                              const QString& note, std::initializer_list<std::pair<double, QString>> amounts)
 {
-    const QString number = takeNextDocNo(db, QString::fromLatin1(journal), QStringLiteral("gl_djh"), QString::fromLatin1(prefix), date);
+    const QString number = takeNextDocNo(db, QString::fromLatin1(journal), QStringLiteral("gl_djh"), QString::fromLatin1(k.prefix), date);
     if (QString settled = settledPeriodSaveRefusal(db, number, date); !settled.isEmpty()) return {settled, {}};
     for (const auto& [amount, account] : amounts)
         execSql(db, QString::fromLatin1(insertSql), {number, date, kind, employee, amount, account, note, s.operatorName});
@@ -105,7 +111,7 @@ JournalOutcome addMovement(Db& db, const Session& s, MoneyDirection direction, c
     if (QString refusal = movementRefusal(in); !refusal.isEmpty()) return {refusal, {}};
     const bool moneyIn = direction == MoneyDirection::In;
     Transaction t(db);
-    const JournalOutcome out = writeMovement(db, s, moneyIn ? "XJ" : "XC", in.date, QString::fromUtf8(moneyIn ? cashInKind : cashOutKind),
+    const JournalOutcome out = writeMovement(db, s, movementKind(direction), in.date, QString::fromUtf8(moneyIn ? cashInKind : cashOutKind),
                                              in.employee, storedNote(in.note), {{roundTo(signedAmount(direction, in.amount), 6), in.account}});
     if (out.ok()) t.commit();
     return out;
@@ -121,7 +127,7 @@ JournalOutcome modifyMovement(Db& db, MoneyDirection direction, qint64 id, const
             QStringLiteral("UPDATE qvd_xjyh SET xj_rq=?, u_name=?, xj_je=?, xj_kmmc=?, xj_note=? WHERE id=? AND xj_chk='0'"
                            " AND substr(gl_djh,1,2)=?"),
             {in.date, in.employee, roundTo(signedAmount(direction, in.amount), 6), in.account, storedNote(in.note), id,
-             direction == MoneyDirection::In ? QStringLiteral("XJ") : QStringLiteral("XC")});
+             QString::fromLatin1(movementKind(direction).prefix)});
     // Audited or deleted from another screen since the list was read.
     if (changed == 0) return {QStringLiteral("该信息已审核或已删除，不能修改！"), {}};
     return {};
@@ -137,15 +143,15 @@ JournalOutcome addTransfer(Db& db, const Session& s, const TransferInput& in)
     // Read under the write lock, so no audit elsewhere spends the money meanwhile.
     if (amount > roundTo(getCashAccountBalance(db, in.source).toDouble(), 6))
         return {QStringLiteral("转出的金额不能大于出款账户中的金额！"), {}};
-    const JournalOutcome out = writeMovement(db, s, "XZ", in.date, QString::fromUtf8(transferKind), in.employee, storedNote(in.note),
-                                             {{-amount, in.source}, {amount, in.target}});
+    const JournalOutcome out = writeMovement(db, s, kinds::cashTransfer(), in.date, QString::fromUtf8(transferKind), in.employee,
+                                             storedNote(in.note), {{-amount, in.source}, {amount, in.target}});
     if (out.ok()) t.commit();
     return out;
 }
 
 QString modifyRefusal(const QString& number)
 {
-    return ownNumber(number, {"XC", "XJ"}) ? QString() : QStringLiteral("只能修改出款和入款信息！");
+    return ownNumber(number, {&kinds::cashPayment(), &kinds::cashReceipt()}) ? QString() : QStringLiteral("只能修改出款和入款信息！");
 }
 
 MoneyDirection directionOfNumber(const QString& number)
@@ -172,7 +178,8 @@ JournalOutcome checkDj(Db& db, const QString& number)
 
 QString cancelAuditRefusal(const QString& number)
 {
-    return ownNumber(number, {"XC", "XJ", "XZ"}) ? QString() : QStringLiteral("只能取消审核出款、入款和转账信息！");
+    const bool own = ownNumber(number, {&kinds::cashPayment(), &kinds::cashReceipt(), &kinds::cashTransfer()});
+    return own ? QString() : QStringLiteral("只能取消审核出款、入款和转账信息！");
 }
 
 JournalOutcome cancelAudit(Db& db, const QString& number)

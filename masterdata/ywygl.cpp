@@ -1,5 +1,7 @@
 #include "masterdata/ywygl.h"
 
+#include "foundation/documents/kindhandles.h"
+#include "foundation/documents/kinds.h"
 #include "foundation/services/printing.h"
 #include "platform/report/report.h"
 #include "ui/dateedit.h"
@@ -379,13 +381,16 @@ void TF_Ywygl::viewDocument()
 {
     if (cxPageControl1->currentIndex() != 0 || gridDoc->rowCount() == 0) return;
     const QString number = gridDoc->current().text(QStringLiteral("gl_djh"));
-    const QString prefix = number.left(2);
+    namespace kinds = foundation::kinds;
+    const foundation::DocumentKind* k = foundation::kindOfNumber(number);
     QString templateName, kind;
-    if (prefix == u"CJ") templateName = s_.purchaseReportTemplate, kind = QStringLiteral("cgjh");
-    else if (prefix == u"CT") templateName = s_.canSeeCostPrice ? QStringLiteral("cgth.fr3") : QStringLiteral("cgth2.fr3"), kind = QStringLiteral("cgth");
-    else if (prefix == u"XS") templateName = s_.salesReportTemplate, kind = QStringLiteral("spxs");
-    else if (prefix == u"XT") templateName = s_.salesReturnReportTemplate, kind = QStringLiteral("xsth");
+    if (k == &kinds::purchaseReceipt()) templateName = s_.purchaseReportTemplate, kind = QStringLiteral("cgjh");
+    else if (k == &kinds::purchaseReturn())
+        templateName = s_.canSeeCostPrice ? QStringLiteral("cgth.fr3") : QStringLiteral("cgth2.fr3"), kind = QStringLiteral("cgth");
+    else if (k == &kinds::sale()) templateName = s_.salesReportTemplate, kind = QStringLiteral("spxs");
+    else if (k == &kinds::customerReturn()) templateName = s_.salesReturnReportTemplate, kind = QStringLiteral("xsth");
     else return;
+    const QString prefix = QString::fromLatin1(k->prefix);
     platform::report::Report r;
     r.load(ui::reportFile(templateName));
     const foundation::PrintLinesSql lines = foundation::getPrintLinesSql(db_, s_, number, prefix);

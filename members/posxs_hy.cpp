@@ -1,5 +1,7 @@
 #include "members/posxs_hy.h"
 
+#include "foundation/documents/kindhandles.h"
+#include "foundation/documents/kinds.h"
 #include "ui/formactions.h"
 #include "ui/grid/grid.h"
 #include "ui/listkit/combos.h"
@@ -226,12 +228,12 @@ void TF_Posxs_Hy::btnAllDJClick()
 
 void TF_Posxs_Hy::btnJbdClick()
 {
-    chooseKind("XS");
+    chooseKind(foundation::kinds::sale().prefix);
 }
 
 void TF_Posxs_Hy::btnFldClick()
 {
-    chooseKind("XT");
+    chooseKind(foundation::kinds::customerReturn().prefix);
 }
 
 void TF_Posxs_Hy::btn_ChaKanClick()

@@ -63,7 +63,6 @@ const ui::DocumentWindowKind& orderWindowKind()
         .module = "cggl",
         .addRight = 13,
         .newGoodsRight = 1,
-        .staffFlag = "u_cg",
         .settlementKind = "cg",
         .printKind = "cgd",
         .templateSetting = nullptr,

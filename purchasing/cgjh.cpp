@@ -56,7 +56,6 @@ const ui::DocumentWindowKind& receiptWindowKind()
                                              .module = "cggl",
                                              .addRight = 1,
                                              .newGoodsRight = 18,
-                                             .staffFlag = "u_cg",
                                              .settlementKind = "cg",
                                              .printKind = "cgjh",
                                              .templateSetting = &foundation::SystemParameters::purchaseReportTemplate,

@@ -261,7 +261,6 @@ const ui::DocumentWindowKind& goodsInWindowKind()
         .module = "cggl",
         .addRight = 8,
         .newGoodsRight = 1,
-        .staffFlag = "u_cg",
         .settlementKind = "cg",
         .printKind = "cgrk",
         .templateSetting = nullptr,

@@ -62,7 +62,6 @@ const ui::DocumentWindowKind& returnWindowKind()
         .module = "cggl",
         .addRight = 2,
         .newGoodsRight = 0,
-        .staffFlag = "u_cg",
         .settlementKind = "cg",
         .printKind = "cgth",
         .templateSetting = &SystemParameters::purchaseReturnReportTemplate,

@@ -1,6 +1,6 @@
 #include "purchasing/modidatejh.h"
 
-#include "foundation/documents/kinds.h"
+#include "foundation/documents/kindhandles.h"
 
 namespace tarv::purchasing {
 
@@ -26,9 +26,7 @@ TF_ModiDateJh::TF_ModiDateJh(const shell::FormContext& c)
 
 QString TF_ModiDateJh::editHeader(const QString& kindCode, const QString& number)
 {
-    const foundation::DocumentKind* kind =
-        foundation::findKind(kindCode == QLatin1String("cgth") ? QStringLiteral("CT") : QStringLiteral("CJ"));
-    return kind ? edit(*kind, number) : QString();
+    return edit(kindCode == QLatin1String("cgth") ? foundation::kinds::purchaseReturn() : foundation::kinds::purchaseReceipt(), number);
 }
 
 } // namespace tarv::purchasing

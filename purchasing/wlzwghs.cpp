@@ -879,10 +879,12 @@ void TF_WlzwGhs::filterDocuments(DocFilter f)
     case DocFilter::All:
         break;
     case DocFilter::Receipts:
-        filter.push_back(ui::GridCondition::containsAny(QStringLiteral("CJ"), {QStringLiteral("djh")}));
+        filter.push_back(
+            ui::GridCondition::containsAny(QString::fromLatin1(foundation::kinds::purchaseReceipt().prefix), {QStringLiteral("djh")}));
         break;
     case DocFilter::Returns:
-        filter.push_back(ui::GridCondition::containsAny(QStringLiteral("CT"), {QStringLiteral("djh")}));
+        filter.push_back(
+            ui::GridCondition::containsAny(QString::fromLatin1(foundation::kinds::purchaseReturn().prefix), {QStringLiteral("djh")}));
         break;
     case DocFilter::Owing:
         filter.push_back(ui::GridCondition::nonZero(QStringLiteral("wfje")));

@@ -1,6 +1,6 @@
 #include "sales/modidatexs.h"
 
-#include "foundation/documents/kinds.h"
+#include "foundation/documents/kindhandles.h"
 
 namespace tarv::sales {
 
@@ -29,11 +29,11 @@ TF_ModiDateXs::TF_ModiDateXs(const shell::FormContext& c)
 
 QString TF_ModiDateXs::editHeader(const QString& kindCode, const QString& number)
 {
-    const char* prefix = kindCode == QLatin1String("spxs")   ? "XS"
-                         : kindCode == QLatin1String("xsth") ? "XT"
-                         : kindCode == QLatin1String("xshh") ? "XH"
-                                                             : nullptr;
-    const foundation::DocumentKind* kind = prefix ? foundation::findKind(QLatin1String(prefix)) : nullptr;
+    namespace kinds = foundation::kinds;
+    const foundation::DocumentKind* kind = kindCode == QLatin1String("spxs")   ? &kinds::sale()
+                                           : kindCode == QLatin1String("xsth") ? &kinds::customerReturn()
+                                           : kindCode == QLatin1String("xshh") ? &kinds::salesExchange()
+                                                                               : nullptr;
     return kind ? edit(*kind, number) : QString();
 }
 

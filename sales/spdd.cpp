@@ -78,7 +78,6 @@ const ui::DocumentWindowKind& salesOrderWindowKind()
         .module = "xsgl",
         .addRight = 18,
         .newGoodsRight = 18,
-        .staffFlag = "u_xs",
         .settlementKind = "xs",
         .printKind = "spdd",
         .templateSetting = nullptr,

@@ -82,7 +82,6 @@ const ui::DocumentWindowKind& salesWindowKind()
         .module = "xsgl",
         .addRight = 1,
         .newGoodsRight = 1,
-        .staffFlag = "u_xs",
         .settlementKind = "xs",
         .printKind = "spxs",
         .templateSetting = &foundation::SystemParameters::salesReportTemplate,

@@ -235,7 +235,6 @@ const ui::DocumentWindowKind& salesExchangeWindowKind()
         .module = "xsgl",
         .addRight = 14,
         .newGoodsRight = 0,
-        .staffFlag = "u_xs",
         .settlementKind = "xs",
         .printKind = "xshh",
         .templateSetting = nullptr,

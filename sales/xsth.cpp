@@ -60,7 +60,6 @@ const ui::DocumentWindowKind& salesReturnWindowKind()
         .module = "xsgl",
         .addRight = 2,
         .newGoodsRight = 0,
-        .staffFlag = "u_xs",
         .settlementKind = "xs",
         .printKind = "xsth",
         .templateSetting = &foundation::SystemParameters::salesReturnReportTemplate,

@@ -144,7 +144,6 @@ const ui::DocumentWindowKind& damageWindowKind()
         .module = "kcgl",
         .addRight = 3,
         .newGoodsRight = 0,
-        .staffFlag = "u_kc",
         .settlementKind = "cg",
         .printKind = "spbs",
         .templateSetting = nullptr,

@@ -1,5 +1,8 @@
 #include "stock/bsby_cx.h"
 
+#include "foundation/documents/kindhandles.h"
+#include "foundation/documents/kinds.h"
+
 namespace tarv::stock {
 
 namespace {
@@ -29,7 +32,7 @@ TF_Bsby_Cx::TF_Bsby_Cx(const shell::FormContext& c)
 
 std::optional<ui::StockQueryFilters> TF_Bsby_Cx::ask(const QString& prefix)
 {
-    return StockSearch::ask(prefix == QLatin1String("BY") ? overflowCxKind : lossCxKind);
+    return StockSearch::ask(prefix == QLatin1String(foundation::kinds::overflow().prefix) ? overflowCxKind : lossCxKind);
 }
 
 } // namespace tarv::stock

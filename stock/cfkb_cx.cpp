@@ -1,5 +1,8 @@
 #include "stock/cfkb_cx.h"
 
+#include "foundation/documents/kindhandles.h"
+#include "foundation/documents/kinds.h"
+
 namespace tarv::stock {
 
 namespace {
@@ -25,7 +28,7 @@ TF_Cfkb_Cx::TF_Cfkb_Cx(const shell::FormContext& c)
 
 std::optional<ui::StockQueryFilters> TF_Cfkb_Cx::ask(const QString& prefix)
 {
-    return StockSearch::ask(prefix == QLatin1String("KB") ? bundleCxKind : splitCxKind);
+    return StockSearch::ask(prefix == QLatin1String(foundation::kinds::bundle().prefix) ? bundleCxKind : splitCxKind);
 }
 
 } // namespace tarv::stock

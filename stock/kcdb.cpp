@@ -116,7 +116,6 @@ const ui::DocumentWindowKind& transferWindowKind()
         .module = "kcgl",
         .addRight = 1,
         .newGoodsRight = 0,
-        .staffFlag = "u_kc",
         .settlementKind = "cg",
         .printKind = "kcdb",
         .templateSetting = &foundation::SystemParameters::transferReportTemplate,

@@ -120,7 +120,6 @@ const ui::DocumentWindowKind& stocktakeWindowKind()
         .module = "kcgl",
         .addRight = 2,
         .newGoodsRight = 0,
-        .staffFlag = "u_kc",
         .settlementKind = "cg",
         .printKind = "kcpd",
         .templateSetting = nullptr,

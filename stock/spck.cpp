@@ -266,7 +266,6 @@ const ui::DocumentWindowKind& goodsOutWindowKind()
         .module = "xsgl",
         .addRight = 6,
         .newGoodsRight = 6,
-        .staffFlag = "u_xs",
         .settlementKind = "xs",
         .printKind = "spck",
         .templateSetting = nullptr,

@@ -2,6 +2,7 @@
 
 #include "foundation/db/dbo.h"
 #include "foundation/documents/kinds.h"
+#include "foundation/documents/kindsql.h"
 #include "foundation/documents/protocol.h"
 #include "shell/modidate.h"
 #include "ui/messages.h"
@@ -20,12 +21,10 @@ std::function<bool(const QString&)> stockAuditDialog(foundation::Db& db, foundat
 std::function<QString(const QString&)> stockDateChanger(foundation::Db& db, foundation::Session& s, shell::FormRegistry& forms)
 {
     return [&db, &s, &forms](const QString& number) -> QString {
-        const foundation::DocumentKind* k = foundation::findKind(number.left(2));
+        const foundation::DocumentKind* k = foundation::kindOfNumber(number);
         if (!k) return {};
-        const QString date = foundation::getScalar(
-            db, foundation::sqlWithNames("SELECT {date} FROM {header} WHERE {number}=? ORDER BY id LIMIT 1",
-                                         {{"{date}", k->date}, {"{header}", k->header}, {"{number}", k->number}}),
-            {number});
+        const QString date =
+            foundation::getScalar(db, foundation::kindSql(*k, "SELECT {date} FROM {header} WHERE {number}=? ORDER BY id LIMIT 1"), {number});
         const std::optional<shell::ModiDateResult> moved = shell::changeDocumentDate(forms, db, s, number, date.left(10));
         if (!moved) return {};
         return foundation::changePendingDate(db, *k, number, moved->number, moved->date);

@@ -1,6 +1,7 @@
 #include "foundation/documents/centre.h"
 
 #include "foundation/db/dbo.h"
+#include "foundation/documents/kindsql.h"
 #include "foundation/documents/notices.h"
 #include "foundation/documents/protocol.h"
 #include "foundation/services/rounding.h"
@@ -26,11 +27,9 @@ QString wholeReturnRefusal(Db& db, const DocumentKind& returnKind, const QString
         return QStringLiteral("单据") + number + QStringLiteral("不能退货，只有“") + QString::fromLatin1(returnKind.returnOf)
                + QStringLiteral("”开头的单据才能退货！");
     const QString mark = getScalar(db,
-                                   sqlWithNames("SELECT {flag} FROM {header} WHERE {number}=? AND {status}=1 ORDER BY id LIMIT 1",
-                                                {{"{flag}", returnKind.wholeReturn.flag},
-                                                 {"{header}", given->header},
-                                                 {"{number}", given->number},
-                                                 {"{status}", given->status}}),
+                                   kindSql(returnKind, {"given", *given},
+                                           "SELECT {wholeReturnFlag} FROM {given.header} WHERE {given.number}=? AND {given.status}=1 "
+                                           "ORDER BY id LIMIT 1"),
                                    {number});
     if (mark == QLatin1String("1")) return QStringLiteral("该单据已经进行过整单退货，不能重复退货！");
     return {};

@@ -3,6 +3,7 @@
 #include "foundation/db/dbo.h"
 #include "foundation/db/record.h"
 #include "foundation/documents/entry.h"
+#include "foundation/documents/kindsql.h"
 #include "foundation/posting/batches.h"
 #include "foundation/posting/postingsteps.h"
 #include "foundation/services/rounding.h"
@@ -14,25 +15,9 @@ namespace tarv::foundation {
 
 namespace {
 
-QString countSql(const DocumentKind& k, const char* pattern)
-{
-    const LineColumns& c = k.line;
-    return sqlWithNames(pattern, {{"{header}", k.header},
-                                  {"{status}", k.status},
-                                  {"{headerNumber}", k.number},
-                                  {"{lines}", k.lines},
-                                  {"{number}", k.lineNumber},
-                                  {"{count}", c.quantity},
-                                  {"{stock}", c.bookQuantity},
-                                  {"{bookStock}", c.bookStock},
-                                  {"{cost}", c.unitCost},
-                                  {"{amount}", c.totalCost},
-                                  {"{date}", c.productionDate}});
-}
-
 bool auditedDocument(Db& db, const DocumentKind& k, const QString& number)
 {
-    return !getScalar(db, countSql(k, "SELECT id FROM {header} WHERE {headerNumber}=? AND coalesce({status},0)<>0 LIMIT 1"), {number})
+    return !getScalar(db, kindSql(k, "SELECT id FROM {header} WHERE {number}=? AND coalesce({status},0)<>0 LIMIT 1"), {number})
                 .isEmpty();
 }
 
@@ -72,9 +57,8 @@ int stageCountsAtStock(Db& db, const Session& s, const DocumentKind& k, const QS
     if (goods.isEmpty()) return 0;
     const QString picked = goodsArray(goods);
     // The repeated ones in one look over the staging and the lines, not one per goods.
-    const QString taken = QStringLiteral("(SELECT g_sn FROM qvd_tempspxf WHERE a_name=? AND g_sn IS NOT NULL UNION "
-                                         "SELECT g_sn FROM %1 WHERE %2=? AND g_sn IS NOT NULL)")
-                              .arg(plainName(QLatin1String(k.lines)), plainName(QLatin1String(k.lineNumber)));
+    const QString taken = kindSql(k, "(SELECT g_sn FROM qvd_tempspxf WHERE a_name=? AND g_sn IS NOT NULL UNION "
+                                     "SELECT g_sn FROM {lines} WHERE {lineNumber}=? AND g_sn IS NOT NULL)");
     Transaction t(db);
     const int repeated = getScalar(db, QStringLiteral("SELECT count(*) FROM json_each(?) j WHERE j.value IN ") + taken,
                                    {picked, s.operatorName, number})
@@ -110,11 +94,11 @@ int copyStagedCounts(Db& db, const Session& s, const DocumentKind& k, const QStr
         return 0;
     }
     const int n = execSql(db,
-                          countSql(k, "INSERT INTO {lines} ({number}, g_sn, {count}, {stock}, {cost}, {amount}, {bookStock}, {date}, a_name) "
-                                      "SELECT ?, t.g_sn, coalesce(t.ts_sl,0), coalesce(t.ts_dj,0), coalesce(t.ts_dzl,0), coalesce(t.ts_zje,0), "
-                                      "coalesce(t.ts_je,0), coalesce(t.t_scrq,''), t.a_name FROM qvd_tempspxf t "
-                                      "WHERE t.a_name=? AND t.g_sn NOT IN "
-                                      "(SELECT g_sn FROM {lines} WHERE {number}=? AND a_name=? AND g_sn IS NOT NULL) ORDER BY t.id"),
+                          kindSql(k, "INSERT INTO {lines} ({lineNumber}, g_sn, {quantity}, {bookQuantity}, {unitCost}, {totalCost}, {bookStock}, {productionDate}, a_name) "
+                                     "SELECT ?, t.g_sn, coalesce(t.ts_sl,0), coalesce(t.ts_dj,0), coalesce(t.ts_dzl,0), coalesce(t.ts_zje,0), "
+                                     "coalesce(t.ts_je,0), coalesce(t.t_scrq,''), t.a_name FROM qvd_tempspxf t "
+                                     "WHERE t.a_name=? AND t.g_sn NOT IN "
+                                     "(SELECT g_sn FROM {lines} WHERE {lineNumber}=? AND a_name=? AND g_sn IS NOT NULL) ORDER BY t.id"),
                           {number, s.operatorName, number, s.operatorName});
     if (n > 0) updatePendingTotals(db, s, k, number);
     t.commit();
@@ -124,16 +108,16 @@ int copyStagedCounts(Db& db, const Session& s, const DocumentKind& k, const QStr
 void setLineCount(Db& db, const Session& s, const DocumentKind& k, qint64 lineId, double count, bool takeOver)
 {
     Transaction t(db);
-    const Record line = readRecord(db, countSql(k, "SELECT {number} AS number, coalesce({cost},0) AS cost, coalesce({stock},0) AS stock "
-                                                   "FROM {lines} WHERE id=? LIMIT 1"),
+    const Record line = readRecord(db, kindSql(k, "SELECT {lineNumber} AS number, coalesce({unitCost},0) AS cost, coalesce({bookQuantity},0) AS stock "
+                                                  "FROM {lines} WHERE id=? LIMIT 1"),
                                    {lineId});
     if (line.isEmpty()) return;
     const QString number = line.text(QStringLiteral("number"));
     const double amount = countDifference(s, line.number(QStringLiteral("cost")), count, line.number(QStringLiteral("stock")));
     if (takeOver)
-        execSql(db, countSql(k, "UPDATE {lines} SET {count}=?, {amount}=?, a_name=? WHERE id=?"), {count, amount, s.operatorName, lineId});
+        execSql(db, kindSql(k, "UPDATE {lines} SET {quantity}=?, {totalCost}=?, a_name=? WHERE id=?"), {count, amount, s.operatorName, lineId});
     else
-        execSql(db, countSql(k, "UPDATE {lines} SET {count}=?, {amount}=? WHERE id=?"), {count, amount, lineId});
+        execSql(db, kindSql(k, "UPDATE {lines} SET {quantity}=?, {totalCost}=? WHERE id=?"), {count, amount, lineId});
     updatePendingTotals(db, s, k, number);
     t.commit();
 }

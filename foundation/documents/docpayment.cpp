@@ -2,6 +2,7 @@
 
 #include "foundation/db/dbo.h"
 #include "foundation/documents/kindhandles.h"
+#include "foundation/documents/kindsql.h"
 #include "foundation/services/oplog.h"
 #include "foundation/services/rounding.h"
 #include "foundation/services/serials.h"
@@ -44,15 +45,10 @@ const DocumentKind* paidKind(const QString& number)
 
 QString paidHeaderSql(const DocumentKind& k)
 {
-    const PartyTable p = partyTable(k.side);
-    return QStringLiteral("SELECT h.%1 AS djh, h.%2 AS partner, h.%3 AS u_sn, h.%4 AS kmmc, h.%5 AS yfje, h.%6 AS sfje, h.%7 AS hkje,"
-                          " h.%8 AS note, p.%9 AS partner_name, u.u_name"
-                          " FROM %10 h LEFT JOIN %11 p ON p.%12=h.%2 LEFT JOIN qvd_user u ON u.u_sn=h.%3"
-                          " WHERE h.%1=? ORDER BY h.id LIMIT 1")
-        .arg(QLatin1String(k.number), QLatin1String(k.party), QLatin1String(k.staff), QLatin1String(k.account),
-             QLatin1String(k.payable), QLatin1String(k.paid), QLatin1String(k.settledLater), QLatin1String(k.note),
-             QLatin1String(p.name))
-        .arg(QLatin1String(k.header), QLatin1String(p.table), QLatin1String(p.key));
+    return kindSql(k, "SELECT h.{number} AS djh, h.{party} AS partner, h.{staff} AS u_sn, h.{account} AS kmmc, h.{payable} AS yfje, "
+                      "h.{paid} AS sfje, h.{settledLater} AS hkje, h.{note} AS note, p.{partyName} AS partner_name, u.u_name "
+                      "FROM {header} h LEFT JOIN {partyTable} p ON p.{partyKey}=h.{party} LEFT JOIN qvd_user u ON u.u_sn=h.{staff} "
+                      "WHERE h.{number}=? ORDER BY h.id LIMIT 1");
 }
 
 QString paymentAmountText(double amount)
@@ -167,9 +163,8 @@ void takeBackDocPayment(Db& db, const QString& number, double amount)
     if (!k || !k->settledLater || amount == 0) return;
     // max() or min() keeps what is left on the side of 0 the payment came from.
     execSql(db,
-            QStringLiteral("UPDATE %1 SET %2=%3(round(coalesce(%2,0)-?,6),0) WHERE %4=?")
-                .arg(QLatin1String(k->header), plainName(QLatin1String(k->settledLater)),
-                     amount > 0 ? QStringLiteral("max") : QStringLiteral("min"), QLatin1String(k->number)),
+            kindSql(*k, amount > 0 ? "UPDATE {header} SET {settledLater}=max(round(coalesce({settledLater},0)-?,6),0) WHERE {number}=?"
+                                   : "UPDATE {header} SET {settledLater}=min(round(coalesce({settledLater},0)-?,6),0) WHERE {number}=?"),
             {amount, number});
 }
 

@@ -2,6 +2,7 @@
 
 #include "foundation/documents/insert_p.h"
 #include "foundation/documents/kindhandles.h"
+#include "foundation/documents/kindsql.h"
 #include "foundation/documents/linepolicy.h"
 #include "foundation/documents/notices.h"
 #include "foundation/documents/saveextras_p.h"
@@ -57,29 +58,6 @@ LineFigures amountsOf(const SystemParameters& s, double price, double taxPrice, 
             roundOrKeep(quantity * (taxPrice - price) * discount, d),
             roundOrKeep(quantity * taxPrice * discount, d),
             quantity * factor};
-}
-
-QString linesSql(const DocumentKind& k, const char* pattern)
-{
-    const LineColumns& c = k.line;
-    return sqlWithNames(pattern, {{"{lines}", k.lines},
-                                  {"{number}", k.lineNumber},
-                                  {"{qty}", c.quantity},
-                                  {"{base}", c.baseQuantity},
-                                  {"{price}", c.price},
-                                  {"{rate}", c.taxRate},
-                                  {"{taxprice}", c.taxPrice},
-                                  {"{discount}", c.discount},
-                                  {"{amount}", c.amount},
-                                  {"{taxamount}", c.taxAmount},
-                                  {"{total}", c.total}});
-}
-
-QString headerSql(const DocumentKind& k, const char* pattern)
-{
-    return sqlWithNames(pattern, {{"{header}", k.header}, {"{number}", k.number}, {"{payable}", k.payable}, {"{paid}", k.paid},
-                                  {"{settlement}", k.settlement}, {"{status}", k.status},
-                                  {"{quantityTotal}", k.quantityTotal}});
 }
 
 bool movesLater(const Session& s, const DocumentKind& k)
@@ -141,9 +119,7 @@ QString applyEdit(Db& db, const Session& s, StoredLine& l, LineField field, cons
 // Whether a header of the number was audited: its lines and header are booked and stay as they are.
 bool audited(Db& db, const DocumentKind& k, const QString& number)
 {
-    return !getScalar(db, sqlWithNames("SELECT id FROM {header} WHERE {number}=? AND coalesce({status},0)<>0 LIMIT 1",
-                                       {{"{header}", k.header}, {"{number}", k.number}, {"{status}", k.status}}),
-                      {number})
+    return !getScalar(db, kindSql(k, "SELECT id FROM {header} WHERE {number}=? AND coalesce({status},0)<>0 LIMIT 1"), {number})
                 .isEmpty();
 }
 
@@ -205,7 +181,7 @@ QString DocumentEntry::proposedNumber(const QString& date)
 
 bool DocumentEntry::headerCarries(const QString& number)
 {
-    return kind_.header && *kind_.header && !getScalar(db_, headerSql(kind_, "SELECT id FROM {header} WHERE {number}=? LIMIT 1"), {number}).isEmpty();
+    return kind_.header && *kind_.header && !getScalar(db_, kindSql(kind_, "SELECT id FROM {header} WHERE {number}=? LIMIT 1"), {number}).isEmpty();
 }
 
 // Under a number no header carries, every line of the operator is the entry's.
@@ -213,7 +189,7 @@ void DocumentEntry::noteOwnLines()
 {
     if (headerCarries(number_)) return;
     entered_.clear();
-    RowSet rows = openSelect(db_, linesSql(kind_, "SELECT id FROM {lines} WHERE {number}=? AND a_name=? ORDER BY id"), {number_, s_.operatorName});
+    RowSet rows = openSelect(db_, kindSql(kind_, "SELECT id FROM {lines} WHERE {lineNumber}=? AND a_name=? ORDER BY id"), {number_, s_.operatorName});
     while (rows.next()) entered_.push_back(rows.integer(QStringLiteral("id")));
 }
 
@@ -254,7 +230,7 @@ void DocumentEntry::moveOwnLines(const QString& to)
 {
     if (to != number_) {
         const SqlCondition own = ownLines();
-        execSql(db_, linesSql(kind_, "UPDATE {lines} SET {number}=? WHERE ") + own.text, SqlParams{to} + own.values);
+        execSql(db_, kindSql(kind_, "UPDATE {lines} SET {lineNumber}=? WHERE ") + own.text, SqlParams{to} + own.values);
     }
     number_ = to;
     noteOwnLines();
@@ -262,11 +238,11 @@ void DocumentEntry::moveOwnLines(const QString& to)
 
 SqlCondition DocumentEntry::ownLines() const
 {
-    SqlCondition c{linesSql(kind_, "{number}=? AND a_name=?"), {number_, s_.operatorName}};
+    SqlCondition c{kindSql(kind_, "{lineNumber}=? AND a_name=?"), {number_, s_.operatorName}};
     if (!kind_.header || !*kind_.header) return c;
     // The lines of a number a saved header carries are that document's; of them only those this
     // entry wrote are its own.
-    c.text += QStringLiteral(" AND (NOT EXISTS (") + headerSql(kind_, "SELECT 1 FROM {header} WHERE {number}=?") + QStringLiteral(")");
+    c.text += QStringLiteral(" AND (NOT EXISTS (") + kindSql(kind_, "SELECT 1 FROM {header} WHERE {number}=?") + QStringLiteral(")");
     c.values << number_;
     if (!entered_.empty()) {
         QStringList marks;
@@ -283,13 +259,13 @@ SqlCondition DocumentEntry::ownLines() const
 int DocumentEntry::ownLineCount()
 {
     const SqlCondition own = ownLines();
-    return getScalar(db_, linesSql(kind_, "SELECT count(*) FROM {lines} WHERE ") + own.text, own.values).toInt();
+    return getScalar(db_, kindSql(kind_, "SELECT count(*) FROM {lines} WHERE ") + own.text, own.values).toInt();
 }
 
 double DocumentEntry::payable()
 {
     const SqlCondition own = ownLines();
-    const double sum = getScalar(db_, linesSql(kind_, "SELECT coalesce(sum({total}),0) FROM {lines} WHERE g_sn<>? AND ") + own.text,
+    const double sum = getScalar(db_, kindSql(kind_, "SELECT coalesce(sum({total}),0) FROM {lines} WHERE g_sn<>? AND ") + own.text,
                                  SqlParams{QString::fromLatin1(pseudoGoodsSn)} + own.values)
                            .toDouble();
     return separateTotals(s_) ? roundTo(sum, totalDecimals(s_)) : sum;
@@ -302,7 +278,7 @@ QString DocumentEntry::stockShortage(const QString& warehouse)
 
 bool DocumentEntry::holdsGoods(const QString& goods)
 {
-    return !getScalar(db_, linesSql(kind_, "SELECT id FROM {lines} WHERE {number}=? AND g_sn=? LIMIT 1"), {number_, goods}).isEmpty();
+    return !getScalar(db_, kindSql(kind_, "SELECT id FROM {lines} WHERE {lineNumber}=? AND g_sn=? LIMIT 1"), {number_, goods}).isEmpty();
 }
 
 namespace {
@@ -457,7 +433,7 @@ int DocumentEntry::copyStagedLines()
 
 void DocumentEntry::rewriteLine(qint64 id, const EntryLine& line, bool takeOver)
 {
-    if (audited(db_, kind_, getScalar(db_, linesSql(kind_, "SELECT {number} FROM {lines} WHERE id=?"), {id}))) return;
+    if (audited(db_, kind_, getScalar(db_, kindSql(kind_, "SELECT {lineNumber} FROM {lines} WHERE id=?"), {id}))) return;
     const LineFigures f = figuresOf(s_, line);
     const LineColumns& c = kind_.line;
     const QString unit = unitOf(db_, line);
@@ -550,7 +526,7 @@ ScanResult DocumentEntry::scanBarcode(const QString& code, const ScanOptions& op
         r.renumbered = renumbered;
         const SqlCondition own = ownLines();
         const QString same = isOn(s_.accumulateRepeatedScan) && kind_.linePolicy.scanAccumulates
-                                 ? getScalar(db_, linesSql(kind_, "SELECT id FROM {lines} WHERE g_sn=? AND g_sptm=? AND ") + own.text +
+                                 ? getScalar(db_, kindSql(kind_, "SELECT id FROM {lines} WHERE g_sn=? AND g_sptm=? AND ") + own.text +
                                                       QStringLiteral(" ORDER BY id LIMIT 1"),
                                              SqlParams{goods, text} + own.values)
                                  : QString();
@@ -582,9 +558,7 @@ ScanResult DocumentEntry::scanBarcode(const QString& code, const ScanOptions& op
                 {c.taxAmount, roundOrKeep((tp - p) * dz * q, d)}};
             if (!movesLater(s_, kind_)) values.push_back({c.moved, q});
             if (kind_.linePolicy.cost && c.unitCost && c.totalCost) {
-                const double unitCost = getScalar(db_, sqlWithNames("SELECT {c} FROM {lines} WHERE id=?", {{"{c}", c.unitCost}, {"{lines}", kind_.lines}}),
-                                                  {r.lineId})
-                                            .toDouble();
+                const double unitCost = getScalar(db_, kindSql(kind_, "SELECT {unitCost} FROM {lines} WHERE id=?"), {r.lineId}).toDouble();
                 values.push_back({c.totalCost, roundOrKeep(unitCost * q, d)});
             }
             updateLine(db_, kind_.lines, values, r.lineId);
@@ -598,13 +572,13 @@ ScanResult DocumentEntry::scanBarcode(const QString& code, const ScanOptions& op
 
 void DocumentEntry::deleteLine(qint64 id)
 {
-    execSql(db_, linesSql(kind_, "DELETE FROM {lines} WHERE id=?"), {id});
+    execSql(db_, kindSql(kind_, "DELETE FROM {lines} WHERE id=?"), {id});
 }
 
 void DocumentEntry::deleteOwnLines()
 {
     const SqlCondition own = ownLines();
-    execSql(db_, linesSql(kind_, "DELETE FROM {lines} WHERE ") + own.text, own.values);
+    execSql(db_, kindSql(kind_, "DELETE FROM {lines} WHERE ") + own.text, own.values);
     entered_.clear();
 }
 
@@ -665,11 +639,11 @@ namespace {
 QString editStoredLine(Db& db, const Session& s, const DocumentKind& k, const DocumentKind* rules, qint64 lineId, LineField field,
                    const QString& value)
 {
-    const Record row = readRecord(db, linesSql(k, "SELECT g_sn, dw_name, {price} AS p, {qty} AS q, {rate} AS r, {taxprice} AS tp, "
-                                                  "{discount} AS dz FROM {lines} WHERE id=?"),
+    const Record row = readRecord(db, kindSql(k, "SELECT g_sn, dw_name, {price} AS p, {quantity} AS q, {taxRate} AS r, {taxPrice} AS tp, "
+                                                 "{lineDiscount} AS dz FROM {lines} WHERE id=?"),
                                   {lineId});
     if (row.isEmpty()) return {};
-    if (k.header && *k.header && audited(db, k, getScalar(db, linesSql(k, "SELECT {number} FROM {lines} WHERE id=?"), {lineId}))) return {};
+    if (k.header && *k.header && audited(db, k, getScalar(db, kindSql(k, "SELECT {lineNumber} FROM {lines} WHERE id=?"), {lineId}))) return {};
     StoredLine l{row.text(QStringLiteral("g_sn")), row.text(QStringLiteral("dw_name")), row.number(QStringLiteral("p")),
                  row.number(QStringLiteral("q")), row.number(QStringLiteral("r")), row.number(QStringLiteral("tp")),
                  row.number(QStringLiteral("dz"))};
@@ -687,9 +661,7 @@ QString editStoredLine(Db& db, const Session& s, const DocumentKind& k, const Do
         if (c.moved) values.push_back({c.moved, movesLater(s, k) ? 0.0 : l.quantity});
         // The total cost follows the quantity at the line's own unit cost.
         if (c.unitCost && c.totalCost) {
-            const double unitCost = getScalar(db, sqlWithNames("SELECT {c} FROM {lines} WHERE id=?", {{"{c}", c.unitCost}, {"{lines}", k.lines}}),
-                                              {lineId})
-                                        .toDouble();
+            const double unitCost = getScalar(db, kindSql(k, "SELECT {unitCost} FROM {lines} WHERE id=?"), {lineId}).toDouble();
             values.push_back({c.totalCost, roundTo(unitCost * l.quantity, amountDigits(s, AmountRounding::Always))});
         }
     }
@@ -708,7 +680,7 @@ QString editLineField(Db& db, const Session& s, const DocumentKind& k, qint64 li
 
 double quantityTotal(Db& db, const DocumentKind& k, const QString& number)
 {
-    return getScalar(db, linesSql(k, "SELECT coalesce(sum({qty}),0) FROM {lines} WHERE {number}=? AND g_sn<>?"),
+    return getScalar(db, kindSql(k, "SELECT coalesce(sum({quantity}),0) FROM {lines} WHERE {lineNumber}=? AND g_sn<>?"),
                      {number, QString::fromLatin1(pseudoGoodsSn)})
         .toDouble();
 }
@@ -716,9 +688,7 @@ double quantityTotal(Db& db, const DocumentKind& k, const QString& number)
 double bookTotal(Db& db, const DocumentKind& k, const QString& number)
 {
     if (!k.line.bookQuantity) return 0;
-    return getScalar(db, sqlWithNames("SELECT coalesce(sum({book}),0) FROM {lines} WHERE {number}=?",
-                                      {{"{book}", k.line.bookQuantity}, {"{lines}", k.lines}, {"{number}", k.lineNumber}}),
-                     {number})
+    return getScalar(db, kindSql(k, "SELECT coalesce(sum({bookQuantity}),0) FROM {lines} WHERE {lineNumber}=?"), {number})
         .toDouble();
 }
 
@@ -733,16 +703,15 @@ void updatePendingTotals(Db& db, const Session& s, const DocumentKind& k, const 
 {
     if (!hasMoney(k)) {
         if (k.quantityTotal)
-            execSql(db, headerSql(k, "UPDATE {header} SET {quantityTotal}=? WHERE {number}=? AND coalesce({status},0)=0"),
+            execSql(db, kindSql(k, "UPDATE {header} SET {quantityTotal}=? WHERE {number}=? AND coalesce({status},0)=0"),
                     {quantityTotal(db, k, number), number});
         if (k.bookTotal)
-            execSql(db, sqlWithNames("UPDATE {header} SET {book}=? WHERE {number}=? AND coalesce({status},0)=0",
-                                     {{"{header}", k.header}, {"{book}", k.bookTotal}, {"{number}", k.number}, {"{status}", k.status}}),
+            execSql(db, kindSql(k, "UPDATE {header} SET {bookTotal}=? WHERE {number}=? AND coalesce({status},0)=0"),
                     {bookTotal(db, k, number), number});
         return;
     }
-    const Record sums = readRecord(db, linesSql(k, "SELECT coalesce(sum(CASE WHEN g_sn<>'00000000' THEN {total} END),0) AS payable, "
-                                                   "coalesce(sum({total}),0) AS paid FROM {lines} WHERE {number}=?"),
+    const Record sums = readRecord(db, kindSql(k, "SELECT coalesce(sum(CASE WHEN g_sn<>'00000000' THEN {total} END),0) AS payable, "
+                                                  "coalesce(sum({total}),0) AS paid FROM {lines} WHERE {lineNumber}=?"),
                                    {number});
     double payable = sums.number(QStringLiteral("payable")), paid = sums.number(QStringLiteral("paid"));
     if (separateTotals(s)) {
@@ -750,8 +719,8 @@ void updatePendingTotals(Db& db, const Session& s, const DocumentKind& k, const 
         paid = roundTo(paid, totalDecimals(s));
     }
     const double sign = k.negated ? -1 : 1;
-    const Record h = readRecord(db, headerSql(k, "SELECT {settlement} AS settlement, {payable} AS payable, {paid} AS paid FROM {header} "
-                                                 "WHERE {number}=? ORDER BY id LIMIT 1"),
+    const Record h = readRecord(db, kindSql(k, "SELECT {settlement} AS settlement, {payable} AS payable, {paid} AS paid FROM {header} "
+                                               "WHERE {number}=? ORDER BY id LIMIT 1"),
                                 {number});
     const QString settlement = h.text(QStringLiteral("settlement"));
     // The paid amount followed the lines when it equalled their total: the goods', or theirs with
@@ -760,9 +729,9 @@ void updatePendingTotals(Db& db, const Session& s, const DocumentKind& k, const 
     const bool followed = std::abs(paidBefore - payableBefore) < 0.0000005
                           || std::abs(paidBefore - payableBefore - sign * (paid - payable)) < 0.0000005;
     if ((settlement == QLatin1String("1") && k.paidDefault && isOn(s.*k.paidDefault)) || paidIsKept(k, settlement.toInt(), followed))
-        execSql(db, headerSql(k, "UPDATE {header} SET {payable}=? WHERE {number}=? AND coalesce({status},0)=0"), {sign * payable, number});
+        execSql(db, kindSql(k, "UPDATE {header} SET {payable}=? WHERE {number}=? AND coalesce({status},0)=0"), {sign * payable, number});
     else
-        execSql(db, headerSql(k, "UPDATE {header} SET {payable}=?, {paid}=? WHERE {number}=? AND coalesce({status},0)=0"),
+        execSql(db, kindSql(k, "UPDATE {header} SET {payable}=?, {paid}=? WHERE {number}=? AND coalesce({status},0)=0"),
                 {sign * payable, sign * paid, number});
 }
 
@@ -771,10 +740,10 @@ bool deletePendingLine(Db& db, const Session& s, const DocumentKind& k, const QS
     Transaction t(db);
     if (audited(db, k, number)) return false;
     // Only a line of this document: a stale id never reaches another one.
-    if (execSql(db, linesSql(k, "DELETE FROM {lines} WHERE id=? AND {number}=?"), {lineId, number}) == 0) return false;
-    const bool last = getScalar(db, linesSql(k, "SELECT id FROM {lines} WHERE {number}=? LIMIT 1"), {number}).isEmpty();
+    if (execSql(db, kindSql(k, "DELETE FROM {lines} WHERE id=? AND {lineNumber}=?"), {lineId, number}) == 0) return false;
+    const bool last = getScalar(db, kindSql(k, "SELECT id FROM {lines} WHERE {lineNumber}=? LIMIT 1"), {number}).isEmpty();
     if (last) {
-        execSql(db, headerSql(k, "DELETE FROM {header} WHERE {number}=?"), {number});
+        execSql(db, kindSql(k, "DELETE FROM {header} WHERE {number}=?"), {number});
         clearWholeReturn(db, k, number);
         if (k.deleteExtras) k.deleteExtras(db, number, false);
         writeLog(db, s, QStringLiteral("因删除单据的所有商品而删除") + QString::fromUtf8(k.name) + QStringLiteral("：") + number, s.clock.now());
@@ -794,8 +763,8 @@ void deletePendingDocument(Db& db, const Session& s, const DocumentKind& k, cons
     // Before the header goes: a receipt's contract is read from it.
     if (k.deleteExtras) k.deleteExtras(db, number, true);
     clearWholeReturn(db, k, number);
-    execSql(db, headerSql(k, "DELETE FROM {header} WHERE {number}=?"), {number});
-    execSql(db, linesSql(k, "DELETE FROM {lines} WHERE {number}=?"), {number});
+    execSql(db, kindSql(k, "DELETE FROM {header} WHERE {number}=?"), {number});
+    execSql(db, kindSql(k, "DELETE FROM {lines} WHERE {lineNumber}=?"), {number});
     writeLog(db, s, QStringLiteral("删除") + QString::fromUtf8(k.name) + QStringLiteral("：") + number, s.clock.now());
     announce(db, k, number, DocumentChange::Deleted);
     t.commit();
@@ -809,8 +778,8 @@ namespace {
 QString pendingNumberFor(Db& db, const DocumentKind& k, const QString& loaded, const QString& wanted, const QString& date)
 {
     if (wanted == loaded) return wanted;
-    if (getScalar(db, headerSql(k, "SELECT id FROM {header} WHERE {number}=? LIMIT 1"), {wanted}).isEmpty()
-        && getScalar(db, linesSql(k, "SELECT id FROM {lines} WHERE {number}=? LIMIT 1"), {wanted}).isEmpty())
+    if (getScalar(db, kindSql(k, "SELECT id FROM {header} WHERE {number}=? LIMIT 1"), {wanted}).isEmpty()
+        && getScalar(db, kindSql(k, "SELECT id FROM {lines} WHERE {lineNumber}=? LIMIT 1"), {wanted}).isEmpty())
         return wanted;
     return nextFreeNumber(db, k, date);
 }
@@ -822,10 +791,9 @@ QString changePendingDate(Db& db, const DocumentKind& k, const QString& number, 
     Transaction t(db);
     if (audited(db, k, number)) return {};
     const QString to = pendingNumberFor(db, k, number, wanted, date);
-    execSql(db, sqlWithNames("UPDATE {header} SET {number}=?, {date}=? WHERE {number}=?", {{"{header}", k.header}, {"{number}", k.number}, {"{date}", k.date}}),
-            {to, date, number});
+    execSql(db, kindSql(k, "UPDATE {header} SET {number}=?, {date}=? WHERE {number}=?"), {to, date, number});
     if (to != number) {
-        execSql(db, linesSql(k, "UPDATE {lines} SET {number}=? WHERE {number}=?"), {to, number});
+        execSql(db, kindSql(k, "UPDATE {lines} SET {lineNumber}=? WHERE {lineNumber}=?"), {to, number});
         moveWholeReturn(db, k, number, to);
     }
     announce(db, k, to, to == number ? DocumentChange::Saved : DocumentChange::Renumbered);
@@ -838,7 +806,7 @@ QString changePendingHeader(Db& db, const Session& s, const DocumentKind& k, con
     Transaction t(db);
     if (audited(db, k, c.loadedNumber)) return {};
     const QString number = pendingNumberFor(db, k, c.loadedNumber, c.number, c.date);
-    const qint64 id = getScalar(db, headerSql(k, "SELECT id FROM {header} WHERE {number}=? ORDER BY id LIMIT 1"), {c.loadedNumber}).toLongLong();
+    const qint64 id = getScalar(db, kindSql(k, "SELECT id FROM {header} WHERE {number}=? ORDER BY id LIMIT 1"), {c.loadedNumber}).toLongLong();
     QString freightPayer;
     if (c.freight > 0 || c.packing > 0) freightPayer = c.freightPaidByUs ? QStringLiteral("我方付运费") : QStringLiteral("对方付运费");
     std::vector<std::pair<const char*, QVariant>> values = {
@@ -850,7 +818,7 @@ QString changePendingHeader(Db& db, const Session& s, const DocumentKind& k, con
         values.push_back({k.freightPayer, freightPayer});
     }
     updateLine(db, k.header, values, id);
-    if (number != c.loadedNumber) execSql(db, linesSql(k, "UPDATE {lines} SET {number}=? WHERE {number}=?"), {number, c.loadedNumber});
+    if (number != c.loadedNumber) execSql(db, kindSql(k, "UPDATE {lines} SET {lineNumber}=? WHERE {lineNumber}=?"), {number, c.loadedNumber});
     moveWholeReturn(db, k, c.loadedNumber, number);
     if (k.headerChangeExtras) k.headerChangeExtras({db, id, c.loadedNumber, number, c.party});
     announce(db, k, number, number == c.loadedNumber ? DocumentChange::Saved : DocumentChange::Renumbered);
@@ -869,8 +837,8 @@ void writeAuditCorrection(Db& db, const Session& s, const DocumentKind& k, const
     const double paid = separateTotals(s) ? roundTo(c.paid, totalDecimals(s)) : c.paid;
     const double sign = k.negated ? -1 : 1;
     if (k.resolvesClashes) resolveDocNoClash(db, number, QLatin1String(k.prefix));
-    const Record h = readRecord(db, headerSql(k, "SELECT id, {payable} AS payable FROM {header} WHERE {number}=? AND coalesce(") +
-                                        plainName(QLatin1String(k.status)) + QStringLiteral(",0)=0 ORDER BY id LIMIT 1"),
+    const Record h = readRecord(db, kindSql(k, "SELECT id, {payable} AS payable FROM {header} WHERE {number}=? AND coalesce({status},0)=0 "
+                                               "ORDER BY id LIMIT 1"),
                                 {number});
     if (h.isEmpty()) return;
     const double payable = sign * h.number(QStringLiteral("payable"));
@@ -894,9 +862,7 @@ PostingResult auditWithCorrection(Db& db, Session& s, const QString& number, con
     posting::registerPostingRules();
     const DocumentKind* k = kindOfNumber(number);
     if (!k || !k->payable || !k->rule) return {};
-    const QString date = getScalar(db, sqlWithNames("SELECT {date} FROM {header} WHERE {number}=? ORDER BY id LIMIT 1",
-                                                    {{"{date}", k->date}, {"{header}", k->header}, {"{number}", k->number}}),
-                                   {number});
+    const QString date = getScalar(db, kindSql(*k, "SELECT {date} FROM {header} WHERE {number}=? ORDER BY id LIMIT 1"), {number});
     if (const PostingResult allowed = checkAuditAllowed(number, date.left(10)); !allowed) {
         ask.notice(allowed.message);
         return allowed;
@@ -1037,7 +1003,7 @@ int copyStagedLines(Db& db, const Session& s, const DocumentKind& k, const QStri
     execSql(db, QStringLiteral("DELETE FROM qvd_tempspxf2 WHERE a_name=? AND coalesce(g_sn,'')=''"), {s.operatorName});
     const LineColumns& c = k.line;
     const QString moved = c.moved ? (movesLater(s, k) ? QStringLiteral("0") : QStringLiteral("ts_sl")) : QString();
-    QString columns = linesSql(k, "{number}, g_sn, a_name");
+    QString columns = kindSql(k, "{lineNumber}, g_sn, a_name");
     QString values = QStringLiteral("?, g_sn, a_name");
     const auto copy = [&](const char* column, const QString& from, bool filled = true) {
         if (!column || !filled) return;
@@ -1069,7 +1035,7 @@ int copyStagedLines(Db& db, const Session& s, const DocumentKind& k, const QStri
     copy(c.factor, QStringLiteral("coalesce(ts_zhdj,1)"), p.factor);
     copy(c.gift, QStringLiteral("coalesce(t_zp,'')"), p.gift);
     const int n = execSql(db,
-                          QStringLiteral("INSERT INTO ") + plainName(QLatin1String(k.lines)) + QStringLiteral(" (") + columns + QStringLiteral(") SELECT ")
+                          kindSql(k, "INSERT INTO {lines} (") + columns + QStringLiteral(") SELECT ")
                               + values + QStringLiteral(" FROM qvd_tempspxf2 WHERE a_name=? ORDER BY id"),
                           {number, s.operatorName});
     clearTempLines(db, s);
@@ -1098,13 +1064,10 @@ int copyStagedAtStockCost(Db& db, const Session& s, const DocumentKind& k, const
         t.commit();
         return 0;
     }
-    const LineColumns& c = k.line;
     const int n = execSql(
         db,
-        sqlWithNames("INSERT INTO {lines} ({linenumber}, g_sn, {qty}, {cost}, {amount}, {remark}, {date}, a_name) "
-                     "SELECT ?, t.g_sn, t.ts_sl, coalesce(k.kc_cbj,0), ",
-                     {{"{lines}", k.lines}, {"{linenumber}", k.lineNumber}, {"{qty}", c.quantity}, {"{cost}", c.unitCost},
-                      {"{amount}", c.totalCost}, {"{remark}", c.remark}, {"{date}", c.productionDate}})
+        kindSql(k, "INSERT INTO {lines} ({lineNumber}, g_sn, {quantity}, {unitCost}, {totalCost}, {remark}, {productionDate}, a_name) "
+                   "SELECT ?, t.g_sn, t.ts_sl, coalesce(k.kc_cbj,0), ")
             + costAmountSql(s, QStringLiteral("coalesce(k.kc_cbj,0)"), QStringLiteral("t.ts_sl"))
             + QStringLiteral(", coalesce(t.ts_note,''), coalesce(t.t_scrq,''), t.a_name FROM qvd_tempspxf2 t "
                              "JOIN qvd_kcsp k ON k.g_sn=t.g_sn AND k.ck_sn=? WHERE t.a_name=? ORDER BY t.id"),
@@ -1116,10 +1079,8 @@ int copyStagedAtStockCost(Db& db, const Session& s, const DocumentKind& k, const
 
 void setCostLineQuantity(Db& db, const Session& s, const DocumentKind& k, qint64 id, double quantity, const QString& remark, bool takeOver)
 {
-    const LineColumns& c = k.line;
-    QString sql = sqlWithNames("UPDATE {lines} SET {qty}=?, {remark}=?, {amount}=",
-                               {{"{lines}", k.lines}, {"{qty}", c.quantity}, {"{remark}", c.remark}, {"{amount}", c.totalCost}})
-                  + costAmountSql(s, QStringLiteral("coalesce(%1,0)").arg(plainName(QLatin1String(c.unitCost))), QStringLiteral("?"));
+    QString sql = kindSql(k, "UPDATE {lines} SET {quantity}=?, {remark}=?, {totalCost}=")
+                  + costAmountSql(s, kindSql(k, "coalesce({unitCost},0)"), QStringLiteral("?"));
     SqlParams values{quantity, remark, quantity};
     if (takeOver) {
         sql += QStringLiteral(", a_name=?");

@@ -1,6 +1,7 @@
 #include "foundation/documents/fromorder.h"
 
 #include "foundation/db/record.h"
+#include "foundation/documents/kindsql.h"
 #include "foundation/posting/balances.h"
 #include "foundation/services/rounding.h"
 
@@ -41,38 +42,40 @@ QString copySql(const OrderSource& source, const DocumentKind& k, OrderQuantity 
     const LineColumns& o = order.line;
     const LineColumns& c = k.line;
     // Quantities are kept to six decimals, so the rest of 0.3 after 0.1 and 0.2 is nothing.
-    const std::string q = how == OrderQuantity::Ordered ? "coalesce(o.{oqty},0)" : "tarv_round(coalesce(o.{oqty},0)-coalesce(o.{omoved},0),6)";
+    const std::string q = how == OrderQuantity::Ordered ? "coalesce(o.{order.quantity},0)"
+                                                        : "tarv_round(coalesce(o.{order.quantity},0)-coalesce(o.{order.moved},0),6)";
     const bool byFactor = c.factor && o.factor;
     std::vector<std::pair<std::string, std::string>> columns = {
-        {"{number}", "?"},
-        {"{price}", "coalesce(o.{oprice},0)"},
-        {"{qty}", q},
-        {"{total}", "coalesce(o.{otaxprice},0)*" + q + "*coalesce(o.{odiscount},0)"},
+        {"{lineNumber}", "?"},
+        {"{price}", "coalesce(o.{order.price},0)"},
+        {"{quantity}", q},
+        {"{total}", "coalesce(o.{order.taxPrice},0)*" + q + "*coalesce(o.{order.lineDiscount},0)"},
         {"g_sn", "o.g_sn"},
         {"a_name", "?"},
-        {"{amount}", "coalesce(o.{oprice},0)*" + q + "*coalesce(o.{odiscount},0)"},
-        {"{rate}", "coalesce(o.{orate},0)"},
-        {"{taxprice}", "coalesce(o.{otaxprice},0)"},
-        {"{taxamount}", "(coalesce(o.{otaxprice},0)-coalesce(o.{oprice},0))*" + q + "*coalesce(o.{odiscount},0)"},
+        {"{amount}", "coalesce(o.{order.price},0)*" + q + "*coalesce(o.{order.lineDiscount},0)"},
+        {"{taxRate}", "coalesce(o.{order.taxRate},0)"},
+        {"{taxPrice}", "coalesce(o.{order.taxPrice},0)"},
+        {"{taxAmount}", "(coalesce(o.{order.taxPrice},0)-coalesce(o.{order.price},0))*" + q + "*coalesce(o.{order.lineDiscount},0)"},
         // Goods-out or goods-in moves them later when it is a step of its own.
         {"{moved}", movesLater ? std::string("0") : q},
-        {"{base}", byFactor ? "coalesce(o.{ofactor},0)*" + q
-                            : "CASE WHEN coalesce(o.{oqty},0)=0 THEN 0 ELSE coalesce(o.{obase},0)/o.{oqty}*" + q + " END"},
+        {"{baseQuantity}", byFactor ? "coalesce(o.{order.factor},0)*" + q
+                                    : "CASE WHEN coalesce(o.{order.quantity},0)=0 THEN 0 ELSE coalesce(o.{order.baseQuantity},0)/o.{order.quantity}*"
+                                          + q + " END"},
         {"dw_name", "coalesce(o.dw_name,'')"},
         {"g_sptm", "coalesce(o.g_sptm,'')"},
-        {"{discount}", "coalesce(o.{odiscount},0)"},
-        {"{remark}", "coalesce(o.{oremark},'')"},
-        {"{orderno}", "h.{onumber}"},
-        {"{link}", "coalesce(o.{olink},0)"},
+        {"{lineDiscount}", "coalesce(o.{order.lineDiscount},0)"},
+        {"{remark}", "coalesce(o.{order.remark},'')"},
+        {"{orderNo}", "h.{order.number}"},
+        {"{link}", "coalesce(o.{orderLink},0)"},
         {"g_tmbz", "''"},
     };
     if (c.gift) columns.push_back({"{gift}", "''"});
     for (const char* carried : source.carried) columns.push_back({carried, std::string("o.") + carried});
     if (source.costAtDate) {
-        const std::string factor = "coalesce(o.{ofactor},1)";
-        columns.push_back({"{basecost}", "c.cost"});
-        columns.push_back({"{unitcost}", "tarv_round(" + factor + "*c.cost,6)"});
-        columns.push_back({"{totalcost}", "tarv_round(" + q + "*" + factor + "*c.cost,6)"});
+        const std::string factor = "coalesce(o.{order.factor},1)";
+        columns.push_back({"{baseCost}", "c.cost"});
+        columns.push_back({"{unitCost}", "tarv_round(" + factor + "*c.cost,6)"});
+        columns.push_back({"{totalCost}", "tarv_round(" + q + "*" + factor + "*c.cost,6)"});
     }
     std::string into, from;
     for (const auto& [column, value] : columns) {
@@ -81,45 +84,13 @@ QString copySql(const OrderSource& source, const DocumentKind& k, OrderQuantity 
     }
     // The costs drive the copy: each names one order line, found by its id.
     std::string pattern = "INSERT INTO {lines} (" + into + ") SELECT " + from + " FROM "
-                          + (source.costAtDate ? "costs c CROSS JOIN {olines} o" : "{olines} o")
-                          + " JOIN {oheader} h ON h.{onumber}=o.{olinenumber} AND h.{ostatus}=1 WHERE "
+                          + (source.costAtDate ? "costs c CROSS JOIN {order.lines} o" : "{order.lines} o")
+                          + " JOIN {order.header} h ON h.{order.number}=o.{order.lineNumber} AND h.{order.status}=1 WHERE "
                           + (source.costAtDate ? "o.id=c.k" : where);
     if (how == OrderQuantity::Outstanding) pattern += " AND " + q + ">0";
     pattern += " ORDER BY o.id";
-    return sqlWithNames(pattern.c_str(), {{"{lines}", k.lines},
-                                          {"{number}", k.lineNumber},
-                                          {"{price}", c.price},
-                                          {"{qty}", c.quantity},
-                                          {"{total}", c.total},
-                                          {"{amount}", c.amount},
-                                          {"{rate}", c.taxRate},
-                                          {"{taxprice}", c.taxPrice},
-                                          {"{taxamount}", c.taxAmount},
-                                          {"{moved}", c.moved},
-                                          {"{base}", c.baseQuantity},
-                                          {"{discount}", c.discount},
-                                          {"{remark}", c.remark},
-                                          {"{gift}", c.gift},
-                                          {"{basecost}", c.baseCost},
-                                          {"{unitcost}", c.unitCost},
-                                          {"{totalcost}", c.totalCost},
-                                          {"{orderno}", source.orderNo},
-                                          {"{link}", source.link},
-                                          {"{olines}", order.lines},
-                                          {"{oheader}", order.header},
-                                          {"{onumber}", order.number},
-                                          {"{olinenumber}", order.lineNumber},
-                                          {"{ostatus}", order.status},
-                                          {"{oprice}", o.price},
-                                          {"{oqty}", o.quantity},
-                                          {"{omoved}", o.moved},
-                                          {"{orate}", o.taxRate},
-                                          {"{otaxprice}", o.taxPrice},
-                                          {"{odiscount}", o.discount},
-                                          {"{obase}", o.baseQuantity},
-                                          {"{ofactor}", o.factor},
-                                          {"{oremark}", o.remark},
-                                          {"{olink}", source.orderLink}});
+    return kindSql(k, {"order", order}, pattern.c_str(),
+                   {{"{orderNo}", source.orderNo}, {"{link}", source.link}, {"{orderLink}", source.orderLink}});
 }
 
 bool movesLaterOf(const Session& s, const DocumentKind& k)
@@ -136,11 +107,9 @@ int copyOrderLines(Db& db, const Session& s, const OrderSource& source, Document
     if (!source.costAtDate) return execSql(db, copy, own + whereValues);
     // Each line's cost is its goods' at the document's date in its order's warehouse.
     const DocumentKind& order = orderKindOf(source);
-    const QString pairs = sqlWithNames(("SELECT o.g_sn, h.{warehouse} AS ck_sn, o.id AS k FROM {olines} o JOIN {header} h "
-                                        "ON h.{number}=o.{linenumber} AND h.{status}=1 WHERE " + std::string(where)).c_str(),
-                                       {{"{olines}", order.lines}, {"{linenumber}", order.lineNumber}, {"{olinenumber}", order.lineNumber},
-                                        {"{header}", order.header}, {"{number}", order.number}, {"{status}", order.status},
-                                        {"{warehouse}", order.warehouse}});
+    const QString pairs = kindSql(k, {"order", order},
+                                  ("SELECT o.g_sn, h.{order.warehouse} AS ck_sn, o.id AS k FROM {order.lines} o JOIN {order.header} h "
+                                   "ON h.{order.number}=o.{order.lineNumber} AND h.{order.status}=1 WHERE " + std::string(where)).c_str());
     const CostsAtDate costs = costsAtDate(s, pairs, whereValues, entry.date().left(10));
     return execSql(db, QStringLiteral("WITH ") + costs.with + QLatin1Char(' ') + copy, costs.values + own);
 }
@@ -151,20 +120,17 @@ void costEarlierLinesLikeCopied(Db& db, const Session& s, const OrderSource& sou
                                 qint64 after)
 {
     if (!source.costAtDate) return;
-    const LineColumns& c = k.line;
     execSql(db,
-            sqlWithNames("UPDATE {lines} SET {basecost}=n.cost, {unitcost}=tarv_round(coalesce({lines}.{factor},1)*n.cost,6), "
-                         "{totalcost}=tarv_round(coalesce({lines}.{qty},0)*coalesce({lines}.{factor},1)*n.cost,6) "
-                         "FROM (SELECT g_sn, {basecost} AS cost, min(id) FROM {lines} WHERE {number}=? AND a_name=? AND id>? GROUP BY g_sn) n "
-                         "WHERE {lines}.{number}=? AND {lines}.a_name=? AND {lines}.id<=? AND {lines}.g_sn=n.g_sn",
-                         {{"{lines}", k.lines}, {"{number}", k.lineNumber}, {"{basecost}", c.baseCost}, {"{unitcost}", c.unitCost},
-                          {"{totalcost}", c.totalCost}, {"{qty}", c.quantity}, {"{factor}", c.factor}}),
+            kindSql(k, "UPDATE {lines} SET {baseCost}=n.cost, {unitCost}=tarv_round(coalesce({lines}.{factor},1)*n.cost,6), "
+                       "{totalCost}=tarv_round(coalesce({lines}.{quantity},0)*coalesce({lines}.{factor},1)*n.cost,6) "
+                       "FROM (SELECT g_sn, {baseCost} AS cost, min(id) FROM {lines} WHERE {lineNumber}=? AND a_name=? AND id>? GROUP BY g_sn) n "
+                       "WHERE {lines}.{lineNumber}=? AND {lines}.a_name=? AND {lines}.id<=? AND {lines}.g_sn=n.g_sn"),
             {number, s.operatorName, after, number, s.operatorName, after});
 }
 
 qint64 lastLineId(Db& db, const DocumentKind& k)
 {
-    return getScalar(db, sqlWithNames("SELECT coalesce(max(id),0) FROM {lines}", {{"{lines}", k.lines}})).toLongLong();
+    return getScalar(db, kindSql(k, "SELECT coalesce(max(id),0) FROM {lines}")).toLongLong();
 }
 
 // The number check and the writes as one; the entry's number goes back when anything fails.
@@ -177,27 +143,13 @@ OrderImport writeInto(Db&, DocumentEntry& entry, Write write)
 
 OrderHeader headerWhere(Db& db, const DocumentKind& k, const char* where, const SqlParams& params)
 {
-    const PartyTable p = partyTable(k.side);
     const std::string pattern =
-        std::string("SELECT h.{number} AS number, h.{note} AS note, h.{party} AS party, g.{pname} AS pname, "
+        std::string("SELECT h.{number} AS number, h.{note} AS note, h.{party} AS party, g.{partyName} AS pname, "
                     "h.{settlement} AS settlement, c.ck_name AS warehouse, u.u_name AS staff, h.{account} AS account "
-                    "FROM {header} h LEFT JOIN {ptable} g ON g.{pkey}=h.{party} LEFT JOIN qvd_ckxx c ON c.ck_sn=h.{warehouse} "
+                    "FROM {header} h LEFT JOIN {partyTable} g ON g.{partyKey}=h.{party} LEFT JOIN qvd_ckxx c ON c.ck_sn=h.{warehouse} "
                     "LEFT JOIN qvd_user u ON u.u_sn=h.{staff} WHERE h.{status}=1 AND ")
         + where + " ORDER BY h.id LIMIT 1";
-    const QString sql = sqlWithNames(pattern.c_str(), {{"{header}", k.header},
-                                                       {"{number}", k.number},
-                                                       {"{note}", k.note},
-                                                       {"{party}", k.party},
-                                                       {"{settlement}", k.settlement},
-                                                       {"{account}", k.account},
-                                                       {"{warehouse}", k.warehouse},
-                                                       {"{staff}", k.staff},
-                                                       {"{status}", k.status},
-                                                       {"{lines}", k.lines},
-                                                       {"{linenumber}", k.lineNumber},
-                                                       {"{ptable}", p.table},
-                                                       {"{pkey}", p.key},
-                                                       {"{pname}", p.name}});
+    const QString sql = kindSql(k, pattern.c_str());
     const Record r = readRecord(db, sql, params);
     if (r.isEmpty()) return {};
     return {.number = r.text(QStringLiteral("number")),
@@ -236,7 +188,7 @@ OrderImport importWholeOrder(Db& db, const Session& s, DocumentEntry& entry, con
         // An order audited no longer leaves the document as it was.
         if (orderHeader(db, orderKindOf(source), order).number.isEmpty()) return 0;
         entry.deleteOwnLines();
-        return copyOrderLines(db, s, source, entry, q, "o.{olinenumber}=?", {order});
+        return copyOrderLines(db, s, source, entry, q, "o.{order.lineNumber}=?", {order});
     });
 }
 
@@ -261,7 +213,7 @@ OrderHeader orderHeader(Db& db, const DocumentKind& orderKind, const QString& or
 
 OrderHeader orderHeaderOfLine(Db& db, const DocumentKind& orderKind, qint64 orderLine)
 {
-    return headerWhere(db, orderKind, "h.{number}=(SELECT {linenumber} FROM {lines} WHERE id=?)", {orderLine});
+    return headerWhere(db, orderKind, "h.{number}=(SELECT {lineNumber} FROM {lines} WHERE id=?)", {orderLine});
 }
 
 OrderHeader orderHeader(Db& db, const QString& order)

@@ -18,10 +18,14 @@ const DocumentKind& purchaseOrder();   // CD
 const DocumentKind& sale();            // XS
 const DocumentKind& customerReturn();  // XT
 const DocumentKind& salesOrder();      // XD
+const DocumentKind& salesExchange();   // XH
+const DocumentKind& cashReceipt();     // XJ
 const DocumentKind& cashPayment();     // XC
+const DocumentKind& cashTransfer();    // XZ
 const DocumentKind& goodsIn();         // RK
 const DocumentKind& goodsOut();        // CK
 const DocumentKind& transfer();        // DB
+const DocumentKind& overflow();        // BY
 const DocumentKind& split();           // CF
 const DocumentKind& bundle();          // KB
 const DocumentKind& stocktake();       // PD

@@ -179,7 +179,7 @@ std::vector<DocumentKind> table = {
      .resolvesClashes = true,
      .stockCheck = {.stock = "kc_zsl", .asked = salesShort, .refused = salesRefused, .onAudit = true, .onSave = true},
      .cancelRight = {"xsgl", 16, "您没有取消审核商品换货单的权限！"},
-     .print = &exchangePrint},
+     .print = &exchangePrint, .staffPicker = {.flag = "u_xs"}},
     // Receivables and payables registered by hand: pending in the register, booked as one ledger row.
     {.prefix = "YS", .name = "应收款单",
      .header = "qvd_ysyfk_dj", .number = "gl_djh", .date = "k_rq", .status = "k_check", .checker = "k_checker", .checkDate = "k_chkrq",
@@ -398,10 +398,14 @@ const DocumentKind& purchaseOrder() { static const DocumentKind& k = named("CD")
 const DocumentKind& sale() { static const DocumentKind& k = named("XS"); return k; }
 const DocumentKind& customerReturn() { static const DocumentKind& k = named("XT"); return k; }
 const DocumentKind& salesOrder() { static const DocumentKind& k = named("XD"); return k; }
+const DocumentKind& salesExchange() { static const DocumentKind& k = named("XH"); return k; }
+const DocumentKind& cashReceipt() { static const DocumentKind& k = named("XJ"); return k; }
 const DocumentKind& cashPayment() { static const DocumentKind& k = named("XC"); return k; }
+const DocumentKind& cashTransfer() { static const DocumentKind& k = named("XZ"); return k; }
 const DocumentKind& goodsIn() { static const DocumentKind& k = named("RK"); return k; }
 const DocumentKind& goodsOut() { static const DocumentKind& k = named("CK"); return k; }
 const DocumentKind& transfer() { static const DocumentKind& k = named("DB"); return k; }
+const DocumentKind& overflow() { static const DocumentKind& k = named("BY"); return k; }
 const DocumentKind& split() { static const DocumentKind& k = named("CF"); return k; }
 const DocumentKind& bundle() { static const DocumentKind& k = named("KB"); return k; }
 const DocumentKind& stocktake() { static const DocumentKind& k = named("PD"); return k; }

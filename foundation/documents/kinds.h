@@ -186,7 +186,9 @@ struct SettlementRow {
 // The staff picker (TF_User2) the kind's window opens from its 经办人 button.
 struct StaffPicker {
     const char* caller = nullptr; // formCaller while it is up: "jh"; nullptr: the window has none
-    const char* flag = nullptr;   // the staff flagged for the kind, whom its list offers after a pick: "u_cg"
+    // The staff flagged for the kind, whom the window's 经办人 box offers, and its list after a
+    // pick: "u_cg".
+    const char* flag = nullptr;
     // With salesmen bound to customers, the customer's own salesmen lead the list instead.
     bool ofCustomer = false;
 };

@@ -2,6 +2,7 @@
 
 #include "foundation/db/dbo.h"
 #include "foundation/documents/entry.h"
+#include "foundation/documents/kindsql.h"
 #include "foundation/documents/prompter.h"
 #include "foundation/posting/balances.h"
 #include "foundation/posting/batches.h"
@@ -94,7 +95,7 @@ void fillGiftLine(Db& db, const Session& s, const DocumentKind& k, const LineCon
 bool isGiftLine(Db& db, const DocumentKind& k, qint64 id)
 {
     if (!k.line.gift || !k.lines) return false;
-    return getScalar(db, sqlWithNames("SELECT {gift} FROM {lines} WHERE id=?", {{"{gift}", k.line.gift}, {"{lines}", k.lines}}), {id})
+    return getScalar(db, kindSql(k, "SELECT {gift} FROM {lines} WHERE id=?"), {id})
         == QStringLiteral("(赠品)");
 }
 

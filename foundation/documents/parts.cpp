@@ -2,6 +2,7 @@
 
 #include "foundation/documents/entry.h"
 #include "foundation/documents/kindhandles.h"
+#include "foundation/documents/kindsql.h"
 #include "foundation/services/lookups.h"
 #include "foundation/services/rounding.h"
 
@@ -9,29 +10,14 @@ namespace tarv::foundation {
 
 namespace {
 
-QString partsSql(const DocumentKind& k, const char* pattern)
-{
-    const LineColumns& c = k.line;
-    return sqlWithNames(pattern, {{"{header}", k.header},
-                                  {"{number}", k.number},
-                                  {"{status}", k.status},
-                                  {"{lines}", k.lines},
-                                  {"{linenumber}", k.lineNumber},
-                                  {"{qty}", c.quantity},
-                                  {"{cost}", c.unitCost},
-                                  {"{amount}", c.totalCost},
-                                  {"{hqty}", k.headerQuantity},
-                                  {"{hcost}", k.headerCost}});
-}
-
 bool isSplit(const DocumentKind& k)
 {
     return &k == &kinds::split();
 }
 
 // The line columns under the names the grids of both kinds share.
-const char* const partLineColumns = "SELECT l.id, l.g_sn, g.g_name, g.dw_name, g.gg_name, g.color_name, l.{cost} AS dj, l.{qty} AS sl, "
-                                    "l.{amount} AS zje, l.ck_sn, c.ck_name, l.t_scrq, l.a_name FROM {lines} l "
+const char* const partLineColumns = "SELECT l.id, l.g_sn, g.g_name, g.dw_name, g.gg_name, g.color_name, l.{unitCost} AS dj, l.{quantity} AS sl, "
+                                    "l.{totalCost} AS zje, l.ck_sn, c.ck_name, l.t_scrq, l.a_name FROM {lines} l "
                                     "LEFT JOIN qvd_goods g ON g.g_sn=l.g_sn LEFT JOIN qvd_ckxx c ON c.ck_sn=l.ck_sn ";
 
 double stockOf(Db& db, const QString& warehouse, const QString& goods)
@@ -78,14 +64,14 @@ QString stagedPartsStatement()
 int copyStagedParts(Db& db, const Session& s, const DocumentKind& k, const QString& number)
 {
     Transaction t(db);
-    const bool done = !getScalar(db, partsSql(k, "SELECT id FROM {header} WHERE {number}=? AND coalesce({status},0)<>0 LIMIT 1"), {number})
+    const bool done = !getScalar(db, kindSql(k, "SELECT id FROM {header} WHERE {number}=? AND coalesce({status},0)<>0 LIMIT 1"), {number})
                            .isEmpty();
     int n = 0;
     if (!done)
         n = execSql(db,
-                    partsSql(k, "INSERT INTO {lines} ({linenumber}, g_sn, {cost}, {qty}, {amount}, ck_sn, t_scrq, a_name) "
-                                "SELECT ?, g_sn, coalesce(ts_dj,0), coalesce(ts_sl,0), coalesce(ts_zje,0), coalesce(ghs_sn,''), "
-                                "coalesce(t_scrq,''), a_name FROM qvd_tempspxf2 WHERE a_name=? AND coalesce(g_sn,'')<>'' ORDER BY id"),
+                    kindSql(k, "INSERT INTO {lines} ({lineNumber}, g_sn, {unitCost}, {quantity}, {totalCost}, ck_sn, t_scrq, a_name) "
+                               "SELECT ?, g_sn, coalesce(ts_dj,0), coalesce(ts_sl,0), coalesce(ts_zje,0), coalesce(ghs_sn,''), "
+                               "coalesce(t_scrq,''), a_name FROM qvd_tempspxf2 WHERE a_name=? AND coalesce(g_sn,'')<>'' ORDER BY id"),
                     {number, s.operatorName});
     clearTempLines(db, s);
     t.commit();
@@ -97,7 +83,7 @@ int copyStagedParts(Db& db, const Session& s, const DocumentKind& k, const QStri
 void setPartLine(Db& db, const Session& s, const DocumentKind& k, qint64 id, double cost, double quantity, const QString& warehouse,
                  bool takeOver)
 {
-    QString sql = partsSql(k, "UPDATE {lines} SET {cost}=?, {qty}=?, {amount}=?");
+    QString sql = kindSql(k, "UPDATE {lines} SET {unitCost}=?, {quantity}=?, {totalCost}=?");
     SqlParams values{cost, quantity, partAmount(s, quantity, cost)};
     if (!warehouse.isEmpty()) {
         sql += QStringLiteral(", ck_sn=?");
@@ -113,17 +99,17 @@ void setPartLine(Db& db, const Session& s, const DocumentKind& k, qint64 id, dou
 QString partLinesStatement(const DocumentKind& k)
 {
     // By the goods' order, as the page lists them, not by entry.
-    return partsSql(k, partLineColumns) + partsSql(k, "WHERE l.{linenumber}=? AND l.a_name=? ORDER BY g.id, l.id");
+    return kindSql(k, partLineColumns) + kindSql(k, "WHERE l.{lineNumber}=? AND l.a_name=? ORDER BY g.id, l.id");
 }
 
 QString allPartLinesStatement(const DocumentKind& k)
 {
-    return partsSql(k, partLineColumns) + partsSql(k, "WHERE l.{linenumber}=? ORDER BY l.id");
+    return kindSql(k, partLineColumns) + kindSql(k, "WHERE l.{lineNumber}=? ORDER BY l.id");
 }
 
 double partLinesTotal(Db& db, const DocumentKind& k, const QString& number)
 {
-    return getScalar(db, partsSql(k, "SELECT coalesce(sum({amount}),0) FROM {lines} WHERE {linenumber}=?"), {number}).toDouble();
+    return getScalar(db, kindSql(k, "SELECT coalesce(sum({totalCost}),0) FROM {lines} WHERE {lineNumber}=?"), {number}).toDouble();
 }
 
 void updateBundleCost(Db& db, const QString& number)
@@ -185,8 +171,8 @@ void savePartTemplate(Db& db, const DocumentKind& k, const QString& goods, const
     const QString flag = templateFlag(k);
     execSql(db, QStringLiteral("DELETE FROM qvd_cfkbmb WHERE pl_flag=? AND g_sn=?"), {flag, goods});
     execSql(db,
-            partsSql(k, "INSERT INTO qvd_cfkbmb (g_sn, pl_gsn, ck_sn, pl_sl, pl_note, pl_flag) "
-                        "SELECT ?, g_sn, ck_sn, {qty}, '', ? FROM {lines} WHERE {linenumber}=? ORDER BY id"),
+            kindSql(k, "INSERT INTO qvd_cfkbmb (g_sn, pl_gsn, ck_sn, pl_sl, pl_note, pl_flag) "
+                       "SELECT ?, g_sn, ck_sn, {quantity}, '', ? FROM {lines} WHERE {lineNumber}=? ORDER BY id"),
             {goods, flag, number});
     t.commit();
 }
@@ -212,9 +198,9 @@ int applyPartTemplate(Db& db, const Session& s, DocumentEntry& entry, const QStr
     return entry
         .writeOwnLines([&](const QString& number) {
             return execSql(db,
-                           partsSql(k, "INSERT INTO {lines} ({linenumber}, g_sn, {qty}, {cost}, {amount}, ck_sn, t_scrq, a_name) "
-                                       "SELECT ?, m.pl_gsn, m.pl_sl*?, coalesce(g.g_pjjj,0), coalesce(g.g_pjjj,0)*m.pl_sl*?, m.ck_sn, '', ? "
-                                       "FROM qvd_cfkbmb m LEFT JOIN qvd_goods g ON g.g_sn=m.pl_gsn WHERE m.g_sn=? AND m.pl_flag=? ORDER BY m.id"),
+                           kindSql(k, "INSERT INTO {lines} ({lineNumber}, g_sn, {quantity}, {unitCost}, {totalCost}, ck_sn, t_scrq, a_name) "
+                                      "SELECT ?, m.pl_gsn, m.pl_sl*?, coalesce(g.g_pjjj,0), coalesce(g.g_pjjj,0)*m.pl_sl*?, m.ck_sn, '', ? "
+                                      "FROM qvd_cfkbmb m LEFT JOIN qvd_goods g ON g.g_sn=m.pl_gsn WHERE m.g_sn=? AND m.pl_flag=? ORDER BY m.id"),
                            {number, quantity, quantity, s.operatorName, goods, templateFlag(k)});
         })
         .lines;

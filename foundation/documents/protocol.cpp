@@ -2,6 +2,7 @@
 
 #include "foundation/db/dbo.h"
 #include "foundation/db/record.h"
+#include "foundation/documents/kindsql.h"
 #include "foundation/documents/notices.h"
 #include "foundation/documents/postingrule.h"
 #include "foundation/posting/balances.h"
@@ -21,24 +22,11 @@ namespace {
 AuditHook auditHook;
 AuditHook cancelHook;
 
-QString kindSql(const char* pattern, const DocumentKind& k)
-{
-    QString sql = sqlWithNames(pattern, {{"{header}", k.header}, {"{number}", k.number}, {"{status}", k.status}, {"{date}", k.date},
-                                         {"{checker}", k.checker}, {"{checkdate}", k.checkDate}});
-    // To SQLite the text '0' is not 0: a status kept as text is compared as the number it holds.
-    if (k.statusAsText) {
-        const QString status = plainName(QLatin1String(k.status));
-        sql.replace(QStringLiteral("coalesce(%1,0)").arg(status), QStringLiteral("coalesce(CAST(%1 AS INTEGER),0)").arg(status));
-    }
-    return sql;
-}
-
 QString linesPrint(Db& db, const DocumentKind& k, const QString& number)
 {
     if (!k.lines) return {};
     QString out;
-    RowSet rows = openSelect(db, sqlWithNames("SELECT * FROM {lines} WHERE {number}=? ORDER BY id", {{"{lines}", k.lines}, {"{number}", k.lineNumber}}),
-                             {number});
+    RowSet rows = openSelect(db, kindSql(k, "SELECT * FROM {lines} WHERE {lineNumber}=? ORDER BY id"), {number});
     while (rows.next()) {
         for (int c = 0; c < rows.columnCount(); ++c) out += rows.value(c).toString() + QChar(0x1f);
         out += QChar(0x1e);
@@ -56,7 +44,7 @@ QString bookedPrint(Db& db, const QString& number)
 
 Record headerRow(Db& db, const DocumentKind& k, qint64 id)
 {
-    return readRecord(db, kindSql("SELECT * FROM {header} WHERE id=?", k), {id});
+    return readRecord(db, kindSql(k, "SELECT * FROM {header} WHERE id=?"), {id});
 }
 
 PostingPlan refused(PostingPlan p, const QString& text)
@@ -79,8 +67,7 @@ void addStockPrompt(Db& db, const Session& s, PostingPlan& p, const Record& head
 QString laterStepRefusal(Db& db, const DocumentKind& k, const QString& number)
 {
     if (!k.laterStep.table
-        || getScalar(db, sqlWithNames("SELECT id FROM {table} WHERE {column}=? LIMIT 1", {{"{table}", k.laterStep.table}, {"{column}", k.laterStep.column}}),
-                     {number})
+        || getScalar(db, kindSql(k, "SELECT id FROM {laterStepTable} WHERE {laterStepColumn}=? LIMIT 1"), {number})
                .isEmpty())
         return {};
     return QStringLiteral("该单据") + number + QString::fromUtf8(k.laterStep.found) + QStringLiteral("\r\n\r\n")
@@ -111,7 +98,7 @@ PostingResult executeAudit(Db& db, Session& s, const PostingPlan& p, bool verifi
     if (!verified) t.emplace(db);
     if (p.removePendingCopies) {
         // Audited by somebody else already: only its pending copies go.
-        if (execSql(db, kindSql("DELETE FROM {header} WHERE {number}=? AND coalesce({status},0)=0", k), {p.number}) > 0)
+        if (execSql(db, kindSql(k, "DELETE FROM {header} WHERE {number}=? AND coalesce({status},0)=0"), {p.number}) > 0)
             announce(db, k, p.number, DocumentChange::Deleted);
         if (t) t->commit();
         return {Outcome::NotApplicable, {}};
@@ -126,21 +113,18 @@ PostingResult executeAudit(Db& db, Session& s, const PostingPlan& p, bool verifi
 
     if (k.discount)
         execSql(db,
-                sqlWithNames("UPDATE {header} SET {discount}=coalesce({payable},0)-coalesce({paid},0) WHERE id=? AND {settlement}='0'",
-                             {{"{header}", k.header}, {"{discount}", k.discount}, {"{payable}", k.payable}, {"{paid}", k.paid},
-                              {"{settlement}", k.settlement}}),
+                kindSql(k, "UPDATE {header} SET {discount}=coalesce({payable},0)-coalesce({paid},0) WHERE id=? AND {settlement}='0'"),
                 {p.headerId});
     // Exactly this pending header becomes audited, or nothing happens. Rows that keep no auditor
     // take the status alone.
     const bool stamped = k.checker != nullptr;
     if (execSql(db,
-                kindSql(stamped ? "UPDATE {header} SET {status}=1, {checker}=?, {checkdate}=? WHERE id=? AND coalesce({status},0)=0"
-                                : "UPDATE {header} SET {status}=1 WHERE id=? AND coalesce({status},0)=0",
-                        k),
+                kindSql(k, stamped ? "UPDATE {header} SET {status}=1, {checker}=?, {checkDate}=? WHERE id=? AND coalesce({status},0)=0"
+                                   : "UPDATE {header} SET {status}=1 WHERE id=? AND coalesce({status},0)=0"),
                 stamped ? SqlParams{s.operatorName, s.clock.today(), p.headerId} : SqlParams{p.headerId})
         != 1)
         return changed();
-    if (k.resolvesClashes) execSql(db, kindSql("DELETE FROM {header} WHERE {number}=? AND coalesce({status},0)=0", k), {p.number});
+    if (k.resolvesClashes) execSql(db, kindSql(k, "DELETE FROM {header} WHERE {number}=? AND coalesce({status},0)=0"), {p.number});
 
     posting::AuditContext c{db, s, k, p.number, header};
     k.rule->book(c);
@@ -165,13 +149,13 @@ PostingResult executeCancel(Db& db, Session& s, const PostingPlan& p, bool verif
             if (const QString refusal = k.rule->refuseCancel(db, s, p.number, header); !refusal.isEmpty()) return {Outcome::Refused, refusal};
     }
 
-    QString reset = kindSql(k.checker ? "UPDATE {header} SET {status}=0, {checkdate}='', {checker}=''" : "UPDATE {header} SET {status}=0", k);
-    if (k.settledLater) reset += QStringLiteral(", ") + plainName(QLatin1String(k.settledLater)) + QStringLiteral("=0");
-    if (k.clearedOnCancel) reset += QStringLiteral(", ") + plainName(QLatin1String(k.clearedOnCancel)) + QStringLiteral("=0");
-    if (execSql(db, reset + kindSql(" WHERE id=? AND coalesce({status},0)<>0", k), {p.headerId}) != 1) return changed();
+    QString reset = kindSql(k, k.checker ? "UPDATE {header} SET {status}=0, {checkDate}='', {checker}=''" : "UPDATE {header} SET {status}=0");
+    if (k.settledLater) reset += kindSql(k, ", {settledLater}=0");
+    if (k.clearedOnCancel) reset += kindSql(k, ", {clearedOnCancel}=0");
+    if (execSql(db, reset + kindSql(k, " WHERE id=? AND coalesce({status},0)<>0"), {p.headerId}) != 1) return changed();
 
     if (!k.rule->logsOwnCancel) posting::logPosting(db, s, QStringLiteral("取消审核") + QString::fromUtf8(k.name) + p.number);
-    if (k.resolvesClashes) execSql(db, kindSql("DELETE FROM {header} WHERE {number}=? AND coalesce({status},0)=0 AND id<>?", k), {p.number, p.headerId});
+    if (k.resolvesClashes) execSql(db, kindSql(k, "DELETE FROM {header} WHERE {number}=? AND coalesce({status},0)=0 AND id<>?"), {p.number, p.headerId});
 
     posting::Touched touched;
     posting::CancelContext c{db, s, k, p.number, header, touched};
@@ -222,18 +206,15 @@ QString shortageOfRows(Db& db, const SystemParameters& s, const DocumentKind& k,
     // A split takes its header goods apart: that is what leaves the warehouse.
     const bool headerGoods = k.headerGoods != nullptr;
     // An exchange weighs, per goods, what it gives net of what it takes back.
-    const QString takenBack = k.line.takenBackQuantity && !headerGoods
-                                  ? QStringLiteral("-coalesce(") + plainName(QLatin1String(k.line.takenBackQuantity)) + QStringLiteral(",0)")
-                                  : QString();
+    const QString takenBack = k.line.takenBackQuantity && !headerGoods ? kindSql(k, "-coalesce({takenBackQuantity},0)") : QString();
     values << warehouse;
     const QString goods = getScalar(
         db,
-        sqlWithNames("SELECT g_sn FROM {lines} l WHERE ", {{"{lines}", headerGoods ? k.header : k.lines}}) + where
-            + sqlWithNames(" AND g_sn<>'00000000' GROUP BY g_sn "
-                           "HAVING sum(coalesce({qty},0){back}) > coalesce((SELECT k.{stock} FROM qvd_kcsp k WHERE k.g_sn=l.g_sn AND k.ck_sn=? LIMIT 1),0) "
-                           "ORDER BY g_sn LIMIT 1",
-                           {{"{qty}", headerGoods ? k.headerQuantity : k.line.baseQuantity}, {"{stock}", k.stockCheck.stock}})
-                .replace(QLatin1String("{back}"), takenBack),
+        kindSql(k, headerGoods ? "SELECT g_sn FROM {header} l WHERE " : "SELECT g_sn FROM {lines} l WHERE ") + where
+            + QStringLiteral(" AND g_sn<>'00000000' GROUP BY g_sn HAVING sum(")
+            + kindSql(k, headerGoods ? "coalesce({headerQuantity},0)" : "coalesce({baseQuantity},0)") + takenBack
+            + kindSql(k, ") > coalesce((SELECT k.{checkedStock} FROM qvd_kcsp k WHERE k.g_sn=l.g_sn AND k.ck_sn=? LIMIT 1),0) "
+                         "ORDER BY g_sn LIMIT 1"),
         values);
     if (goods.isEmpty()) return {};
     return QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“") + goods
@@ -293,12 +274,12 @@ PostingPlan planAuditOnly(Db& db, const Session& s, const QString& number)
     PostingPlan p = startPlan(PostingPlan::Action::Audit, number);
     if (p.early != Outcome::Done) return p;
     const DocumentKind& k = *p.kind;
-    if (!getScalar(db, kindSql("SELECT id FROM {header} WHERE {number}=? AND coalesce({status},0)<>0 LIMIT 1", k), {number}).isEmpty()) {
+    if (!getScalar(db, kindSql(k, "SELECT id FROM {header} WHERE {number}=? AND coalesce({status},0)<>0 LIMIT 1"), {number}).isEmpty()) {
         p.early = Outcome::NotApplicable;
         p.removePendingCopies = k.resolvesClashes;
         return p;
     }
-    const Record header = readRecord(db, kindSql("SELECT * FROM {header} WHERE {number}=? AND coalesce({status},0)=0 ORDER BY id LIMIT 1", k), {number});
+    const Record header = readRecord(db, kindSql(k, "SELECT * FROM {header} WHERE {number}=? AND coalesce({status},0)=0 ORDER BY id LIMIT 1"), {number});
     if (header.isEmpty()) {
         p.early = Outcome::NotApplicable;
         return p;
@@ -335,7 +316,7 @@ PostingPlan planCancelOnly(Db& db, const Session& s, const QString& number)
     if (right.module && !hasRight(db, s, QLatin1String(right.module), right.position)) return refused(p, QString::fromUtf8(right.refusal));
     if (const QString later = laterStepRefusal(db, k, number); !later.isEmpty()) return refused(p, later);
 
-    const Record header = readRecord(db, kindSql("SELECT * FROM {header} WHERE {number}=? AND coalesce({status},0)<>0 ORDER BY id LIMIT 1", k), {number});
+    const Record header = readRecord(db, kindSql(k, "SELECT * FROM {header} WHERE {number}=? AND coalesce({status},0)<>0 ORDER BY id LIMIT 1"), {number});
     if (header.isEmpty()) {
         p.early = Outcome::NotApplicable;
         return p;
@@ -437,7 +418,7 @@ PostingResult auditDocument(Db& db, Session& s, const QString& number, Prompter&
     posting::registerPostingRules();
     const DocumentKind* k = kindOfNumber(number);
     if (!k || !k->rule || !k->rule->book) return {};
-    const QString date = getScalar(db, kindSql("SELECT {date} FROM {header} WHERE {number}=? ORDER BY id LIMIT 1", *k), {number});
+    const QString date = getScalar(db, kindSql(*k, "SELECT {date} FROM {header} WHERE {number}=? ORDER BY id LIMIT 1"), {number});
     if (const PostingResult allowed = checkAuditAllowed(number, date.left(10)); !allowed) {
         ask.notice(allowed.message);
         return allowed;
@@ -446,7 +427,7 @@ PostingResult auditDocument(Db& db, Session& s, const QString& number, Prompter&
     // on its own, whatever the user answers below.
     if (k->resolvesClashes
         && (!k->clashesOnlyWithLines
-            || !getScalar(db, sqlWithNames("SELECT id FROM {lines} WHERE {n}=? LIMIT 1", {{"{lines}", k->lines}, {"{n}", k->lineNumber}}), {number})
+            || !getScalar(db, kindSql(*k, "SELECT id FROM {lines} WHERE {lineNumber}=? LIMIT 1"), {number})
                     .isEmpty()))
         resolveDocNoClash(db, number, QLatin1String(k->prefix));
     return run(db, s, number, planAuditOnly, ask);

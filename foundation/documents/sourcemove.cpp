@@ -2,6 +2,7 @@
 
 #include "foundation/db/dbo.h"
 #include "foundation/documents/insert_p.h"
+#include "foundation/documents/kindsql.h"
 #include "foundation/documents/notices.h"
 #include "foundation/services/goodscodes.h"
 #include "foundation/services/lookups.h"
@@ -25,47 +26,18 @@ const DocumentKind& moveKindOf(const SourceMove& m)
 
 QString sourceMoveSql(const SourceMove& m, const char* pattern)
 {
-    const DocumentKind& s = sourceKindOf(m);
-    const DocumentKind& k = moveKindOf(m);
-    const QString text = QString::fromUtf8(pattern).replace(
-        QStringLiteral("{outstanding}"), QStringLiteral("coalesce(l.{sQty},0)>coalesce(l.{sMoved},0)+coalesce(l.{sCancelled},0)"));
-    return sqlWithNames(text.toUtf8().constData(), {{"{sLines}", s.lines},
-                                                    {"{sNo}", s.lineNumber},
-                                                    {"{sHeader}", s.header},
-                                                    {"{sHeaderNo}", s.number},
-                                                    {"{sStatus}", s.status},
-                                                    {"{sWarehouse}", s.warehouse},
-                                                    {"{sParty}", s.party},
-                                                    {"{sQty}", s.line.quantity},
-                                                    {"{sBase}", s.line.baseQuantity},
-                                                    {"{sMoved}", s.line.moved},
-                                                    {"{sCancelled}", s.line.cancelled},
-                                                    {"{sBatch}", s.line.productionDate},
-                                                    {"{mLines}", k.lines},
-                                                    {"{mNo}", k.lineNumber},
-                                                    {"{mHeader}", k.header},
-                                                    {"{mHeaderNo}", k.number},
-                                                    {"{mStatus}", k.status},
-                                                    {"{mQty}", k.line.quantity},
-                                                    {"{mBase}", k.line.baseQuantity},
-                                                    {"{mBatch}", k.line.productionDate},
-                                                    {"{link}", m.link},
-                                                    {"{source}", m.sourceNumber},
-                                                    {"{delivery}", m.deliveryDate},
-                                                    {"{total}", m.total},
-                                                    {"{allMoved}", s.allMoved}});
+    const QByteArray text = QByteArray(pattern).replace(
+        "{outstanding}", "coalesce(l.{source.quantity},0)>coalesce(l.{source.moved},0)+coalesce(l.{source.cancelled},0)");
+    return kindSql(moveKindOf(m), {"source", sourceKindOf(m)}, text.constData(),
+                   {{"{link}", m.link}, {"{sourceNumber}", m.sourceNumber}, {"{deliveryDate}", m.deliveryDate}, {"{moveTotal}", m.total}});
 }
 
 namespace {
 
-QString moveSql(const SourceMove& m, const char* pattern)
-{
-    return sourceMoveSql(m, pattern);
-}
-
 const char* const sourceLineColumns =
-    "l.{link} AS link, l.{sNo} AS source, l.g_sn, l.dw_name, l.g_sptm, coalesce(l.{sBatch},'') AS batch, "
-    "coalesce(l.{sQty},0) AS bought, coalesce(l.{sMoved},0) AS moved, coalesce(l.{sCancelled},0) AS cancelled";
+    "l.{link} AS link, l.{source.lineNumber} AS source, l.g_sn, l.dw_name, l.g_sptm, coalesce(l.{source.productionDate},'') AS batch, "
+    "coalesce(l.{source.quantity},0) AS bought, coalesce(l.{source.moved},0) AS moved, "
+    "coalesce(l.{source.cancelled},0) AS cancelled";
 
 SourceLine readSourceLine(RowSet& rs)
 {
@@ -85,7 +57,7 @@ SourceLine readSourceLine(RowSet& rs)
 
 bool moveAudited(Db& db, const SourceMove& m, const QString& number)
 {
-    return !getScalar(db, moveSql(m, "SELECT id FROM {mHeader} WHERE {mHeaderNo}=? AND coalesce({mStatus},0)<>0 LIMIT 1"), {number}).isEmpty();
+    return !getScalar(db, sourceMoveSql(m, "SELECT id FROM {header} WHERE {number}=? AND coalesce({status},0)<>0 LIMIT 1"), {number}).isEmpty();
 }
 
 struct MoveLineValues {
@@ -122,10 +94,10 @@ QString todayIfEmpty(const QString& date, const Session& s)
 SourceLine sourceLine(Db& db, const SourceMove& m, qint64 link)
 {
     RowSet rs = openSelect(db,
-                           QStringLiteral("SELECT ") + moveSql(m, sourceLineColumns)
-                               + moveSql(m, " FROM {sLines} l JOIN qvd_goods g ON g.g_sn=l.g_sn AND coalesce(g.g_jy,0)=0 "
-                                            "WHERE l.{link}=? AND l.g_sn<>? AND EXISTS (SELECT 1 FROM {sHeader} h "
-                                            "WHERE h.{sHeaderNo}=l.{sNo} AND h.{sStatus}=1) ORDER BY l.id LIMIT 1"),
+                           QStringLiteral("SELECT ") + sourceMoveSql(m, sourceLineColumns)
+                               + sourceMoveSql(m, " FROM {source.lines} l JOIN qvd_goods g ON g.g_sn=l.g_sn AND coalesce(g.g_jy,0)=0 "
+                                                  "WHERE l.{link}=? AND l.g_sn<>? AND EXISTS (SELECT 1 FROM {source.header} h "
+                                                  "WHERE h.{source.number}=l.{source.lineNumber} AND h.{source.status}=1) ORDER BY l.id LIMIT 1"),
                            {link, QString::fromLatin1(pseudoGoodsSn)});
     if (!rs.next()) return {};
     return readSourceLine(rs);
@@ -137,9 +109,10 @@ ScanResult scanSourceLine(Db& db, Session& s, const SourceMove& m, DocumentEntry
     const QString text = code.section(QStringLiteral("，"), 0, 0).trimmed();
     if (text.isEmpty()) return r;
     RowSet rs = openSelect(db,
-                           QStringLiteral("SELECT ") + moveSql(m, sourceLineColumns)
-                               + moveSql(m, " FROM {sLines} l JOIN {sHeader} h ON h.{sHeaderNo}=l.{sNo} AND h.{sStatus}=1 AND h.{sWarehouse}=? "
-                                            "WHERE l.g_sptm=? AND l.g_sn<>? AND {outstanding} ORDER BY l.id LIMIT 1"),
+                           QStringLiteral("SELECT ") + sourceMoveSql(m, sourceLineColumns)
+                               + sourceMoveSql(m, " FROM {source.lines} l JOIN {source.header} h ON h.{source.number}=l.{source.lineNumber} "
+                                                  "AND h.{source.status}=1 AND h.{source.warehouse}=? "
+                                                  "WHERE l.g_sptm=? AND l.g_sn<>? AND {outstanding} ORDER BY l.id LIMIT 1"),
                            {warehouse, text, QString::fromLatin1(pseudoGoodsSn)});
     if (!rs.next()) return r;
     const SourceLine line = readSourceLine(rs);
@@ -188,20 +161,20 @@ qint64 appendMoveLine(Db& db, Session& s, const SourceMove& m, DocumentEntry& e,
 
 void setMoveLine(Db& db, const Session& s, const SourceMove& m, qint64 lineId, double quantity, const QString& deliveryDate, bool takeOver)
 {
-    const Record line = readRecord(db, moveSql(m, "SELECT {mNo} AS number, g_sn, dw_name FROM {mLines} WHERE id=?"), {lineId});
+    const Record line = readRecord(db, sourceMoveSql(m, "SELECT {lineNumber} AS number, g_sn, dw_name FROM {lines} WHERE id=?"), {lineId});
     if (line.isEmpty() || moveAudited(db, m, line.text(QStringLiteral("number")))) return;
     const double base = quantity * getUnitFactor(db, line.text(QStringLiteral("g_sn")), line.text(QStringLiteral("dw_name")));
     if (takeOver)
-        execSql(db, moveSql(m, "UPDATE {mLines} SET {mQty}=?, {mBase}=?, {delivery}=?, a_name=? WHERE id=?"),
+        execSql(db, sourceMoveSql(m, "UPDATE {lines} SET {quantity}=?, {baseQuantity}=?, {deliveryDate}=?, a_name=? WHERE id=?"),
                 {quantity, base, todayIfEmpty(deliveryDate, s), s.operatorName, lineId});
     else
-        execSql(db, moveSql(m, "UPDATE {mLines} SET {mQty}=?, {mBase}=?, {delivery}=? WHERE id=?"),
+        execSql(db, sourceMoveSql(m, "UPDATE {lines} SET {quantity}=?, {baseQuantity}=?, {deliveryDate}=? WHERE id=?"),
                 {quantity, base, todayIfEmpty(deliveryDate, s), lineId});
 }
 
 bool holdsSourceLine(Db& db, const SourceMove& m, const QString& number, qint64 link)
 {
-    return !getScalar(db, moveSql(m, "SELECT id FROM {mLines} WHERE {mNo}=? AND {link}=? LIMIT 1"), {number, link}).isEmpty();
+    return !getScalar(db, sourceMoveSql(m, "SELECT id FROM {lines} WHERE {lineNumber}=? AND {link}=? LIMIT 1"), {number, link}).isEmpty();
 }
 
 double moveTotal(Db& db, const SourceMove& m, const QString& number)
@@ -215,12 +188,16 @@ int moveWholeSource(Db& db, Session& s, const SourceMove& m, DocumentEntry& e, c
         // Only the operator's own lines hold the number now.
         e.deleteOwnLines();
         return execSql(db,
-                              moveSql(m, "INSERT INTO {mLines} ({mNo}, {mQty}, {mBase}, g_sn, a_name, {source}, {link}, dw_name, g_sptm, {delivery}, {mBatch}) "
-                                         "SELECT ?, coalesce(l.{sQty},0)-coalesce(l.{sMoved},0), "
-                                         "CASE WHEN coalesce(l.{sQty},0)<>0 THEN (coalesce(l.{sQty},0)-coalesce(l.{sMoved},0))*coalesce(l.{sBase},0)/l.{sQty} ELSE 0 END, "
-                                         "l.g_sn, ?, l.{sNo}, l.{link}, l.dw_name, l.g_sptm, ?, coalesce(l.{sBatch},'') FROM {sLines} l "
-                                         "WHERE l.{sNo}=? AND l.g_sn<>? AND {outstanding} "
-                                         "AND EXISTS (SELECT 1 FROM {sHeader} h WHERE h.{sHeaderNo}=l.{sNo} AND h.{sStatus}=1) ORDER BY l.id"),
+                              sourceMoveSql(m, "INSERT INTO {lines} ({lineNumber}, {quantity}, {baseQuantity}, g_sn, a_name, {sourceNumber}, {link}, "
+                                               "dw_name, g_sptm, {deliveryDate}, {productionDate}) "
+                                               "SELECT ?, coalesce(l.{source.quantity},0)-coalesce(l.{source.moved},0), "
+                                               "CASE WHEN coalesce(l.{source.quantity},0)<>0 THEN (coalesce(l.{source.quantity},0)-coalesce(l.{source.moved},0))"
+                                               "*coalesce(l.{source.baseQuantity},0)/l.{source.quantity} ELSE 0 END, "
+                                               "l.g_sn, ?, l.{source.lineNumber}, l.{link}, l.dw_name, l.g_sptm, ?, coalesce(l.{source.productionDate},'') "
+                                               "FROM {source.lines} l "
+                                               "WHERE l.{source.lineNumber}=? AND l.g_sn<>? AND {outstanding} "
+                                               "AND EXISTS (SELECT 1 FROM {source.header} h WHERE h.{source.number}=l.{source.lineNumber} "
+                                               "AND h.{source.status}=1) ORDER BY l.id"),
                               {number, s.operatorName, s.clock.today(), source, QString::fromLatin1(pseudoGoodsSn)});
     }).lines;
 }
@@ -228,10 +205,11 @@ int moveWholeSource(Db& db, Session& s, const SourceMove& m, DocumentEntry& e, c
 QString shortSourceGoods(Db& db, const SourceMove& m, const QString& source, const QString& warehouse)
 {
     return getScalar(db,
-                     moveSql(m, "SELECT l.g_sn FROM {sLines} l JOIN qvd_kcsp k ON k.g_sn=l.g_sn AND k.ck_sn=? "
-                                "WHERE l.{sNo}=? AND l.g_sn<>? AND {outstanding} "
-                                "AND CASE WHEN coalesce(l.{sQty},0)<>0 THEN (coalesce(l.{sQty},0)-coalesce(l.{sMoved},0)-coalesce(l.{sCancelled},0))"
-                                "*coalesce(l.{sBase},0)/l.{sQty} ELSE 0 END > coalesce(k.kc_sl,0) ORDER BY l.id LIMIT 1"),
+                     sourceMoveSql(m, "SELECT l.g_sn FROM {source.lines} l JOIN qvd_kcsp k ON k.g_sn=l.g_sn AND k.ck_sn=? "
+                                      "WHERE l.{source.lineNumber}=? AND l.g_sn<>? AND {outstanding} "
+                                      "AND CASE WHEN coalesce(l.{source.quantity},0)<>0 "
+                                      "THEN (coalesce(l.{source.quantity},0)-coalesce(l.{source.moved},0)-coalesce(l.{source.cancelled},0))"
+                                      "*coalesce(l.{source.baseQuantity},0)/l.{source.quantity} ELSE 0 END > coalesce(k.kc_sl,0) ORDER BY l.id LIMIT 1"),
                      {warehouse, source, QString::fromLatin1(pseudoGoodsSn)});
 }
 
@@ -239,16 +217,19 @@ QString shortSourceGoods(Db& db, const SourceMove& m, const QString& source, con
 
 SqlCondition outstandingSourceLines(const SourceMove& m, const QString& warehouse, const QString& party, const std::optional<QString>& goodsClass)
 {
-    QString sql = moveSql(m, "SELECT l.id, l.{link} AS id2, l.{sNo} AS j_sn, l.g_sn, g.g_name, g.g_jm, l.dw_name, g.gg_name, g.color_name, "
-                             "l.g_sptm, l.{sQty}, coalesce(l.{sMoved},0) AS {sMoved}, coalesce(l.{sCancelled},0) AS {sCancelled}, l.{sBatch} "
-                             "FROM {sLines} l JOIN {sHeader} h ON h.{sHeaderNo}=l.{sNo} JOIN qvd_goods g ON g.g_sn=l.g_sn "
-                             "WHERE h.{sStatus}=1 AND h.{sWarehouse}=? AND h.{sParty}=? AND {outstanding} AND g.g_jy=0 AND l.g_sn<>?");
+    QString sql = sourceMoveSql(m, "SELECT l.id, l.{link} AS id2, l.{source.lineNumber} AS j_sn, l.g_sn, g.g_name, g.g_jm, l.dw_name, g.gg_name, "
+                                   "g.color_name, l.g_sptm, l.{source.quantity}, coalesce(l.{source.moved},0) AS {source.moved}, "
+                                   "coalesce(l.{source.cancelled},0) AS {source.cancelled}, l.{source.productionDate} "
+                                   "FROM {source.lines} l JOIN {source.header} h ON h.{source.number}=l.{source.lineNumber} "
+                                   "JOIN qvd_goods g ON g.g_sn=l.g_sn "
+                                   "WHERE h.{source.status}=1 AND h.{source.warehouse}=? AND h.{source.party}=? AND {outstanding} AND g.g_jy=0 "
+                                   "AND l.g_sn<>?");
     SqlParams values{warehouse, party, QString::fromLatin1(pseudoGoodsSn)};
     if (goodsClass) {
         sql += QStringLiteral(" AND g.gc_sn=?");
         values << *goodsClass;
     }
-    sql += QStringLiteral(" ORDER BY l.") + moveSql(m, "{sNo}") + QStringLiteral(", l.g_sn, l.id");
+    sql += QStringLiteral(" ORDER BY l.") + sourceMoveSql(m, "{source.lineNumber}") + QStringLiteral(", l.g_sn, l.id");
     return {sql, values};
 }
 
@@ -290,9 +271,10 @@ int copyStagedSourceLines(Db& db, const Session& s, const SourceMove& m, const Q
     int n = 0;
     if (!moveAudited(db, m, number))
         n = execSql(db,
-                    moveSql(m, "INSERT INTO {mLines} ({mNo}, {mQty}, g_sn, a_name, {source}, {link}, {mBase}, dw_name, g_sptm, {delivery}, {mBatch}) "
-                               "SELECT ?, ts_sl, g_sn, a_name, t_zp, CAST(ghs_sn AS INTEGER), ts_zsl, dw_name, g_sptm, t_jhrq, coalesce(t_scrq,'') "
-                               "FROM qvd_tempspxf2 WHERE a_name=? AND coalesce(g_sn,'')<>'' ORDER BY id"),
+                    sourceMoveSql(m, "INSERT INTO {lines} ({lineNumber}, {quantity}, g_sn, a_name, {sourceNumber}, {link}, {baseQuantity}, "
+                                     "dw_name, g_sptm, {deliveryDate}, {productionDate}) "
+                                     "SELECT ?, ts_sl, g_sn, a_name, t_zp, CAST(ghs_sn AS INTEGER), ts_zsl, dw_name, g_sptm, t_jhrq, coalesce(t_scrq,'') "
+                                     "FROM qvd_tempspxf2 WHERE a_name=? AND coalesce(g_sn,'')<>'' ORDER BY id"),
                     {number, s.operatorName});
     clearTempLines(db, s);
     t.commit();
@@ -303,15 +285,16 @@ int copyStagedSourceLines(Db& db, const Session& s, const SourceMove& m, const Q
 
 void updatePendingMoveTotal(Db& db, const SourceMove& m, const QString& number)
 {
-    execSql(db, moveSql(m, "UPDATE {mHeader} SET {total}=? WHERE {mHeaderNo}=? AND coalesce({mStatus},0)=0"), {moveTotal(db, m, number), number});
+    execSql(db, sourceMoveSql(m, "UPDATE {header} SET {moveTotal}=? WHERE {number}=? AND coalesce({status},0)=0"),
+            {moveTotal(db, m, number), number});
 }
 
 void deletePendingMove(Db& db, const SourceMove& m, const QString& number)
 {
     Transaction t(db);
     if (moveAudited(db, m, number)) return;
-    execSql(db, moveSql(m, "DELETE FROM {mLines} WHERE {mNo}=?"), {number});
-    execSql(db, moveSql(m, "DELETE FROM {mHeader} WHERE {mHeaderNo}=?"), {number});
+    execSql(db, sourceMoveSql(m, "DELETE FROM {lines} WHERE {lineNumber}=?"), {number});
+    execSql(db, sourceMoveSql(m, "DELETE FROM {header} WHERE {number}=?"), {number});
     announce(db, moveKindOf(m), number, DocumentChange::Deleted);
     t.commit();
 }

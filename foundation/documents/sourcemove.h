@@ -49,9 +49,10 @@ struct SourceMove {
     const DocumentKind* moveKind = nullptr;
 };
 
-// `pattern` with {sLines}, {sQty}, {mLines}, {mQty}, {link}, {source} … naming the tables and
-// columns of the two kinds and the descriptor, and {outstanding} the condition of a source
-// line `l` still waiting.
+// `pattern` in the move kind's placeholders (kindsql.h), the source kind's behind "source."
+// ({source.lines}, {source.quantity}), the descriptor's as {link}, {sourceNumber},
+// {deliveryDate} and {moveTotal}, and {outstanding} the condition of a source line `l` still
+// waiting.
 QString sourceMoveSql(const SourceMove& m, const char* pattern);
 
 // An outstanding source line as the pickers, the line dialog and the barcode entry see it.

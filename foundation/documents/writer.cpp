@@ -3,6 +3,8 @@
 #include "foundation/documents/entry.h"
 #include "foundation/documents/fromorder.h"
 #include "foundation/documents/insert_p.h"
+#include "foundation/documents/kindhandles.h"
+#include "foundation/documents/kindsql.h"
 #include "foundation/documents/linepolicy.h"
 #include "foundation/documents/notices.h"
 #include "foundation/documents/protocol.h"
@@ -48,8 +50,7 @@ constexpr auto accountLedger = "qvd_ysyfk";
 
 QString takenBy(Db& db, const Session& s, const DocumentKind& k, const QString& number)
 {
-    if (!getScalar(db, sqlWithNames("SELECT id FROM {header} WHERE {number}=? LIMIT 1", {{"{header}", k.header}, {"{number}", k.number}}), {number})
-             .isEmpty())
+    if (!getScalar(db, kindSql(k, "SELECT id FROM {header} WHERE {number}=? LIMIT 1"), {number}).isEmpty())
         return QStringLiteral("header");
     if (k.lines && isDocNoTaken(db, QLatin1String(k.lines), QLatin1String(k.lineNumber), number, s.operatorName)) return QStringLiteral("lines");
     if (isAccountDoc(k) && !getScalar(db, QStringLiteral("SELECT id FROM qvd_ysyfk WHERE gl_djh=? LIMIT 1"), {number}).isEmpty())
@@ -230,18 +231,9 @@ void completeSavedLines(Db& db, const Session& s, const DocumentKind& k, const D
 {
     const LineColumns& c = k.line;
     if (!c.moved) return;
-    const auto names = [&](const char* pattern) {
-        return sqlWithNames(pattern, {{"{lines}", k.lines}, {"{moved}", c.moved}, {"{qty}", c.quantity}, {"{cancelled}", c.cancelled},
-                                      {"{number}", k.lineNumber}});
-    };
-    if (h.movedAtOnce) execSql(db, names("UPDATE {lines} SET {moved}={qty} WHERE {number}=?"), {number});
+    if (h.movedAtOnce) execSql(db, kindSql(k, "UPDATE {lines} SET {moved}={quantity} WHERE {lineNumber}=?"), {number});
     const bool separate = k.separateMove && isOn(s.*(k.separateMove));
-    if (!separate && c.cancelled) execSql(db, names("UPDATE {lines} SET {moved}={qty}, {cancelled}=0 WHERE {number}=?"), {number});
-}
-
-QString savedLinesSql(const DocumentKind& k, const char* pattern)
-{
-    return sqlWithNames(pattern, {{"{lines}", k.lines}, {"{number}", k.lineNumber}, {"{total}", k.line.total}});
+    if (!separate && c.cancelled) execSql(db, kindSql(k, "UPDATE {lines} SET {moved}={quantity}, {cancelled}=0 WHERE {lineNumber}=?"), {number});
 }
 
 } // namespace
@@ -312,7 +304,7 @@ SavePlan planSave(Db& db, const Session& s, const DocumentKind& k, const Documen
 {
     SavePlan p;
     const int lineCount =
-        k.lines ? getScalar(db, sqlWithNames("SELECT count(*) FROM {lines} WHERE ", {{"{lines}", k.lines}}) + lines.text, lines.values).toInt() : 0;
+        k.lines ? getScalar(db, kindSql(k, "SELECT count(*) FROM {lines} WHERE ") + lines.text, lines.values).toInt() : 0;
     p.refusal = refusalBeforeLines(db, k, h, number, lineCount, false);
     if (p.refusal.isEmpty()) p.refusal = refusalOfLines(db, s, k, h, number, lines);
     if (!p.refusal.isEmpty()) return p;
@@ -350,12 +342,11 @@ void closeSourceOrders(const SavingDocument& d)
     if (!source || !k.ordersEnabled || !isOn(d.s.*k.ordersEnabled)) return;
     const DocumentKind& order = orderKindOf(*source);
     RowSet orders = openSelect(d.db,
-                               sqlWithNames("SELECT {orderno} FROM {lines} WHERE {number}=? AND coalesce({orderno},'')<>'' "
-                                            "GROUP BY {orderno} ORDER BY min(id)",
-                                            {{"{orderno}", source->orderNo}, {"{lines}", k.lines}, {"{number}", k.lineNumber}}),
+                               kindSql(k, "SELECT {orderNo} FROM {lines} WHERE {lineNumber}=? AND coalesce({orderNo},'')<>'' "
+                                          "GROUP BY {orderNo} ORDER BY min(id)",
+                                       {{"{orderNo}", source->orderNo}}),
                                {d.number});
-    const QString close = sqlWithNames("UPDATE {header} SET {closed}=1 WHERE {number}=?",
-                                       {{"{header}", order.header}, {"{closed}", source->closed}, {"{number}", order.number}});
+    const QString close = kindSql(order, "UPDATE {header} SET {closed}=1 WHERE {number}=?", {{"{closed}", source->closed}});
     while (orders.next()) execSql(d.db, close, {orders.value(0)});
 }
 
@@ -400,19 +391,17 @@ QString stocktakeSaveRefusalOf(Db& db, const DocumentHeader& h, const QString& n
 namespace {
 
 // The contract a receipt or sale was entered with follows its number and party.
-void relinkContract(const ChangedPendingHeader& h, const char* header)
+void relinkContract(const ChangedPendingHeader& h, const DocumentKind& k)
 {
-    const QString contract = getScalar(h.db, sqlWithNames("SELECT ht_sn FROM {header} WHERE id=?", {{"{header}", header}}), {h.id});
+    const QString contract = getScalar(h.db, kindSql(k, "SELECT ht_sn FROM {header} WHERE id=?"), {h.id});
     if (!contract.isEmpty()) linkContractToDoc(h.db, contract, h.party, h.number);
 }
 
 // A receipt or sale deleted as a whole takes its contract along.
-void deleteContractOf(Db& db, const char* header, const char* numberColumn, const QString& number, bool whole)
+void deleteContractOf(Db& db, const DocumentKind& k, const QString& number, bool whole)
 {
     if (!whole) return;
-    const QString contract = getScalar(
-        db, sqlWithNames("SELECT ht_sn FROM {header} WHERE {number}=? ORDER BY id LIMIT 1", {{"{header}", header}, {"{number}", numberColumn}}),
-        {number});
+    const QString contract = getScalar(db, kindSql(k, "SELECT ht_sn FROM {header} WHERE {number}=? ORDER BY id LIMIT 1"), {number});
     if (!contract.isEmpty()) deleteContract(db, contract, hasDataModule() ? F_DataModule().folder().root() : QString());
 }
 
@@ -420,33 +409,32 @@ void deleteContractOf(Db& db, const char* header, const char* numberColumn, cons
 
 void receiptHeaderChangeExtras(const ChangedPendingHeader& h)
 {
-    relinkContract(h, "qvd_jhd");
+    relinkContract(h, kinds::purchaseReceipt());
 }
 
 void salesHeaderChangeExtras(const ChangedPendingHeader& h)
 {
-    relinkContract(h, "qvd_lsxsd");
+    relinkContract(h, kinds::sale());
 }
 
 void receiptDeleteExtras(Db& db, const QString& number, bool whole)
 {
-    deleteContractOf(db, "qvd_jhd", "j_sn", number, whole);
+    deleteContractOf(db, kinds::purchaseReceipt(), number, whole);
 }
 
 void salesDeleteExtras(Db& db, const QString& number, bool whole)
 {
-    deleteContractOf(db, "qvd_lsxsd", "gl_djh", number, whole);
+    deleteContractOf(db, kinds::sale(), number, whole);
 }
 
 // ---- the whole-return mark --------------------------------------------------------------------
 
 namespace {
 
+// The mark is the return kind's; the header it is set on, the given kind's.
 QString wholeReturnSql(const DocumentKind& k, const char* pattern)
 {
-    const DocumentKind& given = *findKind(QString::fromLatin1(k.returnOf));
-    return sqlWithNames(pattern, {{"{header}", given.header}, {"{number}", given.number}, {"{flag}", k.wholeReturn.flag},
-                                  {"{returnNo}", k.wholeReturn.returnNo}});
+    return kindSql(k, {"given", *findKind(QString::fromLatin1(k.returnOf))}, pattern);
 }
 
 } // namespace
@@ -455,7 +443,7 @@ bool markWholeReturn(Db& db, const DocumentKind& k, const QString& returned, con
 {
     // Only where it is not marked yet: of two operators returning one document at once, the
     // second finds the first one's mark under the write lock.
-    return execSql(db, wholeReturnSql(k, "UPDATE {header} SET {flag}=1, {returnNo}=? WHERE {number}=? AND coalesce({flag},0)=0"),
+    return execSql(db, wholeReturnSql(k, "UPDATE {given.header} SET {wholeReturnFlag}=1, {wholeReturnNo}=? WHERE {given.number}=? AND coalesce({wholeReturnFlag},0)=0"),
                    {number, returned})
            == 1;
 }
@@ -463,13 +451,13 @@ bool markWholeReturn(Db& db, const DocumentKind& k, const QString& returned, con
 void clearWholeReturn(Db& db, const DocumentKind& k, const QString& number)
 {
     if (!k.wholeReturn.flag) return;
-    execSql(db, wholeReturnSql(k, "UPDATE {header} SET {flag}=0, {returnNo}='' WHERE {returnNo}=?"), {number});
+    execSql(db, wholeReturnSql(k, "UPDATE {given.header} SET {wholeReturnFlag}=0, {wholeReturnNo}='' WHERE {wholeReturnNo}=?"), {number});
 }
 
 void moveWholeReturn(Db& db, const DocumentKind& k, const QString& from, const QString& to)
 {
     if (!k.wholeReturn.flag || from == to) return;
-    execSql(db, wholeReturnSql(k, "UPDATE {header} SET {returnNo}=? WHERE {returnNo}=?"), {to, from});
+    execSql(db, wholeReturnSql(k, "UPDATE {given.header} SET {wholeReturnNo}=? WHERE {wholeReturnNo}=?"), {to, from});
 }
 
 // ---- the writer -------------------------------------------------------------------------------
@@ -491,7 +479,7 @@ SavedDocument writeDocument(Db& db, const Session& s, const DocumentKind& kind, 
     }
 
     const int lineCount = kind.lines ? int(lines.size())
-                                           + getScalar(db, savedLinesSql(kind, "SELECT count(*) FROM {lines} WHERE {number}=?"), {saved.number}).toInt()
+                                           + getScalar(db, kindSql(kind, "SELECT count(*) FROM {lines} WHERE {lineNumber}=?"), {saved.number}).toInt()
                                      : 0;
     saved.refusal = refusalBeforeLines(db, kind, header, saved.number, lineCount, planned);
     if (saved.refusal.isEmpty() && kind.wholeReturn.flag && !header.returnedDoc.isEmpty()
@@ -508,7 +496,7 @@ SavedDocument writeDocument(Db& db, const Session& s, const DocumentKind& kind, 
 
     for (const DocumentLine& l : lines) insertLine(db, s, kind, header, saved.number, l);
     // Read with the lines in place; a refusal takes them back with the transaction.
-    const SqlCondition documentLines{plainName(QLatin1String(kind.lineNumber)) + QStringLiteral("=?"), {saved.number}};
+    const SqlCondition documentLines{kindSql(kind, "{lineNumber}=?"), {saved.number}};
     if (const QString refusal = refusalOfLines(db, s, kind, header, saved.number, documentLines); !refusal.isEmpty())
         return SavedDocument{.refusal = refusal};
     double payable = 0;
@@ -517,7 +505,7 @@ SavedDocument writeDocument(Db& db, const Session& s, const DocumentKind& kind, 
     } else if (kind.line.total) {
         // The payable is what the lines add up to, the balancing goods left out. Stock lines
         // valued at cost only have no total.
-        payable = getScalar(db, savedLinesSql(kind, "SELECT coalesce(sum({total}),0) FROM {lines} WHERE {number}=? AND g_sn<>'00000000'"),
+        payable = getScalar(db, kindSql(kind, "SELECT coalesce(sum({total}),0) FROM {lines} WHERE {lineNumber}=? AND g_sn<>'00000000'"),
                             {saved.number})
                       .toDouble();
         if (isOn(s.roundTotalsSeparately)) payable = roundTo(payable, s.totalDecimals.toInt());
@@ -531,13 +519,9 @@ SavedDocument writeDocument(Db& db, const Session& s, const DocumentKind& kind, 
     completeSavedLines(db, s, kind, header, saved.number);
     // The header's quantity is the lines', the balancing goods left out, as the pending document keeps it.
     if (kind.quantityTotal)
-        execSql(db, sqlWithNames("UPDATE {header} SET {total}=? WHERE {number}=?",
-                                 {{"{header}", kind.header}, {"{total}", kind.quantityTotal}, {"{number}", kind.number}}),
-                {quantityTotal(db, kind, saved.number), saved.number});
+        execSql(db, kindSql(kind, "UPDATE {header} SET {quantityTotal}=? WHERE {number}=?"), {quantityTotal(db, kind, saved.number), saved.number});
     if (kind.bookTotal)
-        execSql(db, sqlWithNames("UPDATE {header} SET {total}=? WHERE {number}=?",
-                                 {{"{header}", kind.header}, {"{total}", kind.bookTotal}, {"{number}", kind.number}}),
-                {bookTotal(db, kind, saved.number), saved.number});
+        execSql(db, kindSql(kind, "UPDATE {header} SET {bookTotal}=? WHERE {number}=?"), {bookTotal(db, kind, saved.number), saved.number});
     if (!header.contract.isEmpty()) linkContractToDoc(db, header.contract, header.party, saved.number);
     if (kind.saveExtras) kind.saveExtras(SavingDocument{db, s, kind, header, saved.number, payable, paid});
     if (header.settlement == 0 && kind.balanceByPaid) kind.balanceByPaid(db, s, {saved.number, payable, paid});

@@ -3,6 +3,7 @@
 #include "foundation/posting/rules_p.h"
 
 #include "foundation/db/dbo.h"
+#include "foundation/documents/kindsql.h"
 #include "foundation/posting/balances.h"
 #include "foundation/posting/postingsteps.h"
 #include "foundation/services/defaults.h"
@@ -40,9 +41,7 @@ const PartyKind& partyKindOf(const DocumentKind& k)
 
 QString partyName(Db& db, const DocumentKind& k, const QString& party)
 {
-    const PartyTable t = partyTable(k.side);
-    return getScalar(db, sqlWithNames("SELECT {name} FROM {table} WHERE {key}=? LIMIT 1", {{"{name}", t.name}, {"{table}", t.table}, {"{key}", t.key}}),
-                     {party});
+    return getScalar(db, kindSql(k, "SELECT {partyName} FROM {partyTable} WHERE {partyKey}=? LIMIT 1"), {party});
 }
 
 void bookAccountDoc(AuditContext& c)

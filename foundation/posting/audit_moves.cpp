@@ -46,9 +46,9 @@ QString sql(const MoveSide& side, const char* pattern)
 std::vector<MoveLine> linesOf(Db& db, const MoveSide& side, const QString& number)
 {
     std::vector<MoveLine> out;
-    RowSet rows = openSelect(db, sql(side, "SELECT g_sn, {source} AS source, coalesce({mBatch},'') AS batch, coalesce({link},0) AS link, "
-                                           "coalesce({mQty},0) AS qty, coalesce({mBase},0) AS base "
-                                           "FROM {mLines} WHERE {mNo}=? AND g_sn<>'00000000' ORDER BY id"),
+    RowSet rows = openSelect(db, sql(side, "SELECT g_sn, {sourceNumber} AS source, coalesce({productionDate},'') AS batch, "
+                                           "coalesce({link},0) AS link, coalesce({quantity},0) AS qty, coalesce({baseQuantity},0) AS base "
+                                           "FROM {lines} WHERE {lineNumber}=? AND g_sn<>'00000000' ORDER BY id"),
                              {number});
     while (rows.next())
         out.push_back({rows.text(QStringLiteral("g_sn")), rows.text(QStringLiteral("source")), rows.text(QStringLiteral("batch")),
@@ -80,7 +80,8 @@ void bookMove(AuditContext& c, const MoveSide& side)
     Db& db = c.db;
     const QString warehouse = c.header.text(QStringLiteral("ck_sn"));
     const std::vector<MoveLine> lines = linesOf(db, side, c.number);
-    const QString moved = sql(side, "UPDATE {sLines} SET {sMoved}=tarv_round(coalesce({sMoved},0)+?,6) WHERE {link}=? AND g_sn=? AND {sNo}=?");
+    const QString moved = sql(side, "UPDATE {source.lines} SET {source.moved}=tarv_round(coalesce({source.moved},0)+?,6) WHERE {link}=? AND g_sn=? "
+                                    "AND {source.lineNumber}=?");
     for (const MoveLine& l : lines) {
         // A warehouse without a row for the goods gets one, negative where goods leave it.
         addStock(db, l.goods, warehouse, side.sign * l.base, 0, 0, 0);
@@ -91,8 +92,8 @@ void bookMove(AuditContext& c, const MoveSide& side)
     logPosting(db, c.s, QString::fromUtf8(side.auditLog) + c.number + QStringLiteral("，共") + QString::number(lines.size()) + QStringLiteral("种商品"));
 
     // The discount line (goods 00000000) never moves, so it keeps no source open.
-    const QString complete = sql(side, "UPDATE {sHeader} SET {allMoved}=1 WHERE {sHeaderNo}=? AND NOT EXISTS (SELECT 1 FROM {sLines} l "
-                                       "WHERE l.{sNo}=? AND l.g_sn<>'00000000' AND {outstanding})");
+    const QString complete = sql(side, "UPDATE {source.header} SET {source.allMoved}=1 WHERE {source.number}=? AND NOT EXISTS (SELECT 1 FROM "
+                                       "{source.lines} l WHERE l.{source.lineNumber}=? AND l.g_sn<>'00000000' AND {outstanding})");
     for (const QString& source : sourcesOf(lines)) execSql(db, complete, {source, source});
 
     const QString month = c.header.text(QLatin1String(side.dateColumn)).left(7);
@@ -105,8 +106,10 @@ void unbookMove(CancelContext& c, const MoveSide& side)
     Db& db = c.db;
     const QString warehouse = c.header.text(QStringLiteral("ck_sn"));
     const std::vector<MoveLine> lines = linesOf(db, side, c.number);
-    const QString moved = sql(side, "UPDATE {sLines} SET {sMoved}=tarv_round(coalesce({sMoved},0)-?,6) WHERE {link}=? AND g_sn=? AND {sNo}=?");
-    const QString notBelowZero = sql(side, "UPDATE {sLines} SET {sMoved}=0 WHERE {link}=? AND g_sn=? AND {sNo}=? AND {sMoved}<0");
+    const QString moved = sql(side, "UPDATE {source.lines} SET {source.moved}=tarv_round(coalesce({source.moved},0)-?,6) WHERE {link}=? AND g_sn=? "
+                                    "AND {source.lineNumber}=?");
+    const QString notBelowZero = sql(side, "UPDATE {source.lines} SET {source.moved}=0 WHERE {link}=? AND g_sn=? AND {source.lineNumber}=? AND "
+                                           "{source.moved}<0");
     for (const MoveLine& l : lines) {
         moveGoodsStock(db, l.goods, -side.sign * l.base);
         addStock(db, l.goods, warehouse, -side.sign * l.base, 0, 0, 0);
@@ -114,7 +117,7 @@ void unbookMove(CancelContext& c, const MoveSide& side)
         execSql(db, notBelowZero, {l.link, l.goods, l.source});
         moveBatch(db, l.goods, warehouse, -side.sign * l.base, l.batch);
     }
-    const QString reopen = sql(side, "UPDATE {sHeader} SET {allMoved}=0 WHERE {sHeaderNo}=?");
+    const QString reopen = sql(side, "UPDATE {source.header} SET {source.allMoved}=0 WHERE {source.number}=?");
     for (const QString& source : sourcesOf(lines)) execSql(db, reopen, {source});
     logPosting(db, c.s, QString::fromUtf8(side.cancelLog) + c.number);
 }
@@ -124,10 +127,11 @@ void unbookMove(CancelContext& c, const MoveSide& side)
 // source line count together (two operators' lines may share the number).
 QString refuseOverMoving(Db& db, const MoveSide& side, const QString& number)
 {
-    RowSet rows = openSelect(db, sql(side, "SELECT r.{source} AS source, r.g_sn FROM {mLines} r LEFT JOIN {sLines} j ON j.{link}=r.{link} "
-                                           "AND j.g_sn=r.g_sn AND j.{sNo}=r.{source} WHERE r.{mNo}=? AND r.g_sn<>'00000000' AND "
-                                           "coalesce(j.{sQty},0) < tarv_round(coalesce(j.{sMoved},0)+coalesce(j.{sCancelled},0)+"
-                                           "(SELECT coalesce(sum(x.{mQty}),0) FROM {mLines} x WHERE x.{mNo}=r.{mNo} AND x.{link}=r.{link} "
+    RowSet rows = openSelect(db, sql(side, "SELECT r.{sourceNumber} AS source, r.g_sn FROM {lines} r LEFT JOIN {source.lines} j ON j.{link}=r.{link} "
+                                           "AND j.g_sn=r.g_sn AND j.{source.lineNumber}=r.{sourceNumber} WHERE r.{lineNumber}=? AND "
+                                           "r.g_sn<>'00000000' AND coalesce(j.{source.quantity},0) < "
+                                           "tarv_round(coalesce(j.{source.moved},0)+coalesce(j.{source.cancelled},0)+(SELECT "
+                                           "coalesce(sum(x.{quantity}),0) FROM {lines} x WHERE x.{lineNumber}=r.{lineNumber} AND x.{link}=r.{link} "
                                            "AND x.g_sn=r.g_sn),6) ORDER BY r.id LIMIT 1"),
                              {number});
     if (!rows.next()) return {};
@@ -142,8 +146,8 @@ QString refuseOverMoving(Db& db, const MoveSide& side, const QString& number)
 QString refuseCancelUnderRest(Db& db, const MoveSide& side, const QString& number)
 {
     const QString ret = getScalar(db,
-                                  sql(side, "SELECT t.gl_djh FROM {mLines} r JOIN ") + QLatin1String(side.returnLines)
-                                      + sql(side, " t ON t.id2=r.{link} WHERE r.{mNo}=? AND r.g_sn<>'00000000' AND coalesce(r.{link},0)<>0 "
+                                  sql(side, "SELECT t.gl_djh FROM {lines} r JOIN ") + QLatin1String(side.returnLines)
+                                      + sql(side, " t ON t.id2=r.{link} WHERE r.{lineNumber}=? AND r.g_sn<>'00000000' AND coalesce(r.{link},0)<>0 "
                                                   "ORDER BY r.id, t.id LIMIT 1"),
                                   {number});
     if (ret.isEmpty()) return {};

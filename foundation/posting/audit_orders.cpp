@@ -4,6 +4,7 @@
 #include "foundation/posting/rules_p.h"
 
 #include "foundation/db/dbo.h"
+#include "foundation/documents/kindsql.h"
 #include "foundation/documents/fromorder.h"
 
 #include <stdexcept>
@@ -28,40 +29,32 @@ OrderPair pairOf(const DocumentKind& order)
     throw std::logic_error(std::string("no kind is made from ") + order.prefix);
 }
 
+// Of the kind the order feeds; the order's names behind "order.", the source's link columns as its own.
 QString pairSql(const OrderPair& p, const char* pattern)
 {
-    return sqlWithNames(pattern, {{"{olines}", p.order.lines},
-                                  {"{olinenumber}", p.order.lineNumber},
-                                  {"{oqty}", p.order.line.quantity},
-                                  {"{moved}", p.order.line.moved},
-                                  {"{cancelled}", p.order.line.cancelled},
-                                  {"{completed}", p.target.orders.completed},
-                                  {"{orderlink}", p.source.orderLink},
-                                  {"{tlines}", p.target.lines},
-                                  {"{tlinenumber}", p.target.lineNumber},
-                                  {"{tqty}", p.target.line.quantity},
-                                  {"{link}", p.source.link},
-                                  {"{orderno}", p.source.orderNo},
-                                  {"{theader}", p.target.header},
-                                  {"{tnumber}", p.target.number},
-                                  {"{tstatus}", p.target.status}});
+    return kindSql(p.target, {"order", p.order}, pattern,
+                   {{"{orderLink}", p.source.orderLink}, {"{link}", p.source.link}, {"{orderNo}", p.source.orderNo}});
 }
 
 void bookOrder(AuditContext& c)
 {
     const OrderPair p = pairOf(c.kind);
     Db& db = c.db;
-    execSql(db, pairSql(p, "UPDATE {olines} SET {cancelled}=0, {completed}=0, {moved}=0, {orderlink}=id WHERE {olinenumber}=?"), {c.number});
+    execSql(db,
+            pairSql(p, "UPDATE {order.lines} SET {order.cancelled}=0, {orderCompleted}=0, {order.moved}=0, {orderLink}=id "
+                       "WHERE {order.lineNumber}=?"),
+            {c.number});
     // An order audited again keeps what documents audited meanwhile delivered of it, or it would
     // offer those goods a second time; their cancels take it off again.
     RowSet held = openSelect(db,
-                             pairSql(p, "SELECT b.{link}, b.g_sn, tarv_round(sum(coalesce(b.{tqty},0)),6) FROM {tlines} b "
-                                        "WHERE b.{link} IN (SELECT {orderlink} FROM {olines} WHERE {olinenumber}=?) "
-                                        "AND EXISTS (SELECT 1 FROM {theader} h WHERE h.{tnumber}=b.{tlinenumber} AND h.{tstatus}=1) "
+                             pairSql(p, "SELECT b.{link}, b.g_sn, tarv_round(sum(coalesce(b.{quantity},0)),6) FROM {lines} b "
+                                        "WHERE b.{link} IN (SELECT {orderLink} FROM {order.lines} WHERE {order.lineNumber}=?) "
+                                        "AND EXISTS (SELECT 1 FROM {header} h WHERE h.{number}=b.{lineNumber} AND h.{status}=1) "
                                         "GROUP BY b.{link}, b.g_sn ORDER BY b.{link}"),
                              {c.number});
-    const QString redeliver = pairSql(p, "UPDATE {olines} SET {moved}=?, {completed}=CASE WHEN ?>=coalesce({oqty},0) THEN 1 ELSE 0 END "
-                                         "WHERE {olinenumber}=? AND {orderlink}=? AND g_sn=?");
+    const QString redeliver = pairSql(p, "UPDATE {order.lines} SET {order.moved}=?, "
+                                         "{orderCompleted}=CASE WHEN ?>=coalesce({order.quantity},0) THEN 1 ELSE 0 END "
+                                         "WHERE {order.lineNumber}=? AND {orderLink}=? AND g_sn=?");
     while (held.next()) execSql(db, redeliver, {held.value(2), held.value(2), c.number, held.value(0), held.value(1)});
 }
 
@@ -74,8 +67,8 @@ void unbookOrder(CancelContext&)
 QString heldBy(Db& db, const OrderPair& p, const QString& number)
 {
     return getScalar(db,
-                     pairSql(p, "SELECT l.{tlinenumber} FROM {tlines} l JOIN {theader} h ON h.{tnumber}=l.{tlinenumber} AND h.{tstatus}=1 "
-                                "WHERE l.{link} IN (SELECT {orderlink} FROM {olines} WHERE {olinenumber}=?) AND l.{orderno}=? "
+                     pairSql(p, "SELECT l.{lineNumber} FROM {lines} l JOIN {header} h ON h.{number}=l.{lineNumber} AND h.{status}=1 "
+                                "WHERE l.{link} IN (SELECT {orderLink} FROM {order.lines} WHERE {order.lineNumber}=?) AND l.{orderNo}=? "
                                 "ORDER BY l.id LIMIT 1"),
                      {number, number});
 }

@@ -54,13 +54,14 @@ const ExchangeSide exchangeSides[] = {
     {"b.ls_dj2", "(-coalesce(b.ls_sl2,0))", "(coalesce(b.ls_cbj,0)-coalesce(b.ls_dj2,0))*coalesce(b.ls_sl2,0)", "b.ls_sl2>0"},
 };
 
+// The side's expressions, not names: kindSql's vocabulary does not reach them.
 QString exchangeSql(const char* pattern, const ExchangeSide& side)
 {
     QString sql = QString::fromLatin1(pattern);
-    sql.replace(QLatin1String("{price}"), QLatin1String(side.price));
-    sql.replace(QLatin1String("{qty}"), QLatin1String(side.quantity));
-    sql.replace(QLatin1String("{profit}"), QLatin1String(side.profit));
-    sql.replace(QLatin1String("{which}"), QLatin1String(side.which));
+    sql.replace(QLatin1String("{sidePrice}"), QLatin1String(side.price));
+    sql.replace(QLatin1String("{sideQuantity}"), QLatin1String(side.quantity));
+    sql.replace(QLatin1String("{sideProfit}"), QLatin1String(side.profit));
+    sql.replace(QLatin1String("{sideLines}"), QLatin1String(side.which));
     return sql;
 }
 
@@ -86,10 +87,11 @@ void bookExchange(AuditContext& c)
         execSql(db,
                 exchangeSql("INSERT INTO qvd_lsxssp (gl_djh, g_sn, ls_dj, ls_sl, ls_cksl, ls_zsl, ls_zje, ls_je, ls_taxdj, ls_cbj, ls_zcb, "
                             "a_name, ls_dzl, dw_name, g_sptm, ls_zhje, ls_tax, ls_taxje, ls_lsj, ls_qxsl, t_zp, g_zhxs) "
-                            "SELECT b.gl_djh, b.g_sn, {price}, {qty}, {qty}, {qty}, tarv_round({price}*{qty},6), "
-                            "tarv_round({price}*{qty},6), {price}, b.ls_cbj, tarv_round(coalesce(b.ls_cbj,0)*{qty},6), b.a_name, b.ls_dzl, "
+                            "SELECT b.gl_djh, b.g_sn, {sidePrice}, {sideQuantity}, {sideQuantity}, {sideQuantity}, "
+                            "tarv_round({sidePrice}*{sideQuantity},6), tarv_round({sidePrice}*{sideQuantity},6), {sidePrice}, b.ls_cbj, "
+                            "tarv_round(coalesce(b.ls_cbj,0)*{sideQuantity},6), b.a_name, b.ls_dzl, "
                             "d.dw_name, d.g_sptm, 0, 0, 0, 0, 0, '', 1 "
-                            "FROM qvd_xshhsp b LEFT JOIN qvd_goods d ON d.g_sn=b.g_sn WHERE b.gl_djh=? AND {which} ORDER BY b.id",
+                            "FROM qvd_xshhsp b LEFT JOIN qvd_goods d ON d.g_sn=b.g_sn WHERE b.gl_djh=? AND {sideLines} ORDER BY b.id",
                             side),
                 {c.number});
     execSql(db, QStringLiteral("UPDATE qvd_lsxssp SET id2=id WHERE gl_djh=?"), {c.number});
@@ -99,14 +101,15 @@ void bookExchange(AuditContext& c)
     int rows = 0;
     for (const ExchangeSide& side : exchangeSides) {
         const auto sql = [&](const char* pattern) { return exchangeSql(pattern, side); };
-        const QString amount = sql("tarv_round({price}*{qty},6)");
-        const QString moved = sql("CASE WHEN b.g_sn='00000000' THEN 0 ELSE -{qty} END");
+        const QString amount = sql("tarv_round({sidePrice}*{sideQuantity},6)");
+        const QString moved = sql("CASE WHEN b.g_sn='00000000' THEN 0 ELSE -{sideQuantity} END");
         rows += insertDocumentLedgerRows(
             db, s, c.kind, h.id, c.number,
             {.price = side.price, .quantity = side.quantity, .shown = side.quantity, .total = amount, .amount = amount,
-             .profit = sql("tarv_round({profit},6)"), .discount = "b.ls_dzl", .taxPrice = side.price, .unitCost = "b.ls_cbj",
-             .totalCost = sql("tarv_round(coalesce(b.ls_cbj,0)*{qty},6)"), .remark = "b.ls_bz", .link = "b.id", .linkedDoc = "c.gl_djh2",
-             .cancelled = "0", .physical = moved, .book = moved, .sold = sql("CASE WHEN b.g_sn='00000000' THEN 0 ELSE {qty} END")},
+             .profit = sql("tarv_round({sideProfit},6)"), .discount = "b.ls_dzl", .taxPrice = side.price, .unitCost = "b.ls_cbj",
+             .totalCost = sql("tarv_round(coalesce(b.ls_cbj,0)*{sideQuantity},6)"), .remark = "b.ls_bz", .link = "b.id",
+             .linkedDoc = "c.gl_djh2", .cancelled = "0", .physical = moved, .book = moved,
+             .sold = sql("CASE WHEN b.g_sn='00000000' THEN 0 ELSE {sideQuantity} END")},
             {.where = QLatin1String(side.which)});
     }
     // A goods the warehouse never held gets its stock row at the line's cost.

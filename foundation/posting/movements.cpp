@@ -3,6 +3,7 @@
 #include "foundation/posting/rules_p.h"
 
 #include "foundation/db/dbo.h"
+#include "foundation/documents/kindsql.h"
 #include "foundation/posting/balances.h"
 #include "foundation/posting/batches.h"
 #include "foundation/posting/ledger.h"
@@ -16,8 +17,8 @@ void moveGoods(Db& db, const DocumentKind& kind, const QString& goods, double ph
 {
     if (kind.goodsCounter)
         execSql(db,
-                sqlWithNames("UPDATE qvd_goods SET g_kc=tarv_round(coalesce(g_kc,0)+?,6), {counter}=coalesce({counter},0)+? WHERE g_sn=?",
-                             {{"{counter}", kind.goodsCounter}}),
+                kindSql(kind, "UPDATE qvd_goods SET g_kc=tarv_round(coalesce(g_kc,0)+?,6), {goodsCounter}=coalesce({goodsCounter},0)+? "
+                              "WHERE g_sn=?"),
                 {physical, counterStep, goods});
     else
         execSql(db, QStringLiteral("UPDATE qvd_goods SET g_kc=tarv_round(coalesce(g_kc,0)+?,6) WHERE g_sn=?"), {physical, goods});

@@ -1,6 +1,7 @@
 #include "foundation/posting/postingsteps.h"
 
 #include "foundation/db/dbo.h"
+#include "foundation/documents/kindsql.h"
 #include "foundation/posting/balances.h"
 #include "foundation/services/oplog.h"
 #include "foundation/services/rounding.h"
@@ -205,37 +206,27 @@ void updateGoodsCost(Db& db, const SystemParameters& s, const QString& goods, do
     execSql(db, QStringLiteral("UPDATE qvd_goods SET g_pjjj=? WHERE g_sn=? AND g_pjjj<0"), {price, goods});
 }
 
-namespace {
-
-QString linkSql(const char* pattern, const DocumentKind& k)
-{
-    return sqlWithNames(pattern, {{"{orders}", k.orders.lines}, {"{lines}", k.lines}, {"{number}", k.lineNumber},
-                                  {"{ordered}", k.line.quantity}, {"{delivered}", k.line.moved}, {"{completed}", k.orders.completed}});
-}
-
-} // namespace
-
 void advanceOrderLines(Db& db, const DocumentKind& k, const QString& number)
 {
     db.requireTransaction("advanceOrderLines");
-    RowSet rows = openSelect(db, linkSql("SELECT o.id2, coalesce(b.{ordered},0) FROM {orders} o JOIN {lines} b ON o.id2=b.id3 AND o.g_sn=b.g_sn "
-                                         "WHERE b.{number}=? ORDER BY o.id", k),
+    RowSet rows = openSelect(db, kindSql(k, "SELECT o.id2, coalesce(b.{quantity},0) FROM {orderLines} o JOIN {lines} b ON o.id2=b.id3 AND o.g_sn=b.g_sn "
+                                            "WHERE b.{lineNumber}=? ORDER BY o.id"),
                              {number});
     while (rows.next()) {
-        execSql(db, linkSql("UPDATE {orders} SET {delivered}=tarv_round(coalesce({delivered},0)+?,6) WHERE id2=?", k), {rows.value(1), rows.value(0)});
-        execSql(db, linkSql("UPDATE {orders} SET {completed}=1 WHERE id=? AND {delivered}>={ordered}", k), {rows.value(0)});
+        execSql(db, kindSql(k, "UPDATE {orderLines} SET {moved}=tarv_round(coalesce({moved},0)+?,6) WHERE id2=?"), {rows.value(1), rows.value(0)});
+        execSql(db, kindSql(k, "UPDATE {orderLines} SET {orderCompleted}=1 WHERE id=? AND {moved}>={quantity}"), {rows.value(0)});
     }
 }
 
 void retreatOrderLines(Db& db, const DocumentKind& k, const QString& number)
 {
     db.requireTransaction("retreatOrderLines");
-    RowSet rows = openSelect(db, linkSql("SELECT o.id, coalesce(b.{ordered},0) FROM {orders} o JOIN {lines} b ON o.id2=b.id3 AND o.g_sn=b.g_sn "
-                                         "WHERE b.{number}=? ORDER BY o.id", k),
+    RowSet rows = openSelect(db, kindSql(k, "SELECT o.id, coalesce(b.{quantity},0) FROM {orderLines} o JOIN {lines} b ON o.id2=b.id3 AND o.g_sn=b.g_sn "
+                                            "WHERE b.{lineNumber}=? ORDER BY o.id"),
                              {number});
     while (rows.next()) {
-        execSql(db, linkSql("UPDATE {orders} SET {delivered}=tarv_round(coalesce({delivered},0)-?,6), {completed}=0 WHERE id=?", k), {rows.value(1), rows.value(0)});
-        execSql(db, linkSql("UPDATE {orders} SET {delivered}=0 WHERE id=? AND {delivered}<=0", k), {rows.value(0)});
+        execSql(db, kindSql(k, "UPDATE {orderLines} SET {moved}=tarv_round(coalesce({moved},0)-?,6), {orderCompleted}=0 WHERE id=?"), {rows.value(1), rows.value(0)});
+        execSql(db, kindSql(k, "UPDATE {orderLines} SET {moved}=0 WHERE id=? AND {moved}<=0"), {rows.value(0)});
     }
 }
 
@@ -254,15 +245,10 @@ void addStock(Db& db, const QString& goods, const QString& warehouse, double phy
 
 namespace {
 
-// The source's header and lines share their number column.
+// Of the kind the return gives back, the return's names behind "return.".
 QString restSql(const char* pattern, const DocumentKind& returnKind)
 {
-    const DocumentKind& from = *findKind(QLatin1String(returnKind.returnOf));
-    return sqlWithNames(pattern, {{"{returnlines}", returnKind.lines}, {"{returnnumber}", returnKind.lineNumber},
-                                  {"{returnheader}", returnKind.header}, {"{returnheadernumber}", returnKind.number},
-                                  {"{lines}", from.lines}, {"{header}", from.header},
-                                  {"{number}", from.number}, {"{qty}", from.line.quantity}, {"{moved}", from.line.moved},
-                                  {"{cancelled}", from.line.cancelled}, {"{open}", from.allMoved}});
+    return kindSql(*findKind(QLatin1String(returnKind.returnOf)), {"return", returnKind}, pattern);
 }
 
 } // namespace
@@ -283,13 +269,13 @@ qint64 releaseRestLines(CancelContext& c)
 void reopenRestSource(Db& db, const DocumentKind& returnKind, const QString& number, qint64 lastLink)
 {
     db.requireTransaction("reopenRestSource");
-    execSql(db, restSql("UPDATE {header} SET {open}=0 WHERE {number}=(SELECT {number} FROM {lines} WHERE id2=? LIMIT 1) AND EXISTS "
-                        "(SELECT 1 FROM {lines} l WHERE l.{number}={header}.{number} AND coalesce(l.{qty},0)>coalesce(l.{moved},0)+coalesce(l.{cancelled},0))",
+    execSql(db, restSql("UPDATE {header} SET {allMoved}=0 WHERE {number}=(SELECT {lineNumber} FROM {lines} WHERE id2=? LIMIT 1) AND EXISTS "
+                        "(SELECT 1 FROM {lines} l WHERE l.{lineNumber}={header}.{number} AND coalesce(l.{quantity},0)>coalesce(l.{moved},0)+coalesce(l.{cancelled},0))",
                         returnKind),
             {lastLink});
     // Left pending, audited again it would book goods coming back that never moved.
-    execSql(db, restSql("DELETE FROM {returnlines} WHERE {returnnumber}=?", returnKind), {number});
-    execSql(db, restSql("DELETE FROM {returnheader} WHERE {returnheadernumber}=?", returnKind), {number});
+    execSql(db, restSql("DELETE FROM {return.lines} WHERE {return.lineNumber}=?", returnKind), {number});
+    execSql(db, restSql("DELETE FROM {return.header} WHERE {return.number}=?", returnKind), {number});
 }
 
 } // namespace tarv::foundation::posting

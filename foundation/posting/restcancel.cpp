@@ -4,6 +4,7 @@
 // only, so the ordinary cancel of that return takes back exactly this and opens the source again.
 #include "foundation/documents/goodsin.h"
 #include "foundation/documents/goodsout.h"
+#include "foundation/documents/kindsql.h"
 
 #include "foundation/db/dbo.h"
 #include "foundation/posting/balances.h"
@@ -61,14 +62,6 @@ const RestSide receiptRest{"CJ", "CT", "采购退货", "CT", "采购退货单", 
 const RestSide saleRest{"XS", "XT", "顾客退货", "XS", "顾客退货", customerParty, "取消出库", "销售单",
                         "销售单{source}通过审核，共{goods}种商品", "gl_cbj", salesTax, nullptr, nullptr};
 
-QString linesSql(const char* pattern, const DocumentKind& k)
-{
-    return sqlWithNames(pattern, {{"{lines}", k.lines}, {"{number}", k.lineNumber}, {"{qty}", k.line.quantity}, {"{moved}", k.line.moved},
-                                  {"{cancelled}", k.line.cancelled}, {"{base}", k.line.baseQuantity}, {"{price}", k.line.price},
-                                  {"{tax}", k.line.taxRate}, {"{taxprice}", k.line.taxPrice}, {"{discount}", k.line.discount},
-                                  {"{factor}", k.line.factor}, {"{retail}", k.line.retailPrice}, {"{cost}", k.line.unitCost}});
-}
-
 // The source's lines still waiting to move, with what is left of each as its cancelled quantity.
 // The discount line (goods 00000000) never moves and is never cancelled: it stays with the source.
 std::vector<RestLine> restOf(Db& db, const Session& s, const RestSide& side, const DocumentKind& from, const QString& source)
@@ -78,19 +71,17 @@ std::vector<RestLine> restOf(Db& db, const Session& s, const RestSide& side, con
     const auto round = [&](double x) { return rounded ? roundTo(x + 0.000000001, digits) : x; };
     // A line with a unit factor of its own is counted in it; a receipt line keeps its base ratio.
     const bool factored = from.line.factor != nullptr;
-    const QString extras = factored ? linesSql("coalesce({factor},1) AS factor, coalesce({retail},0) AS retail, coalesce({cost},0) AS cost", from)
+    const QString extras = factored ? kindSql(from, "coalesce({factor},1) AS factor, coalesce({retailPrice},0) AS retail, coalesce({unitCost},0) AS cost")
                                     : QStringLiteral("1 AS factor, 0 AS retail, 0 AS cost");
     std::vector<RestLine> out;
     RowSet rows = openSelect(db,
-                             linesSql("SELECT coalesce(id2,0) AS id2, g_sn, a_name, dw_name, g_sptm, coalesce(t_scrq,'') AS t_scrq, "
-                                      "coalesce({qty},0) AS qty, coalesce({moved},0) AS moved, coalesce({base},0) AS base, "
-                                      "coalesce({price},0) AS price, coalesce({tax},0) AS tax, coalesce({taxprice},0) AS taxprice, "
-                                      "coalesce({discount},1) AS discount, ",
-                                      from)
+                             kindSql(from, "SELECT coalesce(id2,0) AS id2, g_sn, a_name, dw_name, g_sptm, coalesce(t_scrq,'') AS t_scrq, "
+                                           "coalesce({quantity},0) AS qty, coalesce({moved},0) AS moved, coalesce({baseQuantity},0) AS base, "
+                                           "coalesce({price},0) AS price, coalesce({taxRate},0) AS tax, coalesce({taxPrice},0) AS taxprice, "
+                                           "coalesce({lineDiscount},1) AS discount, ")
                                  + extras
-                                 + linesSql(" FROM {lines} WHERE {number}=? AND g_sn<>'00000000' "
-                                            "AND coalesce({qty},0)>coalesce({moved},0)+coalesce({cancelled},0) ORDER BY id",
-                                            from),
+                                 + kindSql(from, " FROM {lines} WHERE {lineNumber}=? AND g_sn<>'00000000' "
+                                                 "AND coalesce({quantity},0)>coalesce({moved},0)+coalesce({cancelled},0) ORDER BY id"),
                              {source});
     while (rows.next()) {
         RestLine l;
@@ -128,12 +119,8 @@ RestCancel cancelRest(Db& db, Session& s, const RestSide& side, const QString& s
     const DocumentKind& from = *findKind(QLatin1String(side.source));
     const DocumentKind& back = *findKind(QLatin1String(side.returned));
     const QString today = s.clock.today();
-    const auto header = [&](const char* pattern) {
-        return sqlWithNames(pattern, {{"{header}", from.header}, {"{number}", from.number}, {"{status}", from.status}, {"{open}", from.allMoved}});
-    };
-
     Transaction t(db);
-    const QString id = getScalar(db, header("SELECT id FROM {header} WHERE {number}=? AND {status}=1 ORDER BY id LIMIT 1"), {source});
+    const QString id = getScalar(db, kindSql(from, "SELECT id FROM {header} WHERE {number}=? AND {status}=1 ORDER BY id LIMIT 1"), {source});
     if (id.isEmpty()) return r;
     const Header h = readHeader(db, from, id.toLongLong());
     if (!h.found) return r;
@@ -141,12 +128,11 @@ RestCancel cancelRest(Db& db, Session& s, const RestSide& side, const QString& s
     const std::vector<RestLine> lines = restOf(db, s, side, from, source);
     if (lines.empty()) return r;
 
-    execSql(db, linesSql("UPDATE {lines} SET {cancelled}=coalesce({qty},0)-coalesce({moved},0) WHERE {number}=? AND g_sn<>'00000000' "
-                         "AND coalesce({qty},0)>coalesce({moved},0)+coalesce({cancelled},0)",
-                         from),
+    execSql(db, kindSql(from, "UPDATE {lines} SET {cancelled}=coalesce({quantity},0)-coalesce({moved},0) WHERE {lineNumber}=? AND g_sn<>'00000000' "
+                              "AND coalesce({quantity},0)>coalesce({moved},0)+coalesce({cancelled},0)"),
             {source});
-    execSql(db, linesSql("UPDATE {lines} SET {cancelled}=0 WHERE {number}=? AND {cancelled}<0", from), {source});
-    execSql(db, header("UPDATE {header} SET {open}=1 WHERE {number}=?"), {source});
+    execSql(db, kindSql(from, "UPDATE {lines} SET {cancelled}=0 WHERE {lineNumber}=? AND {cancelled}<0"), {source});
+    execSql(db, kindSql(from, "UPDATE {header} SET {allMoved}=1 WHERE {number}=?"), {source});
 
     const QString prefix = QLatin1String(back.prefix);
     const QString number = std::max(takeNextDocNo(db, QLatin1String(back.lines), QLatin1String(back.lineNumber), prefix, today),
@@ -154,9 +140,8 @@ RestCancel cancelRest(Db& db, Session& s, const RestSide& side, const QString& s
     const QString note = QStringLiteral("单据") + source + QString::fromUtf8(side.noteEnd);
     // A customer return line also carries its cost, retail price and unit factor.
     const bool costed = back.line.unitCost != nullptr;
-    const QString lineSql = sqlWithNames("INSERT INTO {lines} (gl_djh, g_sn, th_dj, th_sl, th_dzl, id2, th_je, th_tax, th_taxdj, th_taxje, "
-                                         "th_zje, th_zsl, dw_name, g_sptm, a_name, t_scrq",
-                                         {{"{lines}", back.lines}})
+    const QString lineSql = kindSql(back, "INSERT INTO {lines} (gl_djh, g_sn, th_dj, th_sl, th_dzl, id2, th_je, th_tax, th_taxdj, th_taxje, "
+                                          "th_zje, th_zsl, dw_name, g_sptm, a_name, t_scrq")
                             + (costed ? QStringLiteral(", th_zhje, g_zhxs, th_lsj, th_cbj, th_zcb) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                                       : QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     double total = 0;
@@ -171,10 +156,9 @@ RestCancel cancelRest(Db& db, Session& s, const RestSide& side, const QString& s
     }
 
     execSql(db,
-            sqlWithNames("INSERT INTO {header} (gl_djh, {party}, ck_sn, {date}, th_yfje, th_sfje, th_hkje, u_sn, th_note, th_status, "
-                         "th_checker, th_chkrq, th_jsfs, th_kmmc, th_fpno, th_fpje, a_name, th_qk) "
-                         "VALUES (?, ?, ?, ?, ?, 0, 0, ?, ?, 1, ?, ?, 1, ?, '', 0, ?, 0)",
-                         {{"{header}", back.header}, {"{party}", back.party}, {"{date}", back.date}}),
+            kindSql(back, "INSERT INTO {header} (gl_djh, {party}, ck_sn, {date}, th_yfje, th_sfje, th_hkje, u_sn, th_note, th_status, "
+                          "th_checker, th_chkrq, th_jsfs, th_kmmc, th_fpno, th_fpje, a_name, th_qk) "
+                          "VALUES (?, ?, ?, ?, ?, 0, 0, ?, ?, 1, ?, ?, 1, ?, '', 0, ?, 0)"),
             {number, h.party, h.warehouse, today, -total, h.staff, note, s.operatorName, today, h.account, s.operatorName});
     const qint64 returnId = lastId(db);
 
@@ -222,10 +206,9 @@ QString refuseCancelUnderReturn(Db& db, const RestSide& side, const QString& num
     const DocumentKind& from = *findKind(QLatin1String(side.source));
     const DocumentKind& back = *findKind(QLatin1String(side.returned));
     const QString ret = getScalar(db,
-                                  sqlWithNames("SELECT t.{returnnumber} FROM {lines} l JOIN {returnlines} t ON t.id2=l.id2 AND t.g_sn=l.g_sn "
-                                               "WHERE l.{number}=? AND coalesce(l.id2,0)<>0 ORDER BY l.id, t.id LIMIT 1",
-                                               {{"{lines}", from.lines}, {"{number}", from.lineNumber}, {"{returnlines}", back.lines},
-                                                {"{returnnumber}", back.lineNumber}}),
+                                  kindSql(from, {"return", back},
+                                          "SELECT t.{return.lineNumber} FROM {lines} l JOIN {return.lines} t ON t.id2=l.id2 AND t.g_sn=l.g_sn "
+                                          "WHERE l.{lineNumber}=? AND coalesce(l.id2,0)<>0 ORDER BY l.id, t.id LIMIT 1"),
                                   {number});
     if (ret.isEmpty()) return {};
     return posting::restReturnFirst(QString::fromUtf8(from.name), number, ret, QString::fromUtf8(side.shortName),

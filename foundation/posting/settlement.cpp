@@ -3,6 +3,7 @@
 #include "foundation/db/dbo.h"
 #include "foundation/documents/kindhandles.h"
 #include "foundation/documents/kinds.h"
+#include "foundation/documents/kindsql.h"
 #include "foundation/services/defaults.h"
 #include "foundation/services/rounding.h"
 
@@ -33,14 +34,10 @@ const LineTables& sales()
 
 QString sql(const char* pattern, const LineTables& t)
 {
-    const DocumentKind& k = t.kind;
-    const LineColumns& l = k.line;
-    QString s = sqlWithNames(pattern, {{"{lines}", k.lines}, {"{number}", k.lineNumber}, {"{qty}", l.quantity}, {"{total}", l.total},
-                                       {"{amount}", l.amount}, {"{price}", l.price}, {"{tax}", l.taxRate},
-                                       {"{taxprice}", l.taxPrice}, {"{taxamount}", l.taxAmount}, {"{header}", k.header},
-                                       {"{headernumber}", k.number}, {"{payable}", k.payable}, {"{paid}", k.paid}});
     // The two conditions are expressions, not names.
-    return s.replace(QLatin1String("{sharing}"), QLatin1String(t.sharing)).replace(QLatin1String("{ratio}"), QLatin1String(t.taxPriceRatio));
+    return kindSql(t.kind, pattern)
+        .replace(QLatin1String("{sharing}"), QLatin1String(t.sharing))
+        .replace(QLatin1String("{ratio}"), QLatin1String(t.taxPriceRatio));
 }
 
 void insertBalancingLine(Db& db, const Session& s, const LineTables& t, const QString& number, double d)
@@ -63,25 +60,25 @@ void insertBalancingLine(Db& db, const Session& s, const LineTables& t, const QS
 void balanceByLine(Db& db, const Session& s, const LineTables& t, const DocDiscount& doc)
 {
     const double d = doc.paid - doc.total;
-    const QString id = getScalar(db, sql("SELECT id FROM {lines} WHERE {number}=? AND g_sn='00000000' ORDER BY id LIMIT 1", t), {doc.number});
+    const QString id = getScalar(db, sql("SELECT id FROM {lines} WHERE {lineNumber}=? AND g_sn='00000000' ORDER BY id LIMIT 1", t), {doc.number});
     if (id.isEmpty()) insertBalancingLine(db, s, t, doc.number, d);
     else execSql(db, sql("UPDATE {lines} SET {total}=?, {amount}=? WHERE id=?", t), {d, d, id});
 }
 
 void spread(Db& db, const Session& s, const LineTables& t, const DocDiscount& doc)
 {
-    const int n = getScalar(db, sql("SELECT count(*) FROM {lines} WHERE {number}=? AND {sharing}", t), {doc.number}).toInt();
+    const int n = getScalar(db, sql("SELECT count(*) FROM {lines} WHERE {lineNumber}=? AND {sharing}", t), {doc.number}).toInt();
     if (n == 0) return;
     const int ad = s.amountDecimals;
-    const QString takeShare = sql("UPDATE {lines} SET {total}=tarv_round({total}-?,6) WHERE {number}=? AND {sharing} AND {total}>=?", t);
-    const QString reprice = sql("UPDATE {lines} SET {taxprice}=tarv_round({total}/{ratio}, ?), "
-                                "{price}=tarv_round(tarv_round({total}/{ratio}, ?)/(1+coalesce({tax},0)/100.0), ?) "
-                                "WHERE {number}=? AND {sharing}",
+    const QString takeShare = sql("UPDATE {lines} SET {total}=tarv_round({total}-?,6) WHERE {lineNumber}=? AND {sharing} AND {total}>=?", t);
+    const QString reprice = sql("UPDATE {lines} SET {taxPrice}=tarv_round({total}/{ratio}, ?), "
+                                "{price}=tarv_round(tarv_round({total}/{ratio}, ?)/(1+coalesce({taxRate},0)/100.0), ?) "
+                                "WHERE {lineNumber}=? AND {sharing}",
                                 t);
-    const QString amounts = sql("UPDATE {lines} SET {amount}=tarv_round({price}*{qty},6), {taxamount}=tarv_round({total}-{price}*{qty},6) "
-                                "WHERE {number}=? AND {qty}>0",
+    const QString amounts = sql("UPDATE {lines} SET {amount}=tarv_round({price}*{quantity},6), {taxAmount}=tarv_round({total}-{price}*{quantity},6) "
+                                "WHERE {lineNumber}=? AND {quantity}>0",
                                 t);
-    const QString sum = sql("SELECT coalesce(sum({total}),0) FROM {lines} WHERE {number}=?", t);
+    const QString sum = sql("SELECT coalesce(sum({total}),0) FROM {lines} WHERE {lineNumber}=?", t);
 
     double S = doc.total;
     double r = doc.total - doc.paid;
@@ -96,7 +93,7 @@ void spread(Db& db, const Session& s, const LineTables& t, const DocDiscount& do
         if (changed == 0) break;
     }
     // What was paid stays what was paid: the rest left in the lines is written off at audit.
-    execSql(db, sql("UPDATE {header} SET {payable}=?, {paid}=? WHERE {headernumber}=?", t), {S, doc.paid, doc.number});
+    execSql(db, sql("UPDATE {header} SET {payable}=?, {paid}=? WHERE {number}=?", t), {S, doc.paid, doc.number});
 }
 
 void apply(Db& db, const Session& s, const LineTables& t, const DocDiscount& doc)

@@ -2,6 +2,7 @@
 #include "foundation/posting/postingsteps.h"
 
 #include "foundation/db/dbo.h"
+#include "foundation/documents/kindsql.h"
 #include "foundation/posting/batches.h"
 
 namespace tarv::foundation::posting {
@@ -9,60 +10,54 @@ namespace tarv::foundation::posting {
 LedgerRows tradeLedgerRows(const DocumentKind& k)
 {
     const LineColumns& l = k.line;
-    const auto sql = [&](const char* pattern) {
-        return sqlWithNames(pattern, {{"{qty}", l.quantity}, {"{base}", l.baseQuantity}, {"{price}", l.price}, {"{tax}", l.taxRate},
-                                      {"{taxprice}", l.taxPrice}, {"{discount}", l.discount}, {"{amount}", l.amount},
-                                      {"{taxamount}", l.taxAmount}, {"{total}", l.total}, {"{remark}", l.remark}, {"{moved}", l.moved},
-                                      {"{cancelled}", l.cancelled}, {"{cost}", l.unitCost}, {"{totalcost}", l.totalCost},
-                                      {"{retail}", l.retailPrice}, {"{factor}", l.factor}, {"{gift}", l.gift},
-                                      {"{barcoderemark}", l.barcodeRemark}, {"{source}", k.sourceNo}});
-    };
     const bool sale = k.side == PartySide::Customer;
     // Receipts and customers' returns bring goods in, sales and returns to a supplier take them out;
     // a return's amounts are negative.
     const bool in = sale == k.negated;
     const QString minus = k.negated ? QStringLiteral("-") : QString();
-    const QString moved = (in ? QString() : QStringLiteral("-")) + sql("coalesce(b.{base},0)");
+    const QString moved = (in ? QString() : QStringLiteral("-")) + kindSql(k, "coalesce(b.{baseQuantity},0)");
     LedgerRows r;
     // A line's prices are per line unit; the row's per main unit, by the factor a sales line keeps,
     // or by a purchase line's quantities.
     if (l.factor) {
-        r.price = sql("b.{price}/b.{factor}");
-        r.taxPrice = sql("b.{taxprice}/b.{factor}");
-        r.retailPrice = sql("b.{retail}/b.{factor}");
-        r.unitCost = sql("b.{cost}/b.{factor}");
+        r.price = kindSql(k, "b.{price}/b.{factor}");
+        r.taxPrice = kindSql(k, "b.{taxPrice}/b.{factor}");
+        r.retailPrice = kindSql(k, "b.{retailPrice}/b.{factor}");
+        r.unitCost = kindSql(k, "b.{unitCost}/b.{factor}");
     } else {
-        r.price = sql("CASE WHEN b.{qty}=b.{base} THEN b.{price} ELSE b.{price}/(b.{base}/b.{qty}) END");
-        r.taxPrice = sql("CASE WHEN b.{base}>0 THEN b.{total}/b.{base} ELSE 0 END");
+        r.price = kindSql(k, "CASE WHEN b.{quantity}=b.{baseQuantity} THEN b.{price} ELSE b.{price}/(b.{baseQuantity}/b.{quantity}) END");
+        r.taxPrice = kindSql(k, "CASE WHEN b.{baseQuantity}>0 THEN b.{total}/b.{baseQuantity} ELSE 0 END");
     }
-    r.quantity = minus + sql("b.{base}");
+    r.quantity = minus + kindSql(k, "b.{baseQuantity}");
     // A sales line shows its quantity as entered, a purchase line signed as its amounts.
-    r.shown = (sale ? QString() : minus) + sql("b.{qty}");
-    r.total = minus + sql("b.{total}");
-    r.amount = minus + sql("b.{amount}");
-    r.discount = sql("b.{discount}");
-    r.taxRate = sql("b.{tax}");
-    r.taxAmount = minus + sql("b.{taxamount}");
+    r.shown = (sale ? QString() : minus) + kindSql(k, "b.{quantity}");
+    r.total = minus + kindSql(k, "b.{total}");
+    r.amount = minus + kindSql(k, "b.{amount}");
+    r.discount = kindSql(k, "b.{lineDiscount}");
+    r.taxRate = kindSql(k, "b.{taxRate}");
+    r.taxAmount = minus + kindSql(k, "b.{taxAmount}");
     if (l.totalCost) {
-        r.totalCost = minus + sql("b.{totalcost}");
+        r.totalCost = minus + kindSql(k, "b.{totalCost}");
         // A sale's balancing line is a profit or loss of its own amount.
-        r.profit = k.negated ? sql("b.{totalcost}-b.{amount}") : sql("CASE WHEN b.g_sn='00000000' THEN b.{amount} ELSE b.{amount}-b.{totalcost} END");
+        r.profit = k.negated ? kindSql(k, "b.{totalCost}-b.{amount}")
+                             : kindSql(k, "CASE WHEN b.g_sn='00000000' THEN b.{amount} ELSE b.{amount}-b.{totalCost} END");
     }
-    if (l.gift) r.goodsName = sql("d.g_name || coalesce(b.{barcoderemark},'') || coalesce(b.{gift},'')");
-    r.remark = sql("b.{remark}");
+    if (l.gift) r.goodsName = kindSql(k, "d.g_name || coalesce(b.{barcodeRemark},'') || coalesce(b.{gift},'')");
+    r.remark = kindSql(k, "b.{remark}");
     // Lines a later step receives, issues or cancels keep their link and the document they came from.
     if (l.cancelled) {
         r.link = QStringLiteral("b.id2");
-        r.linkedDoc = sql("c.{source}");
-        r.cancelled = sql("b.{cancelled}");
+        r.linkedDoc = kindSql(k, "c.{sourceNo}");
+        r.cancelled = kindSql(k, "b.{cancelled}");
     }
     r.batch = QStringLiteral("b.t_scrq");
     // The balancing goods moves no stock; a line still to be received or issued the book stock only.
     const QString stock = QStringLiteral("CASE WHEN b.g_sn='00000000' THEN 0 ELSE ") + moved + QStringLiteral(" END");
-    r.physical = l.moved ? sql("CASE WHEN b.g_sn='00000000' OR coalesce(b.{moved},0)=0 THEN 0 ELSE ") + moved + QStringLiteral(" END") : stock;
+    r.physical = l.moved ? kindSql(k, "CASE WHEN b.g_sn='00000000' OR coalesce(b.{moved},0)=0 THEN 0 ELSE ") + moved + QStringLiteral(" END") : stock;
     r.book = stock;
-    if (sale) r.sold = QStringLiteral("CASE WHEN b.g_sn='00000000' THEN 0 ELSE ") + (in ? QStringLiteral("-") : QString()) + sql("coalesce(b.{base},0)")
-                       + QStringLiteral(" END");
+    if (sale)
+        r.sold = QStringLiteral("CASE WHEN b.g_sn='00000000' THEN 0 ELSE ") + (in ? QStringLiteral("-") : QString())
+                 + kindSql(k, "coalesce(b.{baseQuantity},0)") + QStringLiteral(" END");
     return r;
 }
 
@@ -82,11 +77,9 @@ void bookTrade(AuditContext& c, const Trade& t)
     if (t.freight) bookFreight(db, s, h, QString::fromUtf8(t.freight));
 
     if (k.separateMove) {
-        const SqlNames names{{"{lines}", k.lines}, {"{number}", k.lineNumber}, {"{qty}", k.line.quantity},
-                             {"{moved}", k.line.moved}, {"{cancelled}", k.line.cancelled}};
         // Without goods-in or goods-out of their own, the lines move as the document is booked.
-        if (!isOn(s.*k.separateMove)) execSql(db, sqlWithNames("UPDATE {lines} SET {moved}={qty} WHERE {number}=?", names), {c.number});
-        execSql(db, sqlWithNames("UPDATE {lines} SET id2=id, {cancelled}=0 WHERE {number}=?", names), {c.number});
+        if (!isOn(s.*k.separateMove)) execSql(db, kindSql(k, "UPDATE {lines} SET {moved}={quantity} WHERE {lineNumber}=?"), {c.number});
+        execSql(db, kindSql(k, "UPDATE {lines} SET id2=id, {cancelled}=0 WHERE {lineNumber}=?"), {c.number});
     }
     LedgerRows rows = tradeLedgerRows(k);
     if (t.date) rows.date = t.date;

@@ -3,6 +3,7 @@
 #include "foundation/documents/kindhandles.h"
 #include "foundation/documents/kindprint.h"
 #include "foundation/documents/kinds.h"
+#include "foundation/documents/kindsql.h"
 #include "foundation/posting/accounts.h"
 #include "foundation/services/capitals.h"
 #include "foundation/services/lookups.h"
@@ -63,9 +64,8 @@ void setExtra(Db& db, platform::report::Report& r, const DocumentKind& k, const 
 
 QString printedHeaderSql(const DocumentKind& k)
 {
-    return sqlWithNames("SELECT a.*, c.ck_name, u.u_name FROM {header} a JOIN qvd_ckxx c ON c.ck_sn=a.{warehouse} "
-                        "JOIN qvd_user u ON u.u_sn=a.{staff} WHERE a.{number}=? ORDER BY a.id",
-                        {{"{header}", k.header}, {"{warehouse}", k.warehouse}, {"{staff}", k.staff}, {"{number}", k.number}});
+    return kindSql(k, "SELECT a.*, c.ck_name, u.u_name FROM {header} a JOIN qvd_ckxx c ON c.ck_sn=a.{warehouse} "
+                      "JOIN qvd_user u ON u.u_sn=a.{staff} WHERE a.{number}=? ORDER BY a.id");
 }
 
 const DocumentKind* findPrintKind(const QString& kind)
@@ -201,8 +201,7 @@ void fillScratchRows(Db& db, const Session& s, const DocumentKind& k, const QStr
     Transaction t(db);
     clearTempLines(db, s);
     execSql(db,
-            sqlWithNames("INSERT INTO qvd_tempspxf (rid, a_name) SELECT id, ? FROM {lines} WHERE {number}=? ORDER BY id",
-                         {{"{lines}", k.lines}, {"{number}", k.lineNumber}}),
+            kindSql(k, "INSERT INTO qvd_tempspxf (rid, a_name) SELECT id, ? FROM {lines} WHERE {lineNumber}=? ORDER BY id"),
             {s.operatorName, number});
     const int rows = getScalar(db, QStringLiteral("SELECT count(*) FROM qvd_tempspxf WHERE a_name=?"), {s.operatorName}).toInt();
     const int fillers = perPage - rows % perPage;

@@ -163,7 +163,7 @@ TEST_F(DocumentImportsTest, TheOrderImportOfAnotherDescriptionFillsTheWindowFrom
 
     const ui::DocumentWindowKind windowKind{
         .prefix = "CJ", .formName = "TestWindow", .caption = "测试单据", .pendingCaption = "待审核", .module = "cggl",
-        .addRight = 1, .newGoodsRight = 0, .staffFlag = "u_cg", .settlementKind = "cg", .printKind = "cgjh",
+        .addRight = 1, .newGoodsRight = 0, .settlementKind = "cg", .printKind = "cgjh",
         .templateSetting = nullptr, .remarkCaller = nullptr, .savedLogName = "测试单", .lineColumns = importLineColumns,
         .linesStatement = nullptr, .pendingKind = importPendingOf<receiptPrefix>};
     ui::DocumentWindow w(db(), s, windowKind);

@@ -42,7 +42,7 @@ TEST_F(HookedWindowTest, AKindWithoutMoneyScansRefusesAndSavesThroughItsHooks)
 {
     s.auditOnSave = QStringLiteral("0");
     const ui::DocumentWindowKind kind{.prefix = "RK", .formName = "TestWindow", .caption = "测试单据", .pendingCaption = "待审核",
-                                      .module = "cggl", .addRight = 8, .newGoodsRight = 0, .staffFlag = "u_cg", .settlementKind = "cg",
+                                      .module = "cggl", .addRight = 8, .newGoodsRight = 0, .settlementKind = "cg",
                                       .printKind = "cgrk", .templateSetting = nullptr, .remarkCaller = nullptr, .savedLogName = "测试单",
                                       .lineColumns = hookedLineColumns, .linesStatement = nullptr, .pendingKind = hookedPending,
                                       .receiptExtras = false, .quantityCaption = "数量：", .barcodeBox = true};

@@ -34,7 +34,7 @@ std::vector<ui::GridColumn> noLineColumns()
 ui::DocumentWindowKind windowOf(const char* prefix, const ui::PendingTabKind& (*pending)(), const char* pair = nullptr)
 {
     return {.prefix = prefix, .formName = "TestWindow", .caption = "测试单据", .pendingCaption = "待审核", .module = "cggl",
-            .addRight = 1, .newGoodsRight = 0, .staffFlag = "u_cg", .settlementKind = "cg", .printKind = "cgjh",
+            .addRight = 1, .newGoodsRight = 0, .settlementKind = "cg", .printKind = "cgjh",
             .templateSetting = nullptr, .remarkCaller = nullptr, .savedLogName = "测试单", .lineColumns = noLineColumns,
             .linesStatement = nullptr, .pendingKind = pending, .pair = pair};
 }

@@ -562,7 +562,7 @@ void DocumentWindow::FormActivate()
 
 void DocumentWindow::fillBoxes()
 {
-    fillStaffCombo(*comUser, db_, s_, QLatin1String(kind_.staffFlag), {});
+    fillStaffCombo(*comUser, db_, s_, QLatin1String(doc_.staffPicker.flag), {});
     if (comUser->count() > 0) comUser->setCurrentIndex(0);
     fillSettlementCombo(*comJsfs, QLatin1String(kind_.settlementKind));
     // Every document window offers a bound operator only the warehouses that list him.

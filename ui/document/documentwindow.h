@@ -57,7 +57,6 @@ struct DocumentWindowKind {
     const char* module;          // rights column of the kind
     int addRight;                // adding goods, the button group, the barcode box
     int newGoodsRight;           // "新商品添加(F9)" as well
-    const char* staffFlag;       // the staff flagged for this work (u_cg)
     const char* settlementKind;  // fillSettlementCombo
     const char* printKind;       // setPrintVariables and the template chooser
     QString foundation::SystemParameters::*templateSetting;
