@@ -48,10 +48,13 @@ run: build
 	TARV_HOME="$${TARV_HOME:-$(CURDIR)/run-home}" $(BUILD)/apps/tarvdesk/tarvdesk
 
 # Benchmarks measure optimised code, in a folder of their own so that make test keeps its build.
+# The last line weighs every program's figures against their goals (bench/summary.awk).
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARV_BENCH=ON -DTARV_TESTS=OFF
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
-	@for b in $(BENCH_BUILD)/bench/bench_*; do [ -f "$$b" ] && [ -x "$$b" ] && "$$b"; done; true
+	@for b in $(BENCH_BUILD)/bench/bench_*; do [ -f "$$b" ] && [ -x "$$b" ] && { "$$b" || echo "$$b failed"; }; done | \
+	  tee $(BENCH_BUILD)/bench.out
+	@awk -f bench/summary.awk $(BENCH_BUILD)/bench.out
 
 clean:
 	rm -rf $(BUILD) $(BENCH_BUILD)

@@ -79,17 +79,23 @@ void BM_FloorUpdateBack30DaysFastGoods(benchmark::State& state)
 }
 
 // Till sales of one day, each booking a receivable and a cash row and updating both balances.
+// The day's rows are made once, however often the benchmark is started, so the n-th sale stays
+// the n-th; each iteration recomputes the balances from the rows of that sale.
 void tillBalances(benchmark::State& state, int salesOfDay, const QString& day)
 {
     Shop& s = busyShop();
-    for (int i = 1; i < salesOfDay; ++i) {
-        execSql(s.db(), "INSERT INTO qvd_ysyfk (k_type, k_ghskh, k_rq, k_yfje, k_sfje) VALUES ('kh', '100001', ?, 9, 9)", {day});
-        execSql(s.db(), "INSERT INTO qvd_xjyh (xj_kmmc, xj_rq, xj_je, xj_chk) VALUES ('现金', ?, 9, '1')", {day});
+    {
+        Transaction t(s.db());
+        const int made = getScalar(s.db(), "SELECT count(*) FROM qvd_ysyfk WHERE k_type='kh' AND k_ghskh='100001' AND k_rq=?", {day}).toInt();
+        for (int i = made; i < salesOfDay; ++i) {
+            execSql(s.db(), "INSERT INTO qvd_ysyfk (k_type, k_ghskh, k_rq, k_yfje, k_sfje) VALUES ('kh', '100001', ?, 9, 9)", {day});
+            execSql(s.db(), "INSERT INTO qvd_xjyh (xj_kmmc, xj_rq, xj_je, xj_chk) VALUES ('现金', ?, 9, '1')", {day});
+        }
+        t.commit();
     }
-    execSql(s.db(), "INSERT INTO qvd_ysyfk (k_type, k_ghskh, k_rq, k_yfje, k_sfje) VALUES ('kh', '100001', ?, 9, 9)", {day});
-    const qint64 partnerRow = getScalar(s.db(), "SELECT last_insert_rowid()").toLongLong();
-    execSql(s.db(), "INSERT INTO qvd_xjyh (xj_kmmc, xj_rq, xj_je, xj_chk) VALUES ('现金', ?, 9, '1')", {day});
-    const qint64 cashRow = getScalar(s.db(), "SELECT last_insert_rowid()").toLongLong();
+    const qint64 partnerRow =
+        getScalar(s.db(), "SELECT max(id) FROM qvd_ysyfk WHERE k_type='kh' AND k_ghskh='100001' AND k_rq=?", {day}).toLongLong();
+    const qint64 cashRow = getScalar(s.db(), "SELECT max(id) FROM qvd_xjyh WHERE xj_kmmc='现金' AND xj_rq=?", {day}).toLongLong();
     for (auto _ : state) {
         Transaction t(s.db());
         recomputePartnerBalances(s.db(), "100001", "kh", day, partnerRow);
@@ -98,8 +104,10 @@ void tillBalances(benchmark::State& state, int salesOfDay, const QString& day)
     }
 }
 
+// Each on a later day than the one run before it, so that no later rows follow the measured sale.
 void BM_TillBalances500thSale(benchmark::State& state) { tillBalances(state, 500, "2027-01-01"); }
 void BM_TillBalances50thSale(benchmark::State& state) { tillBalances(state, 50, "2027-01-02"); }
+void BM_TillBalances2000thSale(benchmark::State& state) { tillBalances(state, 2000, "2027-01-03"); }
 
 } // namespace
 
@@ -110,6 +118,7 @@ BENCHMARK(BM_RecomputeBack300DaysMediumGoods)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FloorUpdateBack30DaysFastGoods)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TillBalances500thSale)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TillBalances50thSale)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TillBalances2000thSale)->Unit(benchmark::kMicrosecond);
 
 static const bool registered = [] {
     using tarv::bench::compare;
@@ -117,5 +126,6 @@ static const bool registered = [] {
     compare("GROWTH", "recompute_today_row_with_history", "BM_RecomputeTodayFastGoods", "BM_RecomputeTodayMediumGoods");
     compare("GROWTH", "recompute_back_dated_with_history", "BM_RecomputeBack30DaysFastGoods", "BM_RecomputeBack300DaysMediumGoods");
     compare("GROWTH", "till_balances_with_sales_of_the_day", "BM_TillBalances500thSale", "BM_TillBalances50thSale");
+    compare("GROWTH", "till_balances_2000th_vs_50th_sale", "BM_TillBalances2000thSale", "BM_TillBalances50thSale");
     return true;
 }();

@@ -1,6 +1,8 @@
 // Runs the benchmarks, then prints the figures each program derives from them: one line
 // "RATIO <name> <value>" (our time / the floor's time) or "GROWTH <name> <value>" (time at the
-// large size / time at a size ten times smaller) per comparison registered with `compare`.
+// large size / time at a size ten times smaller, or the smaller size its name gives) per comparison
+// registered with `compare`.
+// make bench weighs them all against their goals in bench/summary.awk.
 #include "bench/bench_main.h"
 
 #include <QCoreApplication>

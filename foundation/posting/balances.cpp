@@ -55,25 +55,35 @@ QString balanceAt(Db& db, const Ledger& l, const SqlParams& keys, const QString&
     return orZero(latest(db, l, keys, QStringLiteral("%1<=? AND id<?").arg(QLatin1String(l.dateColumn)), {date, limit.toLongLong()}));
 }
 
+// The rows from (date, id) on, or before it with "<", in the ledger's (date, id) order. SQLite
+// seeks a row value only through the rowid an index ends with, not through an id column the index
+// names, and only when the comparison carries a collation: the ledgers' indexes therefore end at
+// the date, and the id's placeholder says BINARY. A run then starts where it starts, however many
+// rows its day already holds.
+QString fromRow(const Ledger& l, const char* comparison)
+{
+    return QStringLiteral("(%1, id) %2 (?, ? COLLATE BINARY)").arg(QLatin1String(l.dateColumn), QLatin1String(comparison));
+}
+
 // The balance after the last row when `withBalance`, else 0.
 double recompute(Db& db, const Ledger& l, const SqlParams& keys, const QString& fromDate, qint64 fromId, bool withBalance)
 {
     const QString table = QLatin1String(l.table), column = QLatin1String(l.balanceColumn), date = QLatin1String(l.dateColumn),
                   where = QLatin1String(l.where);
-    // The balance before the run (the latest earlier row of the same day, else of an earlier day,
-    // else 0), read inside the statement below: one statement per recompute.
-    const QString before = QStringLiteral("coalesce((SELECT coalesce(%2,0) FROM %1 WHERE %3 AND %4=? AND id<? ORDER BY id DESC LIMIT 1), "
-                                          "(SELECT coalesce(%2,0) FROM %1 WHERE %3 AND %4<? ORDER BY %4 DESC, id DESC LIMIT 1), 0)")
-                               .arg(table, column, where, date);
+    // The balance before the run (that of the latest earlier row, else 0), read inside the
+    // statement below: one statement per recompute.
+    const QString before = QStringLiteral("coalesce((SELECT coalesce(%2,0) FROM %1 WHERE %3 AND %4 ORDER BY %5 DESC, id DESC LIMIT 1), 0)")
+                               .arg(table, column, where, fromRow(l, "<"), date);
 
     // A row's balance is the one before plus the running sum of the deltas from there, kept to
     // the stored six places. The deltas are stored to six places too, so the sum lands on the same
     // balances a step-by-step walk would; rows whose balance stays are not written.
+    const SqlParams start{fromDate, fromId};
     execSql(db,
             QStringLiteral("UPDATE %1 SET %2=w.b FROM (SELECT id AS wid, tarv_round(%6+sum(%3) OVER (ORDER BY %4, id ROWS UNBOUNDED PRECEDING),6) AS b "
-                           "FROM %1 WHERE %5 AND %4>=? AND (%4>? OR id>=?)) AS w WHERE %1.id=w.wid AND %1.%2 IS NOT w.b")
-                .arg(table, column, QLatin1String(l.delta), date, where, before),
-            keys + SqlParams{fromDate, fromId} + keys + SqlParams{fromDate} + keys + SqlParams{fromDate, fromDate, fromId});
+                           "FROM %1 WHERE %5 AND %7) AS w WHERE %1.id=w.wid AND %1.%2 IS NOT w.b")
+                .arg(table, column, QLatin1String(l.delta), date, where, before, fromRow(l, ">=")),
+            keys + start + keys + start);
     if (!withBalance) return 0;
     const QString last = latest(db, l, keys, QStringLiteral("1=1"), {});
     return last.isEmpty() ? 0 : last.toDouble();

@@ -2,8 +2,9 @@
 
 namespace tarv::foundation {
 
-// A row-value comparison on (date, id) would be simpler, but SQLite then ranges over the date
-// alone and scans the whole day; two searches keep both parts exact.
+// A row-value comparison on (date, id) would be simpler, but the goods ledger's index names the id,
+// and SQLite then ranges over the date alone and scans the whole day (the balances' indexes end at
+// the date instead, see balances.cpp); two searches keep both parts exact.
 Record rowBeforeWith(Db& db, const OrderedLedger& l, const QString& columns, const QString& date, qint64 id)
 {
     const QString table = QLatin1String(l.table), column = QLatin1String(l.dateColumn);

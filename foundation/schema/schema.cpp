@@ -135,8 +135,10 @@ void ensureIndexes(Db& db)
             if (std::all_of(ix.begin(), ix.end(), [&](const char* c) { return columns.contains(QLatin1String(c)); }))
                 execSql(db, indexStatement(name, ix, true));
     }
-    // Indexes a wider one has replaced: every write would still pay for them.
-    for (const char* retired : {"ix_qvd_goodslist_gl_flag_gl_kdrq", "ix_qvd_goodslist_gl_flag_gl_kdrq_gl_sl_gl_zje_gl_lr_g_sn"})
+    // Indexes a wider one has replaced, and the running balances' indexes that named the id (those
+    // ending at the date hold the same rows in the same order): every write would still pay for them.
+    for (const char* retired : {"ix_qvd_goodslist_gl_flag_gl_kdrq", "ix_qvd_goodslist_gl_flag_gl_kdrq_gl_sl_gl_zje_gl_lr_g_sn",
+                                "ix_qvd_ysyfk_k_type_k_ghskh_k_rq_id", "ix_qvd_xjyh_xj_kmmc_xj_rq_id", "ix_qvd_fpdjb_fp_type_fp_ghskh_fp_rq_id"})
         execSql(db, QStringLiteral("DROP INDEX IF EXISTS ") + QLatin1String(retired));
 }
 

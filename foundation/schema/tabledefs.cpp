@@ -744,7 +744,8 @@ const std::vector<TableDef>& tableDefinitions()
              {{"xj_rq", computed("{today}")}, {"xj_dlx", "期初金额"}, {"xj_kmmc", "工行帐号"}, {"xj_note", "工行期初数"}, {"gl_djh", ""}, {"u_name", ""}, {"ghs_sn", ""}, {"ghs_name", ""}, {"ck_name", ""}, {"xj_je", SeedValue(0)}, {"xj_ljje", SeedValue(0)}, {"a_name", "admin"}, {"xj_chk", "1"}},
              {{"xj_rq", computed("{today}")}, {"xj_dlx", "期初金额"}, {"xj_kmmc", "建行帐号"}, {"xj_note", "建行期初数"}, {"gl_djh", ""}, {"u_name", ""}, {"ghs_sn", ""}, {"ghs_name", ""}, {"ck_name", ""}, {"xj_je", SeedValue(0)}, {"xj_ljje", SeedValue(0)}, {"a_name", "admin"}, {"xj_chk", "1"}},
          },
-         {{"xj_kmmc", "xj_rq", "id"}, {"gl_djh"}, {"xj_note", "xj_rq"}},
+         // A running balance's order ends at the date: SQLite adds the id, and seeks (date, id) only through that.
+         {{"xj_kmmc", "xj_rq"}, {"gl_djh"}, {"xj_note", "xj_rq"}},
          false},
         {"qvd_shdj",
          {
@@ -2441,7 +2442,8 @@ const std::vector<TableDef>& tableDefinitions()
              {"k_ghskh", T::Varchar, 8},
          },
          {},
-         {{"k_type", "k_ghskh", "k_rq", "id"}, {"gl_djh"}, {"gl_djh2"}, {"k_note", "k_rq"}},
+         // A running balance's order, ending at the date as qvd_xjyh's.
+         {{"k_type", "k_ghskh", "k_rq"}, {"gl_djh"}, {"gl_djh2"}, {"k_note", "k_rq"}},
          false},
         {"qvd_qvdhz",
          {
@@ -2619,7 +2621,8 @@ const std::vector<TableDef>& tableDefinitions()
              {"a_name", T::Nvarchar, 32},
          },
          {},
-         {{"fp_type", "fp_ghskh", "fp_rq", "id"}, {"gl_djh"}, {"fp_note", "fp_rq"}},
+         // A running balance's order, ending at the date as qvd_xjyh's.
+         {{"fp_type", "fp_ghskh", "fp_rq"}, {"gl_djh"}, {"fp_note", "fp_rq"}},
          false},
         {"qvd_goodstm",
          {

@@ -2,6 +2,12 @@
 #include "tests/support/shop_fixture.h"
 #include "tests/support/named.h"
 
+#include <sqlite3.h>
+
+#include <cstring>
+#include <functional>
+#include <tuple>
+
 using namespace tarv::foundation;
 using tarv::test::ShopFixture;
 
@@ -92,6 +98,185 @@ TEST_F(BalanceTest, InvoiceRegisterOfManyPartiesInOneRun)
     bracketed([&] { recomputeInvoiceBalances(db(), "100002", "kh", "2000-01-01"); });
     EXPECT_EQ(scalar("SELECT group_concat(fp_ljje, ' ') FROM (SELECT * FROM qvd_fpdjb ORDER BY id)"), many);
 }
+
+// A running balance as the tests below fill and read it: counted rows of one key with a date and
+// an amount; `uncounted` adds a row of the same key that the balance leaves out.
+struct BalanceLedger {
+    const char* name;
+    const char* table;
+    const char* dateColumn;
+    const char* balanceColumn;
+    const char* amountColumn;
+    const char* insert;    // key, date, amount
+    const char* uncounted; // key, date
+    const char* master;    // what the recompute also sets, or null
+    void (*recompute)(Db& db, const QString& key, const QString& date, qint64 id);
+    const char* key;
+};
+TARV_PRINTS_AS_NAME(BalanceLedger)
+
+const BalanceLedger balanceLedgers[] = {
+    {"partner", "qvd_ysyfk", "k_rq", "k_ljje", "k_yfje",
+     "INSERT INTO qvd_ysyfk (k_type, k_ghskh, k_rq, k_yfje, k_sfje) VALUES ('kh', ?, ?, ?, 0)",
+     // The supplier of the same number: a balance of its own.
+     "INSERT INTO qvd_ysyfk (k_type, k_ghskh, k_rq, k_yfje, k_ljje) VALUES ('ghs', ?, ?, 1, 7)", "SELECT kh_lwje FROM qvd_khxx WHERE kh_sn='100001'",
+     [](Db& db, const QString& key, const QString& date, qint64 id) { recomputePartnerBalances(db, key, "kh", date, id); }, "100001"},
+    {"cash", "qvd_xjyh", "xj_rq", "xj_ljje", "xj_je", "INSERT INTO qvd_xjyh (xj_kmmc, xj_rq, xj_je, xj_chk) VALUES (?, ?, ?, '1')",
+     "INSERT INTO qvd_xjyh (xj_kmmc, xj_rq, xj_je, xj_chk, xj_ljje) VALUES (?, ?, 1, '0', 7)", nullptr,
+     [](Db& db, const QString& key, const QString& date, qint64 id) { recomputeCashBalances(db, key, date, id); }, "备用金"},
+    {"invoice", "qvd_fpdjb", "fp_rq", "fp_ljje", "fp_yfje",
+     "INSERT INTO qvd_fpdjb (fp_type, fp_ghskh, fp_rq, fp_yfje, fp_check) VALUES ('kh', ?, ?, ?, 1)",
+     "INSERT INTO qvd_fpdjb (fp_type, fp_ghskh, fp_rq, fp_yfje, fp_check, fp_ljje) VALUES ('kh', ?, ?, 1, 0, 7)", nullptr,
+     [](Db& db, const QString& key, const QString& date, qint64 id) { recomputeInvoiceBalances(db, key, "kh", date, id); }, "100001"},
+};
+
+// What happens to the books before the recompute, and where its run starts: a new row (at its own
+// date and id), an edited or a deleted one (at the date and id it had), or a whole day (id 0).
+enum class Change { Insert, Edit, Delete, WholeDay };
+struct RunCase {
+    const char* name;
+    Change change;
+    const char* date;
+    int nthOfDay = 0; // the edited or deleted row: 0 the day's first
+};
+TARV_PRINTS_AS_NAME(RunCase)
+
+class RunStartTest : public ShopFixture, public ::testing::WithParamInterface<std::tuple<BalanceLedger, RunCase>> {
+protected:
+    const BalanceLedger& ledger() const { return std::get<0>(GetParam()); }
+
+    qint64 insert(const char* date, double amount)
+    {
+        execSql(db(), ledger().insert, {ledger().key, date, amount});
+        return scalar("SELECT last_insert_rowid()").toLongLong();
+    }
+    // Three days of the key, a row the balance leaves out among them, and balances a full
+    // recompute set.
+    void fill()
+    {
+        const std::pair<const char*, double> rows[] = {
+            {"2026-12-01", 100}, {"2026-12-01", 20}, {"2026-12-03", -30}, {"2026-12-03", 5}, {"2026-12-03", 7}, {"2026-12-05", 40}};
+        for (const auto& [date, amount] : rows) {
+            insert(date, amount);
+            if (QLatin1String(date) == QLatin1String("2026-12-03")) execSql(db(), ledger().uncounted, {ledger().key, date});
+        }
+        recompute("", 0);
+    }
+    // Among the rows the balance counts: those it leaves out keep their 7.
+    qint64 nthOfDay(const char* date, int n)
+    {
+        return scalar(QStringLiteral("SELECT id FROM %1 WHERE %2=? AND %3 IS NOT 7 ORDER BY id LIMIT 1 OFFSET ?")
+                          .arg(ledger().table, ledger().dateColumn, ledger().balanceColumn),
+                      {date, n})
+            .toLongLong();
+    }
+    void recompute(const QString& date, qint64 id)
+    {
+        bracketed([&] { ledger().recompute(db(), ledger().key, date, id); });
+    }
+    QString balances()
+    {
+        QString all = scalar(QStringLiteral("SELECT group_concat(coalesce(%2,'-'), ' ') FROM (SELECT %2 FROM %1 ORDER BY id)")
+                                 .arg(ledger().table, ledger().balanceColumn));
+        if (ledger().master) all += " | " + scalar(ledger().master);
+        return all;
+    }
+};
+
+// Whatever the change, the balances a recompute from its row leaves are those of a recompute
+// over the key's whole history, the change did leave stale balances to put right, and the rows
+// the balance leaves out are left alone.
+TEST_P(RunStartTest, FromTheChangedRowGivesWhatAFullRecomputeGives)
+{
+    const RunCase& c = std::get<1>(GetParam());
+    fill();
+    qint64 from = 0;
+    switch (c.change) {
+    case Change::Insert: from = insert(c.date, 9); break;
+    case Change::Edit:
+        from = nthOfDay(c.date, c.nthOfDay);
+        execSql(db(), QStringLiteral("UPDATE %1 SET %2=%2+50 WHERE id=?").arg(ledger().table, ledger().amountColumn), {from});
+        break;
+    case Change::Delete:
+        from = nthOfDay(c.date, c.nthOfDay);
+        execSql(db(), QStringLiteral("DELETE FROM %1 WHERE id=?").arg(ledger().table), {from});
+        break;
+    case Change::WholeDay:
+        execSql(db(), QStringLiteral("UPDATE %1 SET %2=%2+50 WHERE id=?").arg(ledger().table, ledger().amountColumn), {nthOfDay(c.date, 1)});
+        break;
+    }
+    const QString stale = balances();
+    recompute(c.date, from);
+    const QString fromRow = balances();
+    recompute("", 0);
+    EXPECT_EQ(fromRow, balances());
+    EXPECT_NE(stale, balances());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2=7").arg(ledger().table, ledger().balanceColumn)), "3");
+}
+
+INSTANTIATE_TEST_SUITE_P(Balances, RunStartTest, ::testing::Combine(::testing::ValuesIn(balanceLedgers), ::testing::Values(
+    RunCase{"till_sale_after_the_days_rows", Change::Insert, "2026-12-05"},
+    RunCase{"back_dated_before_every_row", Change::Insert, "2026-11-28"},
+    RunCase{"back_dated_into_a_day_with_rows_before_and_after", Change::Insert, "2026-12-03"},
+    RunCase{"back_dated_onto_a_day_of_its_own", Change::Insert, "2026-12-04"},
+    RunCase{"edit_of_a_middle_row_of_its_day", Change::Edit, "2026-12-03", 1},
+    RunCase{"edit_of_the_last_row_of_all", Change::Edit, "2026-12-05", 0},
+    RunCase{"cancel_of_the_first_row_of_a_day", Change::Delete, "2026-12-03", 0},
+    RunCase{"cancel_of_the_first_row_of_all", Change::Delete, "2026-12-01", 0},
+    RunCase{"whole_day_from_id_0", Change::WholeDay, "2026-12-01"})),
+    [](const auto& info) { return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name; });
+
+// The query plan of every statement `step` runs, one line per step of a plan.
+QStringList plansOf(Db& db, const std::function<void()>& step)
+{
+    QStringList statements;
+    sqlite3_trace_v2(
+        db.handle(), SQLITE_TRACE_STMT,
+        [](unsigned, void* list, void*, void* sql) {
+            // A trigger's statements are announced as a comment.
+            if (const char* text = static_cast<const char*>(sql); std::strncmp(text, "--", 2) != 0)
+                static_cast<QStringList*>(list)->append(QString::fromUtf8(text));
+            return 0;
+        },
+        &statements);
+    step();
+    sqlite3_trace_v2(db.handle(), 0, nullptr, nullptr);
+    QStringList plans;
+    for (const QString& sql : statements) {
+        sqlite3_stmt* plan = nullptr;
+        if (sqlite3_prepare_v2(db.handle(), ("EXPLAIN QUERY PLAN " + sql).toUtf8().constData(), -1, &plan, nullptr) != SQLITE_OK) continue;
+        while (sqlite3_step(plan) == SQLITE_ROW) plans << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(plan, 3)));
+        sqlite3_finalize(plan);
+    }
+    return plans;
+}
+
+class RunSeekTest : public ShopFixture, public ::testing::WithParamInterface<BalanceLedger> {};
+
+// A sale in the middle of a busy day: the recompute finds its run's start and the balance before
+// it by a search on (keys, date, id), neither ranging over the whole day nor sorting.
+TEST_P(RunSeekTest, RecomputeSeeksItsRunStartOnKeysDateAndId)
+{
+    const BalanceLedger& l = GetParam();
+    for (int i = 0; i < 3; ++i) execSql(db(), l.insert, {l.key, "2026-12-03", 1});
+    const qint64 middle = scalar(QStringLiteral("SELECT max(id) FROM %1").arg(l.table)).toLongLong() - 1;
+    QStringList plans;
+    bracketed([&] { plans = plansOf(db(), [&] { l.recompute(db(), l.key, "2026-12-03", middle); }); });
+    const QRegularExpression dateAlone(QStringLiteral("\\b%1[<>]").arg(l.dateColumn));
+    int searches = 0;
+    for (const QString& p : plans) {
+        EXPECT_FALSE(p.contains("TEMP B-TREE")) << p.toStdString();
+        if (!p.contains(QLatin1String(l.table))) continue;
+        EXPECT_TRUE(p.startsWith("SEARCH")) << p.toStdString();
+        EXPECT_FALSE(p.contains(dateAlone)) << p.toStdString();
+        if (p.contains(QStringLiteral("(%1,rowid)").arg(l.dateColumn))) ++searches;
+    }
+    // The run's start and the row before it.
+    EXPECT_GE(searches, 2) << plans.join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Balances, RunSeekTest, ::testing::ValuesIn(balanceLedgers),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct CostCase {
     const char* name;

@@ -194,8 +194,9 @@ TEST_F(SchemaTest, IndexesOfPostingsAndLookupsExist)
         // The monthly profit asks for the warehouse as well.
         "qvd_goodslist(gl_flag,gl_kdrq,gl_sl,gl_zje,gl_lr,g_sn,ck_sn)",
         "qvd_kcsp(g_sn,ck_sn)", "qvd_tkc(g_sn,ck_sn,t_scrq)", "qvd_kcjs(js_rq,ck_sn)",
-        "qvd_ysyfk(k_type,k_ghskh,k_rq,id)", "qvd_ysyfk(gl_djh)", "qvd_xjyh(xj_kmmc,xj_rq,id)", "qvd_xjyh(gl_djh)",
-        "qvd_fpdjb(fp_type,fp_ghskh,fp_rq,id)", "qvd_yyfy(gl_djh)", "qvd_goods(g_sptm)", "qvd_goods(g_sn)",
+        // The running balances' order: SQLite ends every index with the id.
+        "qvd_ysyfk(k_type,k_ghskh,k_rq)", "qvd_ysyfk(gl_djh)", "qvd_xjyh(xj_kmmc,xj_rq)", "qvd_xjyh(gl_djh)",
+        "qvd_fpdjb(fp_type,fp_ghskh,fp_rq)", "qvd_yyfy(gl_djh)", "qvd_goods(g_sptm)", "qvd_goods(g_sn)",
         "qvd_goods(gc_sn)", "qvd_goodsdw(g_sptm)", "qvd_goodsdw(g_sn)", "qvd_goodstm(g_sptm)", "qvd_goodstm(g_sn)",
         "qvd_hyxx(hy_bh)", "qvd_hyxf(hy_sn)", "qvd_posxsd(pos_xsrq)", "qvd_posxsd(a_name,pos_xsrq)",
         "qvd_jhd(j_sn,a_name)", "qvd_jhsp(j_sn,a_name)", "qvd_jhsp(id2)", "qvd_lsxsd(gl_djh,a_name)",
@@ -227,6 +228,22 @@ TEST_F(SchemaTest, AnOlderSetTradesTheNarrowerLedgerIndexForTheWiderOne)
     prepareDatabases(*dm);
     EXPECT_EQ(getScalar(db(), "SELECT group_concat(name) FROM sqlite_master WHERE type='index' AND name LIKE 'ix_qvd_goodslist_gl_flag_gl_kdrq%'"),
               "ix_qvd_goodslist_gl_flag_gl_kdrq_gl_sl_gl_zje_gl_lr_g_sn_ck_sn");
+}
+
+// A set made while the balances' indexes still named the id trades them for those ending at the date.
+TEST_F(SchemaTest, AnOlderSetTradesTheBalanceIndexesNamingTheIdForThoseEndingAtTheDate)
+{
+    const std::pair<QString, QString> balances[] = {{"qvd_ysyfk", "k_type,k_ghskh,k_rq"}, {"qvd_xjyh", "xj_kmmc,xj_rq"}, {"qvd_fpdjb", "fp_type,fp_ghskh,fp_rq"}};
+    const auto indexName = [](const QString& table, QString columns) { return "ix_" + table + "_" + columns.replace(',', '_'); };
+    for (const auto& [table, columns] : balances) {
+        execSql(db(), "DROP INDEX " + indexName(table, columns));
+        execSql(db(), "CREATE INDEX " + indexName(table, columns) + "_id ON " + table + " (" + columns + ",id)");
+    }
+    prepareDatabases(*dm);
+    for (const auto& [table, columns] : balances)
+        EXPECT_EQ(getScalar(db(), "SELECT group_concat(name) FROM sqlite_master WHERE type='index' AND tbl_name=? AND name LIKE ?",
+                            {table, indexName(table, columns) + "%"}),
+                  indexName(table, columns));
 }
 
 } // namespace
